@@ -1,0 +1,47 @@
+# Helpers that every test folder uses.
+#
+#   calc_add_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [GL])
+#     A GoogleTest executable whose cases are registered with CTest under the
+#     given label. Widget tests run with the offscreen platform; GL tests
+#     (option GL) need an X display with Mesa, which the test script provides
+#     through xvfb-run.
+#
+#   calc_add_fuzzer(NAME <target> SOURCES ... [LIBS ...] [CORPUS <dir>])
+#     A libFuzzer target, built only when FUZZ is on. The test script runs
+#     each one for a bounded time over a copy of its seed corpus.
+include(GoogleTest)
+
+function(calc_add_test)
+  cmake_parse_arguments(T "GL" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  if(NOT BUILD_TESTING OR FUZZ)
+    return()
+  endif()
+  find_package(GTest REQUIRED)
+  add_executable(${T_NAME} ${T_SOURCES})
+  target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  if(T_GL)
+    set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1")
+  else()
+    set(env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${T_NAME}
+    DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600)
+endfunction()
+
+function(calc_add_fuzzer)
+  cmake_parse_arguments(F "" "NAME;CORPUS" "SOURCES;LIBS" ${ARGN})
+  if(NOT FUZZ)
+    return()
+  endif()
+  add_executable(${F_NAME} ${F_SOURCES})
+  target_link_libraries(${F_NAME} PRIVATE ${F_LIBS})
+  target_link_options(${F_NAME} PRIVATE -fsanitize=fuzzer)
+  set_target_properties(${F_NAME} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  if(NOT TARGET fuzzers)
+    add_custom_target(fuzzers)
+  endif()
+  add_dependencies(fuzzers ${F_NAME})
+  file(APPEND ${CMAKE_BINARY_DIR}/fuzzers.txt "${F_NAME} ${F_CORPUS}\n")
+endfunction()
