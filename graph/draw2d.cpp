@@ -1,0 +1,281 @@
+// The 2D drawing of GraphUI: the plot layout, grid, axes with arrow heads,
+// bars, scatter points, the sampled curve and the scale numbers.
+//
+// The plot area starts 34 pixels from the left and 20 from the top and leaves
+// 34 on the right and 20 at the bottom for the arrow heads and numbers. Every
+// loop here steps through values of a view, so each is bounded by the pixels
+// it can fill: a step lost in rounding then ends in bounded time.
+
+#include "graph/graphui.h"
+
+#include <QLine>
+#include <QPainter>
+#include <QPolygon>
+#include <QVector>
+
+#include <algorithm>
+#include <cmath>
+#include <locale>
+#include <sstream>
+
+namespace {
+
+constexpr int leftMargin = 34;
+constexpr int topMargin = 20;
+
+// Far beyond any drawing surface, yet safe to convert and to subtract.
+constexpr double pixelLimit = 1.0e6;
+
+// Truncation toward zero, after a nudge that absorbs the rounding of the
+// per-pixel division (so the view's maximum lands on the last pixel, not one
+// before), with the value clamped so that huge values and NaN convert safely.
+int toPixel(double v) {
+  if (!(v > -pixelLimit)) return static_cast<int>(-pixelLimit);
+  if (v > pixelLimit) return static_cast<int>(pixelLimit);
+  v += v >= 0 ? 1e-7 : -1e-7;
+  return static_cast<int>(std::trunc(v));
+}
+
+QPen framePen(const QColor &color, double width) {
+  return QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+// Calls f(t) for the multiples t of scl from the largest one not above max
+// down to min, at most maxCount times.
+template <typename F>
+void forEachMultiple(double min, double max, double scl, int maxCount, F f) {
+  double start = std::floor(max / scl) * scl;
+  if (!std::isfinite(start)) return;
+  for (int k = 0; k < maxCount; ++k) {
+    double t = start - k * scl;
+    if (t < min) break;
+    f(t);
+  }
+}
+
+// The label of t, rounded to three significant digits of the view's largest
+// end (max, or min when max is 0, where the logarithm would give no unit).
+double roundedLabel(double t, double max, double min) {
+  double ref = max != 0 ? std::fabs(max) : std::fabs(min);
+  if (!(ref > 0) || !std::isfinite(ref)) return t;
+  double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
+  if (!(unit > 0) || !std::isfinite(unit)) return t;
+  double r = std::floor(t / unit + 0.5) * unit;
+  return std::isfinite(r) ? r : t;
+}
+
+}  // namespace
+
+int GraphUI::column(double x) const {
+  return toPixel((x - view2D.min[0]) / perPixel2D[0] + leftMargin);
+}
+
+int GraphUI::row(double y) const {
+  return toPixel(topMargin - (y - view2D.max[1]) / perPixel2D[1]);
+}
+
+QString GraphUI::numberText(double v) {
+  std::ostringstream out;
+  out.imbue(std::locale::classic());
+  out << v;
+  return QString::fromStdString(out.str());
+}
+
+bool GraphUI::layout2D(int w, int h) {
+  widgetWidth = w;
+  widgetHeight = h;
+  plotWidth = w - 2 * leftMargin;
+  plotHeight = h - 2 * topMargin;
+  if (plotWidth <= 0 || plotHeight <= 0) return false;
+  if (!viewIsDrawable(view2D)) return false;
+  sampleStep = graphResizing ? drawTime / 900.0 + 2 : 1.0;
+
+  const double xmin = view2D.min[0], xmax = view2D.max[0];
+  const double ymin = view2D.min[1], ymax = view2D.max[1];
+  double xpp = (xmax - xmin) / plotWidth;
+  double ypp = (ymax - ymin) / plotHeight;
+  if (!(xpp > 0) || !(ypp > 0)) return false;
+  perPixel2D[0] = xpp;
+  perPixel2D[1] = ypp;
+
+  double crossY = ymin > 0 ? ymin : ymax < 0 ? ymax : 0.0;
+  double crossX = xmin > 0 ? xmin : xmax < 0 ? xmax : 0.0;
+  cross2D[0] = crossX;
+  cross2D[1] = crossY;
+
+  rightColumn = column(xmax);
+  xAxisRow = row(crossY);
+  yAxisColumn = column(crossX);
+  topRow = row(ymax);
+  return true;
+}
+
+GraphUI::PointList GraphUI::clipPolyline(const PointList &points, double limit, bool upper) {
+  PointList out;
+  const size_t n = points.size();
+  out.reserve(n + 2);
+  for (size_t i = 0; i < n; ++i) {
+    const QPointF &p = points[i];
+    const QPointF &q = points[(i + 1) % n];
+    bool outside = upper ? p.y() > limit : p.y() < limit;
+    if (!outside) out.push_back(p);
+    // q lies beyond the limit as seen from p; a division by zero gives an
+    // infinity or NaN, which fails the test.
+    if ((q.y() - p.y()) / (limit - p.y()) > 1) {
+      out.emplace_back(p.x() + (limit - p.y()) * (q.x() - p.x()) / (q.y() - p.y()), limit);
+    }
+  }
+  return out;
+}
+
+void GraphUI::drawGrid(QPainter *painter) {
+  painter->setPen(framePen(curveColor(settings.z.color), 1.0));
+  const int bottom = row(view2D.min[1]);
+  forEachMultiple(view2D.min[1], view2D.max[1], view2D.scl[1], plotHeight + 2, [&](double t) {
+    int r = row(t);
+    painter->drawLine(leftMargin, r, rightColumn, r);
+  });
+  forEachMultiple(view2D.min[0], view2D.max[0], view2D.scl[0], plotWidth + 2, [&](double t) {
+    int c = column(t);
+    painter->drawLine(c, topMargin, c, bottom);
+  });
+}
+
+void GraphUI::drawAxes(QPainter *painter) {
+  painter->setPen(framePen(Qt::black, 2.0));
+  painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
+  axisShown2D[0] = settings.x.axis || cross2D[1] == 0;
+  if (axisShown2D[0]) {
+    const int r = xAxisRow, c = rightColumn;
+    painter->drawLine(leftMargin, r, c + 10, r);
+    QPolygon head;
+    head << QPoint(c + 10, r - 4) << QPoint(c + 20, r - 1) << QPoint(c + 20, r)
+         << QPoint(c + 10, r + 3);
+    painter->drawPolygon(head);
+  }
+  axisShown2D[1] = settings.y.axis || cross2D[0] == 0;
+  if (axisShown2D[1]) {
+    const int c = yAxisColumn, r = topRow;
+    painter->drawLine(c, row(view2D.min[1]), c, r - 10);
+    QPolygon head;
+    head << QPoint(c - 4, r - 10) << QPoint(c - 1, r - 20) << QPoint(c, r - 20)
+         << QPoint(c + 3, r - 10);
+    painter->drawPolygon(head);
+  }
+}
+
+void GraphUI::drawBars(QPainter *painter) {
+  painter->setPen(framePen(Qt::black, 1.0));
+  painter->setBrush(QBrush(curveColor(settings.statistic_color).lighter(110), Qt::SolidPattern));
+  const std::vector<double> &values = statData[0];
+  const double xsc = view2D.scl[0];
+  auto it = values.begin();
+  while (it != values.end()) {
+    const double v = *it;
+    auto end = std::upper_bound(it, values.end(), v);
+    if (end == it) ++end;  // v is not ordered against the rest: one bar for it
+    const double n = static_cast<double>(end - it);
+    const int left = column(v - xsc / 3);
+    const int top = row(n);
+    const int width = column(v + 2 * xsc / 3) - column(v) + 1;
+    painter->drawRect(left, top, width, xAxisRow - top);
+    it = end;
+  }
+}
+
+void GraphUI::drawScatter(QPainter *painter) {
+  const QColor color = curveColor(settings.statistic_color).lighter(110);
+  painter->setPen(QPen(color));
+  painter->setBrush(QBrush(color, Qt::SolidPattern));
+  const size_t n = std::min(statData[0].size(), statData[1].size());
+  for (size_t i = 0; i < n; ++i) {
+    const double x = statData[0][i], y = statData[1][i];
+    if (!(x >= view2D.min[0] && x <= view2D.max[0] && y >= view2D.min[1] && y <= view2D.max[1]))
+      continue;
+    const int c = column(x), r = row(y);
+    painter->drawEllipse(QRect(QPoint(c - 2, r - 2), QPoint(c + 1, r + 1)));
+  }
+}
+
+void GraphUI::drawCurve(QPainter *painter) {
+  if (!curve) return;
+  painter->setPen(QPen(curveColor(settings.scientific_color).lighter(110)));
+  const double xmin = view2D.min[0], xmax = view2D.max[0];
+  const double ymin = view2D.min[1], ymax = view2D.max[1];
+  const double dx = sampleStep * perPixel2D[0];
+  // The samples at whole steps across the plot width, the last at most xmax.
+  const int steps = static_cast<int>(std::floor(plotWidth / sampleStep + 1e-9));
+
+  QVector<QLine> lines;
+  lines.reserve(steps);
+  double xp = xmin, yp = curve(xmin);
+  for (int i = 1; i <= steps; ++i) {
+    const double x = std::min(xmin + i * dx, xmax);
+    const double y = curve(x);
+    const bool skip = std::isnan(yp) || std::isnan(y) || (yp < ymin && y < ymin) ||
+                      (yp > ymax && y > ymax);
+    if (!skip) {
+      if (yp >= ymin && yp <= ymax && y >= ymin && y <= ymax) {
+        lines.append(QLine(column(xp), row(yp), column(x), row(y)));
+      } else {
+        PointList segment = {QPointF(xp, yp), QPointF(x, y)};
+        segment = clipPolyline(clipPolyline(segment, ymin, false), ymax, true);
+        // A sample exactly on a limit with the other beyond it clips to a
+        // single point: nothing of the segment is visible.
+        if (segment.size() >= 2) {
+          lines.append(QLine(column(segment[0].x()), row(segment[0].y()),
+                             column(segment[1].x()), row(segment[1].y())));
+        }
+      }
+    }
+    xp = x;
+    yp = y;
+  }
+  painter->drawLines(lines);
+}
+
+void GraphUI::drawScaleNumbers(QPainter *painter) {
+  painter->setPen(framePen(Qt::black, 2.0));
+  painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
+  painter->setFont(settings.scale_font);
+  const QFontMetrics metrics = painter->fontMetrics();
+
+  axisShown2D[0] = settings.x.axis || cross2D[1] == 0;
+  if (axisShown2D[0] && settings.x.numbers) {
+    const double xmin = view2D.min[0], xmax = view2D.max[0];
+    forEachMultiple(xmin, xmax, view2D.scl[0], plotWidth + 2, [&](double t) {
+      const QString text = numberText(roundedLabel(t, xmax, xmin));
+      const QRect box = metrics.boundingRect(text);
+      const int c = column(t);
+      painter->drawLine(c, xAxisRow + 2, c, xAxisRow - 2);
+      painter->drawText(QPoint(c - box.width() / 2, xAxisRow + box.height() + 4), text);
+    });
+  }
+  axisShown2D[1] = settings.y.axis || cross2D[0] == 0;
+  if (axisShown2D[1] && settings.y.numbers) {
+    const double ymin = view2D.min[1], ymax = view2D.max[1];
+    forEachMultiple(ymin, ymax, view2D.scl[1], plotHeight + 2, [&](double t) {
+      const QString text = numberText(roundedLabel(t, ymax, ymin));
+      const QRect box = metrics.boundingRect(text);
+      const int r = row(t);
+      painter->drawLine(yAxisColumn - 2, r, yAxisColumn + 2, r);
+      painter->drawText(QPoint(yAxisColumn - box.width() - 6, r + box.height() / 2 - 4), text);
+    });
+  }
+}
+
+void GraphUI::draw2D(QPainter *painter, int w, int h, bool clearFirst) {
+  if (clearFirst) {
+    if (!layout2D(w, h)) return;
+    if (settings.z.grid) drawGrid(painter);
+    drawAxes(painter);
+  } else if (plotWidth <= 0 || plotHeight <= 0 || !viewIsDrawable(view2D)) {
+    // No layout to draw over (or the view changed into one that cannot be
+    // stepped through since).
+    return;
+  }
+  if (stat == 1) drawBars(painter);
+  if (stat == 2) drawScatter(painter);
+  if (mode == 1) drawCurve(painter);
+  drawScaleNumbers(painter);
+}

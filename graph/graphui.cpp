@@ -1,0 +1,130 @@
+// GraphUI: construction, the 2D entry points and the paint handler. The
+// drawing itself is in graph/draw2d.cpp, the trace cursor in graph/trace.cpp
+// and the printed picture in graph/render.cpp.
+
+#include "graph/graphui.h"
+
+#if __has_include("graph/glwidget.h")
+#include "graph/glwidget.h"
+#define GRAPH_HAS_GL_VIEW 1
+#endif
+
+#include <QElapsedTimer>
+#include <QPainter>
+#include <QPixmap>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+GraphUI::GraphUI(QWidget *parent, const char *name)
+    : QWidget(parent), timer(new QTimer(this)), backBuffer(new QPixmap()) {
+  if (name) setObjectName(QString::fromLatin1(name));
+#ifdef GRAPH_HAS_GL_VIEW
+  glWidget = new GLWidgetUI(this);
+#endif
+  QPalette p = palette();
+  p.setColor(backgroundRole(), Qt::white);
+  setPalette(p);
+  setAutoFillBackground(true);
+  hide3D();
+  connect(timer, &QTimer::timeout, this, &GraphUI::timeout);
+}
+
+GraphUI::~GraphUI() { delete backBuffer; }
+
+void GraphUI::hide3D() {
+#ifdef GRAPH_HAS_GL_VIEW
+  if (glWidget) glWidget->hide();
+#endif
+}
+
+// Clears the back buffer to the widget's size when asked, then draws the
+// current 2D graph over it and times the drawing for the coarse redraws.
+void GraphUI::startDrawing(bool clearFirst) {
+  if (clearFirst) {
+    hide3D();
+    *backBuffer = QPixmap(size());
+    backBuffer->fill(palette().color(backgroundRole()));
+  }
+  if (!backBuffer->isNull()) {
+    QElapsedTimer clock;
+    clock.start();
+    {
+      QPainter painter(backBuffer);
+      draw2D(&painter, width(), height(), clearFirst);
+    }
+    if (!graphResizing) {
+      qint64 ms = clock.elapsed();
+      drawTime = static_cast<int>(std::min<qint64>(ms, INT_MAX));
+    }
+  }
+  update();
+}
+
+void GraphUI::plotY(CurveCallback f, bool clearFirst) {
+  mode = 1;
+  stat = 0;
+  curve = f;
+  startDrawing(clearFirst);
+}
+
+void GraphUI::barChart(const std::vector<double> &values, CurveCallback f, bool) {
+  mode = 1;
+  stat = 1;
+  curve = f;
+  statData[0] = barValues(values);
+  statData[1].clear();
+  startDrawing(true);
+}
+
+void GraphUI::scatterPlot(const std::vector<double> &xs, const std::vector<double> &ys,
+                          CurveCallback f, bool) {
+  mode = 1;
+  stat = 2;
+  curve = f;
+  statData[0] = xs;
+  statData[1] = ys;
+  startDrawing(true);
+}
+
+void GraphUI::clearGraph() {
+  mode = 0;
+  stat = 0;
+  hide3D();
+  *backBuffer = QPixmap(size());
+  backBuffer->fill(palette().color(backgroundRole()));
+  update();
+}
+
+std::vector<double> GraphUI::barValues(const std::vector<double> &values) {
+  std::vector<double> finite;
+  finite.reserve(values.size());
+  for (double v : values)
+    if (std::isfinite(v)) finite.push_back(v);
+  // A run of equal values is found by binary search, which needs the order.
+  std::sort(finite.begin(), finite.end());
+  return finite;
+}
+
+void GraphUI::timeout() {
+  traceVisible = !traceVisible;
+  update();
+}
+
+void GraphUI::paintEvent(QPaintEvent *event) {
+  if (!backBuffer->isNull() && backBuffer->size() == size()) {
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, *backBuffer);
+  }
+  if (traceVisible) {
+    if (mode == 1) {
+      drawTraceCursor(column(trace2D[0]), row(trace2D[1]));
+    } else if (mode == 2) {
+      QPoint p = project3D(trace3D[0], trace3D[1], trace3D[2]);
+      drawTraceCursor(p.x(), p.y());
+    }
+  }
+  QWidget::paintEvent(event);
+}

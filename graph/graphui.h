@@ -1,0 +1,148 @@
+#pragma once
+// GraphUI: the graph view of the Graphic page. It draws curves y(x),
+// frequency bar charts and scatter plots into a back-buffer picture that its
+// paint handler only copies to the screen, blinks a trace cursor over it, and
+// paints the picture for printing and export. Surfaces z(x, y) are drawn by
+// the OpenGL child `glWidget`, which covers the widget while `mode` is 2.
+//
+// The controller writes `settings`, `view2D`, `view3D`, `mode` and `stat`
+// directly and reads `trace2D` and `trace3D`; everything else belongs to the
+// drawing code. The view knows nothing of the calculator: it samples plain
+// callbacks.
+
+#include "graph/graphsettings.h"
+
+#include <QPointF>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class GLWidgetUI;
+class QPainter;
+class QPaintEvent;
+class QPixmap;
+class QTimer;
+
+class GraphUI : public QWidget {
+  Q_OBJECT
+
+ public:
+  // Calls draw once per curve (or surface) of the graph, with clearFirst set
+  // for the first only. The controller installs one to bind Y (or Z) to each
+  // element of a vector-valued definition in turn and to restore it after;
+  // when none is set, the stored callback is drawn once.
+  using DrawSeries = std::function<void(const std::function<void(bool clearFirst)> &draw)>;
+
+  // A sequence of (x, y) points in value units.
+  using PointList = std::vector<QPointF>;
+
+  explicit GraphUI(QWidget *parent = nullptr, const char *name = nullptr);
+  ~GraphUI() override;
+
+  GraphUI(const GraphUI &) = delete;
+  GraphUI &operator=(const GraphUI &) = delete;
+
+  // 2D entry points: each draws into the back buffer and schedules a repaint.
+  void plotY(CurveCallback f, bool clearFirst);
+  void barChart(const std::vector<double> &values, CurveCallback f, bool = true);
+  void scatterPlot(const std::vector<double> &xs, const std::vector<double> &ys,
+                   CurveCallback f, bool = true);
+  void clearGraph();
+
+  bool layout2D(int w, int h);
+  void draw2D(QPainter *painter, int w, int h, bool clearFirst);
+  static PointList clipPolyline(const PointList &points, double limit, bool upper);
+  static QString numberText(double v);
+
+  // The values a bar chart can show: finite, ascending.
+  static std::vector<double> barValues(const std::vector<double> &values);
+
+  // Pixel mapping of the last 2D layout, clamped to a range that converts to
+  // int safely whatever the value.
+  int column(double x) const;
+  int row(double y) const;
+
+  // Trace cursor.
+  bool setTraceMode(bool on);
+  bool moveTrace(int dx, int dy);
+  void drawTraceCursor(int x, int y);
+
+  // Printing and export: layoutIndex 0 is `report1`, 1 is `report2`.
+  void renderGraph(QPixmap *target, int layoutIndex);
+
+  // 3D: drawn by the surface code (graph/glwidget.cpp, graph/surface.cpp).
+  void plotZ(SurfaceCallback f, bool = true);
+  bool layout3D(int w, int h);
+  void drawSurface(QPainter *painter, int w, int h, bool clearFirst);
+  // The pixel projection of a 3D point, as the cursor and unit labels use it.
+  QPoint project3D(double x, double y, double z) const;
+  // The 3D half of the trace cursor: the search of setTraceMode (false when
+  // no point is in range), a move, and the cursor's lines along the axes.
+  bool startTrace3D();
+  void moveTrace3D(int dx, int dy);
+  void drawTraceLines3D(QPainter *painter);
+  // The surface rendered into a picture of w x h pixels.
+  QPixmap renderSurface(int w, int h);
+
+ public slots:
+  void timeout();
+  void paintEvent(QPaintEvent *event) override;
+
+ public:
+  GraphSettings settings;
+  int mode = 1;  // 0 cleared, 1 curve view (also under charts), 2 surface
+  int stat = 0;  // 0 none, 1 bar chart, 2 scatter plot
+
+  // 2D layout and state.
+  bool axisShown2D[2] = {false, false};
+  int rightColumn = 0;  // pixel column of the view's x maximum
+  int xAxisRow = 0;     // pixel row of the x axis
+  int yAxisColumn = 0;  // pixel column of the y axis
+  int topRow = 20;      // pixel row of the view's y maximum
+  double trace2D[2] = {0.0, 0.0};
+  double cross2D[2] = {0.0, 0.0};  // x of the y axis, y of the x axis
+  ViewRange2D view2D;
+  double perPixel2D[2] = {1.0, 1.0};
+  CurveCallback curve = nullptr;
+  std::vector<double> statData[2];
+
+  // 3D layout and state.
+  bool axisShown3D[3] = {false, false, false};
+  int axisEnds3D[6] = {0, 0, 0, 0, 0, 0};
+  double trace3D[3] = {0.0, 0.0, 0.0};
+  double cross3D[3] = {0.0, 0.0, 0.0};
+  ViewRange3D view3D;
+  double perPixel3D[3] = {1.0, 1.0, 1.0};
+  SurfaceCallback surface = nullptr;
+
+  bool traceVisible = false;
+  int drawTime = 0;  // ms of the last full-quality drawing
+  int traceColumn = 0;
+  int traceRow = 0;  // 3D only
+  int widgetWidth = 0;
+  int widgetHeight = 0;
+  int plotWidth = 0;   // 3D: width of the front face
+  int plotHeight = 0;  // 3D: the depth
+  double sampleStep = 1.0;  // pixels along x
+  double gridStep = 4.0;    // 3D: pixels along the depth
+  QTimer *timer = nullptr;
+  QPixmap *backBuffer = nullptr;
+  GLWidgetUI *glWidget = nullptr;
+
+  // See DrawSeries; used by renderGraph (curves) and the 3D view (surfaces).
+  DrawSeries curveSeries;
+  DrawSeries surfaceSeries;
+
+ private:
+  void hide3D();
+  void startDrawing(bool clearFirst);
+  double columnToX(int c) const;
+  bool traceInRange(double v) const;
+  void drawBars(QPainter *painter);
+  void drawScatter(QPainter *painter);
+  void drawCurve(QPainter *painter);
+  void drawGrid(QPainter *painter);
+  void drawAxes(QPainter *painter);
+  void drawScaleNumbers(QPainter *painter);
+};

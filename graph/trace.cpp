@@ -1,0 +1,113 @@
+// The trace cursor of GraphUI: a blinking cross on the current curve that the
+// arrow keys walk along it, skipping samples whose value lies outside the
+// view. The cursor is held as a pixel column and the trace point follows from
+// it; every search tries at most one plot width of columns. Surfaces have
+// their own search (startTrace3D, moveTrace3D) in the surface code.
+
+#include "graph/graphui.h"
+
+#include <QPainter>
+#include <QTimer>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int leftMargin = 34;
+
+int stepSign(int d) { return (d > 0) - (d < 0); }
+
+int addClamped(int a, int b) {
+  long long s = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(s, INT_MIN / 2, INT_MAX / 2));
+}
+
+}  // namespace
+
+double GraphUI::columnToX(int c) const {
+  double x = (c - leftMargin) * perPixel2D[0] + view2D.min[0];
+  return std::clamp(x, view2D.min[0], view2D.max[0]);
+}
+
+bool GraphUI::traceInRange(double v) const {
+  return v >= view2D.min[1] && v <= view2D.max[1];
+}
+
+bool GraphUI::setTraceMode(bool on) {
+  update();
+  traceVisible = on;
+  if (!on) {
+    timer->stop();
+    return true;
+  }
+
+  bool found = true;
+  if (mode == 1) {
+    found = false;
+    if (curve && plotWidth > 0 && viewIsDrawable(view2D)) {
+      traceColumn = column(cross2D[0]);
+      for (int tries = 0; tries < plotWidth; ++tries) {
+        if (traceColumn < leftMargin) traceColumn = rightColumn;
+        if (traceColumn > rightColumn) traceColumn = leftMargin;
+        const double x = columnToX(traceColumn);
+        trace2D[0] = x;
+        trace2D[1] = curve(x);
+        if (traceInRange(trace2D[1])) {
+          found = true;
+          break;
+        }
+        ++traceColumn;
+      }
+    }
+  } else if (mode == 2) {
+    found = startTrace3D();
+  }
+
+  if (!found) {
+    traceVisible = false;
+    timer->stop();
+    return false;
+  }
+  moveTrace(0, 0);
+  timer->start(530);
+  return true;
+}
+
+bool GraphUI::moveTrace(int dx, int dy) {
+  update();
+  if (mode == 1) {
+    if (!curve || plotWidth <= 0 || !viewIsDrawable(view2D)) return false;
+    traceColumn = addClamped(traceColumn, dx);
+    const int step = stepSign(dx);
+    for (int tries = 0; tries < plotWidth; ++tries) {
+      if (traceColumn < leftMargin) traceColumn = rightColumn;
+      if (traceColumn > rightColumn) traceColumn = leftMargin;
+      const double x = columnToX(traceColumn);
+      trace2D[0] = x;
+      trace2D[1] = curve(x);
+      if (traceInRange(trace2D[1])) break;
+      traceColumn += step;
+    }
+  } else if (mode == 2) {
+    moveTrace3D(dx, dy);
+  } else {
+    return false;
+  }
+  traceVisible = true;
+  return true;
+}
+
+void GraphUI::drawTraceCursor(int x, int y) {
+  QPainter painter(this);
+  painter.setPen(QPen(QBrush(Qt::black), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  painter.drawPoint(x, y);
+  painter.drawLine(x - 15, y, x - 5, y);
+  painter.drawLine(x + 5, y, x + 15, y);
+  painter.drawLine(x, y - 15, x, y - 5);
+  painter.drawLine(x, y + 5, x, y + 15);
+  if (mode == 2) {
+    painter.setPen(QPen(QBrush(Qt::black), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    drawTraceLines3D(&painter);
+  }
+}
