@@ -1,0 +1,29 @@
+// Value arithmetic: applies a real or integer callback to values of any kind.
+//
+// Error texts pass through unchanged (the left one first), callbacks map over
+// vectors and matrices, integer +, -, *, / stay integers (wrapping modulo
+// 2^64), fractions stay exact where an exact result exists, and everything
+// else is converted to the callback's number type. Division by an exact zero
+// (integer or fraction) is "Out of Range"; real division gives NaN or an
+// infinity as `floating` does.
+#pragma once
+
+#include "engine/callbacks.h"
+#include "engine/value.h"
+
+namespace zelk {
+
+normed apply_binary(binary_real f, const normed& a, const normed& b);
+normed apply_binary_integer(binary_integer f, const normed& a, const normed& b);
+normed apply_unary(unary_real f, const normed& a);
+normed apply_unary_integer(unary_integer f, const normed& a);
+normed apply_sqrt(const normed& a);
+// Texts pass; numbers go to the callback as reals; a vector is "Invalid Type".
+normed apply_ternary(ternary_real f, const normed& a, const normed& b, const normed& c);
+
+normed value_add(const normed& a, const normed& b);
+normed value_subtract(const normed& a, const normed& b);
+normed value_multiply(const normed& a, const normed& b);
+normed value_divide(const normed& a, const normed& b);
+
+} // namespace zelk

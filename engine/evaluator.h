@@ -1,0 +1,62 @@
+// The evaluator: turns an expression tree into a value, and owns the
+// calculator's 26 variables.
+//
+// A variable holds its expression, not its value, so it is evaluated anew at
+// every use (graph sampling relies on this). The only call from the engine
+// into the controller is the result hook `printResult`, which the controller
+// installs; without it, statement values are simply dropped.
+#pragma once
+
+#include <functional>
+#include <list>
+#include <string>
+
+#include "engine/nodes.h"
+#include "engine/value.h"
+
+// Angle units as the mode buttons number them.
+enum angle_unit : int { angleDegrees = 0, angleRadians = 1, angleGrads = 2 };
+
+// Nesting deeper than this many levels below the root is refused with
+// "Recursive Expression".
+constexpr int maximumDepth = 1000;
+
+// Expression nodes of the variables, indexed by character code; a letter of
+// either case selects the entry of its lower-case form. Each starts as the
+// real 0.
+extern zelk::mutable_ptr<zelk::type> valueStore[128];
+// Definition texts of the variables as the user wrote them (UTF-16, like the
+// calculation text), same index; each starts as "0".
+extern std::u16string valueTexts[128];
+// Cleared by every successful assignment; the controller sets it when a
+// document is created, opened or saved.
+extern bool documentSaved;
+// The lower-case letter of the last of V, W, Y, Z successfully assigned (a
+// pending plot), or 0; the controller reads and clears it.
+extern char plotVariable;
+// The text of the calculation being evaluated, in UTF-16 code units, one per
+// byte of the scanner's text, so that the parsers' character positions index
+// it directly. Set by the controller before each evaluation.
+extern std::u16string currentExpression;
+// Called once per statement of a statement list with the statement's value.
+extern std::function<void(const zelk::normed&)> printResult;
+// Six process-wide lists of saved value handles; entry 2 saves X and entry 3
+// saves Y while a graph is drawn.
+extern std::list<zelk::mutable_ptr<zelk::type>> plotLists[6];
+
+// Sets all 26 variables back to the real 0 with the text "0".
+void resetVariables();
+
+// The handle of the variable named by letter (either case).
+zelk::mutable_ptr<zelk::type>& variableNode(char letter);
+
+// Evaluates node into result and returns result. Every failure is an error
+// text in result; nothing is thrown for a bad expression. depth is 0 for
+// the root.
+zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle, bool percent, int depth);
+zelk::normed eval_node(const zelk::type& node, int angle, bool percent = false, int depth = 0);
+
+// Angle conversions with the value arithmetic, so that any value converts;
+// an unknown unit gives "Internal Fault".
+zelk::normed to_radians(const zelk::normed& value, int angle);
+zelk::normed from_radians(const zelk::normed& value, int angle);

@@ -1,0 +1,266 @@
+// The value family: every value the calculator computes and every node of an
+// expression tree derives from zelk::type. Heap objects are shared through the
+// intrusive handle zelk::mutable_ptr; values that live inside other values
+// (vector elements, results, cached values) are held in place by zelk::normed.
+//
+// A value is one of five kinds: a text (how an error travels), a 64-bit
+// integer, an exact fraction, a `floating` real, or a vector of values (a
+// vector of vectors is a matrix). Kinds are told apart by the exact holder
+// class, never by a flag stored in the value.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/floating.h"
+#include "engine/fraction.h"
+
+namespace zelk {
+
+// The contiguous sequence used for vector values and vector-literal nodes.
+template <class T>
+using vector = std::vector<T>;
+
+// One address per holder class; comparing these is the run-time type check.
+template <class T>
+struct holder_tag {
+    static constexpr char id = 0;
+};
+
+class type {
+public:
+    type() : count(0) {}
+    // A copy is a new object: it starts unshared.
+    type(const type&) : count(0) {}
+    type& operator=(const type&) { return *this; }
+    virtual ~type() = default;
+
+    // True for every holder zelk::type_t<T>.
+    virtual bool is_holder() const { return false; }
+    // The exact holder class of this object (the address of its holder_tag).
+    virtual const void* holder_id() const { return nullptr; }
+
+    // Intrusive reference count, managed by mutable_ptr only. Objects held
+    // in place by a normed or embedded in another object never use it.
+    std::int32_t count;
+};
+
+template <class T>
+class info_t : public type {
+protected:
+    info_t() = default;
+};
+
+// Per-holder state that is not part of the payload. Empty for most holders;
+// the node header specialises it for the nodes that need bookkeeping.
+template <class T>
+struct holder_extra {
+};
+
+template <class T>
+class type_t : public info_t<T>, public holder_extra<T> {
+public:
+    explicit type_t(const T& p) : payload(p) {}
+    explicit type_t(T&& p) : payload(std::move(p)) {}
+
+    bool is_holder() const override { return true; }
+    const void* holder_id() const override { return &holder_tag<T>::id; }
+
+    T payload;
+};
+
+// The empty node has no payload.
+template <>
+class type_t<void> : public info_t<void> {
+public:
+    type_t() = default;
+    bool is_holder() const override { return true; }
+    const void* holder_id() const override { return &holder_tag<void>::id; }
+};
+
+// The run-time type checks: is the object exactly a type_t<T>?
+template <class T>
+inline bool is(const type& object)
+{
+    return object.holder_id() == &holder_tag<T>::id;
+}
+
+template <class T>
+inline const type_t<T>* holder_cast(const type* object)
+{
+    return object && is<T>(*object) ? static_cast<const type_t<T>*>(object) : nullptr;
+}
+
+template <class T>
+inline type_t<T>* holder_cast(type* object)
+{
+    return object && is<T>(*object) ? static_cast<type_t<T>*>(object) : nullptr;
+}
+
+// The payload of an object known to be a type_t<T>.
+template <class T>
+inline const T& payload_of(const type& object)
+{
+    return static_cast<const type_t<T>&>(object).payload;
+}
+
+// Intrusive reference-counting handle. Copying shares the target; the target
+// deletes itself through its virtual destructor when the last handle goes.
+template <class T>
+class mutable_ptr {
+public:
+    // A default handle is never null: it holds a new real 0.
+    mutable_ptr();
+    // Takes a newly created object (or shares one already held elsewhere).
+    explicit mutable_ptr(T* object) : target_(object) { retain(); }
+    mutable_ptr(std::nullptr_t) : target_(nullptr) {}
+    mutable_ptr(const mutable_ptr& other) : target_(other.target_) { retain(); }
+    mutable_ptr(mutable_ptr&& other) noexcept : target_(other.target_) { other.target_ = nullptr; }
+    ~mutable_ptr() { release(); }
+
+    // The new target is retained before the old one is released, so that
+    // assigning a handle to itself (or to a child of its own target) is safe.
+    mutable_ptr& operator=(const mutable_ptr& other)
+    {
+        T* old = target_;
+        target_ = other.target_;
+        retain();
+        release(old);
+        return *this;
+    }
+    mutable_ptr& operator=(mutable_ptr&& other) noexcept
+    {
+        if (this != &other) {
+            T* old = target_;
+            target_ = other.target_;
+            other.target_ = nullptr;
+            release(old);
+        }
+        return *this;
+    }
+
+    T* get() const { return target_; }
+    T* operator->() const { return target_; }
+    T& operator*() const { return *target_; }
+    explicit operator bool() const { return target_ != nullptr; }
+
+    friend bool operator==(const mutable_ptr& a, const mutable_ptr& b) { return a.target_ == b.target_; }
+    friend bool operator!=(const mutable_ptr& a, const mutable_ptr& b) { return a.target_ != b.target_; }
+
+private:
+    void retain()
+    {
+        if (target_)
+            ++target_->count;
+    }
+    void release() { release(target_); }
+    static void release(T* object)
+    {
+        if (object && --object->count == 0)
+            delete object;
+    }
+
+    T* target_;
+};
+
+class normed;
+
+// The four error texts.
+extern const std::string invalidType;   // "Invalid Type"
+extern const std::string outOfRange;    // "Out of Range"
+extern const std::string internalFault; // "Internal Fault"
+extern const std::string recursiveExpression; // "Recursive Expression"
+
+// In-place holder of exactly one value of one of the five kinds.
+class normed {
+public:
+    enum class kind : unsigned char { text, integer, fraction, real, vector };
+
+    // The integer 0.
+    normed() noexcept;
+    // Copies any value in as an object of its own kind (tested in the order
+    // text, integer, fraction, real, vector). An object of no value kind
+    // becomes the text "Internal Fault".
+    explicit normed(const type& value);
+    explicit normed(long long value) noexcept;
+    explicit normed(const floating& value) noexcept;
+    explicit normed(const zelk::fraction& value) noexcept;
+    explicit normed(const std::string& text);
+    explicit normed(std::string&& text) noexcept;
+    explicit normed(const zelk::vector<normed>& elements);
+    explicit normed(zelk::vector<normed>&& elements) noexcept;
+    normed(const normed& other);
+    normed(normed&& other) noexcept;
+    ~normed();
+
+    normed& operator=(const normed& other);
+    normed& operator=(normed&& other) noexcept;
+    normed& operator=(const type& value);
+
+    // The held object, for kind tests and payload access.
+    const type& get() const { return *reinterpret_cast<const type*>(&storage_); }
+    operator const type&() const { return get(); }
+
+    kind which() const { return kind_; }
+    bool is_text() const { return kind_ == kind::text; }
+    bool is_integer() const { return kind_ == kind::integer; }
+    bool is_fraction() const { return kind_ == kind::fraction; }
+    bool is_real() const { return kind_ == kind::real; }
+    bool is_vector() const { return kind_ == kind::vector; }
+    // An integer, fraction or real.
+    bool is_number() const { return kind_ == kind::integer || kind_ == kind::fraction || kind_ == kind::real; }
+    // A non-empty text: an error on its way to the user.
+    bool is_error() const;
+
+    // Payload access; the kind must match.
+    const std::string& text() const;
+    long long integer() const;
+    const zelk::fraction& fraction() const;
+    const floating& real() const;
+    const zelk::vector<normed>& elements() const;
+    zelk::vector<normed>& elements();
+
+private:
+    void copy_from(const normed& other);
+    void move_from(normed&& other) noexcept;
+    void destroy() noexcept;
+    void* raw() { return &storage_; }
+
+    // Large enough for the largest holder (the fraction holder).
+    static constexpr std::size_t storage_size = 96;
+    alignas(std::max_align_t) unsigned char storage_[storage_size];
+    kind kind_;
+};
+
+// A matrix is a vector whose first element is a vector.
+bool is_matrix(const normed& value);
+
+// A 64-bit integer as a real, all 64 bits kept (two components).
+floating integer_to_floating(long long value);
+
+// Any value as a real: texts and vectors are NaN.
+floating to_floating(const type& value);
+floating to_floating(const normed& value);
+
+// A real truncated toward zero to a 64-bit integer; NaN and values that do
+// not fit give the smallest 64-bit integer.
+long long truncate_to_integer(double value);
+
+// A value as a 64-bit integer, as the integer operators see it.
+long long to_integer(const normed& value);
+
+// Convenience makers for the error texts.
+inline normed error(const std::string& text) { return normed(text); }
+
+} // namespace zelk
+
+template <class T>
+zelk::mutable_ptr<T>::mutable_ptr()
+    : target_(new zelk::type_t<floating>(floating()))
+{
+    retain();
+}
