@@ -1,0 +1,274 @@
+// The core of `floating`: comparisons, rounding, remainders, the compound
+// assignments and the public operations with their fast path.
+#include "engine/floating.h"
+
+#include <cmath>
+
+#include "engine/floating_functions.h"
+#include "engine/floating_kernels.h"
+
+bool fastDouble = false;
+
+floating& floating::operator+=(const floating& b)
+{
+    return *this = add_quad(*this, b);
+}
+
+floating& floating::operator-=(const floating& b)
+{
+    return *this = subtract_quad(*this, b);
+}
+
+floating& floating::operator*=(double b)
+{
+    return *this = multiply_quad_double(*this, b);
+}
+
+floating& floating::operator*=(const floating& b)
+{
+    return *this = multiply_quad(*this, b);
+}
+
+floating& floating::operator/=(const floating& b)
+{
+    return *this = divide_quad(*this, b);
+}
+
+bool operator==(const floating& a, const floating& b)
+{
+    return a.x0 == b.x0 && a.x1 == b.x1 && a.x2 == b.x2 && a.x3 == b.x3;
+}
+
+bool operator!=(const floating& a, const floating& b)
+{
+    return !(a == b);
+}
+
+// Lexicographic over the parts; any NaN met on the way makes it false.
+bool operator<(const floating& a, const floating& b)
+{
+    return a.x0 < b.x0 ||
+           (a.x0 == b.x0 && (a.x1 < b.x1 ||
+                             (a.x1 == b.x1 && (a.x2 < b.x2 || (a.x2 == b.x2 && a.x3 < b.x3)))));
+}
+
+bool operator>(const floating& a, const floating& b)
+{
+    return a.x0 > b.x0 ||
+           (a.x0 == b.x0 && (a.x1 > b.x1 ||
+                             (a.x1 == b.x1 && (a.x2 > b.x2 || (a.x2 == b.x2 && a.x3 > b.x3)))));
+}
+
+bool operator<=(const floating& a, const floating& b)
+{
+    return a.x0 < b.x0 ||
+           (a.x0 == b.x0 && (a.x1 < b.x1 ||
+                             (a.x1 == b.x1 && (a.x2 < b.x2 || (a.x2 == b.x2 && a.x3 <= b.x3)))));
+}
+
+bool operator>=(const floating& a, const floating& b)
+{
+    return a.x0 > b.x0 ||
+           (a.x0 == b.x0 && (a.x1 > b.x1 ||
+                             (a.x1 == b.x1 && (a.x2 > b.x2 || (a.x2 == b.x2 && a.x3 >= b.x3)))));
+}
+
+floating nint(const floating& a)
+{
+    double y0 = nint(a.x0);
+    double y1 = 0.0, y2 = 0.0, y3 = 0.0;
+
+    if (y0 == a.x0) {
+        y1 = nint(a.x1);
+        if (y1 == a.x1) {
+            y2 = nint(a.x2);
+            if (y2 == a.x2) {
+                y3 = nint(a.x3);
+            } else if (std::fabs(y2 - a.x2) == 0.5 && a.x3 < 0.0) {
+                y2 -= 1.0;
+            }
+        } else if (std::fabs(y1 - a.x1) == 0.5 && a.x2 < 0.0) {
+            y1 -= 1.0;
+        }
+    } else if (std::fabs(y0 - a.x0) == 0.5 && a.x1 < 0.0) {
+        // The leading part sits on a half, but the rest pulls it below.
+        y0 -= 1.0;
+    }
+    return normalize_terms(y0, y1, y2, y3);
+}
+
+floating floor_quad(const floating& a)
+{
+    double y0 = std::floor(a.x0);
+    double y1 = 0.0, y2 = 0.0, y3 = 0.0;
+
+    if (y0 == a.x0) {
+        y1 = std::floor(a.x1);
+        if (y1 == a.x1) {
+            y2 = std::floor(a.x2);
+            if (y2 == a.x2)
+                y3 = std::floor(a.x3);
+        }
+        return normalize_terms(y0, y1, y2, y3);
+    }
+    return floating(y0);
+}
+
+floating drem_quad(const floating& a, const floating& b)
+{
+    floating n = nint(divide_quad(a, b));
+    return subtract_quad(a, multiply_quad(n, b));
+}
+
+floating divrem_quad(const floating& a, const floating& b, floating& r)
+{
+    floating n = nint(divide_quad(a, b));
+    r = subtract_quad(a, multiply_quad(n, b));
+    return n;
+}
+
+// Public operations: quad-double kernels, or the leading double alone while
+// the fast path is on.
+
+floating negate(const floating& x)
+{
+    return fastDouble ? floating(-x.x0) : negate_quad(x);
+}
+
+floating add(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(x.x0 + y.x0) : add_quad(x, y);
+}
+
+floating subtract(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(x.x0 - y.x0) : subtract_quad(x, y);
+}
+
+floating multiply(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(x.x0 * y.x0) : multiply_quad(x, y);
+}
+
+floating divide(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(x.x0 / y.x0) : divide_quad(x, y);
+}
+
+floating abs(const floating& x)
+{
+    return fastDouble ? floating(std::fabs(x.x0)) : abs_quad(x);
+}
+
+floating floor(const floating& x)
+{
+    return fastDouble ? floating(std::floor(x.x0)) : floor_quad(x);
+}
+
+floating sqrt(const floating& x)
+{
+    return fastDouble ? floating(std::sqrt(x.x0)) : sqrt_quad(x);
+}
+
+floating exp(const floating& x)
+{
+    return fastDouble ? floating(std::exp(x.x0)) : exp_quad(x);
+}
+
+floating log(const floating& x)
+{
+    return fastDouble ? floating(std::log(x.x0)) : log_quad(x);
+}
+
+floating log10(const floating& x)
+{
+    return fastDouble ? floating(std::log10(x.x0)) : log10_quad(x);
+}
+
+floating pow(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(std::pow(x.x0, y.x0)) : pow_quad(x, y);
+}
+
+floating fmod(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(std::fmod(x.x0, y.x0)) : drem_quad(x, y);
+}
+
+floating sin(const floating& x)
+{
+    return fastDouble ? floating(std::sin(x.x0)) : sin_quad(x);
+}
+
+floating cos(const floating& x)
+{
+    return fastDouble ? floating(std::cos(x.x0)) : cos_quad(x);
+}
+
+floating tan(const floating& x)
+{
+    return fastDouble ? floating(std::tan(x.x0)) : tan_quad(x);
+}
+
+floating asin(const floating& x)
+{
+    return fastDouble ? floating(std::asin(x.x0)) : asin_quad(x);
+}
+
+floating acos(const floating& x)
+{
+    return fastDouble ? floating(std::acos(x.x0)) : acos_quad(x);
+}
+
+floating atan(const floating& x)
+{
+    return fastDouble ? floating(std::atan2(x.x0, 1.0)) : atan_quad(x);
+}
+
+floating atan2(const floating& y, const floating& x)
+{
+    return fastDouble ? floating(std::atan2(y.x0, x.x0)) : atan2_quad(y, x);
+}
+
+floating sinh(const floating& x)
+{
+    return fastDouble ? floating(std::sinh(x.x0)) : sinh_quad(x);
+}
+
+floating cosh(const floating& x)
+{
+    return fastDouble ? floating(std::cosh(x.x0)) : cosh_quad(x);
+}
+
+floating tanh(const floating& x)
+{
+    return fastDouble ? floating(std::tanh(x.x0)) : tanh_quad(x);
+}
+
+floating asinh(const floating& x)
+{
+    if (fastDouble) {
+        double a = x.x0;
+        double s = a < 0.0 ? -1.0 : 1.0;
+        return floating(s * std::log(std::sqrt(a * a + 1.0) + std::fabs(a)));
+    }
+    return asinh_quad(x);
+}
+
+floating acosh(const floating& x)
+{
+    if (fastDouble) {
+        double a = x.x0;
+        return floating(std::log(a + std::sqrt(a * a - 1.0)));
+    }
+    return acosh_quad(x);
+}
+
+floating atanh(const floating& x)
+{
+    if (fastDouble) {
+        double a = x.x0;
+        return floating(std::log(std::sqrt((a + 1.0) / (1.0 - a))));
+    }
+    return atanh_quad(x);
+}

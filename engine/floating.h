@@ -1,0 +1,128 @@
+// The calculator's real number: a quad-double, the unevaluated sum of four
+// non-overlapping doubles (leading part first), good for about 2^-212
+// relative precision over the exponent range of a double.
+//
+// The rest of the program computes through the public operations below
+// (add, multiply, sqrt, sin, ...). Each of them looks at the process-wide
+// switch `fastDouble`: while it is set they work on the leading double alone,
+// which is what graph sampling wants. The compound assignments and the
+// comparisons always work on the whole quad-double.
+//
+// The kernels behind the operations (add_quad, multiply_quad, ...) are in
+// engine/floating_kernels.h, the quad-double elementary functions
+// (sqrt_quad, exp_quad, ...) in engine/floating_functions.h.
+#pragma once
+
+#include <iosfwd>
+#include <limits>
+#include <string>
+
+#include "engine/display_flags.h"
+
+class floating {
+public:
+    // The value is exactly x0 + x1 + x2 + x3. Every kernel leaves the parts
+    // ordered by magnitude, each at most half an ulp of the one before.
+    double x0;
+    double x1;
+    double x2;
+    double x3;
+
+    constexpr floating() : x0(0.0), x1(0.0), x2(0.0), x3(0.0) {}
+    constexpr explicit floating(double d) : x0(d), x1(0.0), x2(0.0), x3(0.0) {}
+    // Stored as given, not renormalised: for constants and tables.
+    constexpr floating(double a0, double a1, double a2, double a3) : x0(a0), x1(a1), x2(a2), x3(a3) {}
+
+    // Always quad-double, whatever `fastDouble` says.
+    floating& operator+=(const floating& b);
+    floating& operator-=(const floating& b);
+    floating& operator*=(double b);
+    floating& operator*=(const floating& b);
+    floating& operator/=(const floating& b);
+
+    // Exactly (1, 0, 0, 0).
+    bool is_one() const { return x0 == 1.0 && x1 == 0.0 && x2 == 0.0 && x3 == 0.0; }
+    bool is_positive() const { return x0 > 0.0; }
+
+    // Parses a decimal literal («-12.5e3», «.5», leading blanks, text after a
+    // blank or after the exponent ignored). Returns 0 and sets a on success,
+    // -1 with a unchanged on failure. The empty text gives zero.
+    static int read(const char* s, floating& a);
+
+    // Lays the value out for display with the given precision and the
+    // showpoint, exponent, magnitude and imperial bits of the flags. NaN and
+    // both infinities give "NAN".
+    std::string write(int precision, displayFlags flags) const;
+};
+
+// Classification looks at the leading part only.
+inline bool isnan(const floating& a) { return a.x0 != a.x0; }
+inline bool isinf(const floating& a) { return a.x0 != 0.0 && a.x0 == 2.0 * a.x0; }
+
+// Component-wise equality; lexicographic ordering over the four parts. A NaN
+// makes == false and != true, and every ordering false.
+bool operator==(const floating& a, const floating& b);
+bool operator!=(const floating& a, const floating& b);
+bool operator<(const floating& a, const floating& b);
+bool operator>(const floating& a, const floating& b);
+bool operator<=(const floating& a, const floating& b);
+bool operator>=(const floating& a, const floating& b);
+
+// Reads one blank-delimited word and parses it with floating::read; a word
+// that does not parse leaves a unchanged.
+std::istream& operator>>(std::istream& in, floating& a);
+// Writes floating::write with the stream's precision and the display flags
+// the stream carries (setDisplayFlags in engine/display_flags.h).
+std::ostream& operator<<(std::ostream& out, const floating& x);
+
+// Named constants; the sum of the parts is within 2^-214 of the true value.
+inline constexpr floating floatingNaN(std::numeric_limits<double>::quiet_NaN());
+inline constexpr floating floatingInf(std::numeric_limits<double>::infinity());
+inline constexpr floating floatingTwoPi(6.283185307179586, 2.4492935982947064e-16, -5.989539619436679e-33, 2.2249084417267306e-49);
+inline constexpr floating floatingPi(3.141592653589793, 1.2246467991473532e-16, -2.9947698097183397e-33, 1.1124542208633653e-49);
+inline constexpr floating floatingHalfPi(1.5707963267948966, 6.123233995736766e-17, -1.4973849048591698e-33, 5.562271104316826e-50);
+inline constexpr floating floatingQuarterPi(0.7853981633974483, 3.061616997868383e-17, -7.486924524295849e-34, 2.781135552158413e-50);
+inline constexpr floating floatingThreeQuarterPi(2.356194490192345, 9.184850993605148e-17, 3.9168984647504e-33, -2.586798163270486e-49);
+inline constexpr floating floatingE(2.718281828459045, 1.4456468917292502e-16, -2.1277171080381768e-33, 1.515630159841219e-49);
+inline constexpr floating floatingLn2(0.6931471805599453, 2.3190468138462996e-17, 5.707708438416212e-34, -3.5824322106018114e-50);
+inline constexpr floating floatingLn10(2.302585092994046, -2.1707562233822494e-16, -9.984262454465777e-33, -4.023357454450206e-49);
+inline constexpr floating floatingPiOver1024(0.0030679615757712823, 1.195944139792337e-19, -2.924579892303066e-36, 1.0863810750618802e-52);
+
+// The stopping threshold of the series: 2^-212 * (1 + 7 * 2^-52).
+inline constexpr double floatingEps = 0x1.0000000000007p-212;
+
+// The fast-path switch: while set, the public operations below compute with
+// the leading double of their operands and return (d, 0, 0, 0). False at
+// start; the controller sets it only while it samples, prints or exports a
+// graph.
+extern bool fastDouble;
+
+// Public operations. Angles are radians.
+floating negate(const floating& x);
+floating add(const floating& x, const floating& y);
+floating subtract(const floating& x, const floating& y);
+floating multiply(const floating& x, const floating& y);
+floating divide(const floating& x, const floating& y);
+floating abs(const floating& x);
+floating floor(const floating& x);
+floating sqrt(const floating& x);
+floating exp(const floating& x);
+floating log(const floating& x);
+floating log10(const floating& x);
+floating pow(const floating& x, const floating& y);
+// Quad-double: x - nint(x/y)*y (may differ in sign from x, |r| <= |y|/2).
+// Fast path: the truncating remainder of the C library (sign of x).
+floating fmod(const floating& x, const floating& y);
+floating sin(const floating& x);
+floating cos(const floating& x);
+floating tan(const floating& x);
+floating asin(const floating& x);
+floating acos(const floating& x);
+floating atan(const floating& x);
+floating atan2(const floating& y, const floating& x);
+floating sinh(const floating& x);
+floating cosh(const floating& x);
+floating tanh(const floating& x);
+floating asinh(const floating& x);
+floating acosh(const floating& x);
+floating atanh(const floating& x);

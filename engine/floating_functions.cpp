@@ -1,0 +1,481 @@
+// The quad-double elementary functions: square root, powers, exponential and
+// logarithms, circular and hyperbolic functions and their inverses.
+//
+// Most start from the double-precision result and refine it with Newton
+// steps, each of which doubles the number of correct bits (53, 106, 212);
+// the exponential and the sine series work on strongly reduced arguments so
+// that the series stay short.
+#include "engine/floating_functions.h"
+
+#include <cmath>
+
+#include "engine/floating_kernels.h"
+
+namespace {
+
+// a * 2^k, part by part: exact unless a part leaves the double range.
+floating scaled(const floating& a, int k)
+{
+    return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
+}
+
+bool isfinite(const floating& a)
+{
+    return std::isfinite(a.x0);
+}
+
+// Beyond this magnitude 1 + a^2 == a^2 to well below the last part, and a^2
+// itself would overflow near 1.34e154.
+constexpr double hugeArgument = 0x1p120;
+
+// a^N for an integral double N >= 0 of any size, by binary powering.
+floating power_by_double(const floating& a, double N)
+{
+    floating result(1.0);
+    floating factor = a;
+    while (N > 0.0) {
+        double half = std::floor(N * 0.5);
+        if (N != 2.0 * half)
+            result = multiply_quad(result, factor);
+        N = half;
+        if (N > 0.0)
+            factor = square_quad(factor);
+        if (isnan(result) || isnan(factor))
+            return floatingNaN;
+    }
+    return result;
+}
+
+} // namespace
+
+floating sqrt_quad(const floating& a)
+{
+    if (a.x0 == 0.0 && a.x1 == 0.0 && a.x2 == 0.0 && a.x3 == 0.0)
+        return floating();
+
+    // sqr(r) below is about 1/a: keep it inside the double range by taking
+    // an even power of two out first.
+    if (std::isfinite(a.x0) && (std::fabs(a.x0) > 0x1p600 || std::fabs(a.x0) < 0x1p-600)) {
+        int k;
+        std::frexp(a.x0, &k);
+        k &= ~1;
+        return scaled(sqrt_quad(scaled(a, -k)), k / 2);
+    }
+
+    floating r(1.0 / std::sqrt(a.x0));
+    floating h = multiply_quad_double(a, 0.5);
+    for (int i = 0; i < 3; ++i) {
+        floating t = negate_quad(multiply_quad(h, square_quad(r)));
+        r = add_quad(r, multiply_quad(add_quad_double(t, 0.5), r));
+    }
+    return multiply_quad(r, a);
+}
+
+floating npwr(const floating& a, int n)
+{
+    if (n == 0)
+        return floating(1.0);
+
+    // The magnitude as unsigned, so that the most negative n is no special
+    // case.
+    unsigned N = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+    floating result(1.0);
+    if (N <= 1) {
+        result = a;
+    } else {
+        floating factor = a;
+        for (;;) {
+            if (N & 1u)
+                result = multiply_quad(result, factor);
+            N /= 2;
+            if (N == 0)
+                break;
+            factor = square_quad(factor);
+        }
+    }
+    if (n < 0)
+        return divide_quad(floating(1.0), result);
+    return result;
+}
+
+floating exp_quad(const floating& a)
+{
+    if (isnan(a))
+        return floatingNaN;
+    if (a.x0 <= -11335.0)
+        return floating();
+    if (a.x0 >= 11335.0)
+        return floatingInf;
+    if (a.x0 == 0.0)
+        return floating(1.0);
+    if (a.is_one())
+        return floatingE;
+
+    // |a| < 11335 keeps m well inside int.
+    int m = static_cast<int>(nint(divide_quad(a, floatingLn2)).x0);
+    floating r = divide_quad_double(subtract_quad(a, multiply_quad_double(floatingLn2, m)), 256.0);
+
+    floating p = divide_quad_double(square_quad(r), 2.0);
+    floating s = add_quad(add_quad_double(r, 1.0), p);
+    double k = 2.0;
+    do {
+        k += 1.0;
+        p = multiply_quad(p, r);
+        p = divide_quad_double(p, k);
+        s = add_quad(s, p);
+    } while (std::fabs(p.x0) > floatingEps);
+
+    s = npwr(s, 256);
+    // Scale each part by 2^m directly: 2^m itself is no double for m = 1024,
+    // where the result still is.
+    floating result = scaled(s, m);
+    if (std::isinf(result.x0))
+        return floatingInf;
+    return result;
+}
+
+floating log_quad(const floating& a)
+{
+    if (a.is_one())
+        return floating();
+    if (a.x0 <= 0.0)
+        return floatingNaN;
+
+    floating x(std::log(a.x0));
+    for (int i = 0; i < 3; ++i)
+        x = add_quad_double(add_quad(x, multiply_quad(a, exp_quad(negate_quad(x)))), -1.0);
+    return x;
+}
+
+floating log10_quad(const floating& a)
+{
+    return divide_quad(log_quad(a), floatingLn10);
+}
+
+void sin_cos_series(const floating& t, floating& sn, floating& cs)
+{
+    if (t.x0 == 0.0) {
+        sn = floating();
+        cs = floating(1.0);
+        return;
+    }
+
+    double threshold = std::fabs(t.x0) * floatingEps;
+    floating x = negate_quad(square_quad(t));
+    floating s = t;
+    floating term = t;
+    double m = 1.0;
+    do {
+        term = multiply_quad(term, x);
+        m += 2.0;
+        term = divide_quad_double(term, m * (m - 1.0));
+        s = add_quad(s, term);
+    } while (std::fabs(term.x0) > threshold);
+
+    sn = s;
+    cs = sqrt_quad(add_quad_double(negate_quad(square_quad(s)), 1.0));
+}
+
+namespace {
+
+// Reduces a to r - j*pi/2 with r = a mod 2pi, and gives the sine and cosine
+// of that. False when the reduction does not land in the tables' range,
+// which happens for NaN, infinite and huge arguments (the remainder of a
+// huge argument has lost all its digits).
+bool reduce(const floating& a, int& j, floating& sv, floating& cv)
+{
+    floating r = drem_quad(a, floatingTwoPi);
+    floating t;
+    double jd = divrem_quad(r, floatingHalfPi, t).x0;
+    double kd = divrem_quad(t, floatingPiOver1024, t).x0;
+    if (!(std::fabs(jd) <= 2.0) || !(std::fabs(kd) <= 256.0) || !isfinite(t))
+        return false;
+    j = static_cast<int>(jd);
+    int k = static_cast<int>(kd);
+
+    floating st, ct;
+    sin_cos_series(t, st, ct);
+    if (k == 0) {
+        sv = st;
+        cv = ct;
+        return true;
+    }
+    const floating& u = cosTable[std::abs(k) - 1];
+    const floating& v = sinTable[std::abs(k) - 1];
+    if (k > 0) {
+        sv = add_quad(multiply_quad(u, st), multiply_quad(v, ct));
+        cv = subtract_quad(multiply_quad(u, ct), multiply_quad(v, st));
+    } else {
+        sv = subtract_quad(multiply_quad(u, st), multiply_quad(v, ct));
+        cv = add_quad(multiply_quad(u, ct), multiply_quad(v, st));
+    }
+    return true;
+}
+
+} // namespace
+
+floating sin_quad(const floating& a)
+{
+    if (a.x0 == 0.0)
+        return floating();
+    int j;
+    floating sv, cv;
+    if (!reduce(a, j, sv, cv))
+        return floatingNaN;
+    switch (j) {
+    case 0: return sv;
+    case 1: return cv;
+    case -1: return negate_quad(cv);
+    default: return negate_quad(sv);
+    }
+}
+
+floating cos_quad(const floating& a)
+{
+    if (a.x0 == 0.0)
+        return floating(1.0);
+    int j;
+    floating sv, cv;
+    if (!reduce(a, j, sv, cv))
+        return floatingNaN;
+    switch (j) {
+    case 0: return cv;
+    case 1: return negate_quad(sv);
+    case -1: return sv;
+    default: return negate_quad(cv);
+    }
+}
+
+void sincos_quad(const floating& a, floating& sn, floating& cs)
+{
+    if (a.x0 == 0.0) {
+        sn = floating();
+        cs = floating(1.0);
+        return;
+    }
+    int j;
+    floating sv, cv;
+    if (!reduce(a, j, sv, cv)) {
+        sn = floatingNaN;
+        cs = floatingNaN;
+        return;
+    }
+    switch (j) {
+    case 0: sn = sv; cs = cv; break;
+    case 1: sn = cv; cs = negate_quad(sv); break;
+    case -1: sn = negate_quad(cv); cs = sv; break;
+    default: sn = negate_quad(sv); cs = negate_quad(cv); break;
+    }
+}
+
+floating tan_quad(const floating& a)
+{
+    floating sn, cs;
+    sincos_quad(a, sn, cs);
+    return divide_quad(sn, cs);
+}
+
+floating atan2_quad(const floating& y, const floating& x)
+{
+    if (x.x0 == 0.0) {
+        if (y.x0 == 0.0)
+            return floatingNaN;
+        return y.x0 > 0.0 ? floatingHalfPi : negate_quad(floatingHalfPi);
+    }
+    if (y.x0 == 0.0)
+        return x.x0 > 0.0 ? floating() : floatingPi;
+    if (x == y)
+        return y.x0 > 0.0 ? floatingQuarterPi : negate_quad(floatingThreeQuarterPi);
+    if (x == negate_quad(y))
+        return y.x0 > 0.0 ? floatingThreeQuarterPi : negate_quad(floatingQuarterPi);
+    if (isnan(x) || isnan(y))
+        return floatingNaN;
+
+    // The angle does not change when both coordinates are scaled alike;
+    // bring the larger near 1 so that the squares neither overflow nor
+    // underflow.
+    int k = 0;
+    if (std::isfinite(x.x0) && std::isfinite(y.x0))
+        std::frexp(std::fmax(std::fabs(x.x0), std::fabs(y.x0)), &k);
+    floating xs = scaled(x, -k);
+    floating ys = scaled(y, -k);
+
+    floating r = sqrt_quad(add_quad(square_quad(xs), square_quad(ys)));
+    floating xx = divide_quad(xs, r);
+    floating yy = divide_quad(ys, r);
+    floating z(std::atan2(y.x0, x.x0));
+    floating sz, cz;
+
+    // Newton on whichever of sin z = yy, cos z = xx has the larger
+    // derivative, so that the step never divides by a small number.
+    if (std::fabs(xx.x0) > std::fabs(yy.x0)) {
+        for (int i = 0; i < 3; ++i) {
+            sincos_quad(z, sz, cz);
+            z = add_quad(z, divide_quad(subtract_quad(yy, sz), cz));
+        }
+    } else {
+        for (int i = 0; i < 3; ++i) {
+            sincos_quad(z, sz, cz);
+            z = subtract_quad(z, divide_quad(subtract_quad(xx, cz), sz));
+        }
+    }
+    return z;
+}
+
+floating atan_quad(const floating& a)
+{
+    return atan2_quad(a, floating(1.0));
+}
+
+floating asin_quad(const floating& a)
+{
+    floating b = abs_quad(a);
+    if (b.x0 > 1.0 || (b.x0 == 1.0 && b.x1 > 0.0))
+        return floatingNaN;
+    if (b.is_one())
+        return a.x0 > 0.0 ? floatingHalfPi : negate_quad(floatingHalfPi);
+    return atan2_quad(a, sqrt_quad(add_quad_double(negate_quad(square_quad(a)), 1.0)));
+}
+
+floating acos_quad(const floating& a)
+{
+    floating b = abs_quad(a);
+    if (b.x0 > 1.0 || (b.x0 == 1.0 && b.x1 > 0.0))
+        return floatingNaN;
+    if (b.is_one())
+        return a.x0 > 0.0 ? floating() : floatingPi;
+    return atan2_quad(sqrt_quad(add_quad_double(negate_quad(square_quad(a)), 1.0)), a);
+}
+
+namespace {
+
+// sinh by its Taylor series, for small arguments where e^a - e^-a cancels.
+floating sinh_series(const floating& a)
+{
+    floating x = square_quad(a);
+    floating s = a;
+    floating term = a;
+    double threshold = std::fabs(a.x0) * floatingEps;
+    double m = 1.0;
+    do {
+        term = multiply_quad(term, x);
+        m += 2.0;
+        term = divide_quad_double(term, m * (m - 1.0));
+        s = add_quad(s, term);
+    } while (std::fabs(term.x0) > threshold);
+    return s;
+}
+
+// Below this the series is used for sinh; above, e^a - e^-a loses fewer
+// than four bits.
+constexpr double sinhSeriesLimit = 0.05;
+// Above this e^-|a| is below the last part of e^|a|.
+constexpr double hyperbolicOneSided = 120.0;
+
+// e^|a| / 2, without overflowing where the half is still finite.
+floating half_exp(const floating& b)
+{
+    return exp_quad(subtract_quad(b, floatingLn2));
+}
+
+} // namespace
+
+floating sinh_quad(const floating& a)
+{
+    if (isnan(a))
+        return floatingNaN;
+    floating b = abs_quad(a);
+    floating s;
+    if (b.x0 == 0.0)
+        return a;
+    if (b.x0 < sinhSeriesLimit) {
+        s = sinh_series(b);
+    } else if (b.x0 > hyperbolicOneSided) {
+        s = half_exp(b);
+    } else {
+        floating t = exp_quad(b);
+        s = multiply_quad_double(subtract_quad(t, divide_quad(floating(1.0), t)), 0.5);
+    }
+    return a.x0 < 0.0 ? negate_quad(s) : s;
+}
+
+floating cosh_quad(const floating& a)
+{
+    if (isnan(a))
+        return floatingNaN;
+    floating b = abs_quad(a);
+    if (b.x0 > hyperbolicOneSided)
+        return half_exp(b);
+    floating t = exp_quad(b);
+    return multiply_quad_double(add_quad(t, divide_quad(floating(1.0), t)), 0.5);
+}
+
+floating tanh_quad(const floating& a)
+{
+    if (isnan(a))
+        return floatingNaN;
+    // 1 - tanh|a| is about 2e^-2|a|, below the last part beyond 75.
+    if (a.x0 > 75.0)
+        return floating(1.0);
+    if (a.x0 < -75.0)
+        return floating(-1.0);
+    floating s = sinh_quad(a);
+    return divide_quad(s, sqrt_quad(add_quad_double(square_quad(s), 1.0)));
+}
+
+floating asinh_quad(const floating& a)
+{
+    if (isnan(a))
+        return floatingNaN;
+    // Odd: work on |a|, where a + sqrt(a^2 + 1) does not cancel.
+    floating b = abs_quad(a);
+    floating r;
+    if (b.x0 > hugeArgument)
+        r = add_quad(log_quad(b), floatingLn2);
+    else
+        r = log_quad(add_quad(b, sqrt_quad(add_quad_double(square_quad(b), 1.0))));
+    return a.x0 < 0.0 ? negate_quad(r) : r;
+}
+
+floating acosh_quad(const floating& a)
+{
+    if (a.x0 < 1.0 || (a.x0 == 1.0 && a.x1 < 0.0))
+        return floatingNaN;
+    if (a.x0 > hugeArgument)
+        return add_quad(log_quad(a), floatingLn2);
+    return log_quad(add_quad(a, sqrt_quad(add_quad_double(square_quad(a), -1.0))));
+}
+
+floating atanh_quad(const floating& a)
+{
+    floating b = abs_quad(a);
+    if (b.x0 > 1.0 || (b.x0 == 1.0 && b.x1 >= 0.0))
+        return floatingNaN;
+    floating q = log_quad(divide_quad(add_quad_double(a, 1.0), add_quad_double(negate_quad(a), 1.0)));
+    return floating(q.x0 * 0.5, q.x1 * 0.5, q.x2 * 0.5, q.x3 * 0.5);
+}
+
+floating pow_quad(const floating& a, const floating& b)
+{
+    if (floor_quad(b) != b)
+        return exp_quad(multiply_quad(b, log_quad(a)));
+
+    if (std::fabs(b.x0) < 2147483648.0 && b.x1 == 0.0)
+        return npwr(a, static_cast<int>(b.x0));
+
+    // An integral exponent beyond int: every part of it is an integral
+    // double, so a^b is the product of the powers by the parts.
+    if (!isfinite(b))
+        return floatingNaN;
+    floating result(1.0);
+    const double parts[4] = {b.x0, b.x1, b.x2, b.x3};
+    for (double part : parts) {
+        if (part == 0.0)
+            continue;
+        floating p = power_by_double(a, std::fabs(part));
+        if (part < 0.0)
+            p = divide_quad(floating(1.0), p);
+        result = multiply_quad(result, p);
+    }
+    return result;
+}

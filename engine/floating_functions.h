@@ -1,0 +1,37 @@
+// The quad-double elementary functions of `floating`. They always compute in
+// quad-double; the public operations of engine/floating.h choose between
+// them and the double library according to the fast-path switch.
+//
+// Undefined results are NaN (floatingNaN), never an exception or a message.
+#pragma once
+
+#include "engine/floating.h"
+
+// sin and cos of (i + 1) * pi/1024 for i = 0..255, i.e. pi/1024 to pi/4.
+extern const floating sinTable[256];
+extern const floating cosTable[256];
+
+floating sqrt_quad(const floating& a);
+// a to the power n; npwr(a, 0) is 1 for every a.
+floating npwr(const floating& a, int n);
+floating exp_quad(const floating& a);
+floating log_quad(const floating& a);
+floating log10_quad(const floating& a);
+// sin t and cos t for |t| <= pi/2048.
+void sin_cos_series(const floating& t, floating& sn, floating& cs);
+floating sin_quad(const floating& a);
+floating cos_quad(const floating& a);
+void sincos_quad(const floating& a, floating& sn, floating& cs);
+floating tan_quad(const floating& a);
+// The angle of the point (x, y), in (-pi, pi].
+floating atan2_quad(const floating& y, const floating& x);
+floating atan_quad(const floating& a);
+floating asin_quad(const floating& a);
+floating acos_quad(const floating& a);
+floating sinh_quad(const floating& a);
+floating cosh_quad(const floating& a);
+floating tanh_quad(const floating& a);
+floating asinh_quad(const floating& a);
+floating acosh_quad(const floating& a);
+floating atanh_quad(const floating& a);
+floating pow_quad(const floating& a, const floating& b);

@@ -1,0 +1,406 @@
+// The quad-double arithmetic kernels of `floating`: error-free transforms on
+// doubles, renormalisation, sum, product, quotient and square.
+//
+// Everything here relies on each double operation being rounded to a 53-bit
+// significand, ties to even, with no fused multiply-add formed in its place
+// (the build compiles with -ffp-contract=off). The kernels never check their
+// operands: infinities and NaNs come out as NaN parts and are recognised
+// afterwards with isnan(floating). They are inline because they sit in the
+// inner loops of every function and of the value arithmetic.
+//
+// Outside the number type, prefer the public operations of engine/floating.h,
+// which honour the fast-path switch.
+#pragma once
+
+#include <cmath>
+
+#include "engine/floating.h"
+
+namespace quad_detail {
+
+// Dekker's splitter, 2^27 + 1.
+constexpr double splitter = 134217729.0;
+// Above this magnitude splitter * a would overflow; such values are scaled by
+// 2^-28 for the split and back afterwards (exact: only the exponent moves).
+constexpr double splitThreshold = 0x1p996;
+
+// s + e == a + b exactly, for |a| >= |b| or a == 0.
+inline double quick_two_sum(double a, double b, double& e)
+{
+    double s = a + b;
+    e = b - (s - a);
+    return s;
+}
+
+// s + e == a + b exactly, any magnitudes (Knuth).
+inline double two_sum(double a, double b, double& e)
+{
+    double s = a + b;
+    double v = s - a;
+    e = (a - (s - v)) + (b - v);
+    return s;
+}
+
+// hi + lo == a exactly, each half short enough for exact products.
+inline void split(double a, double& hi, double& lo)
+{
+    if (a > splitThreshold || a < -splitThreshold) {
+        a *= 0x1p-28;
+        double t = splitter * a;
+        hi = t - (t - a);
+        lo = a - hi;
+        hi *= 0x1p28;
+        lo *= 0x1p28;
+    } else {
+        double t = splitter * a;
+        hi = t - (t - a);
+        lo = a - hi;
+    }
+}
+
+// p + e == a * b exactly (Dekker).
+inline double two_prod(double a, double b, double& e)
+{
+    double p = a * b;
+    double ah, al, bh, bl;
+    split(a, ah, al);
+    split(b, bh, bl);
+    e = ((ah * bh - p) + ah * bl + al * bh) + al * bl;
+    return p;
+}
+
+inline double two_sqr(double a, double& e)
+{
+    double p = a * a;
+    double h, l;
+    split(a, h, l);
+    e = ((h * h - p) + 2.0 * h * l) + l * l;
+    return p;
+}
+
+// Sums three terms into a (leading), b, c without loss.
+inline void three_sum(double& a, double& b, double& c)
+{
+    double t1, t2, t3;
+    t1 = two_sum(a, b, t2);
+    a = two_sum(c, t1, t3);
+    b = two_sum(t2, t3, c);
+}
+
+// As three_sum, but the last two terms are folded into b.
+inline void three_sum2(double& a, double& b, double& c)
+{
+    double t1, t2, t3;
+    t1 = two_sum(a, b, t2);
+    a = two_sum(c, t1, t3);
+    b = t2 + t3;
+}
+
+} // namespace quad_detail
+
+// Renormalisation: four overlapping terms, largest first, into a normalised
+// quad-double. No guard for infinities or NaNs.
+inline floating normalize_terms(double c0, double c1, double c2, double c3)
+{
+    using quad_detail::quick_two_sum;
+    double s0, s1, s2 = 0.0, s3 = 0.0;
+    double s = quick_two_sum(c2, c3, c3);
+    s = quick_two_sum(c1, s, c2);
+    c0 = quick_two_sum(c0, s, c1);
+
+    s0 = c0;
+    s1 = c1;
+    if (s1 != 0.0) {
+        s1 = quick_two_sum(s1, c2, s2);
+        if (s2 != 0.0)
+            s2 = quick_two_sum(s2, c3, s3);
+        else
+            s1 = quick_two_sum(s1, c3, s2);
+    } else {
+        s0 = quick_two_sum(s0, c2, s1);
+        if (s1 != 0.0)
+            s1 = quick_two_sum(s1, c3, s2);
+        else
+            s0 = quick_two_sum(s0, c3, s1);
+    }
+    return floating(s0, s1, s2, s3);
+}
+
+// The same for five terms; the fifth only needs to be roughly in order.
+inline floating normalize_terms(double c0, double c1, double c2, double c3, double c4)
+{
+    using quad_detail::quick_two_sum;
+    double s0, s1, s2 = 0.0, s3 = 0.0;
+    double s = quick_two_sum(c3, c4, c4);
+    s = quick_two_sum(c2, s, c3);
+    s = quick_two_sum(c1, s, c2);
+    c0 = quick_two_sum(c0, s, c1);
+
+    s0 = quick_two_sum(c0, c1, s1);
+    if (s1 != 0.0) {
+        s1 = quick_two_sum(s1, c2, s2);
+        if (s2 != 0.0) {
+            s2 = quick_two_sum(s2, c3, s3);
+            if (s3 != 0.0)
+                s3 += c4;
+            else
+                s2 += c4;
+        } else {
+            s1 = quick_two_sum(s1, c3, s2);
+            if (s2 != 0.0)
+                s2 = quick_two_sum(s2, c4, s3);
+            else
+                s1 = quick_two_sum(s1, c4, s2);
+        }
+    } else {
+        s0 = quick_two_sum(s0, c2, s1);
+        if (s1 != 0.0) {
+            s1 = quick_two_sum(s1, c3, s2);
+            if (s2 != 0.0)
+                s2 = quick_two_sum(s2, c4, s3);
+            else
+                s1 = quick_two_sum(s1, c4, s2);
+        } else {
+            s0 = quick_two_sum(s0, c3, s1);
+            if (s1 != 0.0)
+                s1 = quick_two_sum(s1, c4, s2);
+            else
+                s0 = quick_two_sum(s0, c4, s1);
+        }
+    }
+    return floating(s0, s1, s2, s3);
+}
+
+inline floating add_quad_double(const floating& a, double b)
+{
+    using quad_detail::two_sum;
+    double e;
+    double c0 = two_sum(a.x0, b, e);
+    double c1 = two_sum(a.x1, e, e);
+    double c2 = two_sum(a.x2, e, e);
+    double c3 = two_sum(a.x3, e, e);
+    return normalize_terms(c0, c1, c2, c3, e);
+}
+
+// a + (h + l), h + l a double-double.
+inline floating add_quad_pair(const floating& a, double h, double l)
+{
+    using quad_detail::two_sum;
+    double t0, t1;
+    double s0 = two_sum(a.x0, h, t0);
+    double s1 = two_sum(a.x1, l, t1);
+    s1 = two_sum(s1, t0, t0);
+    double s2 = a.x2;
+    quad_detail::three_sum(s2, t0, t1);
+    double s3 = two_sum(t0, a.x3, t0);
+    t0 += t1;
+    return normalize_terms(s0, s1, s2, s3, t0);
+}
+
+// The pairwise ("sloppy") sum: fast, with a relative error bound that holds
+// unless the operands nearly cancel.
+inline floating add_quad(const floating& a, const floating& b)
+{
+    using quad_detail::two_sum;
+    double t0, t1, t2, t3;
+    double s0 = two_sum(a.x0, b.x0, t0);
+    double s1 = two_sum(a.x1, b.x1, t1);
+    double s2 = two_sum(a.x2, b.x2, t2);
+    double s3 = two_sum(a.x3, b.x3, t3);
+
+    s1 = two_sum(s1, t0, t0);
+    quad_detail::three_sum(s2, t0, t1);
+    quad_detail::three_sum2(s3, t0, t2);
+    t0 = (t0 + t1) + t3;
+    return normalize_terms(s0, s1, s2, s3, t0);
+}
+
+inline floating negate_quad(const floating& a)
+{
+    return floating(-a.x0, -a.x1, -a.x2, -a.x3);
+}
+
+inline floating subtract_quad(const floating& a, const floating& b)
+{
+    return add_quad(a, negate_quad(b));
+}
+
+inline floating abs_quad(const floating& a)
+{
+    return a.x0 < 0.0 ? negate_quad(a) : a;
+}
+
+inline floating multiply_quad_double(const floating& a, double b)
+{
+    using quad_detail::two_prod;
+    double q0, q1, q2;
+    double p0 = two_prod(a.x0, b, q0);
+    double p1 = two_prod(a.x1, b, q1);
+    double p2 = two_prod(a.x2, b, q2);
+    double p3 = a.x3 * b;
+
+    double s0 = p0;
+    double s2;
+    double s1 = quad_detail::two_sum(q0, p1, s2);
+    quad_detail::three_sum(s2, q1, p2);
+    quad_detail::three_sum2(q1, q2, p3);
+    double s3 = q1;
+    double s4 = q2 + p2;
+    return normalize_terms(s0, s1, s2, s3, s4);
+}
+
+// The accurate product: the order-eps^3 cross products are kept exact.
+inline floating multiply_quad(const floating& a, const floating& b)
+{
+    using quad_detail::two_prod;
+    using quad_detail::two_sum;
+    using quad_detail::three_sum;
+    double q0, q1, q2, q3, q4, q5;
+    double p0 = two_prod(a.x0, b.x0, q0);
+    double p1 = two_prod(a.x0, b.x1, q1);
+    double p2 = two_prod(a.x1, b.x0, q2);
+    double p3 = two_prod(a.x0, b.x2, q3);
+    double p4 = two_prod(a.x1, b.x1, q4);
+    double p5 = two_prod(a.x2, b.x0, q5);
+
+    // order eps
+    three_sum(p1, p2, q0);
+
+    // order eps^2
+    three_sum(p2, q1, q2);
+    three_sum(p3, p4, p5);
+    double t0, t1;
+    double s0 = two_sum(p2, p3, t0);
+    double s1 = two_sum(q1, p4, t1);
+    double s2 = q2 + p5;
+    s1 = two_sum(s1, t0, t0);
+    s2 += (t0 + t1);
+
+    // order eps^3
+    double q6, q7, q8, q9;
+    double p6 = two_prod(a.x0, b.x3, q6);
+    double p7 = two_prod(a.x1, b.x2, q7);
+    double p8 = two_prod(a.x2, b.x1, q8);
+    double p9 = two_prod(a.x3, b.x0, q9);
+
+    q0 = two_sum(q0, q3, q3);
+    q4 = two_sum(q4, q5, q5);
+    p6 = two_sum(p6, p7, p7);
+    p8 = two_sum(p8, p9, p9);
+
+    t0 = two_sum(q0, q4, t1);
+    t1 += (q3 + q5);
+
+    double r1;
+    double r0 = two_sum(p6, p8, r1);
+    r1 += (p7 + p9);
+
+    q3 = two_sum(t0, r0, q4);
+    q4 += (t1 + r1);
+
+    t0 = two_sum(q3, s1, t1);
+    t1 += q4;
+
+    // order eps^4
+    t1 += a.x1 * b.x3 + a.x2 * b.x2 + a.x3 * b.x1 + q6 + q7 + q8 + q9 + s2;
+
+    return normalize_terms(p0, p1, s0, t0, t1);
+}
+
+inline floating square_quad(const floating& a)
+{
+    using quad_detail::two_prod;
+    using quad_detail::two_sqr;
+    using quad_detail::two_sum;
+    using quad_detail::quick_two_sum;
+    double q0, q1, q2, q3;
+    double p0 = two_sqr(a.x0, q0);
+    double p1 = two_prod(2.0 * a.x0, a.x1, q1);
+    double p2 = two_prod(2.0 * a.x0, a.x2, q2);
+    double p3 = two_sqr(a.x1, q3);
+
+    p1 = two_sum(q0, p1, q0);
+
+    q0 = two_sum(q0, q1, q1);
+    p2 = two_sum(p2, p3, p3);
+
+    double t0, t1;
+    double s0 = two_sum(q0, p2, t0);
+    double s1 = two_sum(q1, p3, t1);
+
+    s1 = two_sum(s1, t0, t0);
+    t0 += t1;
+
+    s1 = quick_two_sum(s1, t0, t0);
+    p2 = quick_two_sum(s0, s1, t1);
+    p3 = quick_two_sum(t1, t0, q0);
+
+    double p4 = 2.0 * a.x0 * a.x3;
+    double p5 = 2.0 * a.x1 * a.x2;
+
+    p4 = two_sum(p4, p5, p5);
+    q2 = two_sum(q2, q3, q3);
+
+    t0 = two_sum(p4, q2, t1);
+    t1 = t1 + p5 + q3;
+
+    p3 = two_sum(p3, t0, p4);
+    p4 = p4 + q0 + t1;
+
+    return normalize_terms(p0, p1, p2, p3, p4);
+}
+
+// Long division by a double with three corrections.
+inline floating divide_quad_double(const floating& a, double b)
+{
+    using quad_detail::two_prod;
+    double t0, t1;
+    double q0 = a.x0 / b;
+    t0 = two_prod(q0, b, t1);
+    floating r = add_quad_pair(a, -t0, -t1);
+
+    double q1 = r.x0 / b;
+    t0 = two_prod(q1, b, t1);
+    r = add_quad_pair(r, -t0, -t1);
+
+    double q2 = r.x0 / b;
+    t0 = two_prod(q2, b, t1);
+    r = add_quad_pair(r, -t0, -t1);
+
+    double q3 = r.x0 / b;
+    return normalize_terms(q0, q1, q2, q3);
+}
+
+// The accurate quotient: five quotient terms.
+inline floating divide_quad(const floating& a, const floating& b)
+{
+    double q0 = a.x0 / b.x0;
+    floating r = subtract_quad(a, multiply_quad_double(b, q0));
+
+    double q1 = r.x0 / b.x0;
+    r = subtract_quad(r, multiply_quad_double(b, q1));
+
+    double q2 = r.x0 / b.x0;
+    r = subtract_quad(r, multiply_quad_double(b, q2));
+
+    double q3 = r.x0 / b.x0;
+    r = subtract_quad(r, multiply_quad_double(b, q3));
+
+    double q4 = r.x0 / b.x0;
+    return normalize_terms(q0, q1, q2, q3, q4);
+}
+
+// Round to nearest; halves go toward plus infinity (2.5 -> 3, -2.5 -> -2).
+inline double nint(double x)
+{
+    if (x == std::floor(x))
+        return x;
+    return std::floor(x + 0.5);
+}
+
+floating nint(const floating& a);
+floating floor_quad(const floating& a);
+// a - nint(a/b)*b: the remainder to the nearest multiple, |r| <= |b|/2.
+floating drem_quad(const floating& a, const floating& b);
+// Returns nint(a/b) and gives the remainder of drem_quad in r.
+floating divrem_quad(const floating& a, const floating& b, floating& r);

@@ -1,0 +1,286 @@
+// Decimal text and `floating`: the parser of decimal literals, the
+// formatter of the display (plain, grouped imperial and metric layouts,
+// exponent form) and the stream operators built on them.
+#include "engine/floating.h"
+
+#include <climits>
+#include <cmath>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/floating_functions.h"
+#include "engine/floating_kernels.h"
+
+namespace {
+
+// Digits beyond these add nothing a quad-double can hold; they only move the
+// decimal exponent.
+constexpr int significantDigitLimit = 80;
+// Decimal exponents are clamped here: far beyond any finite or non-zero
+// result, and far from overflowing the arithmetic on them.
+constexpr long long exponentClamp = 1000000000;
+// 10^300 and below are finite doubles, so a scale by a larger power of ten
+// is made in steps of this size.
+constexpr int scaleStep = 300;
+// More digits than this carry nothing but noise; the limit only keeps an
+// absurd precision from taking unbounded memory.
+constexpr int digitLimit = 1000;
+
+bool isDigit(char c)
+{
+    return c >= '0' && c <= '9';
+}
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// A signed decimal integer as "%d" would scan it (leading white space, an
+// optional sign, digits), but clamped instead of overflowing.
+bool scanExponent(const char* s, long long& value)
+{
+    while (isBlank(*s))
+        ++s;
+    bool negative = false;
+    if (*s == '+' || *s == '-') {
+        negative = *s == '-';
+        ++s;
+    }
+    if (!isDigit(*s))
+        return false;
+    long long v = 0;
+    for (; isDigit(*s); ++s) {
+        if (v < exponentClamp)
+            v = v * 10 + (*s - '0');
+    }
+    value = negative ? -v : v;
+    return true;
+}
+
+floating tenTo(int n)
+{
+    return npwr(floating(10.0), n);
+}
+
+// r * 10^k for r >= 1 built from at most significantDigitLimit digits;
+// results beyond the double range are 0 or infinity.
+floating scaleByPowerOfTen(floating r, long long k)
+{
+    double magnitude = static_cast<double>(k) + std::log10(r.x0);
+    if (magnitude > 309.0)
+        return floatingInf;
+    if (magnitude < -400.0)
+        return floating();
+    if (k >= 0) {
+        r = multiply_quad(r, tenTo(static_cast<int>(k)));
+        if (!std::isfinite(r.x0))
+            return floatingInf;
+        return r;
+    }
+    // Divide by the exact power (10^k is exact in a quad-double for the
+    // powers that matter), so that «0.5» and «2.5» come out exact.
+    k = -k;
+    while (k > scaleStep) {
+        r = divide_quad(r, tenTo(scaleStep));
+        k -= scaleStep;
+    }
+    return divide_quad(r, tenTo(static_cast<int>(k)));
+}
+
+} // namespace
+
+int floating::read(const char* s, floating& a)
+{
+    while (*s == ' ')
+        ++s;
+
+    int sign = 0;
+    long long point = -1;  // digits seen when the point came
+    long long digits = 0;  // digits seen
+    long long taken = 0;   // digits accumulated into r
+    int significant = 0;
+    long long e = 0;
+    floating r;
+
+    for (; *s != '\0'; ++s) {
+        char c = *s;
+        if (isDigit(c)) {
+            int d = c - '0';
+            if (significant < significantDigitLimit) {
+                r = add_quad_double(multiply_quad_double(r, 10.0), d);
+                ++taken;
+                if (significant > 0 || d != 0)
+                    ++significant;
+            }
+            ++digits;
+        } else if (c == '.') {
+            if (point >= 0)
+                return -1;
+            point = digits;
+        } else if (c == '+' || c == '-') {
+            if (sign != 0 || digits > 0)
+                return -1;
+            sign = c == '-' ? -1 : 1;
+        } else if (c == 'E' || c == 'e') {
+            if (!scanExponent(s + 1, e))
+                return -1;
+            break;
+        } else if (c == ' ') {
+            break;
+        } else {
+            return -1;
+        }
+    }
+
+    // The value is r * 10^(e + digits before the point - digits taken).
+    long long k = e + (point >= 0 ? point : digits) - taken;
+    if (r.x0 != 0.0 && k != 0)
+        r = scaleByPowerOfTen(r, k);
+
+    a = sign == -1 ? negate_quad(r) : r;
+    return 0;
+}
+
+std::string floating::write(int precision, displayFlags flags) const
+{
+    const bool showpoint = flags.has(displayFlags::showpoint);
+    const bool scientific = flags.has(displayFlags::exponent);
+    const bool magnitude = flags.has(displayFlags::magnitude);
+    const bool imperial = flags.has(displayFlags::imperial);
+
+    if (x0 == 0.0)
+        return showpoint ? "0." : "0";
+    if (!std::isfinite(x0))
+        return "NAN";
+
+    const bool negative = x0 < 0.0;
+    floating r = negative ? negate_quad(*this) : *this;
+    int e = static_cast<int>(std::floor(std::log10(r.x0)));
+
+    if (showpoint && precision < 1)
+        precision = 1;
+    if (!showpoint && e < 0) {
+        // Rounded to an integer, a value below one is 0 or 1.
+        if (r < floating(0.5))
+            return "0";
+        return negative ? "-1" : "1";
+    }
+    int N = showpoint ? precision : e + (precision < 1 ? precision : 1);
+    if (N > digitLimit)
+        N = digitLimit;
+    if (N < 1)
+        N = 1;
+    const int D = N + 1;
+
+    // Scale into [1, 10). 10^e is no double below 1e-308, so tiny values
+    // are first brought up by 10^300.
+    if (e < -scaleStep) {
+        r = multiply_quad(r, tenTo(scaleStep));
+        r = divide_quad(r, tenTo(-(e + scaleStep)));
+    } else if (e < 0) {
+        r = multiply_quad(r, tenTo(-e));
+    } else {
+        r = divide_quad(r, tenTo(e));
+    }
+    // The double logarithm may be one off near a power of ten; compare the
+    // whole quad-double, so that a value just below a power of ten (leading
+    // part on the power, the rest negative) starts with a nine.
+    if (r >= floating(10.0)) {
+        r = divide_quad_double(r, 10.0);
+        ++e;
+    } else if (r < floating(1.0)) {
+        r = multiply_quad_double(r, 10.0);
+        --e;
+    }
+    if (!std::isfinite(r.x0) || r.x0 < 0.5 || r.x0 > 10.5)
+        return "NAN";
+
+    std::vector<int> d(D);
+    for (int i = 0; i < D; ++i) {
+        double t = std::trunc(r.x0);
+        if (!(std::fabs(t) <= 10.0))
+            return "NAN";
+        d[i] = static_cast<int>(t);
+        r = multiply_quad_double(add_quad_double(r, -t), 10.0);
+    }
+    for (int i = D - 1; i > 0; --i) {
+        if (d[i] < 0) {
+            d[i - 1] -= 1;
+            d[i] += 10;
+        }
+    }
+    if (d[0] == 0) {
+        // Rounding left the first digit empty: shift one place.
+        for (int i = 0; i + 1 < D; ++i)
+            d[i] = d[i + 1];
+        d[D - 1] = 0;
+        --e;
+    }
+    if (d[0] <= 0)
+        return "NAN";
+
+    if (d[D - 1] >= 5) {
+        d[D - 2] += 1;
+        for (int i = D - 2; i > 0 && d[i] >= 10; --i) {
+            d[i] -= 10;
+            d[i - 1] += 1;
+        }
+        if (d[0] >= 10) {
+            d[0] = 1;
+            ++e;
+        }
+    }
+
+    const bool exponentForm = scientific || e < -3 || e >= N;
+    const int P = exponentForm ? 0 : e;
+    int L = P;
+    for (int k = 0; k < N; ++k) {
+        if (d[k] != 0)
+            L = P - k;
+    }
+
+    std::string text;
+    if (negative)
+        text += '-';
+    const int top = P > 0 ? P : 0;
+    const int bottom = L < 0 ? L : 0;
+    for (int q = top; q >= bottom; --q) {
+        if (magnitude && !imperial && q != top) {
+            if (q == -1)
+                text += ',';
+            else if ((q + 1) % 3 == 0)
+                text += ' ';
+        }
+        text += q > P ? '0' : static_cast<char>('0' + d[P - q]);
+        if (!magnitude || imperial) {
+            if (magnitude && q > 0 && q % 3 == 0)
+                text += ',';
+            else if (q == 0 && (exponentForm || showpoint))
+                text += '.';
+        }
+    }
+    if (exponentForm) {
+        text += 'e';
+        text += std::to_string(e);
+    }
+    return text;
+}
+
+std::istream& operator>>(std::istream& in, floating& a)
+{
+    std::string word;
+    if (in >> word)
+        floating::read(word.c_str(), a);
+    return in;
+}
+
+std::ostream& operator<<(std::ostream& out, const floating& x)
+{
+    std::streamsize p = out.precision();
+    int precision = p > INT_MAX ? INT_MAX : (p < INT_MIN ? INT_MIN : static_cast<int>(p));
+    out << x.write(precision, displayFlagsOf(out));
+    return out;
+}
