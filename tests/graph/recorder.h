@@ -22,8 +22,8 @@ struct RecordedText {
 };
 
 struct Recording {
-  std::vector<std::pair<QLineF, QColor>> lines;  // with the pen colour
-  std::vector<std::pair<QRectF, QColor>> rects;  // with the brush colour
+  std::vector<std::pair<QLineF, QColor>> lines;  // with the pen colour, as RGB
+  std::vector<std::pair<QRectF, QColor>> rects;  // with the brush colour, as RGB
   std::vector<QRectF> ellipses;
   std::vector<QPolygonF> polygons;
   std::vector<RecordedText> texts;
@@ -31,7 +31,7 @@ struct Recording {
   std::vector<QLineF> linesIn(const QColor &color) const {
     std::vector<QLineF> out;
     for (const auto &l : lines)
-      if (l.second == color) out.push_back(l.first);
+      if (l.second == QColor::fromRgba(color.rgba())) out.push_back(l.first);
     return out;
   }
   std::vector<QString> textList() const {
@@ -54,10 +54,10 @@ class RecordingEngine : public QPaintEngine {
     if (state.state() & DirtyFont) font_ = state.font();
   }
   void drawLines(const QLineF *lines, int n) override {
-    for (int i = 0; i < n; ++i) out_->lines.emplace_back(lines[i], pen_.color());
+    for (int i = 0; i < n; ++i) out_->lines.emplace_back(lines[i], rgb(pen_.color()));
   }
   void drawRects(const QRectF *rects, int n) override {
-    for (int i = 0; i < n; ++i) out_->rects.emplace_back(rects[i], brush_.color());
+    for (int i = 0; i < n; ++i) out_->rects.emplace_back(rects[i], rgb(brush_.color()));
   }
   void drawEllipse(const QRectF &r) override { out_->ellipses.push_back(r); }
   void drawPolygon(const QPointF *points, int n, PolygonDrawMode) override {
@@ -71,6 +71,9 @@ class RecordingEngine : public QPaintEngine {
   }
 
  private:
+  // Colours as 8-bit RGB, whatever the specification they were made in.
+  static QColor rgb(const QColor &c) { return QColor::fromRgba(c.rgba()); }
+
   Recording *out_;
   QPen pen_;
   QBrush brush_;

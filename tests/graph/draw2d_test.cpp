@@ -1,0 +1,445 @@
+// The 2D drawing: plot layout, sampling, curve clipping, bars, scatter points,
+// axes, grid, scale numbers, and views that cannot be stepped through.
+//
+// Most cases use a 468 x 240 widget over [-100, 100]^2 with scale 25: the plot
+// is 400 x 200 pixels, column(x) = 2x + 234 and row(y) = 120 - y.
+
+#include "graph/graphui.h"
+#include "tests/graph/recorder.h"
+
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace {
+
+const double nan = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+int samples = 0;
+double constantY = 40;
+
+double countedConstant(double) {
+  ++samples;
+  return constantY;
+}
+double identity(double x) { return x; }
+double nanAtZero(double x) { return x == 0 ? nan : 40; }
+double stepAcross(double x) { return x < 0 ? -1000 : 1000; }
+double onLowerLimitThenBelow(double x) { return x < 0 ? -100 : -1000; }
+double hugeAlternating(double x) { return std::fmod(std::fabs(x), 2.0) < 1 ? 1e300 : -1e300; }
+
+class Draw2DTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graphResizing = false;
+    samples = 0;
+    constantY = 40;
+    view.resize(468, 240);
+    setView(-100, 100, 25, -100, 100, 25);
+  }
+  void TearDown() override { graphResizing = false; }
+
+  void setView(double x0, double x1, double xs, double y0, double y1, double ys) {
+    view.view2D.min[0] = x0;
+    view.view2D.max[0] = x1;
+    view.view2D.scl[0] = xs;
+    view.view2D.min[1] = y0;
+    view.view2D.max[1] = y1;
+    view.view2D.scl[1] = ys;
+  }
+
+  // Draws the current graph again, with clearing, into a recording device.
+  Recording record() {
+    RecordingDevice device(view.width(), view.height());
+    {
+      QPainter painter(&device);
+      view.draw2D(&painter, view.width(), view.height(), true);
+    }
+    return device.recording;
+  }
+
+  QColor pixel(int x, int y) const { return view.backBuffer->toImage().pixelColor(x, y); }
+
+  // As a pixel holds it: 8-bit RGB.
+  static QColor lighter(int index) { return QColor(curveColors[index].lighter(110).rgb()); }
+
+  GraphUI view;
+};
+
+TEST_F(Draw2DTest, Layout) {
+  struct Case {
+    const char *name;
+    int w, h;
+    double x0, x1, y0, y1;
+    bool ok;
+    int plotWidth, plotHeight, rightColumn, xAxisRow, yAxisColumn;
+  } cases[] = {
+      {"centred axes", 468, 240, -100, 100, -100, 100, true, 400, 200, 434, 120, 234},
+      {"smallest plot", 69, 41, -100, 100, -100, 100, true, 1, 1, 35, 20, 34},
+      {"too narrow", 68, 100, -100, 100, -100, 100, false, 0, 60, 0, 0, 0},
+      {"too low", 100, 40, -100, 100, -100, 100, false, 32, 0, 0, 0, 0},
+      {"y above zero: x axis at the bottom", 468, 240, -10, 10, 5, 15, true, 400, 200, 434, 220, 234},
+      {"x above zero: y axis at the left", 468, 240, 2, 12, -100, 100, true, 400, 200, 434, 120, 34},
+      {"all negative: axes at the maxima", 468, 240, -12, -2, -15, -5, true, 400, 200, 434, 20, 434},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setView(c.x0, c.x1, 1, c.y0, c.y1, 1);
+    ASSERT_EQ(view.layout2D(c.w, c.h), c.ok);
+    EXPECT_EQ(view.widgetWidth, c.w);
+    EXPECT_EQ(view.widgetHeight, c.h);
+    EXPECT_EQ(view.plotWidth, c.w - 68);
+    EXPECT_EQ(view.plotHeight, c.h - 40);
+    if (!c.ok) continue;
+    EXPECT_EQ(view.rightColumn, c.rightColumn);
+    EXPECT_EQ(view.xAxisRow, c.xAxisRow);
+    EXPECT_EQ(view.yAxisColumn, c.yAxisColumn);
+    EXPECT_EQ(view.topRow, 20);
+    EXPECT_EQ(view.row(c.y0), 20 + c.plotHeight);
+    EXPECT_DOUBLE_EQ(view.perPixel2D[0], (c.x1 - c.x0) / c.plotWidth);
+  }
+}
+
+TEST_F(Draw2DTest, SamplesPerWidth) {
+  struct Case {
+    const char *name;
+    int w;
+    bool resizing;
+    int drawTime;
+    int samples;
+  } cases[] = {
+      {"full quality: one per pixel", 468, false, 450, 401},
+      {"resizing after 450 ms: every 2.5 pixels", 468, true, 450, 161},
+      {"resizing after 900 ms: every third pixel", 468, true, 900, 134},
+      {"resizing after a fast drawing: every other pixel", 468, true, 0, 201},
+      {"one-pixel plot", 69, false, 0, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view.resize(c.w, 240);
+    view.drawTime = c.drawTime;
+    graphResizing = c.resizing;
+    samples = 0;
+    view.plotY(countedConstant, true);
+    EXPECT_EQ(samples, c.samples);
+    // A coarse drawing keeps the time of the last full-quality one.
+    if (c.resizing) {
+      EXPECT_EQ(view.drawTime, c.drawTime);
+    }
+    graphResizing = false;
+  }
+}
+
+TEST_F(Draw2DTest, CurvePixels) {
+  view.plotY(countedConstant, true);
+  EXPECT_EQ(view.mode, 1);
+  EXPECT_EQ(view.stat, 0);
+  ASSERT_EQ(view.backBuffer->size(), view.size());
+  for (double x : {-100.0, -60.0, 0.0, 33.5, 100.0})
+    EXPECT_EQ(pixel(view.column(x), 80), lighter(0)) << "x = " << x;
+  for (double x : {-99.5, -60.0, 33.5, 99.5})
+    EXPECT_EQ(pixel(view.column(x), 78), QColor(Qt::white)) << "x = " << x;
+  EXPECT_EQ(pixel(view.column(100) + 1, 80), QColor(Qt::white));
+
+  // A colour index outside the table is brought into it.
+  view.settings.scientific_color = 99;
+  view.plotY(countedConstant, true);
+  EXPECT_EQ(pixel(view.column(-60), 80), lighter(15));
+}
+
+TEST_F(Draw2DTest, CurveSegments) {
+  struct Case {
+    const char *name;
+    CurveCallback f;
+    int segments;
+  } cases[] = {
+      {"NaN loses the two segments touching it", nanAtZero, 398},
+      {"a jump across the view is one segment", stepAcross, 1},
+      {"a sample on the limit with the next beyond draws nothing", onLowerLimitThenBelow, 199},
+      {"huge values are clipped", hugeAlternating, 200},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view.plotY(c.f, true);
+    Recording r = record();
+    std::vector<QLineF> lines = r.linesIn(lighter(0));
+    EXPECT_EQ(static_cast<int>(lines.size()), c.segments);
+    for (const QLineF &l : lines) {
+      EXPECT_GE(std::min(l.y1(), l.y2()), 20);
+      EXPECT_LE(std::max(l.y1(), l.y2()), 220);
+    }
+  }
+  view.plotY(stepAcross, true);
+  std::vector<QLineF> jump = record().linesIn(lighter(0));
+  ASSERT_EQ(jump.size(), 1u);
+  EXPECT_EQ(jump[0], QLineF(view.column(-0.5), 220, view.column(-0.5), 20));
+}
+
+TEST_F(Draw2DTest, ClipPolyline) {
+  using P = QPointF;
+  struct Case {
+    const char *name;
+    GraphUI::PointList points;
+    double limit;
+    bool upper;
+    GraphUI::PointList expected;
+  } cases[] = {
+      {"both inside", {P(0, 1), P(1, 2)}, 0, false, {P(0, 1), P(1, 2)}},
+      {"first below", {P(0, -1), P(1, 1)}, 0, false, {P(0.5, 0), P(1, 1), P(0.5, 0)}},
+      {"second above", {P(0, 0), P(2, 4)}, 2, true, {P(0, 0), P(1, 2), P(1, 2)}},
+      {"both below", {P(0, -1), P(1, -2)}, 0, false, {}},
+      {"along the limit", {P(0, 0), P(1, 0)}, 0, false, {P(0, 0), P(1, 0)}},
+      // The one-point result that a drawing must not read two points from.
+      {"on the limit, other end beyond", {P(0, 0), P(1, -5)}, 0, false, {P(0, 0)}},
+      {"empty", {}, 0, false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(GraphUI::clipPolyline(c.points, c.limit, c.upper), c.expected);
+  }
+}
+
+TEST_F(Draw2DTest, BarChart) {
+  setView(-10, 10, 1, 0, 5, 1);
+  view.settings.z.grid = false;
+  view.barChart({1, 1, 2, nan, inf, -inf}, nullptr);
+  EXPECT_EQ(view.mode, 1);
+  EXPECT_EQ(view.stat, 1);
+  EXPECT_EQ(view.statData[0], (std::vector<double>{1, 1, 2}));
+
+  Recording r = record();
+  std::vector<QRectF> bars;
+  for (const auto &rect : r.rects)
+    if (rect.second == lighter(8)) bars.push_back(rect.first);
+  ASSERT_EQ(bars.size(), 2u);
+  // Two equal values make a bar two high; each stands on the x axis, centred
+  // on its value, two thirds of a scale step wide.
+  struct Bar {
+    double value;
+    int count;
+  } expected[] = {{1, 2}, {2, 1}};
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(bars[i].top(), view.row(expected[i].count));
+    EXPECT_EQ(bars[i].bottom(), view.xAxisRow);
+    EXPECT_NEAR(bars[i].center().x(), view.column(expected[i].value), 1.0);
+    EXPECT_NEAR(bars[i].width(), 2.0 / 3 / view.perPixel2D[0], 1.5);
+  }
+  EXPECT_EQ(pixel(view.column(1), view.row(1.5)), lighter(8));
+  EXPECT_EQ(pixel(view.column(1.5), view.row(0.5)), QColor(Qt::white));
+}
+
+TEST_F(Draw2DTest, BarValuesAreFiniteAndSorted) {
+  EXPECT_EQ(GraphUI::barValues({3, nan, 1, inf, -inf, 2, 1}), (std::vector<double>{1, 1, 2, 3}));
+  EXPECT_TRUE(GraphUI::barValues({nan, nan}).empty());
+}
+
+TEST_F(Draw2DTest, HugeBarsAreClamped) {
+  view.barChart({-1e300, 1e300, 1e300}, nullptr);
+  Recording r = record();
+  int bars = 0;
+  for (const auto &rect : r.rects) {
+    if (rect.second != lighter(8)) continue;
+    ++bars;
+    EXPECT_LE(std::fabs(rect.first.left()), 2e6);
+    EXPECT_LE(std::fabs(rect.first.width()), 2e6);
+  }
+  EXPECT_EQ(bars, 2);
+}
+
+TEST_F(Draw2DTest, ScatterPlot) {
+  view.scatterPlot({10, 20, 300, nan, 40}, {10, nan, 5}, nullptr);
+  EXPECT_EQ(view.stat, 2);
+  Recording r = record();
+  // Only pairs present in both lists, inside the view and not NaN.
+  ASSERT_EQ(r.ellipses.size(), 1u);
+  EXPECT_EQ(r.ellipses[0], QRectF(QRect(QPoint(view.column(10) - 2, view.row(10) - 2),
+                                        QPoint(view.column(10) + 1, view.row(10) + 1))));
+  EXPECT_EQ(pixel(view.column(10), view.row(10)), lighter(8));
+}
+
+TEST_F(Draw2DTest, AxesAndArrowHeads) {
+  struct Case {
+    const char *name;
+    double x0, x1, y0, y1;
+    bool xAxis, yAxis;
+    bool shownX, shownY;
+    int row, column;  // where the shown axes stand
+    size_t numbers;   // one per unit on each shown axis
+  } cases[] = {
+      {"zero inside both", -10, 10, -10, 10, false, false, true, true, 120, 234, 42},
+      {"y above zero, x axis off", -10, 10, 5, 15, false, true, false, true, 0, 234, 11},
+      {"y above zero, x axis on: at the bottom", -10, 10, 5, 15, true, true, true, true, 220, 234, 32},
+      {"x above zero, y axis off", 2, 12, -10, 10, true, false, true, false, 120, 0, 11},
+      {"x above zero, y axis on: at the left", 2, 12, -10, 10, true, true, true, true, 120, 34, 32},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setView(c.x0, c.x1, 1, c.y0, c.y1, 1);
+    view.settings.x.axis = c.xAxis;
+    view.settings.y.axis = c.yAxis;
+    view.settings.z.grid = false;
+    view.plotY(nullptr, true);
+    Recording r = record();
+    EXPECT_EQ(view.axisShown2D[0], c.shownX);
+    EXPECT_EQ(view.axisShown2D[1], c.shownY);
+    EXPECT_EQ(static_cast<int>(r.polygons.size()), c.shownX + c.shownY);
+    std::vector<QLineF> black = r.linesIn(Qt::black);
+    auto has = [&](const QLineF &l) {
+      for (const QLineF &b : black)
+        if (b == l) return true;
+      return false;
+    };
+    if (c.shownX) {
+      EXPECT_TRUE(has(QLineF(34, c.row, 444, c.row)));
+      EXPECT_TRUE(r.polygons.front().contains(QPointF(454, c.row)));
+    }
+    if (c.shownY) {
+      EXPECT_TRUE(has(QLineF(c.column, view.row(c.y0), c.column, 10)));
+      EXPECT_TRUE(r.polygons.back().contains(QPointF(c.column, 0)));
+    }
+    // Without its axis an axis has no numbers either.
+    EXPECT_EQ(r.texts.size(), c.numbers);
+  }
+}
+
+TEST_F(Draw2DTest, Grid) {
+  view.settings.z.color = -3;  // brought into the table: red
+  view.plotY(nullptr, true);
+  std::vector<QLineF> grid = record().linesIn(curveColors[0]);
+  ASSERT_EQ(grid.size(), 18u);  // 9 rows and 9 columns at multiples of 25
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_EQ(grid[i], QLineF(34, view.row(100 - 25 * i), 434, view.row(100 - 25 * i)));
+    EXPECT_EQ(grid[9 + i], QLineF(view.column(100 - 25 * i), 20, view.column(100 - 25 * i), 220));
+  }
+  view.settings.z.grid = false;
+  EXPECT_TRUE(record().linesIn(curveColors[0]).empty());
+}
+
+TEST_F(Draw2DTest, ScaleNumberTexts) {
+  struct Case {
+    const char *name;
+    double min, max, scl;
+    std::vector<std::string> labels;
+  } cases[] = {
+      {"rounded to tens", -1000, 1000, 250,
+       {"1000", "750", "500", "250", "0", "-250", "-500", "-750", "-1000"}},
+      {"maximum zero", -100, 0, 25, {"0", "-25", "-50", "-75", "-100"}},
+      {"all negative", -0.5, -0.1, 0.1, {"-0.1", "-0.2", "-0.3", "-0.4", "-0.5"}},
+      {"tiny", 0, 1e-6, 2.5e-7, {"1e-06", "7.5e-07", "5e-07", "2.5e-07", "0"}},
+      {"between two multiples", 0.3, 2.7, 1, {"2", "1"}},
+  };
+  view.settings.y.numbers = false;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setView(c.min, c.max, c.scl, -100, 100, 25);
+    view.plotY(nullptr, true);
+    Recording r = record();
+    std::vector<std::string> texts;
+    for (const RecordedText &t : r.texts) texts.push_back(t.text.toStdString());
+    EXPECT_EQ(texts, c.labels);
+  }
+  // The same rule, down the y axis.
+  view.settings.y.numbers = true;
+  view.settings.x.numbers = false;
+  setView(-100, 100, 25, -100, 0, 25);
+  view.plotY(nullptr, true);
+  std::vector<std::string> texts;
+  for (const RecordedText &t : record().texts) texts.push_back(t.text.toStdString());
+  EXPECT_EQ(texts, (std::vector<std::string>{"0", "-25", "-50", "-75", "-100"}));
+}
+
+TEST_F(Draw2DTest, ScaleNumberPlaces) {
+  view.settings.y.numbers = false;
+  view.plotY(nullptr, true);
+  Recording r = record();
+  ASSERT_EQ(r.texts.size(), 9u);
+  for (size_t i = 0; i < r.texts.size(); ++i) {
+    const RecordedText &t = r.texts[i];
+    const QRect box = QFontMetrics(t.font).boundingRect(t.text);
+    EXPECT_NEAR(t.baseline.x(), view.column(100 - 25.0 * i) - box.width() / 2, 1) << i;
+    EXPECT_EQ(t.baseline.y(), view.xAxisRow + box.height() + 4);
+  }
+}
+
+TEST_F(Draw2DTest, ScaleFontIsUsedOnEveryDrawing) {
+  view.settings.scale_font = QFont("DejaVu Serif", 13);
+  view.plotY(identity, true);
+  Recording first = record();
+  ASSERT_FALSE(first.texts.empty());
+  for (const RecordedText &t : first.texts) {
+    EXPECT_EQ(t.font.family(), "DejaVu Serif");
+    EXPECT_EQ(t.font.pointSize(), 13);
+  }
+  RecordingDevice device(468, 240);
+  {
+    QPainter painter(&device);
+    view.draw2D(&painter, 468, 240, false);  // a second curve over the first
+  }
+  ASSERT_FALSE(device.recording.texts.empty());
+  EXPECT_EQ(device.recording.texts.front().font.pointSize(), 13);
+}
+
+TEST_F(Draw2DTest, DegenerateViewsEndInBoundedTime) {
+  struct Case {
+    const char *name;
+    double x0, x1, xs, y0, y1, ys;
+    bool drawn;
+  } cases[] = {
+      {"empty x range", 5, 5, 1, -1, 1, 1, false},
+      {"reversed y range", -1, 1, 1, 1, -1, 1, false},
+      {"zero scale", -1, 1, 0, -1, 1, 1, false},
+      {"negative scale", -1, 1, 1, -1, 1, -2, false},
+      {"NaN bound", nan, 1, 1, -1, 1, 1, false},
+      {"infinite bound", -1, inf, 1, -1, 1, 1, false},
+      {"step lost in rounding", 1e20, 1e20 + 1e5, 25, 1e20, 1e20 + 1e5, 25, true},
+      {"scale far below a pixel", -100, 100, 1e-12, -100, 100, 1e-12, true},
+      {"scale above the range", -1, 1, 1e300, -1, 1, 1e300, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setView(c.x0, c.x1, c.xs, c.y0, c.y1, c.ys);
+    view.settings.z.grid = true;
+    samples = 0;
+    constantY = c.y0;
+    view.plotY(countedConstant, true);
+    EXPECT_LE(samples, view.plotWidth + 1);
+    EXPECT_EQ(samples > 0, c.drawn);
+    Recording r = record();
+    EXPECT_LE(r.lines.size(), 3u * (view.plotWidth + view.plotHeight) + 16);
+    EXPECT_LE(r.texts.size(), static_cast<size_t>(view.plotWidth + view.plotHeight + 4));
+    EXPECT_EQ(view.backBuffer->size(), view.size());
+  }
+}
+
+TEST_F(Draw2DTest, ClearGraph) {
+  view.plotY(countedConstant, true);
+  view.clearGraph();
+  EXPECT_EQ(view.mode, 0);
+  EXPECT_EQ(view.stat, 0);
+  QImage image = view.backBuffer->toImage();
+  ASSERT_EQ(image.size(), view.size());
+  for (int y = 0; y < image.height(); y += 7)
+    for (int x = 0; x < image.width(); x += 7)
+      ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white));
+}
+
+TEST_F(Draw2DTest, TooSmallWidgetKeepsTheFill) {
+  view.resize(68, 40);
+  samples = 0;
+  view.plotY(countedConstant, true);
+  EXPECT_EQ(samples, 0);
+  QImage image = view.backBuffer->toImage();
+  EXPECT_EQ(image.pixelColor(34, 20), QColor(Qt::white));
+}
+
+}  // namespace
