@@ -1,0 +1,240 @@
+// Value arithmetic: kind dispatch for the real and integer callbacks.
+#include "engine/arithmetic.h"
+
+#include <cstdint>
+
+#include "engine/matrix.h"
+
+namespace zelk {
+
+namespace {
+
+const long long smallestInteger = static_cast<long long>(0x8000000000000000ULL);
+
+bool is_arithmetic(binary_real f)
+{
+    return f == builtin_add || f == builtin_subtract || f == builtin_multiply || f == builtin_divide;
+}
+
+bool integral(const floating& x)
+{
+    return floor(x) == x;
+}
+
+fraction as_fraction(const normed& value)
+{
+    if (value.is_fraction())
+        return value.fraction();
+    if (value.is_integer())
+        return fraction(integer_to_floating(value.integer()), floating(1.0));
+    return fraction(value.real(), floating(1.0));
+}
+
+// f is one of the four arithmetic operators.
+normed fraction_arithmetic(binary_real f, const fraction& a, const fraction& b)
+{
+    if (f == builtin_add)
+        return normed(a + b);
+    if (f == builtin_subtract)
+        return normed(a - b);
+    if (f == builtin_multiply)
+        return normed(a * b);
+    if (b.is_zero())
+        return normed(outOfRange);
+    return normed(a / b);
+}
+
+normed integer_arithmetic(binary_real f, long long a, long long b)
+{
+    // Wrapping arithmetic on the unsigned word: no signed overflow.
+    const std::uint64_t x = static_cast<std::uint64_t>(a);
+    const std::uint64_t y = static_cast<std::uint64_t>(b);
+    if (f == builtin_add)
+        return normed(static_cast<long long>(x + y));
+    if (f == builtin_subtract)
+        return normed(static_cast<long long>(x - y));
+    if (f == builtin_multiply)
+        return normed(static_cast<long long>(x * y));
+    if (b == 0)
+        return normed(outOfRange);
+    if (a == smallestInteger && b == -1)
+        return normed(smallestInteger);
+    return normed(a / b);
+}
+
+normed numbers(binary_real f, const normed& a, const normed& b)
+{
+    const bool arithmetic = is_arithmetic(f);
+    if (arithmetic) {
+        if (a.is_integer() && b.is_integer())
+            return integer_arithmetic(f, a.integer(), b.integer());
+        const bool exact_a = !a.is_real() || integral(a.real());
+        const bool exact_b = !b.is_real() || integral(b.real());
+        // A fraction meets an integer, another fraction or an integral real.
+        if ((a.is_fraction() || b.is_fraction()) && exact_a && exact_b)
+            return fraction_arithmetic(f, as_fraction(a), as_fraction(b));
+    }
+    return normed(f(to_floating(a), to_floating(b)));
+}
+
+} // namespace
+
+normed apply_binary(binary_real f, const normed& a, const normed& b)
+{
+    if (a.is_text())
+        return a;
+    if (b.is_text())
+        return b;
+    if (a.is_vector() && b.is_vector()) {
+        const vector<normed>& x = a.elements();
+        const vector<normed>& y = b.elements();
+        if (x.empty() || y.empty())
+            return normed(invalidType);
+        if (is_matrix(a) && is_matrix(b)) {
+            if (f == builtin_multiply)
+                return matrix_product(a, b);
+            if (f == builtin_divide)
+                return matrix_quotient(a, b);
+        }
+        // The right operand must reach every element of the left one.
+        if (y.size() < x.size())
+            return normed(invalidType);
+        vector<normed> result;
+        result.reserve(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            result.push_back(apply_binary(f, x[i], y[i]));
+        return normed(std::move(result));
+    }
+    if (a.is_vector()) {
+        if (b.is_real() && f == builtin_pow)
+            return matrix_power(a, b.real());
+        vector<normed> result;
+        result.reserve(a.elements().size());
+        for (const normed& e : a.elements())
+            result.push_back(apply_binary(f, e, b));
+        return normed(std::move(result));
+    }
+    if (b.is_vector()) {
+        vector<normed> result;
+        result.reserve(b.elements().size());
+        for (const normed& e : b.elements())
+            result.push_back(apply_binary(f, a, e));
+        return normed(std::move(result));
+    }
+    if (a.is_number() && b.is_number())
+        return numbers(f, a, b);
+    return normed(internalFault);
+}
+
+normed apply_binary_integer(binary_integer f, const normed& a, const normed& b)
+{
+    if (a.is_text())
+        return a;
+    if (b.is_text())
+        return b;
+    if (a.is_vector() && b.is_vector()) {
+        const vector<normed>& x = a.elements();
+        const vector<normed>& y = b.elements();
+        if (x.empty() || y.empty() || y.size() < x.size())
+            return normed(invalidType);
+        vector<normed> result;
+        result.reserve(x.size());
+        for (std::size_t i = 0; i < x.size(); ++i)
+            result.push_back(apply_binary_integer(f, x[i], y[i]));
+        return normed(std::move(result));
+    }
+    if (a.is_vector() || b.is_vector()) {
+        const bool left = a.is_vector();
+        vector<normed> result;
+        for (const normed& e : (left ? a : b).elements())
+            result.push_back(left ? apply_binary_integer(f, e, b) : apply_binary_integer(f, a, e));
+        return normed(std::move(result));
+    }
+    if (a.is_number() && b.is_number()) {
+        const long long y = to_integer(b);
+        if (f == builtin_mod && y == 0)
+            return normed(outOfRange);
+        return normed(f(to_integer(a), y));
+    }
+    return normed(internalFault);
+}
+
+normed apply_unary(unary_real f, const normed& a)
+{
+    switch (a.which()) {
+    case normed::kind::text:
+        return a;
+    case normed::kind::vector: {
+        if (f == builtin_abs)
+            return is_matrix(a) ? determinant(a) : euclidean_norm(a);
+        vector<normed> result;
+        result.reserve(a.elements().size());
+        for (const normed& e : a.elements())
+            result.push_back(apply_unary(f, e));
+        return normed(std::move(result));
+    }
+    case normed::kind::integer:
+        if (f == builtin_negate)
+            return normed(static_cast<long long>(0 - static_cast<std::uint64_t>(a.integer())));
+        return normed(f(integer_to_floating(a.integer())));
+    case normed::kind::fraction:
+        if (f == builtin_negate)
+            return normed(-a.fraction());
+        return normed(f(a.fraction().to_floating()));
+    case normed::kind::real:
+        return normed(f(a.real()));
+    }
+    return normed(floating());
+}
+
+normed apply_unary_integer(unary_integer f, const normed& a)
+{
+    if (a.is_text())
+        return a;
+    if (a.is_vector()) {
+        vector<normed> result;
+        result.reserve(a.elements().size());
+        for (const normed& e : a.elements())
+            result.push_back(apply_unary_integer(f, e));
+        return normed(std::move(result));
+    }
+    return normed(f(to_integer(a)));
+}
+
+normed apply_sqrt(const normed& a)
+{
+    return apply_unary(builtin_sqrt, a);
+}
+
+normed apply_ternary(ternary_real f, const normed& a, const normed& b, const normed& c)
+{
+    for (const normed* v : {&a, &b, &c})
+        if (v->is_text())
+            return *v;
+    for (const normed* v : {&a, &b, &c})
+        if (!v->is_number())
+            return normed(invalidType);
+    return normed(f(to_floating(a), to_floating(b), to_floating(c)));
+}
+
+normed value_add(const normed& a, const normed& b)
+{
+    return apply_binary(builtin_add, a, b);
+}
+
+normed value_subtract(const normed& a, const normed& b)
+{
+    return apply_binary(builtin_subtract, a, b);
+}
+
+normed value_multiply(const normed& a, const normed& b)
+{
+    return apply_binary(builtin_multiply, a, b);
+}
+
+normed value_divide(const normed& a, const normed& b)
+{
+    return apply_binary(builtin_divide, a, b);
+}
+
+} // namespace zelk

@@ -1,0 +1,552 @@
+// The evaluator: one recursive function over the node kinds, the variable
+// tables, assignment with roll-back, angle conversions and the percent rule.
+//
+// Each level of nesting costs one eval_node frame plus the frame of one node
+// handler. The handlers are kept out of line and hold only the operand values
+// they need, so that the 1000 levels the depth limit allows fit comfortably in
+// the stack of the thread that evaluates.
+#include "engine/evaluator.h"
+
+#include <cctype>
+#include <cmath>
+#include <cinttypes>
+#include <cstdio>
+
+#include "engine/arithmetic.h"
+
+using zelk::normed;
+using zelk::type;
+
+zelk::mutable_ptr<zelk::type> valueStore[128];
+std::u16string valueTexts[128] = {};
+bool documentSaved = true;
+char plotVariable = 0;
+std::u16string currentExpression;
+std::function<void(const zelk::normed&)> printResult;
+std::list<zelk::mutable_ptr<zelk::type>> plotLists[6];
+
+namespace {
+
+// Every variable starts with the definition "0".
+struct initial_texts {
+    initial_texts()
+    {
+        for (std::u16string& text : valueTexts)
+            text = u"0";
+    }
+} initialTexts;
+
+int slot(char letter)
+{
+    const unsigned char c = static_cast<unsigned char>(letter);
+    return std::tolower(c) & 0x7F;
+}
+
+enum class node_kind {
+    statements,
+    variable,
+    integer,
+    real,
+    fraction,
+    vector_literal,
+    cached,
+    assignment,
+    unary_vector,
+    binary_vector,
+    unary_integer,
+    binary_integer,
+    nullary_real,
+    unary_real,
+    binary_real,
+    dot,
+    cross,
+    ternary,
+    other
+};
+
+template <class P>
+bool is_kind(const void* id)
+{
+    return id == &zelk::holder_tag<P>::id;
+}
+
+node_kind classify(const type& node)
+{
+    using namespace zelk;
+    const void* id = node.holder_id();
+    if (is_kind<statement_list>(id))
+        return node_kind::statements;
+    if (is_kind<variable_reference>(id))
+        return node_kind::variable;
+    if (is_kind<long long>(id))
+        return node_kind::integer;
+    if (is_kind<floating>(id))
+        return node_kind::real;
+    if (is_kind<fraction>(id))
+        return node_kind::fraction;
+    if (is_kind<vector_literal>(id))
+        return node_kind::vector_literal;
+    if (is_kind<cached_value>(id))
+        return node_kind::cached;
+    if (is_kind<assignment>(id))
+        return node_kind::assignment;
+    if (is_kind<unary_vector_node>(id))
+        return node_kind::unary_vector;
+    if (is_kind<binary_vector_node>(id))
+        return node_kind::binary_vector;
+    if (is_kind<unary_integer_node>(id))
+        return node_kind::unary_integer;
+    if (is_kind<binary_integer_node>(id))
+        return node_kind::binary_integer;
+    if (is_kind<nullary_real_node>(id))
+        return node_kind::nullary_real;
+    if (is_kind<unary_real_node>(id))
+        return node_kind::unary_real;
+    if (is_kind<binary_real_node>(id))
+        return node_kind::binary_real;
+    if (is_kind<dot_product_node>(id))
+        return node_kind::dot;
+    if (is_kind<cross_product_node>(id))
+        return node_kind::cross;
+    if (is_kind<ternary_real_node>(id))
+        return node_kind::ternary;
+    return node_kind::other;
+}
+
+template <class P>
+const P& payload(const type& node)
+{
+    return zelk::payload_of<P>(node);
+}
+
+// A child handle may be null only in a malformed tree.
+void eval_child(normed& result, const zelk::node_ptr& child, int angle, bool percent, int depth)
+{
+    if (!child) {
+        result = normed(zelk::internalFault);
+        return;
+    }
+    eval_node(result, *child, angle, percent, depth);
+}
+
+#define NOINLINE __attribute__((noinline))
+
+NOINLINE void eval_statements(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    for (const auto& statement : payload<zelk::statement_list>(node)) {
+        normed value;
+        eval_child(value, statement.first, angle, percent, depth + 1);
+        if (printResult)
+            printResult(value);
+    }
+    result = normed(std::string());
+}
+
+NOINLINE void eval_vector_literal(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& elements = payload<zelk::vector_literal>(node);
+    zelk::vector<normed> values(elements.size());
+    for (std::size_t i = 0; i < elements.size(); ++i)
+        eval_child(values[i], elements[i], angle, percent, depth + 1);
+    result = normed(std::move(values));
+}
+
+NOINLINE void eval_cached(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& holder = static_cast<const zelk::type_t<zelk::cached_value>&>(node);
+    if (holder.filled)
+        result = holder.payload.first;
+    else
+        eval_child(result, holder.payload.second, angle, percent, depth + 1);
+}
+
+// The text of a value as a literal that evaluates to the same value, for the
+// definition of a cached result («x++»). Empty when there is none.
+std::string literal_text(const normed& value)
+{
+    char buffer[64];
+    switch (value.which()) {
+    case normed::kind::integer:
+        std::snprintf(buffer, sizeof buffer, "%" PRId64, static_cast<std::int64_t>(value.integer()));
+        return buffer;
+    case normed::kind::real: {
+        const displayFlags flags(displayFlags::showpoint | displayFlags::exponent | displayFlags::imperial);
+        return value.real().write(66, flags);
+    }
+    case normed::kind::fraction: {
+        const zelk::fraction& f = value.fraction();
+        const double n = f.numerator.x0;
+        const double d = f.denominator.x0;
+        const double limit = 9007199254740992.0; // 2^53
+        if (f.numerator.x1 == 0.0 && f.denominator.x1 == 0.0 && std::floor(n) == n && std::floor(d) == d
+            && std::fabs(n) < limit && d >= 0.0 && d < limit) {
+            std::snprintf(buffer, sizeof buffer, "%.0f:%.0f", n, d);
+            return buffer;
+        }
+        const std::string a = literal_text(normed(f.numerator));
+        const std::string b = literal_text(normed(f.denominator));
+        return a.empty() || b.empty() ? std::string() : "(" + a + ")/(" + b + ")";
+    }
+    case normed::kind::vector: {
+        if (value.elements().empty())
+            return "[0{0}]";
+        std::string text = "[";
+        for (const normed& e : value.elements()) {
+            const std::string element = literal_text(e);
+            if (element.empty())
+                return std::string();
+            text += (text.size() > 1 ? ", " : "") + element;
+        }
+        return text + "]";
+    }
+    case normed::kind::text:
+        break;
+    }
+    return std::string();
+}
+
+std::u16string widen(const std::string& text)
+{
+    return std::u16string(text.begin(), text.end());
+}
+
+std::u16string strip_blanks(std::u16string text)
+{
+    const auto first = text.find_first_not_of(u' ');
+    if (first == std::u16string::npos)
+        return std::u16string();
+    const auto last = text.find_last_not_of(u' ');
+    return text.substr(first, last - first + 1);
+}
+
+// The definition text of an assignment: the source text of its right-hand
+// side when the parser gave its position, else the text after the first "="
+// of the calculation.
+std::u16string definition_text(const zelk::type_t<zelk::assignment>& node, const normed& value)
+{
+    const type* expression = node.payload.second.get();
+    if (expression && zelk::is<zelk::cached_value>(*expression)) {
+        const std::string literal = literal_text(value);
+        if (!literal.empty())
+            return widen(literal);
+    }
+    const int begin = node.definition_begin;
+    const int length = node.definition_length;
+    if (begin >= 0 && length >= 0 && static_cast<std::size_t>(begin) + static_cast<std::size_t>(length) <= currentExpression.size()) {
+        std::u16string text = strip_blanks(currentExpression.substr(begin, length));
+        if (!text.empty())
+            return text;
+    }
+    const auto equals = currentExpression.find(u'=');
+    const std::size_t from = equals == std::u16string::npos ? 0 : equals + 1;
+    const auto start = currentExpression.find_first_not_of(u' ', from);
+    if (start == std::u16string::npos)
+        return currentExpression;
+    return currentExpression.substr(start);
+}
+
+NOINLINE void eval_assignment(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& holder = static_cast<const zelk::type_t<zelk::assignment>&>(node);
+    const char letter = holder.payload.first;
+    const zelk::node_ptr& expression = holder.payload.second;
+    if (!expression) {
+        result = normed(zelk::internalFault);
+        return;
+    }
+    // A cached result is computed once, from the definitions before this
+    // assignment.
+    if (auto* cached = zelk::holder_cast<zelk::cached_value>(expression.get())) {
+        normed value;
+        eval_child(value, cached->payload.second, angle, percent, depth + 1);
+        cached->payload.first = std::move(value);
+        cached->filled = true;
+    }
+    zelk::mutable_ptr<type>& store = valueStore[slot(letter)];
+    const zelk::mutable_ptr<type> saved = store;
+    store = expression;
+    eval_node(result, *expression, angle, percent, depth + 1);
+    if (result.is_error()) {
+        store = saved;
+        return;
+    }
+    documentSaved = false;
+    const char lower = static_cast<char>(slot(letter));
+    if (lower == 'v' || lower == 'w' || lower == 'y' || lower == 'z')
+        plotVariable = lower;
+    valueTexts[slot(letter)] = definition_text(holder, result);
+}
+
+bool is_trigonometric(unary_real f)
+{
+    return f == builtin_sin || f == builtin_cos || f == builtin_tan;
+}
+
+bool is_inverse_trigonometric(unary_real f)
+{
+    return f == builtin_asin || f == builtin_acos || f == builtin_atan;
+}
+
+NOINLINE void eval_unary_vector(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& p = payload<zelk::unary_vector_node>(node);
+    normed operand;
+    eval_child(operand, p.second, angle, percent, depth + 1);
+    if (p.first == builtin_rectangular && operand.is_vector() && operand.elements().size() == 2)
+        operand.elements()[1] = to_radians(operand.elements()[1], angle);
+    result = p.first(operand);
+    if (p.first == builtin_polar && result.is_vector() && result.elements().size() == 2)
+        result.elements()[1] = from_radians(result.elements()[1], angle);
+}
+
+NOINLINE void eval_binary_vector(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& p = payload<zelk::binary_vector_node>(node);
+    normed right;
+    eval_child(right, p.third, angle, percent, depth + 1);
+    normed left;
+    eval_child(left, p.second, angle, percent, depth + 1);
+    result = p.first(left, right);
+}
+
+NOINLINE void eval_unary_integer(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& p = payload<zelk::unary_integer_node>(node);
+    normed operand;
+    eval_child(operand, p.second, angle, percent, depth + 1);
+    result = zelk::apply_unary_integer(p.first, operand);
+}
+
+NOINLINE void eval_binary_integer(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& p = payload<zelk::binary_integer_node>(node);
+    normed right;
+    eval_child(right, p.third, angle, percent, depth + 1);
+    normed left;
+    eval_child(left, p.second, angle, percent, depth + 1);
+    result = zelk::apply_binary_integer(p.first, left, right);
+}
+
+NOINLINE void eval_unary_real(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& p = payload<zelk::unary_real_node>(node);
+    normed operand;
+    eval_child(operand, p.second, angle, percent, depth + 1);
+    if (is_trigonometric(p.first)) {
+        result = zelk::apply_unary(p.first, to_radians(operand, angle));
+    } else if (is_inverse_trigonometric(p.first)) {
+        result = from_radians(zelk::apply_unary(p.first, operand), angle);
+    } else {
+        result = zelk::apply_unary(p.first, operand);
+    }
+}
+
+bool is_percent_operator(binary_real f)
+{
+    return f == builtin_add || f == builtin_subtract || f == builtin_multiply || f == builtin_divide;
+}
+
+NOINLINE void eval_binary_real(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& p = payload<zelk::binary_real_node>(node);
+    if (percent && is_percent_operator(p.first)) {
+        // The right operand is a percentage of the left one; the left is
+        // evaluated first here.
+        normed left;
+        eval_child(left, p.second, angle, percent, depth + 1);
+        normed right;
+        eval_child(right, p.third, angle, percent, depth + 1);
+        const normed share = zelk::value_divide(zelk::value_multiply(left, right), normed(100LL));
+        result = zelk::apply_binary(p.first, left, share);
+        return;
+    }
+    normed right;
+    eval_child(right, p.third, angle, percent, depth + 1);
+    normed left;
+    eval_child(left, p.second, angle, percent, depth + 1);
+    if (p.first == builtin_atan2)
+        result = from_radians(zelk::apply_binary(p.first, left, right), angle);
+    else
+        result = zelk::apply_binary(p.first, left, right);
+}
+
+// Dot and cross products evaluate the left operand first. An operand's own
+// error text is passed on; a non-vector or a length mismatch is "Invalid
+// Type".
+template <class P>
+bool eval_product_operands(normed& result, normed& left, normed& right, const P& p, int angle, bool percent,
+                           int depth)
+{
+    eval_child(left, p.second, angle, percent, depth + 1);
+    if (left.is_text()) {
+        result = left;
+        return false;
+    }
+    if (!left.is_vector()) {
+        result = normed(zelk::invalidType);
+        return false;
+    }
+    eval_child(right, p.third, angle, percent, depth + 1);
+    if (right.is_text()) {
+        result = right;
+        return false;
+    }
+    if (!right.is_vector() || right.elements().size() != left.elements().size()) {
+        result = normed(zelk::invalidType);
+        return false;
+    }
+    return true;
+}
+
+NOINLINE void eval_dot(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& p = payload<zelk::dot_product_node>(node);
+    normed left;
+    normed right;
+    if (eval_product_operands(result, left, right, p, angle, percent, depth))
+        result = p.first(left.elements(), right.elements());
+}
+
+NOINLINE void eval_cross(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& p = payload<zelk::cross_product_node>(node);
+    normed left;
+    normed right;
+    if (!eval_product_operands(result, left, right, p, angle, percent, depth))
+        return;
+    if (p.first == builtin_cross && left.elements().size() != 3) {
+        result = normed(zelk::invalidType);
+        return;
+    }
+    result = normed(p.first(left.elements(), right.elements()));
+}
+
+NOINLINE void eval_ternary(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    const auto& p = payload<zelk::ternary_real_node>(node);
+    normed third;
+    eval_child(third, p.fourth, angle, percent, depth + 1);
+    normed second;
+    eval_child(second, p.third, angle, percent, depth + 1);
+    normed first;
+    eval_child(first, p.second, angle, percent, depth + 1);
+    result = zelk::apply_ternary(p.first, first, second, third);
+}
+
+} // namespace
+
+void resetVariables()
+{
+    for (int c = 'a'; c <= 'z'; ++c) {
+        valueStore[c] = zelk::mutable_ptr<type>();
+        valueTexts[c] = u"0";
+    }
+}
+
+zelk::mutable_ptr<zelk::type>& variableNode(char letter)
+{
+    return valueStore[slot(letter)];
+}
+
+zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle, bool percent, int depth)
+{
+    if (depth > maximumDepth) {
+        result = normed(zelk::recursiveExpression);
+        return result;
+    }
+    switch (classify(node)) {
+    case node_kind::statements:
+        eval_statements(result, node, angle, percent, depth);
+        break;
+    case node_kind::variable: {
+        const zelk::mutable_ptr<type>& variable = valueStore[slot(payload<zelk::variable_reference>(node))];
+        // Hold the node: evaluating it may reassign the variable.
+        const zelk::mutable_ptr<type> keep = variable;
+        eval_child(result, keep, angle, percent, depth + 1);
+        break;
+    }
+    case node_kind::integer:
+    case node_kind::real:
+    case node_kind::fraction:
+        result = node;
+        break;
+    case node_kind::vector_literal:
+        eval_vector_literal(result, node, angle, percent, depth);
+        break;
+    case node_kind::cached:
+        eval_cached(result, node, angle, percent, depth);
+        break;
+    case node_kind::assignment:
+        eval_assignment(result, node, angle, percent, depth);
+        break;
+    case node_kind::unary_vector:
+        eval_unary_vector(result, node, angle, percent, depth);
+        break;
+    case node_kind::binary_vector:
+        eval_binary_vector(result, node, angle, percent, depth);
+        break;
+    case node_kind::unary_integer:
+        eval_unary_integer(result, node, angle, percent, depth);
+        break;
+    case node_kind::binary_integer:
+        eval_binary_integer(result, node, angle, percent, depth);
+        break;
+    case node_kind::nullary_real:
+        result = normed(payload<zelk::nullary_real_node>(node)());
+        break;
+    case node_kind::unary_real:
+        eval_unary_real(result, node, angle, percent, depth);
+        break;
+    case node_kind::binary_real:
+        eval_binary_real(result, node, angle, percent, depth);
+        break;
+    case node_kind::dot:
+        eval_dot(result, node, angle, percent, depth);
+        break;
+    case node_kind::cross:
+        eval_cross(result, node, angle, percent, depth);
+        break;
+    case node_kind::ternary:
+        eval_ternary(result, node, angle, percent, depth);
+        break;
+    case node_kind::other:
+        result = normed(floating(0.0));
+        break;
+    }
+    return result;
+}
+
+zelk::normed eval_node(const zelk::type& node, int angle, bool percent, int depth)
+{
+    normed result;
+    eval_node(result, node, angle, percent, depth);
+    return result;
+}
+
+zelk::normed to_radians(const zelk::normed& value, int angle)
+{
+    switch (angle) {
+    case angleDegrees:
+        return zelk::value_divide(zelk::value_multiply(value, normed(floatingPi)), normed(180LL));
+    case angleRadians:
+        return value;
+    case angleGrads:
+        return zelk::value_divide(zelk::value_multiply(value, normed(floatingPi)), normed(200LL));
+    default:
+        return normed(zelk::internalFault);
+    }
+}
+
+zelk::normed from_radians(const zelk::normed& value, int angle)
+{
+    switch (angle) {
+    case angleDegrees:
+        return zelk::value_divide(zelk::value_multiply(value, normed(180LL)), normed(floatingPi));
+    case angleRadians:
+        return value;
+    case angleGrads:
+        return zelk::value_divide(zelk::value_multiply(value, normed(200LL)), normed(floatingPi));
+    default:
+        return normed(zelk::internalFault);
+    }
+}

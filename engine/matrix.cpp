@@ -1,0 +1,429 @@
+// Matrix kernels. Shapes are checked before any element is touched, so rows
+// of unequal length are refused instead of read past their end.
+#include "engine/matrix.h"
+
+#include <cstdint>
+#include <utility>
+
+#include "engine/arithmetic.h"
+
+namespace zelk {
+
+namespace {
+
+using rows = vector<normed>;
+
+bool finite(const floating& x)
+{
+    return !isnan(x) && !isinf(x);
+}
+
+// Whether m is a vector of n rows that are all vectors of n elements.
+bool is_square(const normed& m)
+{
+    if (!m.is_vector())
+        return false;
+    const std::size_t n = m.elements().size();
+    for (const normed& row : m.elements())
+        if (!row.is_vector() || row.elements().size() != n)
+            return false;
+    return true;
+}
+
+enum class element_kinds { exact, real, text, nested };
+
+// What elimination can do with the elements of a square matrix: exact
+// fractions, reals, or nothing (an error text to pass on, or a vector).
+element_kinds classify(const normed& m, const normed** first_text, bool* any_fraction)
+{
+    bool real = false;
+    *any_fraction = false;
+    for (const normed& row : m.elements())
+        for (const normed& e : row.elements()) {
+            if (e.is_text()) {
+                *first_text = &e;
+                return element_kinds::text;
+            }
+            if (e.is_vector())
+                return element_kinds::nested;
+            real = real || e.is_real();
+            *any_fraction = *any_fraction || e.is_fraction();
+        }
+    return real ? element_kinds::real : element_kinds::exact;
+}
+
+fraction exact_value(const normed& e)
+{
+    if (e.is_fraction())
+        return e.fraction();
+    return fraction(integer_to_floating(e.integer()), floating(1.0));
+}
+
+template <class T>
+using grid = std::vector<std::vector<T>>;
+
+grid<fraction> exact_grid(const normed& m)
+{
+    grid<fraction> g;
+    for (const normed& row : m.elements()) {
+        g.emplace_back();
+        for (const normed& e : row.elements())
+            g.back().push_back(exact_value(e));
+    }
+    return g;
+}
+
+grid<floating> real_grid(const normed& m)
+{
+    grid<floating> g;
+    for (const normed& row : m.elements()) {
+        g.emplace_back();
+        for (const normed& e : row.elements())
+            g.back().push_back(to_floating(e));
+    }
+    return g;
+}
+
+// Elimination helpers over the two element types.
+bool is_zero(const fraction& x) { return x.is_zero(); }
+bool is_zero(const floating& x) { return x.x0 == 0.0; }
+fraction one(const fraction&) { return fraction(floating(1.0), floating(1.0)); }
+floating one(const floating&) { return floating(1.0); }
+fraction times(const fraction& a, const fraction& b) { return a * b; }
+floating times(const floating& a, const floating& b) { return multiply(a, b); }
+fraction minus(const fraction& a, const fraction& b) { return a - b; }
+floating minus(const floating& a, const floating& b) { return subtract(a, b); }
+fraction over(const fraction& a, const fraction& b) { return a / b; }
+floating over(const floating& a, const floating& b) { return divide(a, b); }
+fraction flip(const fraction& a) { return -a; }
+floating flip(const floating& a) { return negate(a); }
+
+// Exact elimination takes the first non-zero pivot; real elimination the
+// largest, to keep the rounding small.
+std::size_t pivot_row(const grid<fraction>& g, std::size_t c)
+{
+    for (std::size_t r = c; r < g.size(); ++r)
+        if (!is_zero(g[r][c]))
+            return r;
+    return g.size();
+}
+
+std::size_t pivot_row(const grid<floating>& g, std::size_t c)
+{
+    std::size_t best = g.size();
+    floating size(0.0);
+    for (std::size_t r = c; r < g.size(); ++r) {
+        const floating a = abs(g[r][c]);
+        if (!is_zero(a) && (best == g.size() || a > size || isnan(a))) {
+            best = r;
+            size = a;
+        }
+    }
+    return best;
+}
+
+template <class T>
+T eliminate_determinant(grid<T> g)
+{
+    const std::size_t n = g.size();
+    T det = one(T());
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::size_t p = pivot_row(g, c);
+        if (p == n)
+            return T();
+        if (p != c) {
+            std::swap(g[p], g[c]);
+            det = flip(det);
+        }
+        det = times(det, g[c][c]);
+        for (std::size_t r = c + 1; r < n; ++r) {
+            if (is_zero(g[r][c]))
+                continue;
+            const T factor = over(g[r][c], g[c][c]);
+            for (std::size_t k = c; k < n; ++k)
+                g[r][k] = minus(g[r][k], times(factor, g[c][k]));
+        }
+    }
+    return det;
+}
+
+// Gauss-Jordan on [g | I]; false when g is singular.
+template <class T>
+bool eliminate_inverse(grid<T> g, grid<T>& inv)
+{
+    const std::size_t n = g.size();
+    inv.assign(n, std::vector<T>(n, T()));
+    for (std::size_t i = 0; i < n; ++i)
+        inv[i][i] = one(T());
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::size_t p = pivot_row(g, c);
+        if (p == n)
+            return false;
+        std::swap(g[p], g[c]);
+        std::swap(inv[p], inv[c]);
+        const T pivot = g[c][c];
+        for (std::size_t k = 0; k < n; ++k) {
+            g[c][k] = over(g[c][k], pivot);
+            inv[c][k] = over(inv[c][k], pivot);
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == c || is_zero(g[r][c]))
+                continue;
+            const T factor = g[r][c];
+            for (std::size_t k = 0; k < n; ++k) {
+                g[r][k] = minus(g[r][k], times(factor, g[c][k]));
+                inv[r][k] = minus(inv[r][k], times(factor, inv[c][k]));
+            }
+        }
+    }
+    return true;
+}
+
+normed as_value(const fraction& x, bool keep_fraction)
+{
+    return keep_fraction ? normed(x) : normed(x.to_floating());
+}
+
+normed as_value(const floating& x, bool)
+{
+    return normed(x);
+}
+
+template <class T>
+normed grid_value(const grid<T>& g, bool keep_fraction)
+{
+    rows result;
+    for (const auto& row : g) {
+        rows r;
+        for (const T& x : row)
+            r.push_back(as_value(x, keep_fraction));
+        result.push_back(normed(std::move(r)));
+    }
+    return normed(std::move(result));
+}
+
+// The identity pattern in the shape of a (rows may differ in length); a plain
+// vector gives 1 for every element, as an element-wise power 0 would.
+normed power_zero(const normed& a)
+{
+    std::size_t nested = 0;
+    for (const normed& e : a.elements())
+        nested += e.is_vector() ? 1 : 0;
+    rows result;
+    if (nested == 0) {
+        result.assign(a.elements().size(), normed(1LL));
+        return normed(std::move(result));
+    }
+    if (nested != a.elements().size())
+        return normed(invalidType);
+    for (std::size_t r = 0; r < a.elements().size(); ++r) {
+        rows row;
+        for (std::size_t c = 0; c < a.elements()[r].elements().size(); ++c)
+            row.push_back(normed(c == r ? 1LL : 0LL));
+        result.push_back(normed(std::move(row)));
+    }
+    return normed(std::move(result));
+}
+
+// An integral, non-negative real below 2^63 as an unsigned count; false when
+// it does not fit.
+bool exponent_count(const floating& e, std::uint64_t& n)
+{
+    if (!(e.x0 >= 0.0 && e.x0 < 9223372036854775808.0))
+        return false;
+    __int128 sum = 0;
+    for (double part : {e.x0, e.x1, e.x2, e.x3}) {
+        if (!(part > -9223372036854775808.0 && part < 9223372036854775808.0))
+            return false;
+        sum += static_cast<long long>(part);
+    }
+    if (sum < 0 || sum > static_cast<__int128>(INT64_MAX))
+        return false;
+    n = static_cast<std::uint64_t>(sum);
+    return true;
+}
+
+} // namespace
+
+normed make_matrix(std::size_t n, const normed& row)
+{
+    return normed(rows(n, row));
+}
+
+normed matrix_minor(const normed& m, std::size_t p, std::size_t q)
+{
+    if (!m.is_vector())
+        return normed(invalidType);
+    rows result;
+    for (std::size_t i = 0; i < m.elements().size(); ++i) {
+        const normed& row = m.elements()[i];
+        if (!row.is_vector())
+            return normed(invalidType);
+        if (i == p)
+            continue;
+        rows r;
+        for (std::size_t j = 0; j < row.elements().size(); ++j)
+            if (j != q)
+                r.push_back(row.elements()[j]);
+        result.push_back(normed(std::move(r)));
+    }
+    return normed(std::move(result));
+}
+
+normed matrix_product(const normed& a, const normed& b)
+{
+    if (!is_matrix(a) || !is_matrix(b))
+        return normed(invalidType);
+    const rows& x = a.elements();
+    const rows& y = b.elements();
+    const std::size_t n = x.front().elements().size();
+    const std::size_t p = y.front().elements().size();
+    if (y.size() != n)
+        return normed(invalidType);
+    for (const normed& row : x)
+        if (!row.is_vector() || row.elements().size() != n)
+            return normed(invalidType);
+    for (const normed& row : y)
+        if (!row.is_vector() || row.elements().size() != p)
+            return normed(invalidType);
+    rows result;
+    result.reserve(x.size());
+    for (const normed& row : x) {
+        rows r;
+        r.reserve(p);
+        for (std::size_t j = 0; j < p; ++j) {
+            normed sum(0LL);
+            for (std::size_t k = 0; k < n; ++k)
+                sum = value_add(sum, value_multiply(row.elements()[k], y[k].elements()[j]));
+            r.push_back(std::move(sum));
+        }
+        result.push_back(normed(std::move(r)));
+    }
+    return normed(std::move(result));
+}
+
+normed matrix_quotient(const normed& a, const normed& b)
+{
+    const normed inv = inverse(b);
+    if (inv.is_text())
+        return inv;
+    return matrix_product(a, inv);
+}
+
+normed matrix_power(const normed& a, const floating& exponent)
+{
+    if (!a.is_vector())
+        return normed(invalidType);
+    if (!(floor(exponent) == exponent) || exponent < floating(-1.0))
+        return normed(invalidType);
+    if (exponent == floating(-1.0))
+        return inverse(a);
+    if (exponent.x0 == 0.0)
+        return power_zero(a);
+    std::uint64_t n = 0;
+    if (!exponent_count(exponent, n))
+        return normed(outOfRange);
+    // Repeated squaring: powers of one matrix commute, so the order of the
+    // products does not matter.
+    normed base = a;
+    normed result;
+    bool have_result = false;
+    while (n > 0) {
+        if (n & 1) {
+            result = have_result ? apply_binary(builtin_multiply, result, base) : base;
+            have_result = true;
+            if (result.is_text())
+                return result;
+        }
+        n >>= 1;
+        if (n > 0) {
+            base = apply_binary(builtin_multiply, base, base);
+            if (base.is_text())
+                return base;
+        }
+    }
+    return result;
+}
+
+normed determinant(const normed& m)
+{
+    if (!m.is_vector())
+        return normed(invalidType);
+    if (m.elements().empty())
+        return normed(floating(0.0));
+    if (!is_square(m))
+        return normed(invalidType);
+    if (m.elements().size() == 1)
+        return m.elements().front().elements().front();
+    const normed* text = nullptr;
+    bool any_fraction = false;
+    switch (classify(m, &text, &any_fraction)) {
+    case element_kinds::text:
+        return *text;
+    case element_kinds::nested:
+        return normed(invalidType);
+    case element_kinds::exact:
+        return as_value(eliminate_determinant(exact_grid(m)), any_fraction);
+    case element_kinds::real:
+        break;
+    }
+    return normed(eliminate_determinant(real_grid(m)));
+}
+
+normed adjugate(const normed& m)
+{
+    if (!is_square(m) || m.elements().empty())
+        return normed(invalidType);
+    const std::size_t n = m.elements().size();
+    if (n == 1)
+        return normed(rows{normed(rows{normed(1LL)})});
+    rows result(n, normed(rows(n)));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            normed c = determinant(matrix_minor(m, i, j));
+            if ((i + j) % 2 == 1)
+                c = apply_unary(builtin_negate, c);
+            result[j].elements()[i] = std::move(c);
+        }
+    return normed(std::move(result));
+}
+
+normed inverse(const normed& m)
+{
+    if (!is_square(m) || m.elements().empty())
+        return normed(invalidType);
+    const normed* text = nullptr;
+    bool any_fraction = false;
+    switch (classify(m, &text, &any_fraction)) {
+    case element_kinds::text:
+        return *text;
+    case element_kinds::nested:
+        return normed(invalidType);
+    case element_kinds::exact: {
+        grid<fraction> inv;
+        if (!eliminate_inverse(exact_grid(m), inv))
+            return normed(invalidType);
+        return grid_value(inv, any_fraction);
+    }
+    case element_kinds::real:
+        break;
+    }
+    grid<floating> inv;
+    if (!eliminate_inverse(real_grid(m), inv))
+        return normed(invalidType);
+    for (const auto& row : inv)
+        for (const floating& x : row)
+            if (!finite(x))
+                return normed(invalidType);
+    return grid_value(inv, false);
+}
+
+normed euclidean_norm(const normed& v)
+{
+    normed sum{floating(0.0)};
+    for (const normed& e : v.elements())
+        sum = value_add(sum, value_multiply(e, e));
+    return apply_sqrt(sum);
+}
+
+} // namespace zelk

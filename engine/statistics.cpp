@@ -1,0 +1,240 @@
+// Statistics built-ins over a vector of values or a vector of [x, y] pairs.
+// Everything is computed with the value arithmetic, so elements of any number
+// kind mix, and an error text among the elements travels into the result.
+#include "engine/arithmetic.h"
+#include "engine/callbacks.h"
+
+using zelk::normed;
+using rows = zelk::vector<zelk::normed>;
+
+namespace {
+
+normed real(double x)
+{
+    return normed(floating(x));
+}
+
+normed count(const normed& v)
+{
+    return real(static_cast<double>(v.elements().size()));
+}
+
+bool all_pairs(const normed& v)
+{
+    if (!v.is_vector())
+        return false;
+    for (const normed& row : v.elements())
+        if (!row.is_vector() || row.elements().size() != 2)
+            return false;
+    return true;
+}
+
+const normed& x_of(const normed& row)
+{
+    return row.elements()[0];
+}
+
+const normed& y_of(const normed& row)
+{
+    return row.elements()[1];
+}
+
+struct sums {
+    normed sx = real(0), sy = real(0), sxx = real(0), sxy = real(0), syy = real(0);
+};
+
+sums accumulate(const normed& pairs)
+{
+    sums s;
+    for (const normed& row : pairs.elements()) {
+        const normed& x = x_of(row);
+        const normed& y = y_of(row);
+        s.sx = zelk::value_add(s.sx, x);
+        s.sy = zelk::value_add(s.sy, y);
+        s.sxx = zelk::value_add(s.sxx, zelk::value_multiply(x, x));
+        s.sxy = zelk::value_add(s.sxy, zelk::value_multiply(x, y));
+        s.syy = zelk::value_add(s.syy, zelk::value_multiply(y, y));
+    }
+    return s;
+}
+
+// Σ (e − mean)², the two factors computed as separate differences.
+normed squared_deviations(const normed& v, const normed& mean)
+{
+    normed s = real(0);
+    for (const normed& e : v.elements()) {
+        const normed d = zelk::value_subtract(e, mean);
+        s = zelk::value_add(s, zelk::value_multiply(d, d));
+    }
+    return s;
+}
+
+} // namespace
+
+normed builtin_sum(const normed& v)
+{
+    if (v.is_text())
+        return v;
+    if (!v.is_vector())
+        return normed(zelk::invalidType);
+    normed s = real(0);
+    for (const normed& e : v.elements())
+        s = zelk::value_add(s, e);
+    return s;
+}
+
+normed builtin_product(const normed& v)
+{
+    if (v.is_text())
+        return v;
+    if (!v.is_vector())
+        return normed(zelk::invalidType);
+    normed p = real(1);
+    for (const normed& e : v.elements())
+        p = zelk::value_multiply(p, e);
+    return p;
+}
+
+normed builtin_mean(const normed& v)
+{
+    const normed s = builtin_sum(v);
+    if (!v.is_vector())
+        return s;
+    return zelk::value_divide(s, count(v));
+}
+
+normed builtin_median(const normed& v)
+{
+    if (v.is_text())
+        return v;
+    if (!v.is_vector() || v.elements().empty())
+        return normed(zelk::invalidType);
+    const normed sorted = builtin_sort(v);
+    const rows& e = sorted.elements();
+    const std::size_t n = e.size();
+    if (n % 2 == 1)
+        return e[n / 2];
+    // The real 2: two integer middle values must not be halved in integers.
+    return zelk::value_divide(zelk::value_add(e[n / 2 - 1], e[n / 2]), real(2));
+}
+
+normed builtin_variance(const normed& v)
+{
+    if (v.is_text())
+        return v;
+    if (!v.is_vector() || v.elements().empty())
+        return normed(zelk::invalidType);
+    const normed s = squared_deviations(v, builtin_mean(v));
+    return zelk::value_divide(s, real(static_cast<double>(v.elements().size()) - 1.0));
+}
+
+normed builtin_variancemle(const normed& v)
+{
+    if (v.is_text())
+        return v;
+    if (!v.is_vector())
+        return normed(zelk::invalidType);
+    return zelk::value_divide(squared_deviations(v, builtin_mean(v)), count(v));
+}
+
+normed builtin_covariance(const normed& pairs)
+{
+    if (pairs.is_text())
+        return pairs;
+    if (!all_pairs(pairs))
+        return normed(zelk::invalidType);
+    const normed n = count(pairs);
+    normed sx = real(0), sy = real(0);
+    for (const normed& row : pairs.elements()) {
+        sx = zelk::value_add(sx, x_of(row));
+        sy = zelk::value_add(sy, y_of(row));
+    }
+    const normed mx = zelk::value_divide(sx, n);
+    const normed my = zelk::value_divide(sy, n);
+    normed s = real(0);
+    for (const normed& row : pairs.elements())
+        s = zelk::value_add(s, zelk::value_multiply(zelk::value_subtract(x_of(row), mx),
+                                                    zelk::value_subtract(y_of(row), my)));
+    return zelk::value_divide(s, real(static_cast<double>(pairs.elements().size()) - 1.0));
+}
+
+normed builtin_sumxy(const normed& pairs)
+{
+    if (pairs.is_text())
+        return pairs;
+    if (!all_pairs(pairs))
+        return normed(zelk::invalidType);
+    normed s = real(0);
+    for (const normed& row : pairs.elements())
+        s = zelk::value_add(s, zelk::value_multiply(x_of(row), y_of(row)));
+    return s;
+}
+
+normed builtin_alpha(const normed& pairs)
+{
+    using namespace zelk;
+    if (pairs.is_text())
+        return pairs;
+    if (!all_pairs(pairs))
+        return normed(invalidType);
+    const sums s = accumulate(pairs);
+    const normed n = count(pairs);
+    const normed mx = value_divide(s.sx, n);
+    const normed my = value_divide(s.sy, n);
+    return value_divide(value_subtract(value_multiply(my, s.sxx), value_multiply(mx, s.sxy)),
+                        value_subtract(s.sxx, value_multiply(value_multiply(mx, mx), n)));
+}
+
+normed builtin_beta(const normed& pairs)
+{
+    using namespace zelk;
+    if (pairs.is_text())
+        return pairs;
+    if (!all_pairs(pairs))
+        return normed(invalidType);
+    const sums s = accumulate(pairs);
+    const normed n = count(pairs);
+    const normed mx = value_divide(s.sx, n);
+    const normed my = value_divide(s.sy, n);
+    return value_divide(value_subtract(s.sxy, value_multiply(value_multiply(mx, my), n)),
+                        value_subtract(s.sxx, value_multiply(value_multiply(mx, mx), n)));
+}
+
+normed builtin_correlation(const normed& pairs)
+{
+    using namespace zelk;
+    if (pairs.is_text())
+        return pairs;
+    if (!all_pairs(pairs))
+        return normed(invalidType);
+    const sums s = accumulate(pairs);
+    const normed n = count(pairs);
+    const normed numerator = value_subtract(value_multiply(s.sxy, n), value_multiply(s.sx, s.sy));
+    const normed spread_x = value_subtract(value_multiply(s.sxx, n), value_multiply(s.sx, s.sx));
+    const normed spread_y = value_subtract(value_multiply(s.syy, n), value_multiply(s.sy, s.sy));
+    return value_divide(numerator, apply_sqrt(value_multiply(spread_x, spread_y)));
+}
+
+namespace {
+
+normed column(const normed& pairs, std::size_t which)
+{
+    if (pairs.is_text())
+        return pairs;
+    const normed t = builtin_transpose(pairs);
+    if (!t.is_vector() || t.elements().size() != 2)
+        return normed(zelk::invalidType);
+    return t.elements()[which];
+}
+
+} // namespace
+
+normed builtin_colx(const normed& pairs)
+{
+    return column(pairs, 0);
+}
+
+normed builtin_coly(const normed& pairs)
+{
+    return column(pairs, 1);
+}

@@ -1,0 +1,240 @@
+// Value arithmetic and the matrix kernels: kind promotion, element-wise
+// application, matrix products and powers, determinants and inverses, and the
+// integer corner cases that must never trap.
+#include <chrono>
+#include <climits>
+
+#include <gtest/gtest.h>
+
+#include "engine/matrix.h"
+#include "tests/engine/evaluator_support.h"
+
+using namespace engine_test;
+using zelk::normed;
+
+namespace {
+
+struct binary_case {
+    const char* name;
+    binary_real f;
+    normed a;
+    normed b;
+    const char* expected;
+};
+
+void PrintTo(const binary_case& c, std::ostream* os) { *os << c.name; }
+
+class BinaryArithmetic : public ::testing::TestWithParam<binary_case> {};
+
+TEST_P(BinaryArithmetic, GivesExpectedValueAndKind)
+{
+    const binary_case& c = GetParam();
+    EXPECT_EQ(show(zelk::apply_binary(c.f, c.a, c.b)), c.expected);
+}
+
+const normed M12_34 = V({V({I(1), I(2)}), V({I(3), I(4)})});
+const normed M56_78 = V({V({I(5), I(6)}), V({I(7), I(8)})});
+const normed M2x3 = V({V({I(1), I(2), I(3)}), V({I(4), I(5), I(6)})});
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, BinaryArithmetic,
+    ::testing::Values(
+        binary_case{"IntegerSumStaysInteger", builtin_add, I(1), I(2), "i3"},
+        binary_case{"IntegerProductWraps", builtin_multiply, I(1LL << 62), I(4), "i0"},
+        binary_case{"LargestPlusOneWraps", builtin_add, I(LLONG_MAX), I(1), "i-9223372036854775808"},
+        binary_case{"IntegerQuotientTruncates", builtin_divide, I(7), I(-2), "i-3"},
+        binary_case{"NegativeQuotientTruncates", builtin_divide, I(-7), I(2), "i-3"},
+        binary_case{"IntegerDivisionByZero", builtin_divide, I(7), I(0), "Out of Range"},
+        binary_case{"SmallestByMinusOne", builtin_divide, I(LLONG_MIN), I(-1), "i-9223372036854775808"},
+        binary_case{"IntegerPowerIsReal", builtin_pow, I(2), I(10), "r1024"},
+        binary_case{"FractionSum", builtin_add, F(1, 2), F(1, 3), "f5/6"},
+        binary_case{"FractionTimesInteger", builtin_multiply, F(1, 2), I(4), "f2/1"},
+        binary_case{"FractionPlusNonIntegralReal", builtin_add, F(1, 2), R(0.25), "r0.75"},
+        binary_case{"FractionPlusIntegralReal", builtin_add, F(1, 3), R(2), "f7/3"},
+        binary_case{"IntegralRealPlusFraction", builtin_add, R(2), F(1, 3), "f7/3"},
+        binary_case{"FractionByNegativeFraction", builtin_divide, F(1, 2), F(-1, 3), "f-3/2"},
+        binary_case{"FractionByZeroFraction", builtin_divide, F(1, 2), F(0, 1), "Out of Range"},
+        binary_case{"FractionByIntegralZero", builtin_divide, F(1, 2), R(0), "Out of Range"},
+        binary_case{"IntegerMeetsReal", builtin_add, I(1), R(0.5), "r1.5"},
+        binary_case{"VectorPlusScalar", builtin_add, V({I(1), I(2), I(3)}), I(10), "[i11, i12, i13]"},
+        binary_case{"ScalarMinusVector", builtin_subtract, I(10), V({I(1), I(2)}), "[i9, i8]"},
+        binary_case{"ShorterLeftVector", builtin_add, V({I(1), I(2)}), V({I(10), I(20), I(30)}), "[i11, i22]"},
+        // Regression: a shorter right operand must not be read past its end.
+        binary_case{"ShorterRightVector", builtin_add, V({I(1), I(2), I(3)}), V({I(10)}), "Invalid Type"},
+        binary_case{"EmptyVectorOperand", builtin_add, V({}), V({I(1)}), "Invalid Type"},
+        binary_case{"EmptyVectorPlusScalar", builtin_add, V({}), I(1), "[]"},
+        binary_case{"LeftTextWins", builtin_subtract, T("Invalid Type"), T("Out of Range"), "Invalid Type"},
+        binary_case{"RightTextPasses", builtin_add, I(1), T("Out of Range"), "Out of Range"},
+        binary_case{"ErrorStaysInElement", builtin_add, V({I(1), T("Out of Range")}), I(1), "[i2, Out of Range]"},
+        binary_case{"MatrixProduct", builtin_multiply, M12_34, M56_78, "[[i19, i22], [i43, i50]]"},
+        binary_case{"MismatchedProduct", builtin_multiply, M2x3, M2x3, "Invalid Type"},
+        binary_case{"MatrixPowerZero", builtin_pow, M12_34, R(0), "[[i1, i0], [i0, i1]]"},
+        binary_case{"MatrixPowerOne", builtin_pow, M12_34, R(1), "[[i1, i2], [i3, i4]]"},
+        binary_case{"MatrixPowerTwo", builtin_pow, M12_34, R(2), "[[i7, i10], [i15, i22]]"},
+        binary_case{"MatrixPowerFive", builtin_pow, M12_34, R(5), "[[i1069, i1558], [i2337, i3406]]"},
+        binary_case{"MatrixPowerHalf", builtin_pow, M12_34, R(1.5), "Invalid Type"},
+        binary_case{"MatrixPowerMinusTwo", builtin_pow, M12_34, R(-2), "Invalid Type"},
+        binary_case{"MatrixPowerMinusOne", builtin_pow, M12_34, R(-1), "[[r-2, r1], [r1.5, r-0.5]]"},
+        binary_case{"PlainVectorPower", builtin_pow, V({I(2), I(3)}), R(3), "[i8, i27]"},
+        binary_case{"PlainVectorPowerZero", builtin_pow, V({I(2), I(3)}), R(0), "[i1, i1]"},
+        binary_case{"IntegerExponentIsElementwise", builtin_pow, M12_34, I(2), "[[r1, r4], [r9, r16]]"},
+        // Regression: a matrix quotient is A times the inverse of B.
+        binary_case{"MatrixQuotient", builtin_divide, M12_34, M12_34, "[[r1, r0], [r0, r1]]"},
+        binary_case{"QuotientByNonSquare", builtin_divide, M12_34, M2x3, "Invalid Type"},
+        binary_case{"QuotientBySingular", builtin_divide, M12_34, V({V({I(1), I(2)}), V({I(2), I(4)})}),
+                    "Invalid Type"}),
+    [](const ::testing::TestParamInfo<binary_case>& info) { return std::string(info.param.name); });
+
+TEST(IntegerArithmetic, OperatorsOnMixedKindsAndErrors)
+{
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_and, I(12), R(10.9))), "i8");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, F(7, 2), I(4))), "i7");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_xor, V({I(1), I(2)}), I(3))), "[i2, i1]");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_and, V({I(1), I(2)}), V({I(3)}))), "Invalid Type");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_mod, I(7), I(0))), "Out of Range");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_mod, I(LLONG_MIN), I(-1))), "i0");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_mod, T("Internal Fault"), I(1))), "Internal Fault");
+    // A real that does not fit 64 bits converts to the smallest integer.
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, R(1e300), I(0))), "i-9223372036854775808");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, R(NAN), I(0))), "i-9223372036854775808");
+    EXPECT_EQ(show(zelk::apply_unary_integer(builtin_not, V({I(0), R(-1)}))), "[i-1, i0]");
+}
+
+TEST(UnaryArithmetic, NegateKeepsKindAndAbsMeasuresVectors)
+{
+    EXPECT_EQ(show(zelk::apply_unary(builtin_negate, I(LLONG_MIN))), "i-9223372036854775808");
+    EXPECT_EQ(show(zelk::apply_unary(builtin_negate, I(5))), "i-5");
+    EXPECT_EQ(show(zelk::apply_unary(builtin_negate, F(1, 2))), "f-1/2");
+    EXPECT_EQ(show(zelk::apply_unary(builtin_sqrt, I(16))), "r4");
+    EXPECT_EQ(show(zelk::apply_unary(builtin_abs, V({I(3), I(4)}))), "r5");
+    EXPECT_EQ(show(zelk::apply_unary(builtin_abs, M12_34)), "r-2");
+    EXPECT_EQ(show(zelk::apply_unary(builtin_abs, V({}))), "r0");
+    EXPECT_EQ(show(zelk::apply_unary(builtin_sqrt, V({I(4), T("Out of Range")}))), "[r2, Out of Range]");
+}
+
+TEST(IntegerToReal, KeepsAllSixtyFourBits)
+{
+    const floating x = zelk::to_floating(I(LLONG_MAX));
+    EXPECT_EQ(x.x0, 9223372036854775808.0);
+    EXPECT_EQ(x.x1, -1.0);
+    const floating y = zelk::to_floating(I((1LL << 53) + 1));
+    EXPECT_EQ(y.x0 + 0.0, 9007199254740992.0);
+    EXPECT_EQ(y.x1, 1.0);
+}
+
+TEST(MatrixKernels, DeterminantAdjugateInverse)
+{
+    EXPECT_EQ(show(zelk::determinant(M12_34)), "r-2");
+    EXPECT_EQ(show(zelk::determinant(V({V({I(5)})}))), "i5");
+    EXPECT_EQ(show(zelk::determinant(V({}))), "r0");
+    EXPECT_EQ(show(zelk::determinant(M2x3)), "Invalid Type");
+    EXPECT_EQ(show(zelk::determinant(V({V({F(1, 2), I(0)}), V({I(0), F(1, 3)})}))), "f1/6");
+    EXPECT_EQ(show(zelk::determinant(V({V({R(2), R(1)}), V({R(1), R(3)})}))), "r5");
+    EXPECT_EQ(show(zelk::determinant(V({V({I(1), T("Out of Range")}), V({I(1), I(1)})}))), "Out of Range");
+    // Rows of unequal length are refused, never read past their end.
+    EXPECT_EQ(show(zelk::determinant(V({V({I(1), I(2)}), V({I(3)})}))), "Invalid Type");
+    EXPECT_EQ(show(zelk::adjugate(M12_34)), "[[i4, i-2], [i-3, i1]]");
+    EXPECT_EQ(show(zelk::inverse(M12_34)), "[[r-2, r1], [r1.5, r-0.5]]");
+    EXPECT_EQ(show(zelk::inverse(V({V({I(1), I(2)}), V({I(2), I(4)})}))), "Invalid Type");
+    EXPECT_EQ(show(zelk::inverse(M2x3)), "Invalid Type");
+    EXPECT_EQ(show(zelk::inverse(V({V({F(1, 2)})}))), "[[f2/1]]");
+    EXPECT_EQ(show(zelk::euclidean_norm(V({I(3), I(4)}))), "r5");
+    EXPECT_EQ(show(zelk::matrix_minor(M2x3, 0, 1)), "[[i4, i6]]");
+}
+
+// Regression: the 1×1 inverse and adjugate are not [[0]].
+TEST(MatrixKernels, OneByOneInverse)
+{
+    EXPECT_EQ(show(zelk::apply_binary(builtin_pow, V({V({I(2)})}), R(-1))), "[[r0.5]]");
+    EXPECT_EQ(show(zelk::adjugate(V({V({I(2)})}))), "[[i1]]");
+}
+
+// Large matrices answer in polynomial time, and huge exponents are either
+// computed by squaring or refused, never looped over one by one.
+TEST(MatrixKernels, LargeSizesAndExponents)
+{
+    zelk::vector<normed> rows;
+    for (int i = 0; i < 40; ++i) {
+        zelk::vector<normed> row;
+        for (int j = 0; j < 40; ++j)
+            row.push_back(R(i == j ? 2.0 : 1.0 / (1 + i + j)));
+        rows.push_back(normed(row));
+    }
+    const normed big(rows);
+    EXPECT_TRUE(zelk::determinant(big).is_real());
+    const normed inv = zelk::inverse(big);
+    ASSERT_TRUE(inv.is_vector());
+    const normed identity = zelk::apply_binary(builtin_multiply, big, inv);
+    EXPECT_NEAR(identity.elements()[7].elements()[7].real().x0, 1.0, 1e-12);
+    EXPECT_NEAR(identity.elements()[7].elements()[8].real().x0, 0.0, 1e-12);
+
+    const normed identity2 = V({V({I(1), I(0)}), V({I(0), I(1)})});
+    EXPECT_EQ(show(zelk::apply_binary(builtin_pow, identity2, R(1e18))), "[[i1, i0], [i0, i1]]");
+    EXPECT_EQ(show(zelk::apply_binary(builtin_pow, identity2, R(1e300))), "Out of Range");
+}
+
+TEST(Fractions, NormalisationAndGcd)
+{
+    const struct {
+        double n, d;
+        const char* expected;
+    } cases[] = {{6, 4, "f3/2"}, {0, 0, "f0/1"}, {0, 5, "f0/1"}, {3, 0, "f1/0"},
+                 {-3, 0, "f-1/0"}, {1.5, 2, "f3/4"}, {-6, 4, "f-3/2"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(show(F(c.n, c.d)), c.expected) << c.n << "/" << c.d;
+
+    EXPECT_EQ(zelk::gcd(floating(12.0), floating(18.0)).x0, 6.0);
+    EXPECT_EQ(zelk::gcd(floating(4.0), floating(6.0)).x0, 2.0);
+    EXPECT_EQ(zelk::gcd(floating(1.5), floating(2.0)).x0, 0.5);
+    EXPECT_EQ(zelk::gcd(floating(5.0), floating(0.0)).x0, 5.0);
+    // Infinite and NaN parts end at once instead of looping.
+    EXPECT_EQ(zelk::gcd(floatingInf, floating(3.0)).x0, 1.0);
+    EXPECT_EQ(zelk::gcd(floatingNaN, floating(3.0)).x0, 1.0);
+    EXPECT_EQ(show(F(INFINITY, 3)), "finf/3");
+    EXPECT_EQ(show(F(1e300, 1e-300)), show(F(1e300, 1e-300)));
+
+    EXPECT_EQ(zelk::fraction(floating(7.0), floating(2.0)).to_integer(), 3);
+    EXPECT_EQ(zelk::fraction(floating(-7.0), floating(2.0)).to_integer(), -3);
+    EXPECT_EQ(zelk::fraction(floating(1.0), floating(0.0)).to_integer(), LLONG_MIN);
+}
+
+TEST(Handles, CountingAndSelfAssignment)
+{
+    zelk::mutable_ptr<zelk::type> a;
+    ASSERT_TRUE(a);
+    EXPECT_TRUE(zelk::is<floating>(*a));
+    EXPECT_EQ(a->count, 1);
+    a = a;
+    EXPECT_EQ(a->count, 1);
+    {
+        zelk::mutable_ptr<zelk::type> b = a;
+        EXPECT_EQ(a->count, 2);
+    }
+    EXPECT_EQ(a->count, 1);
+    // A shared operand outlives the first owner.
+    node_ptr shared = n(3);
+    node_ptr sum = fn(builtin_add, shared, shared);
+    EXPECT_EQ(shared->count, 3);
+    sum = node_ptr(nullptr);
+    EXPECT_EQ(shared->count, 1);
+}
+
+TEST(Normed, HoldsEveryKindByValue)
+{
+    normed v = V({I(1), F(1, 2), R(2.5), T("x"), V({I(3)})});
+    normed copy = v;
+    copy.elements()[0] = I(9);
+    EXPECT_EQ(show(v), "[i1, f1/2, r2.5, x, [i3]]");
+    EXPECT_EQ(show(copy), "[i9, f1/2, r2.5, x, [i3]]");
+    // Assigning an element of a value to the value itself.
+    v = normed(v.elements()[4]);
+    EXPECT_EQ(show(v), "[i3]");
+    v = v.elements()[0];
+    EXPECT_EQ(show(v), "i3");
+    zelk::vector<normed> grown;
+    grown.resize(3);
+    EXPECT_EQ(show(normed(grown)), "[i0, i0, i0]");
+    EXPECT_EQ(show(normed(*zelk::make_real(2.0))), "r2");
+}
+
+} // namespace
