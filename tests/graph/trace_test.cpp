@@ -1,0 +1,175 @@
+// The 2D trace cursor: where it starts, how it steps and wraps past values
+// outside the view, when it blinks, and that it is drawn only where it can be.
+//
+// A 468 x 240 widget over [-100, 100]^2: column(x) = 2x + 234, one column is
+// half a unit of x, and the plot's columns run from 34 to 434.
+
+#include "graph/graphui.h"
+
+#include <QImage>
+#include <QPixmap>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+int samples = 0;
+double offset = 0;
+
+double line(double x) {
+  ++samples;
+  return x + offset;
+}
+double parabola(double x) { return x * x - 50; }
+double huge(double x) {
+  ++samples;
+  return x < 1e9 ? 1e300 : -1e300;
+}
+
+class TraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graphResizing = false;
+    samples = 0;
+    offset = 0;
+    view.resize(468, 240);
+    view.settings.z.grid = false;
+  }
+
+  QColor grabbed(int x, int y) { return view.grab().toImage().pixelColor(x, y); }
+
+  GraphUI view;
+};
+
+TEST_F(TraceTest, StartsAtTheYAxis) {
+  view.plotY(line, true);
+  ASSERT_TRUE(view.setTraceMode(true));
+  EXPECT_EQ(view.traceColumn, 234);
+  EXPECT_EQ(view.trace2D[0], 0);
+  EXPECT_EQ(view.trace2D[1], 0);
+  EXPECT_TRUE(view.traceVisible);
+  EXPECT_TRUE(view.timer->isActive());
+  EXPECT_EQ(view.timer->interval(), 530);
+
+  EXPECT_TRUE(view.setTraceMode(false));
+  EXPECT_FALSE(view.traceVisible);
+  EXPECT_FALSE(view.timer->isActive());
+}
+
+TEST_F(TraceTest, StartSearchesRightAndWraps) {
+  offset = 150;  // in range from x = -100 to x = -50 only
+  view.plotY(line, true);
+  ASSERT_TRUE(view.setTraceMode(true));
+  EXPECT_EQ(view.traceColumn, 34);
+  EXPECT_EQ(view.trace2D[0], -100);
+}
+
+TEST_F(TraceTest, NoPointInRange) {
+  offset = 1000;
+  view.plotY(line, true);
+  samples = 0;
+  EXPECT_FALSE(view.setTraceMode(true));
+  EXPECT_FALSE(view.traceVisible);
+  EXPECT_FALSE(view.timer->isActive());
+  EXPECT_EQ(samples, view.plotWidth);  // one try per column, then it gives up
+}
+
+TEST_F(TraceTest, NothingToTraceYet) {
+  EXPECT_FALSE(view.setTraceMode(true));  // a new view has no curve
+  EXPECT_FALSE(view.moveTrace(1, 0));
+  view.clearGraph();
+  EXPECT_FALSE(view.moveTrace(1, 0));
+  EXPECT_FALSE(view.traceVisible);
+}
+
+TEST_F(TraceTest, StepsPastValuesOutOfRange) {
+  view.plotY(parabola, true);
+  ASSERT_TRUE(view.setTraceMode(true));
+  EXPECT_EQ(view.trace2D[0], 0);
+  EXPECT_EQ(view.trace2D[1], -50);
+  for (int i = 0; i < 24; ++i) ASSERT_TRUE(view.moveTrace(1, 0));
+  EXPECT_EQ(view.trace2D[0], 12);
+  EXPECT_EQ(view.trace2D[1], 94);
+  // x = 12.5 gives 106.25: the cursor runs on to the right edge, wraps to the
+  // left one and stops at the first column in range from there.
+  ASSERT_TRUE(view.moveTrace(1, 0));
+  EXPECT_EQ(view.trace2D[0], -12);
+  EXPECT_EQ(view.traceColumn, 210);
+  ASSERT_TRUE(view.moveTrace(-1, 0));
+  EXPECT_EQ(view.trace2D[0], 12);
+}
+
+TEST_F(TraceTest, WrapsAtTheEdges) {
+  view.plotY(line, true);
+  ASSERT_TRUE(view.setTraceMode(true));
+  struct Case {
+    const char *name;
+    int from, dx, to;
+  } cases[] = {
+      {"right at the right edge", 434, 1, 34},
+      {"left at the left edge", 34, -1, 434},
+      {"a long step past the right edge", 300, 1000, 34},
+      {"inside", 100, 2, 102},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view.traceColumn = c.from;
+    ASSERT_TRUE(view.moveTrace(c.dx, 0));
+    EXPECT_EQ(view.traceColumn, c.to);
+    EXPECT_DOUBLE_EQ(view.trace2D[0], (c.to - 234) / 2.0);
+  }
+}
+
+TEST_F(TraceTest, StandingStillReevaluatesOnce) {
+  view.plotY(line, true);
+  ASSERT_TRUE(view.setTraceMode(true));
+  view.traceVisible = false;
+  samples = 0;
+  EXPECT_TRUE(view.moveTrace(0, 0));
+  EXPECT_EQ(samples, 1);
+  EXPECT_TRUE(view.traceVisible);
+  EXPECT_EQ(view.traceColumn, 234);
+}
+
+TEST_F(TraceTest, MoveWithoutPointInRangeEndsOnTheLastTry) {
+  view.plotY(line, true);
+  ASSERT_TRUE(view.setTraceMode(true));
+  view.curve = huge;  // the curve changed under the cursor
+  samples = 0;
+  EXPECT_TRUE(view.moveTrace(1, 0));
+  EXPECT_EQ(samples, view.plotWidth);
+  EXPECT_EQ(view.trace2D[1], 1e300);
+  // Its pixel position lies far off the widget but converts safely.
+  EXPECT_LT(view.row(view.trace2D[1]), -1000);
+  EXPECT_LT(view.row(-view.trace2D[1]) - view.row(view.trace2D[1]), 1e7);
+  view.grab();
+}
+
+TEST_F(TraceTest, CursorIsDrawnAndBlinks) {
+  offset = -50;
+  view.plotY(line, true);
+  const QPoint arm(234 + 10, 170);  // on the right arm of the cross at (0, -50)
+  EXPECT_EQ(grabbed(arm.x(), arm.y()), QColor(Qt::white));
+  ASSERT_TRUE(view.setTraceMode(true));
+  EXPECT_EQ(grabbed(arm.x(), arm.y()), QColor(Qt::black));
+  view.timeout();
+  EXPECT_FALSE(view.traceVisible);
+  EXPECT_EQ(grabbed(arm.x(), arm.y()), QColor(Qt::white));
+  view.timeout();
+  EXPECT_EQ(grabbed(arm.x(), arm.y()), QColor(Qt::black));
+}
+
+TEST_F(TraceTest, NoCursorInAClearedGraph) {
+  offset = -50;
+  view.plotY(line, true);
+  ASSERT_TRUE(view.setTraceMode(true));
+  view.clearGraph();
+  view.traceVisible = true;  // the blink timer may still toggle it
+  EXPECT_EQ(grabbed(244, 170), QColor(Qt::white));
+  EXPECT_FALSE(view.moveTrace(1, 0));
+}
+
+}  // namespace
