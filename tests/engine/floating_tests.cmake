@@ -1,0 +1,6 @@
+# Tests of the number type `floating`: kernels against libqd, functions and
+# constants against MPFR, the text conversion and the fast path.
+calc_add_test(NAME engine_floating_test LABEL engine
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/floating_kernels_test.cpp
+  LIBS engine_number qd mpfr gmp)
