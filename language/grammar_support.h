@@ -1,0 +1,23 @@
+// Settings of the generated parsers; included at the top of infix.y and
+// rpn.y only.
+#pragma once
+
+// Let the generated parsers grow their stacks (bison allows it in C++ only for
+// trivial types): from 200 entries up to 10000, beyond which a calculation is
+// refused as too deeply nested.
+#define INFIX_LTYPE_IS_TRIVIAL 1
+#define RPN_LTYPE_IS_TRIVIAL 1
+#define YYINITDEPTH 200
+#define YYMAXDEPTH 10000
+
+// A rule covers its symbols' text; an empty rule sits where the previous
+// symbol ended.
+#define YYLLOC_DEFAULT(Current, Rhs, N)                         \
+    do {                                                        \
+        if (N) {                                                \
+            (Current).begin = YYRHSLOC(Rhs, 1).begin;           \
+            (Current).end = YYRHSLOC(Rhs, N).end;               \
+        } else {                                                \
+            (Current).begin = (Current).end = YYRHSLOC(Rhs, 0).end; \
+        }                                                       \
+    } while (0)

@@ -1,0 +1,59 @@
+// The two parsers of the expression language: CalculatorParser reads infix
+// notation, CalculatorParserRPN reverse Polish notation. Each object is
+// scanner and parser at once and serves one calculation:
+//
+//     CalculatorParser parser;
+//     parser.switch_streams(&text, &messages);
+//     parser.yy_start = start_condition_for_base(base);
+//     if (parser.yyparse() == 0) ... evaluate parser.parse_result.payload ...
+//
+// yyparse answers 0 when the statements are in parse_result, 1 for a syntax
+// error and 2 when the calculation is nested too deeply; in both failures
+// "Invalid Statement" is in the message stream, after a copy of every line
+// feed the text held before that point.
+#pragma once
+
+#include "engine/nodes.h"
+#include "language/scanner.h"
+#include "language/semantic_value.h"
+#include "language/tree_builder.h"
+
+class ParserBase : public ExpressionScanner {
+public:
+    ParserBase();
+    ~ParserBase() override;
+
+    // Writes "Invalid Statement"; the driver's own message is not shown.
+    virtual void yyerror(const char *message);
+    // The driver's token hook.
+    virtual int parser_yylex(semantic_value *value, source_span *location);
+
+    TreeBuilder &builder() { return builder_; }
+    // The rule for the whole input hands over the statement list.
+    void accept(zelk::type *statements);
+    int line() const { return yylineno; }
+
+private:
+    // Declared before parse_result, so it outlives it: the builder's handles
+    // are released after the result's.
+    TreeBuilder builder_;
+
+public:
+    // Set while the second and later factors of an implicit product are
+    // read; numbers, brackets and argument lists are refused then.
+    bool implicit_product = false;
+    // Null until a parse is accepted; then the statement list.
+    zelk::type_t<zelk::parse_result> parse_result{zelk::node_ptr(nullptr)};
+};
+
+class CalculatorParser : public ParserBase {
+public:
+    CalculatorParser() = default;
+    int yyparse();
+};
+
+class CalculatorParserRPN : public ParserBase {
+public:
+    CalculatorParserRPN() = default;
+    int yyparse();
+};

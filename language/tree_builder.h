@@ -1,0 +1,99 @@
+// Builds the expression trees of one parse.
+//
+// The grammar actions hold nodes by plain pointer on the parser stacks (see
+// semantic_value.h), so the builder keeps a handle to every node it makes
+// until the parser object goes away. A parse that is refused halfway thus
+// leaks nothing, and the handles are let go newest first, parents before
+// children, so that even a deep tree is freed without deep recursion.
+//
+// It also bounds what a vector literal can expand to: a repetition count
+// («[x{3}]») multiplies the work of evaluating the literal, and nested
+// repetitions multiply again, so one literal may stand for at most
+// maximumElements element evaluations and one parse for at most
+// maximumParseElements.
+#pragma once
+
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/callbacks.h"
+#include "engine/floating.h"
+#include "engine/nodes.h"
+#include "language/semantic_value.h"
+
+class TreeBuilder {
+public:
+    static constexpr std::size_t maximumElements = 1000000;
+    static constexpr std::size_t maximumParseElements = 10000000;
+
+    TreeBuilder() = default;
+    ~TreeBuilder();
+    TreeBuilder(const TreeBuilder &) = delete;
+    TreeBuilder &operator=(const TreeBuilder &) = delete;
+
+    // A handle to a node this builder made.
+    static zelk::node_ptr handle(zelk::type *node) { return zelk::node_ptr(node); }
+
+    zelk::type *statement_list(zelk::type *statement, int line);
+    void append_statement(zelk::type *list, zelk::type *statement, int line);
+
+    zelk::type *variable(char letter);
+    zelk::type *integer(long long value);
+    zelk::type *real(const floating &value);
+    zelk::type *fraction(const floating &numerator, const floating &denominator);
+    // whole:numerator:denominator
+    zelk::type *mixed_fraction(const floating &whole, const floating &numerator,
+                               const floating &denominator);
+    zelk::type *degrees(const floating &degrees, const floating &minutes);
+    zelk::type *degrees(const floating &degrees, const floating &minutes, const floating &seconds);
+
+    // Vector literals. The append operations answer false when the literal or
+    // the parse would grow beyond its bound.
+    zelk::type *vector_literal();
+    bool append_element(zelk::type *vector, zelk::type *element);
+    bool append_repeated(zelk::type *vector, zelk::type *element, const floating &count);
+    // A trailing comma repeats the last element; after an empty repetition
+    // («[x{0},]») there is none, and nothing is appended.
+    bool repeat_last(zelk::type *vector);
+
+    // definition: where the right-hand side stands in the calculation text.
+    zelk::type *assignment(char letter, zelk::type *expression, source_span definition);
+    // «x++», «x--»: x takes the value of x ± 1, computed once.
+    zelk::type *increment(char letter, binary_real step);
+    zelk::type *cached(zelk::type *expression);
+
+    zelk::type *add(zelk::type *left, zelk::type *right);
+    zelk::type *subtract(zelk::type *left, zelk::type *right);
+    zelk::type *multiply(zelk::type *left, zelk::type *right);
+    zelk::type *divide(zelk::type *left, zelk::type *right);
+    zelk::type *power(zelk::type *base, zelk::type *exponent);
+    zelk::type *root(zelk::type *operand);
+    zelk::type *negate(zelk::type *operand);
+    zelk::type *absolute(zelk::type *operand);
+    zelk::type *factorial(zelk::type *operand);
+    zelk::type *dot(zelk::type *left, zelk::type *right);
+    zelk::type *cross(zelk::type *left, zelk::type *right);
+
+    // Function and operator nodes; the callback's kind picks the node kind.
+    zelk::type *call(nullary_real f);
+    zelk::type *call(unary_real f, zelk::type *operand);
+    zelk::type *call(binary_real f, zelk::type *left, zelk::type *right);
+    zelk::type *call(ternary_real f, zelk::type *first, zelk::type *second, zelk::type *third);
+    zelk::type *call(unary_integer f, zelk::type *operand);
+    zelk::type *call(binary_integer f, zelk::type *left, zelk::type *right);
+    zelk::type *call(unary_vector f, zelk::type *operand);
+    zelk::type *call(binary_vector f, zelk::type *left, zelk::type *right);
+
+private:
+    zelk::type *keep(zelk::node_ptr node);
+    // Element evaluations a node stands for (1 unless it holds a vector
+    // literal with repetitions).
+    std::size_t weight(const zelk::type *node) const;
+    zelk::type *keep_weighted(zelk::node_ptr node, std::size_t weight);
+    bool grow(zelk::type *vector, zelk::type *element, std::size_t copies);
+
+    std::vector<zelk::node_ptr> made_;
+    std::unordered_map<const zelk::type *, std::size_t> weights_;
+    std::size_t parse_elements_ = 0;
+};

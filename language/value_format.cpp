@@ -1,0 +1,286 @@
+// Value printers: one function per value kind, all driven by the display
+// flags and precision that the output stream carries.
+#include "language/value_format.h"
+
+#include <algorithm>
+#include <locale>
+#include <sstream>
+
+#include "engine/floating.h"
+
+namespace {
+
+// Saves the stream's display flags and precision and puts them back when the
+// writer is done, so that nested writers start from their caller's setting.
+class FormatGuard {
+public:
+    explicit FormatGuard(std::ostream &out)
+        : out_(out), flags_(displayFlagsOf(out)), precision_(out.precision())
+    {
+    }
+    ~FormatGuard()
+    {
+        setDisplayFlags(out_, flags_);
+        out_.precision(precision_);
+    }
+    FormatGuard(const FormatGuard &) = delete;
+    FormatGuard &operator=(const FormatGuard &) = delete;
+
+private:
+    std::ostream &out_;
+    displayFlags flags_;
+    std::streamsize precision_;
+};
+
+int precisionOf(const std::ostream &out)
+{
+    const std::streamsize p = out.precision();
+    return p > 1000 ? 1000 : static_cast<int>(p);
+}
+
+// The base display of an integer, or an empty text when no base flag is set.
+std::string baseText(displayFlags flags, long long value)
+{
+    if (flags.has(displayFlags::binary))
+        return formatBinary(value);
+    if (flags.has(displayFlags::octal))
+        return formatOctal(value);
+    return formatHexadecimal(value);
+}
+
+bool inBase(displayFlags flags)
+{
+    return flags.has(displayFlags::binary) || flags.has(displayFlags::octal) ||
+           flags.has(displayFlags::hexadecimal);
+}
+
+std::string decimalInteger(long long value)
+{
+    // Built by hand: the digits of a negative value come from its unsigned
+    // magnitude, which exists even for the smallest integer.
+    unsigned long long magnitude = value < 0 ? 0ULL - static_cast<unsigned long long>(value)
+                                             : static_cast<unsigned long long>(value);
+    std::string digits;
+    do {
+        digits.push_back(static_cast<char>('0' + magnitude % 10));
+        magnitude /= 10;
+    } while (magnitude != 0);
+    if (value < 0)
+        digits.push_back('-');
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+// Zero as the stream's standard number output writes the double 0: "0", or
+// in scientific form with the stream's precision.
+void writeZero(std::ostream &out)
+{
+    if (!displayFlagsOf(out).has(displayFlags::exponent)) {
+        out << '0';
+        return;
+    }
+    const int p = precisionOf(out);
+    if (p > 0)
+        out << "0." << std::string(static_cast<std::size_t>(p), '0') << "e+00";
+    else
+        out << "0e+00";
+}
+
+// Degrees, minutes and seconds: «1° 30'», «0° 0' 36"».
+void writeSexagesimal(std::ostream &out, const floating &x)
+{
+    const floating sixty(60.0);
+    const floating x60 = multiply(x, sixty);
+    const floating x3600 = multiply(x, floating(3600.0));
+    floating d = x;
+    floating m = subtract(x60, multiply(sixty, floor(divide(x60, sixty))));
+    floating s = subtract(x3600, multiply(sixty, floor(divide(x3600, sixty))));
+    if (s.x0 == 60.0) {
+        s = floating();
+        m = add(m, floating(1.0));
+    }
+    if (m.x0 == 60.0) {
+        m = floating();
+        d = add(d, floating(1.0));
+    }
+
+    const displayFlags flags = displayFlagsOf(out);
+    const bool trim = flags.has(displayFlags::trim);
+    const int p = precisionOf(out);
+    setDisplayFlags(out, flags.without(displayFlags::showpoint));
+    if (trim)
+        out.precision(std::max(p / 3, 1));
+    out << floor(d) << "\xB0 " << floor(m) << '\'';
+
+    // Seconds only while the precision reaches them; a zero or negative value
+    // has no logarithm, and then they are left out.
+    const double reach = floor(log10(x)).x0 - floor(log10(s)).x0;
+    if (static_cast<double>(p) > reach) {
+        setDisplayFlags(out, flags.with(displayFlags::showpoint));
+        out.precision(trim ? std::max(p / 3, 1) : std::max(p - 4, 1));
+        out << ' ' << s << '"';
+    }
+}
+
+}  // namespace
+
+DisplayFormat displayFormat(int base, const DisplayOptions &options)
+{
+    switch (base) {
+    case 0:
+        return {displayFlags(displayFlags::hexadecimal), defaultStreamPrecision};
+    case 2:
+        return {displayFlags(displayFlags::octal), defaultStreamPrecision};
+    case 3:
+        return {displayFlags(displayFlags::binary), defaultStreamPrecision};
+    default:
+        break;
+    }
+    displayFlags flags(displayFlags::showpoint);
+    if (options.trim)
+        flags.set(displayFlags::trim);
+    if (options.sexagesimal)
+        flags.set(displayFlags::sexagesimal);
+    if (options.mixed)
+        flags.set(mixedFlag);
+    if (options.magnitude)
+        flags.set(displayFlags::magnitude);
+    if (options.imperial)
+        flags.set(displayFlags::imperial);
+    if (options.exponent)
+        flags.set(displayFlags::exponent);
+    // The options dialog offers 1 to 60 digits; anything else is brought
+    // into that range rather than handed to the printer.
+    return {flags, std::clamp(options.precision, 1, 60)};
+}
+
+std::ostream &writeValue(std::ostream &out, const zelk::type &value)
+{
+    FormatGuard guard(out);
+    const displayFlags flags = displayFlagsOf(out);
+    const int p = precisionOf(out);
+
+    if (zelk::is<std::string>(value)) {
+        out << zelk::payload_of<std::string>(value);
+    } else if (zelk::is<long long>(value)) {
+        const long long n = zelk::payload_of<long long>(value);
+        if (inBase(flags))
+            out << baseText(flags, n);
+        else
+            out << decimalInteger(n) << '.';
+    } else if (zelk::is<zelk::fraction>(value)) {
+        const zelk::fraction &f = zelk::payload_of<zelk::fraction>(value);
+        if (inBase(flags)) {
+            out << baseText(flags, f.to_integer());
+        } else {
+            if (flags.has(displayFlags::trim))
+                out.precision(std::max(p / 2, 1));
+            setDisplayFlags(out, flags.without(displayFlags::showpoint));
+            writeFraction(out, f);
+        }
+    } else if (zelk::is<floating>(value)) {
+        const floating &x = zelk::payload_of<floating>(value);
+        if (inBase(flags))
+            out << baseText(flags, zelk::truncate_to_integer(x.x0));
+        else if (flags.has(displayFlags::sexagesimal))
+            writeSexagesimal(out, x);
+        else
+            out << x;
+    } else if (zelk::is<zelk::vector<zelk::normed>>(value)) {
+        const auto &elements = zelk::payload_of<zelk::vector<zelk::normed>>(value);
+        if (inBase(flags)) {
+            out << baseText(flags, 0);
+        } else {
+            if (flags.has(displayFlags::trim)) {
+                const int n = elements.size() > 1000000 ? 1000000 : static_cast<int>(elements.size());
+                out.precision(std::max(p / std::max(n, 1), 1));
+            }
+            writeTuple(out, elements);
+        }
+    }
+    return out;
+}
+
+std::ostream &writeFraction(std::ostream &out, const zelk::fraction &value)
+{
+    const floating &a = value.numerator;
+    const floating &b = value.denominator;
+    if (a.x0 == 0.0) {
+        writeZero(out);
+    } else if (b.x0 == 1.0) {
+        out << a;
+    } else if (displayFlagsOf(out).has(mixedFlag) && a > b) {
+        const floating whole = floor(divide(a, b));
+        out << whole << ':' << subtract(a, multiply(whole, b)) << ':' << b;
+    } else {
+        out << a << ':' << b;
+    }
+    return out;
+}
+
+std::ostream &writeTuple(std::ostream &out, const zelk::vector<zelk::normed> &elements)
+{
+    const char *separator = displayFlagsOf(out).has(displayFlags::magnitude) ? "; " : ", ";
+    out << '[';
+    bool first = true;
+    for (const zelk::normed &element : elements) {
+        if (!first)
+            out << separator;
+        first = false;
+        writeValue(out, element.get());
+    }
+    out << ']';
+    return out;
+}
+
+std::string formatBinary(long long value)
+{
+    const auto bits = static_cast<unsigned long long>(value);
+    int length = 1;
+    for (int bit = 63; bit > 0; --bit) {
+        if (bits >> bit & 1ULL) {
+            length = bit + 1;
+            break;
+        }
+    }
+    std::string digits(static_cast<std::size_t>(length), '0');
+    for (int i = 0; i < length; ++i)
+        if (bits >> i & 1ULL)
+            digits[static_cast<std::size_t>(length - 1 - i)] = '1';
+    return digits;
+}
+
+std::string formatOctal(long long value)
+{
+    auto bits = static_cast<unsigned long long>(value);
+    std::string digits;
+    do {
+        digits.push_back(static_cast<char>('0' + (bits & 7ULL)));
+        bits >>= 3;
+    } while (bits != 0);
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+std::string formatHexadecimal(long long value)
+{
+    static const char hex[] = "0123456789ABCDEF";
+    auto bits = static_cast<unsigned long long>(value);
+    std::string digits;
+    do {
+        digits.push_back(hex[bits & 15ULL]);
+        bits >>= 4;
+    } while (bits != 0);
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
+std::string formatValue(const zelk::type &value, DisplayFormat format)
+{
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out.precision(format.precision);
+    setDisplayFlags(out, format.flags);
+    writeValue(out, value);
+    return out.str();
+}
