@@ -38,12 +38,36 @@ floating power_by_double(const floating& a, double N)
         if (N != 2.0 * half)
             result = multiply_quad(result, factor);
         N = half;
-        if (N > 0.0)
+        if (N > 0.0) {
             factor = square_quad(factor);
-        if (isnan(result) || isnan(factor))
-            return floatingNaN;
+            if (!std::isfinite(factor.x0))
+                return factor;  // it will be multiplied in: overflow
+        }
+        if (!std::isfinite(result.x0))
+            break;
     }
     return result;
+}
+
+// The kernels turn an overflow into NaN parts; a power of a finite base
+// that overflowed is infinite (negative for a negative base and odd count).
+floating overflowed_power(const floating& a, const floating& result, bool odd)
+{
+    if (std::isfinite(result.x0) || !std::isfinite(a.x0) || a.x0 == 0.0)
+        return result;
+    return a.x0 < 0.0 && odd ? negate_quad(floatingInf) : floatingInf;
+}
+
+// 1/p for p a power of a: 1/infinity is 0 and the reciprocal of a power
+// that underflowed is infinite (the quotient kernel would give NaN for
+// both); zero itself to a negative power stays NaN.
+floating reciprocal_power(const floating& a, const floating& p)
+{
+    if (isinf(p))
+        return floating();
+    if (p.x0 == 0.0 && a.x0 != 0.0)
+        return floatingInf;
+    return divide_quad(floating(1.0), p);
 }
 
 } // namespace
@@ -79,6 +103,7 @@ floating npwr(const floating& a, int n)
     // The magnitude as unsigned, so that the most negative n is no special
     // case.
     unsigned N = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+    const bool odd = (N & 1u) != 0;
     floating result(1.0);
     if (N <= 1) {
         result = a;
@@ -93,8 +118,9 @@ floating npwr(const floating& a, int n)
             factor = square_quad(factor);
         }
     }
+    result = overflowed_power(a, result, odd);
     if (n < 0)
-        return divide_quad(floating(1.0), result);
+        return reciprocal_power(a, result);
     return result;
 }
 
@@ -140,6 +166,14 @@ floating log_quad(const floating& a)
         return floating();
     if (a.x0 <= 0.0)
         return floatingNaN;
+
+    // Far from 1, e^-x below would leave the range where all four parts
+    // are normal doubles; take the power of two out (log a = log m + k ln 2).
+    if (std::isfinite(a.x0) && (a.x0 > 0x1p100 || a.x0 < 0x1p-100)) {
+        int k;
+        std::frexp(a.x0, &k);
+        return add_quad(log_quad(scaled(a, -k)), multiply_quad_double(floatingLn2, k));
+    }
 
     floating x(std::log(a.x0));
     for (int i = 0; i < 3; ++i)
@@ -472,9 +506,13 @@ floating pow_quad(const floating& a, const floating& b)
     for (double part : parts) {
         if (part == 0.0)
             continue;
-        floating p = power_by_double(a, std::fabs(part));
+        double magnitude = std::fabs(part);
+        bool odd = std::fmod(magnitude, 2.0) == 1.0;
+        floating p = overflowed_power(a, power_by_double(a, magnitude), odd);
         if (part < 0.0)
-            p = divide_quad(floating(1.0), p);
+            p = reciprocal_power(a, p);
+        if (isinf(p))
+            return p;
         result = multiply_quad(result, p);
     }
     return result;
