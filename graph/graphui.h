@@ -71,18 +71,27 @@ class GraphUI : public QWidget {
   // Printing and export: layoutIndex 0 is `report1`, 1 is `report2`.
   void renderGraph(QPixmap *target, int layoutIndex);
 
-  // 3D: drawn by the surface code (graph/glwidget.cpp, graph/surface.cpp).
+  // 3D: defined by the surface code (graph/glwidget.cpp, graph/surface.cpp),
+  // all eight together; graph/without3d.cpp stands in for them while
+  // graph/glwidget.h does not exist. The constructor creates `glWidget` as
+  // `new GLWidgetUI(this)` and the 2D entry points hide it.
   void plotZ(SurfaceCallback f, bool = true);
   bool layout3D(int w, int h);
   void drawSurface(QPainter *painter, int w, int h, bool clearFirst);
-  // The pixel projection of a 3D point, as the cursor and unit labels use it.
+  // The pixel projection of a 3D point: where paintEvent puts the cursor of
+  // `trace3D` and renderGraph reads `axisEnds3D` from.
   QPoint project3D(double x, double y, double z) const;
-  // The 3D half of the trace cursor: the search of setTraceMode (false when
-  // no point is in range), a move, and the cursor's lines along the axes.
+  // The 3D half of the trace cursor. startTrace3D is the search of
+  // setTraceMode in mode 2: it places `traceColumn`, `traceRow` and `trace3D`
+  // on the first point in range and answers false when there is none;
+  // setTraceMode then calls moveTrace(0, 0) and starts the blink timer.
+  // moveTrace3D is the column and row walk of moveTrace in mode 2 (moveTrace
+  // itself shows the cursor and answers true). drawTraceLines3D draws the
+  // cursor's lines along the axes, with the 1-pixel black pen set.
   bool startTrace3D();
   void moveTrace3D(int dx, int dy);
   void drawTraceLines3D(QPainter *painter);
-  // The surface rendered into a picture of w x h pixels.
+  // The surface rendered into a picture of w x h pixels, for renderGraph.
   QPixmap renderSurface(int w, int h);
 
  public slots:
@@ -130,7 +139,9 @@ class GraphUI : public QWidget {
   QPixmap *backBuffer = nullptr;
   GLWidgetUI *glWidget = nullptr;
 
-  // See DrawSeries; used by renderGraph (curves) and the 3D view (surfaces).
+  // See DrawSeries: renderGraph runs its curves through curveSeries; the 3D
+  // view runs its surfaces through surfaceSeries, which is also where the
+  // controller binds X and Y around a surface drawing.
   DrawSeries curveSeries;
   DrawSeries surfaceSeries;
 
