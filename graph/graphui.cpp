@@ -4,9 +4,8 @@
 
 #include "graph/graphui.h"
 
-#if __has_include("graph/glwidget.h")
+#ifdef GRAPH_HAS_GL_VIEW
 #include "graph/glwidget.h"
-#define GRAPH_HAS_GL_VIEW 1
 #endif
 
 #include <QElapsedTimer>

@@ -1,8 +1,9 @@
 // Stand-ins for the 3D half of GraphUI, used only while the build has no
-// OpenGL surface view (graph/glwidget.h): a surface then draws nothing and
-// cannot be traced or printed. The surface code defines the real ones.
+// OpenGL surface view (GRAPH_HAS_GL_VIEW is defined once graph/glwidget.h
+// exists): a surface then draws nothing and cannot be traced or printed.
+// The surface code defines the real ones.
 
-#if !__has_include("graph/glwidget.h")
+#ifndef GRAPH_HAS_GL_VIEW
 
 #include "graph/graphui.h"
 
