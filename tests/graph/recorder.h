@@ -71,7 +71,7 @@ class RecordingEngine : public QPaintEngine {
   }
 
  private:
-  // Colours as 8-bit RGB, whatever the specification they were made in.
+  // Colours as 8-bit RGB, whatever colour model they were made in.
   static QColor rgb(const QColor &c) { return QColor::fromRgba(c.rgba()); }
 
   Recording *out_;
