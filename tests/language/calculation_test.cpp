@@ -1,0 +1,343 @@
+// Calculations from typed text to shown text: tokens, precedence, implicit
+// products, literals, statements, the number bases, reverse Polish notation,
+// the error texts and the display options. Each row is one calculation in a
+// fresh set of variables; the shown texts of its statements are joined by
+// " | ".
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/evaluator.h"
+#include "language/calculation.h"
+
+namespace {
+
+struct Case {
+    const char *name;
+    const char *text;  // UTF-8
+    const char *shown;
+    CalculationModes modes = {};
+    DisplayOptions options = {};
+};
+
+CalculationModes infix(int base = 1, int angle = 1) { return {Notation::infix, base, angle}; }
+CalculationModes rpn(int base = 1, int angle = 1) { return {Notation::reversePolish, base, angle}; }
+CalculationModes hex() { return infix(0); }
+CalculationModes oct() { return infix(2); }
+CalculationModes bin() { return infix(3); }
+
+DisplayOptions digits(int precision)
+{
+    DisplayOptions o;
+    o.precision = precision;
+    return o;
+}
+
+class Calculation : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { resetVariables(); }
+    void TearDown() override { resetVariables(); }
+};
+
+TEST_P(Calculation, ShowsTheText)
+{
+    const Case &c = GetParam();
+    const Shown shown = calculate(QString::fromUtf8(c.text), c.modes, c.options);
+    EXPECT_EQ(shown.lines.join(" | ").toStdString(), QString::fromUtf8(c.shown).toStdString());
+}
+
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+const char *const invalid = "ERROR: Invalid Statement";
+
+const Case tokenCases[] = {
+    {"keyword_needs_bracket", "sinx", invalid},
+    {"keyword_then_letter", "x=0.5; sin x", invalid},
+    {"pi_then_letter", "e=2; pie", "2. | 6.28318530717958647692528676656"},
+    {"signed_exponent", "2e+3", "2000."},
+    {"letter_after_digits", "e=3; 2e", "3. | 6."},
+    {"not_equal_not_factorial", "5!=120", "1."},
+    {"factorial", "5!", "120."},
+    {"pi_byte", "π", "3.14159265358979323846264338328"},
+    {"e_byte", "е", "2.71828182845904523536028747135"},
+    {"division_slash_ends_input", "6∕3", invalid},
+    {"root_byte", "√9", "3."},
+    {"cross_byte", "[1,2,3]×[4,5,6]", "[-3., 6., -3.]"},
+    {"dot_byte", "[1,2]∙[3,4]", "11."},
+    {"degree_byte", "1°30'", "1.5"},
+    {"alpha_byte", "α([[1,3],[2,5],[3,7]])", "1."},
+    {"beta_byte", "β([[1,3],[2,5],[3,7]])", "2."},
+    {"gamma_byte", "γ([[1,3],[2,5],[3,8]]) == correlation([[1,3],[2,5],[3,8]])", "1."},
+    {"special_bytes_in_hex", "ff×1", invalid, hex()},
+    {"root_byte_in_hex", "√10", "4", hex()},
+    {"character_beyond_latin1", "2€", invalid},
+    {"comment", "2+3 # five", "5."},
+    {"line_feed_skipped", "2\n+3", "5."},
+    {"line_feed_before_error", "2\n+", "ERROR: \nInvalid Statement"},
+    {"carriage_return", "2\r", invalid},
+    {"keywords_any_case", "SQRT(16) + Sqrt(9)", "7."},
+};
+INSTANTIATE_TEST_SUITE_P(Tokens, Calculation, ::testing::ValuesIn(tokenCases), caseName);
+
+const Case precedenceCases[] = {
+    {"product_before_sum", "3+4*5", "23."},
+    {"sum_left_to_right", "10-4+3", "9."},
+    {"quotient_left_to_right", "8/2/2", "2."},
+    {"power_right_to_left", "2^3^2", "512."},
+    {"assignment_right_to_left", "x = y = 3; x; y", "3. | 3. | 3."},
+    {"assignment_in_or", "b = 1; 5 or b = 2; b", "1. | 7. | 2."},
+    {"or_in_assignment", "a = 4 or 1; a", "5. | 5."},
+    {"xor_before_or", "1 or 2 xor 3", "1."},
+    {"comparison_before_and", "6 and 3 < 5", "0."},
+    {"shift_before_comparison", "1 < 1 << 1", "1."},
+    {"not_takes_a_sum", "not 1 + 1", "-3."},
+    {"not_before_and", "not 0 and 1", "1."},
+    {"minus_binds_before_power", "-2^2", "4."},
+    {"negative_exponent", "2^-2", "0.25"},
+    {"negative_implicit_product", "x = 3; -2x", "3. | -6."},
+    {"implicit_product_before_difference", "x = 10; y = 3; x - 2y", "10. | 3. | 4."},
+    {"root_takes_a_power", "x = -3; √x^2", "-3. | 3."},
+    {"mod_left_to_right", "7 mod 4 * 2", "6."},
+    {"product_then_mod", "2*7 mod 4", "2."},
+    {"unary_plus", "+-+2", "-2."},
+    {"absolute_value", "|3-5|", "2."},
+    {"brackets", "(1+2)*3", "9."},
+};
+INSTANTIATE_TEST_SUITE_P(Precedence, Calculation, ::testing::ValuesIn(precedenceCases), caseName);
+
+const Case implicitProductCases[] = {
+    {"number_letter", "x = 2; 2x", "2. | 4."},
+    {"number_pi", "2 pi", "6.28318530717958647692528676656"},
+    {"powers_of_factors", "x = 2; y = 3; 2x^2y", "2. | 3. | 24."},
+    {"number_root", "2√9", "6."},
+    {"letters", "x = 2; y = 3; x y", "2. | 3. | 6."},
+    {"letters_left_to_right", "a = 2; b = 3; c = 4; d = 5; a b c d", "2. | 3. | 4. | 5. | 120."},
+    {"bracket_first", "x = 2; (2)x", "2. | 4."},
+    {"function_first", "y = 3; sin(0) y", "3. | 0."},
+    {"increment_factor", "x = 2; y = 3; x++ y", "2. | 3. | 9."},
+    {"factorial_factor", "x = 3; 2x!", "3. | 12."},
+    {"root_with_bracket", "2√(9)", "6."},
+    {"bracket_second", "2(3)", invalid},
+    {"function_second", "x = 1; 2 sin(x)", invalid},
+    {"number_second", "x = 1; x 2", invalid},
+    {"two_numbers", "2 3", invalid},
+    {"random_second", "2 ran()", invalid},
+    {"vector_second", "x = 1; x [1,2]", invalid},
+    {"bars_second", "x = 1; 2|x|", invalid},
+    {"fraction_second", "x = 1; x 1:2", invalid},
+    {"decrement_then_number", "x = 1; x--3", invalid},
+    {"increment_of_number", "2++", invalid},
+    {"prefix_decrement", "--x", invalid},
+    {"rejection_ends_everything", "1; 2 3; 4", invalid},
+};
+INSTANTIATE_TEST_SUITE_P(ImplicitProducts, Calculation, ::testing::ValuesIn(implicitProductCases), caseName);
+
+const Case literalCases[] = {
+    {"fraction", "1:2", "1:2"},
+    {"fraction_reduced", "6:4", "3:2"},
+    {"mixed_fraction", "1:2:3", "5:3"},
+    {"negative_fraction", "-1:2", "-1:2"},
+    {"fraction_of_reals", "1:2.5", invalid},
+    {"fraction_zero_denominator", "1:0", "1:0"},
+    {"degrees_minutes", "1°30'", "1.5"},
+    {"degrees_minutes_seconds", "1°30'36\"", "1.51"},
+    {"real_seconds", "1°30'36.5\"", "1.51013888888888888888888888889"},
+    {"minutes_unbounded", "1°90'", "2.5"},
+    {"degrees_alone", "30°", invalid},
+    {"number_after_minutes", "1°30' 2", invalid},
+    {"nan", "nan", "NAN"},
+    {"vector", "[1,2,3]", "[1., 2., 3.]"},
+    {"matrix", "[[1,2],[3,4]]", "[[1., 2.], [3., 4.]]"},
+    {"trailing_comma", "[1,2,]", "[1., 2., 2.]"},
+    {"repetition", "x = 1; [x{3}]", "1. | [1., 1., 1.]"},
+    {"empty_repetition", "[x{0}]", "[]"},
+    {"repetitions", "[1{2},2{2}]", "[1., 1., 2., 2.]"},
+    {"trailing_comma_after_empty_repetition", "[1{0},]", "[]"},
+    {"trailing_comma_after_emptied_list", "[1{0},2{0},]", "[]"},
+    {"repetition_at_bound", "length([1{1000000}])", "1000000."},
+    {"repetition_beyond_bound", "[1{1000001}]", invalid},
+    {"repetitions_beyond_bound", "[1{600000}, 2{400001}]", invalid},
+    {"huge_repetition", "[1{99999999999999999999999999999999}]", invalid},
+    {"nested_repetition_beyond_bound", "[[1{1000}]{1001}]", invalid},
+    {"empty_vector", "[]", invalid},
+    {"leading_comma", "[,1]", invalid},
+};
+INSTANTIATE_TEST_SUITE_P(Literals, Calculation, ::testing::ValuesIn(literalCases), caseName);
+
+const Case statementCases[] = {
+    {"two_statements", "1;2", "1. | 2."},
+    {"braced_list", "{1;2;}", "1. | 2."},
+    {"empty_braces", "{}", invalid},
+    {"ignores_what_cannot_begin_a_statement", "3; )", "3."},
+    {"empty_text", "", invalid},
+    {"lone_end", ";", invalid},
+    {"unfinished", "1+", invalid},
+    {"unbalanced", "(1", invalid},
+    {"assignment_value", "a = 5", "5."},
+    {"variables_reevaluated", "a = 1; b = a*2; a = 5; b", "1. | 2. | 5. | 10."},
+    {"letters_any_case", "a = 7; A", "7. | 7."},
+    {"increment", "x = 5; x++; x", "5. | 6. | 6."},
+    {"decrement", "x = 5; x--; x", "5. | 4. | 4."},
+    {"result_alone", "result(2+3)", "5."},
+    {"result_keeps_value", "a = 1; b = result(a+1); a = 10; b", "1. | 2. | 10. | 2."},
+    {"self_reference", "a = a + 1", "ERROR: Recursive Expression"},
+    {"functions", "atan2(1, 2)", "0.463647609000806116214256231461", infix(1, 1)},
+    {"three_arguments", "todegrees(1, 30, 36)", "1.51"},
+    {"vector_functions", "sum([1,2,3]); merge([1],[2])", "6. | [1., 2.]"},
+    {"dot_and_cross", "dot([1,2],[3,4]); cross([1,0,0],[0,1,0])", "11. | [0., 0., 1.]"},
+    {"degrees", "sin(90); asin(1)", "1. | 90.", infix(1, 0)},
+    {"grads", "sin(100)", "1.", infix(1, 2)},
+};
+INSTANTIATE_TEST_SUITE_P(Statements, Calculation, ::testing::ValuesIn(statementCases), caseName);
+
+const Case baseCases[] = {
+    {"hex_sum", "ff+1", "100", hex()},
+    {"hex_digits_any_case", "FF-ff", "0", hex()},
+    {"hex_sixteen_digits", "ffffffffffffffff", "FFFFFFFFFFFFFFFF", hex()},
+    {"hex_longer_run_is_two_numbers", "ffffffffffffffffff", invalid, hex()},
+    {"hex_wraps_around", "7fffffffffffffff+1", "8000000000000000", hex()},
+    {"hex_twos_complement", "0-1", "FFFFFFFFFFFFFFFF", hex()},
+    {"hex_integer_division", "10/3", "5", hex()},
+    {"hex_division_by_zero", "1/0", "ERROR: Out of Range", hex()},
+    {"hex_keyword", "a and b", "A", hex()},
+    {"hex_not", "not 0", "FFFFFFFFFFFFFFFF", hex()},
+    {"hex_xnor", "1 xnor 2", "FFFFFFFFFFFFFFFC", hex()},
+    {"hex_shift", "1 << 3f", "8000000000000000", hex()},
+    {"hex_no_functions", "sin(1)", invalid, hex()},
+    {"hex_no_variables", "x", invalid, hex()},
+    {"octal_sum", "777+1", "1000", oct()},
+    {"octal_not_a_digit", "8", invalid, oct()},
+    {"octal_all_ones", "1777777777777777777777", "1777777777777777777777", oct()},
+    {"octal_wraps_22_digits", "7777777777777777777777", "1777777777777777777777", oct()},
+    {"binary_product", "101*11", "1111", bin()},
+    {"binary_not_a_digit", "2", invalid, bin()},
+    {"binary_minus_one", "0-1", "1111111111111111111111111111111111111111111111111111111111111111", bin()},
+    {"binary_smallest", "1000000000000000000000000000000000000000000000000000000000000000",
+     "1000000000000000000000000000000000000000000000000000000000000000", bin()},
+    {"binary_comparison", "101 > 11", "1", bin()},
+};
+INSTANTIATE_TEST_SUITE_P(Bases, Calculation, ::testing::ValuesIn(baseCases), caseName);
+
+const Case reversePolishCases[] = {
+    {"difference", "2 3 -", "-1.", rpn()},
+    {"order_fixes_the_tree", "3 4 + 5 *", "35.", rpn()},
+    {"power", "2 3 ^", "8.", rpn()},
+    {"change_of_sign", "3 ~", "-3.", rpn()},
+    {"no_unary_minus", "-3", invalid, rpn()},
+    {"operand_left_over", "3 4 + 5", invalid, rpn()},
+    {"operator_short_of_operands", "3 +", invalid, rpn()},
+    {"root", "9 √", "3.", rpn()},
+    {"factorial", "5 !", "120.", rpn()},
+    {"random_without_brackets", "ran 0 *", "0.", rpn()},
+    {"argument_order", "1 2 atan2", "0.463647609000806116214256231461", rpn()},
+    {"three_arguments", "1 30 36 todegrees", "1.51", rpn()},
+    {"increment", "x++", "1.", rpn()},
+    {"increment_then_product", "x ++ 2 *", "2.", rpn()},
+    {"dot_and_cross_keywords", "a b dot", "ERROR: Invalid Type", rpn()},
+    {"fraction", "1:2:3 2 *", "10:3", rpn()},
+    {"degrees_minutes", "1°30'", "1.5", rpn()},
+    {"two_statements", "3 4 +; 5 6 *", "7. | 30.", rpn()},
+    {"braced_list", "{ 1; 2; }", "1. | 2.", rpn()},
+    {"ignores_what_cannot_begin_a_statement", "1; )", "1.", rpn()},
+    {"empty_text", "", invalid, rpn()},
+    {"lone_end", ";", invalid, rpn()},
+    {"no_assignment", "x 2 =", invalid, rpn()},
+    {"no_brackets", "(3)", invalid, rpn()},
+    {"no_vectors", "[1]", invalid, rpn()},
+    {"no_comma", "1 2 , 3", invalid, rpn()},
+    {"no_product_signs", "1 2 ×", invalid, rpn()},
+    {"integer_operators", "6 3 and 1 or not", "-4.", rpn()},
+    {"comparison", "1 2 <", "1.", rpn()},
+    {"hexadecimal", "ff 1 +", "100", rpn(0)},
+};
+INSTANTIATE_TEST_SUITE_P(ReversePolish, Calculation, ::testing::ValuesIn(reversePolishCases), caseName);
+
+const Case errorCases[] = {
+    {"invalid_statement", "1+*2", invalid},
+    {"invalid_type", "dot(1, 2)", "ERROR: Invalid Type"},
+    {"out_of_range", "part(5, [1,2])", "ERROR: Out of Range"},
+    {"recursive_expression", "a = a + 1", "ERROR: Recursive Expression"},
+    {"internal_fault", "sin(1)", "ERROR: Internal Fault", infix(1, 3)},
+    {"error_then_value", "dot(1, 2); 3", "ERROR: Invalid Type | 3."},
+    {"error_inside_vector", "[1, dot(1, 2)]", "[1., Invalid Type]"},
+};
+INSTANTIATE_TEST_SUITE_P(Errors, Calculation, ::testing::ValuesIn(errorCases), caseName);
+
+DisplayOptions with(void (*change)(DisplayOptions &))
+{
+    DisplayOptions o;
+    change(o);
+    return o;
+}
+
+const Case displayCases[] = {
+    {"precision_1", "2/3", "0.7", infix(), digits(1)},
+    {"precision_5", "2/3", "0.66667", infix(), digits(5)},
+    {"precision_60", "2/3", "0.666666666666666666666666666666666666666666666666666666666667", infix(),
+     digits(60)},
+    {"integer_real", "2", "2."},
+    {"exponent", "1234567.5", "1.2345675e6", infix(),
+     with([](DisplayOptions &o) { o.exponent = true; })},
+    {"small_value_in_exponent_form", "0.0001", "1.e-4"},
+    {"imperial_grouping", "1234567.5", "1,234,567.5", infix(),
+     with([](DisplayOptions &o) { o.magnitude = o.imperial = true; })},
+    {"metric_grouping", "1234567.5", "1 234 567,5", infix(),
+     with([](DisplayOptions &o) { o.magnitude = true; })},
+    {"grouped_vector_separator", "[1000, 2]", "[1,000.; 2.]", infix(),
+     with([](DisplayOptions &o) { o.magnitude = o.imperial = true; })},
+    {"fraction", "7:2", "7:2"},
+    {"mixed_fraction", "7:2", "3:1:2", infix(), with([](DisplayOptions &o) { o.mixed = true; })},
+    {"mixed_keeps_negative", "-7:2", "-7:2", infix(), with([](DisplayOptions &o) { o.mixed = true; })},
+    {"sexagesimal", "1.5", "1° 30'", infix(), with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_seconds", "1°30'36\"", "1° 30' 36.\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_negative", "-1.5", "-2° 30'", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"trim_vector", "[2/3, 1, 2, 3]", "[0.6666667, 1., 2., 3.]", infix(),
+     with([](DisplayOptions &o) { o.trim = true; })},
+    {"trim_sexagesimal_seconds", "1°30'36.123456789\"", "1° 30' 36.12345679\"", infix(),
+     with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
+    {"untrimmed_sexagesimal_seconds", "1°30'36.123456789\"", "1° 30' 36.123456789\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"real_in_hex", "10/4", "4", infix(0)},
+    {"vector_in_binary", "[1, 10]", "0", infix(3)},
+};
+INSTANTIATE_TEST_SUITE_P(Display, Calculation, ::testing::ValuesIn(displayCases), caseName);
+
+// A failed parse counts as a failed calculation; errors of statements do not.
+TEST(Evaluate, ReportsWhetherItShowedAnError)
+{
+    resetVariables();
+    EXPECT_FALSE(calculate("1+", {}).succeeded);
+    EXPECT_TRUE(calculate("dot(1, 2)", {}).succeeded);
+    EXPECT_TRUE(calculate("1; 2", {}).succeeded);
+}
+
+// The definition of an assignment is its own right-hand side, as typed.
+TEST(Evaluate, StoresEachAssignmentsOwnDefinition)
+{
+    resetVariables();
+    calculate(QString::fromUtf8("A=1; B =  A*2 ;C=[1,2,3]×[3,4,5]"), {});
+    EXPECT_EQ(valueTexts['a'], u"1");
+    EXPECT_EQ(valueTexts['b'], u"A*2");
+    EXPECT_EQ(valueTexts['c'], u"[1,2,3]×[3,4,5]");
+    calculate("x = y = 2 + 3", {});
+    EXPECT_EQ(valueTexts['x'], u"y = 2 + 3");
+    EXPECT_EQ(valueTexts['y'], u"2 + 3");
+    resetVariables();
+}
+
+// The special symbols travel as the bytes 0x80 to 0x89 and come back.
+TEST(LexerText, MapsTheSpecialSymbols)
+{
+    const QString symbols = QString::fromUtf8("π\u0435∕√×∙°αβγ");
+    EXPECT_EQ(toLexerText(symbols), "\x80\x81\x82\x83\x84\x85\x86\x87\x88\x89");
+    EXPECT_EQ(fromLexerText(toLexerText(symbols)), symbols);
+    EXPECT_EQ(toLexerText(QString::fromUtf8("aé€")), std::string("a\xe9\0", 3));
+    EXPECT_EQ(toLexerText(QString::fromUtf8("\U0001F600")), std::string(2, '\0'));
+}
+
+}  // namespace
