@@ -120,16 +120,18 @@ const P& payload(const type& node)
 }
 
 // A child handle may be null only in a malformed tree.
-void eval_child(normed& result, const zelk::node_ptr& child, int angle, bool percent, int depth)
+#define NOINLINE __attribute__((noinline))
+
+void set_text(normed& result, const std::string& text);
+
+inline void eval_child(normed& result, const zelk::node_ptr& child, int angle, bool percent, int depth)
 {
     if (!child) {
-        result = normed(zelk::internalFault);
+        set_text(result, zelk::internalFault);
         return;
     }
     eval_node(result, *child, angle, percent, depth);
 }
-
-#define NOINLINE __attribute__((noinline))
 
 NOINLINE void eval_statements(normed& result, const type& node, int angle, bool percent, int depth)
 {
@@ -245,6 +247,23 @@ std::u16string definition_text(const zelk::type_t<zelk::assignment>& node, const
     return currentExpression.substr(start);
 }
 
+NOINLINE void record_assignment(const zelk::type_t<zelk::assignment>& holder, const normed& value)
+{
+    documentSaved = false;
+    const int letter = slot(holder.payload.first);
+    if (letter == 'v' || letter == 'w' || letter == 'y' || letter == 'z')
+        plotVariable = static_cast<char>(letter);
+    valueTexts[letter] = definition_text(holder, value);
+}
+
+// A cached result is computed once, from the definitions before the
+// assignment that stores it.
+NOINLINE void fill_cache(zelk::type_t<zelk::cached_value>& cached, int angle, bool percent, int depth)
+{
+    eval_child(cached.payload.first, cached.payload.second, angle, percent, depth + 1);
+    cached.filled = true;
+}
+
 NOINLINE void eval_assignment(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& holder = static_cast<const zelk::type_t<zelk::assignment>&>(node);
@@ -254,14 +273,8 @@ NOINLINE void eval_assignment(normed& result, const type& node, int angle, bool 
         result = normed(zelk::internalFault);
         return;
     }
-    // A cached result is computed once, from the definitions before this
-    // assignment.
-    if (auto* cached = zelk::holder_cast<zelk::cached_value>(expression.get())) {
-        normed value;
-        eval_child(value, cached->payload.second, angle, percent, depth + 1);
-        cached->payload.first = std::move(value);
-        cached->filled = true;
-    }
+    if (auto* cached = zelk::holder_cast<zelk::cached_value>(expression.get()))
+        fill_cache(*cached, angle, percent, depth);
     zelk::mutable_ptr<type>& store = valueStore[slot(letter)];
     const zelk::mutable_ptr<type> saved = store;
     store = expression;
@@ -270,11 +283,7 @@ NOINLINE void eval_assignment(normed& result, const type& node, int angle, bool 
         store = saved;
         return;
     }
-    documentSaved = false;
-    const char lower = static_cast<char>(slot(letter));
-    if (lower == 'v' || lower == 'w' || lower == 'y' || lower == 'z')
-        plotVariable = lower;
-    valueTexts[slot(letter)] = definition_text(holder, result);
+    record_assignment(holder, result);
 }
 
 bool is_trigonometric(unary_real f)
@@ -287,95 +296,136 @@ bool is_inverse_trigonometric(unary_real f)
     return f == builtin_asin || f == builtin_acos || f == builtin_atan;
 }
 
+bool is_percent_operator(binary_real f)
+{
+    return f == builtin_add || f == builtin_subtract || f == builtin_multiply || f == builtin_divide;
+}
+
+// The handlers below evaluate one operand into result itself and keep at
+// most the others in locals; the work after the operands is done in separate
+// functions, whose temporaries are then not on the stack while the operands
+// nest.
+
+NOINLINE void set_text(normed& result, const std::string& text)
+{
+    result = normed(text);
+}
+
+NOINLINE void finish_unary_vector(normed& result, unary_vector f, int angle)
+{
+    if (f == builtin_rectangular && result.is_vector() && result.elements().size() == 2)
+        result.elements()[1] = to_radians(result.elements()[1], angle);
+    result = f(result);
+    if (f == builtin_polar && result.is_vector() && result.elements().size() == 2)
+        result.elements()[1] = from_radians(result.elements()[1], angle);
+}
+
 NOINLINE void eval_unary_vector(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::unary_vector_node>(node);
-    normed operand;
-    eval_child(operand, p.second, angle, percent, depth + 1);
-    if (p.first == builtin_rectangular && operand.is_vector() && operand.elements().size() == 2)
-        operand.elements()[1] = to_radians(operand.elements()[1], angle);
-    result = p.first(operand);
-    if (p.first == builtin_polar && result.is_vector() && result.elements().size() == 2)
-        result.elements()[1] = from_radians(result.elements()[1], angle);
+    eval_child(result, p.second, angle, percent, depth + 1);
+    finish_unary_vector(result, p.first, angle);
+}
+
+NOINLINE void finish_binary_vector(normed& result, binary_vector f, const normed& left)
+{
+    result = f(left, result);
 }
 
 NOINLINE void eval_binary_vector(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::binary_vector_node>(node);
-    normed right;
-    eval_child(right, p.third, angle, percent, depth + 1);
+    eval_child(result, p.third, angle, percent, depth + 1);
     normed left;
     eval_child(left, p.second, angle, percent, depth + 1);
-    result = p.first(left, right);
+    finish_binary_vector(result, p.first, left);
+}
+
+NOINLINE void finish_unary_integer(normed& result, unary_integer f)
+{
+    result = zelk::apply_unary_integer(f, result);
 }
 
 NOINLINE void eval_unary_integer(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::unary_integer_node>(node);
-    normed operand;
-    eval_child(operand, p.second, angle, percent, depth + 1);
-    result = zelk::apply_unary_integer(p.first, operand);
+    eval_child(result, p.second, angle, percent, depth + 1);
+    finish_unary_integer(result, p.first);
+}
+
+NOINLINE void finish_binary_integer(normed& result, binary_integer f, const normed& left)
+{
+    result = zelk::apply_binary_integer(f, left, result);
 }
 
 NOINLINE void eval_binary_integer(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::binary_integer_node>(node);
-    normed right;
-    eval_child(right, p.third, angle, percent, depth + 1);
+    eval_child(result, p.third, angle, percent, depth + 1);
     normed left;
     eval_child(left, p.second, angle, percent, depth + 1);
-    result = zelk::apply_binary_integer(p.first, left, right);
+    finish_binary_integer(result, p.first, left);
+}
+
+NOINLINE void finish_unary_real(normed& result, unary_real f, int angle)
+{
+    if (is_trigonometric(f))
+        result = zelk::apply_unary(f, to_radians(result, angle));
+    else if (is_inverse_trigonometric(f))
+        result = from_radians(zelk::apply_unary(f, result), angle);
+    else
+        result = zelk::apply_unary(f, result);
 }
 
 NOINLINE void eval_unary_real(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::unary_real_node>(node);
-    normed operand;
-    eval_child(operand, p.second, angle, percent, depth + 1);
-    if (is_trigonometric(p.first)) {
-        result = zelk::apply_unary(p.first, to_radians(operand, angle));
-    } else if (is_inverse_trigonometric(p.first)) {
-        result = from_radians(zelk::apply_unary(p.first, operand), angle);
-    } else {
-        result = zelk::apply_unary(p.first, operand);
-    }
+    eval_child(result, p.second, angle, percent, depth + 1);
+    finish_unary_real(result, p.first, angle);
 }
 
-bool is_percent_operator(binary_real f)
+NOINLINE void finish_binary_real(normed& result, binary_real f, const normed& left, int angle)
 {
-    return f == builtin_add || f == builtin_subtract || f == builtin_multiply || f == builtin_divide;
+    if (f == builtin_atan2)
+        result = from_radians(zelk::apply_binary(f, left, result), angle);
+    else
+        result = zelk::apply_binary(f, left, result);
+}
+
+NOINLINE void finish_percent(normed& result, binary_real f, const normed& left)
+{
+    const normed share = zelk::value_divide(zelk::value_multiply(left, result), normed(100LL));
+    result = zelk::apply_binary(f, left, share);
+}
+
+// The right operand is read as a percentage of the left one, which is
+// evaluated first.
+NOINLINE void eval_percent(normed& result, const zelk::binary_real_node& p, int angle, int depth)
+{
+    normed left;
+    eval_child(left, p.second, angle, true, depth + 1);
+    eval_child(result, p.third, angle, true, depth + 1);
+    finish_percent(result, p.first, left);
 }
 
 NOINLINE void eval_binary_real(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::binary_real_node>(node);
     if (percent && is_percent_operator(p.first)) {
-        // The right operand is a percentage of the left one; the left is
-        // evaluated first here.
-        normed left;
-        eval_child(left, p.second, angle, percent, depth + 1);
-        normed right;
-        eval_child(right, p.third, angle, percent, depth + 1);
-        const normed share = zelk::value_divide(zelk::value_multiply(left, right), normed(100LL));
-        result = zelk::apply_binary(p.first, left, share);
+        eval_percent(result, p, angle, depth);
         return;
     }
-    normed right;
-    eval_child(right, p.third, angle, percent, depth + 1);
+    eval_child(result, p.third, angle, percent, depth + 1);
     normed left;
     eval_child(left, p.second, angle, percent, depth + 1);
-    if (p.first == builtin_atan2)
-        result = from_radians(zelk::apply_binary(p.first, left, right), angle);
-    else
-        result = zelk::apply_binary(p.first, left, right);
+    finish_binary_real(result, p.first, left, angle);
 }
 
 // Dot and cross products evaluate the left operand first. An operand's own
 // error text is passed on; a non-vector or a length mismatch is "Invalid
-// Type".
+// Type". On success the right operand is in result.
 template <class P>
-bool eval_product_operands(normed& result, normed& left, normed& right, const P& p, int angle, bool percent,
-                           int depth)
+bool eval_product_operands(normed& result, normed& left, const P& p, int angle, bool percent, int depth)
 {
     eval_child(left, p.second, angle, percent, depth + 1);
     if (left.is_text()) {
@@ -383,54 +433,79 @@ bool eval_product_operands(normed& result, normed& left, normed& right, const P&
         return false;
     }
     if (!left.is_vector()) {
-        result = normed(zelk::invalidType);
+        set_text(result, zelk::invalidType);
         return false;
     }
-    eval_child(right, p.third, angle, percent, depth + 1);
-    if (right.is_text()) {
-        result = right;
+    eval_child(result, p.third, angle, percent, depth + 1);
+    if (result.is_text())
         return false;
-    }
-    if (!right.is_vector() || right.elements().size() != left.elements().size()) {
-        result = normed(zelk::invalidType);
+    if (!result.is_vector() || result.elements().size() != left.elements().size()) {
+        set_text(result, zelk::invalidType);
         return false;
     }
     return true;
+}
+
+NOINLINE void finish_dot(normed& result, dot_product f, const normed& left)
+{
+    result = f(left.elements(), result.elements());
+}
+
+NOINLINE void finish_cross(normed& result, cross_product f, const normed& left)
+{
+    if (f == builtin_cross && left.elements().size() != 3)
+        result = normed(zelk::invalidType);
+    else
+        result = normed(f(left.elements(), result.elements()));
 }
 
 NOINLINE void eval_dot(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::dot_product_node>(node);
     normed left;
-    normed right;
-    if (eval_product_operands(result, left, right, p, angle, percent, depth))
-        result = p.first(left.elements(), right.elements());
+    if (eval_product_operands(result, left, p, angle, percent, depth))
+        finish_dot(result, p.first, left);
 }
 
 NOINLINE void eval_cross(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::cross_product_node>(node);
     normed left;
-    normed right;
-    if (!eval_product_operands(result, left, right, p, angle, percent, depth))
-        return;
-    if (p.first == builtin_cross && left.elements().size() != 3) {
-        result = normed(zelk::invalidType);
-        return;
-    }
-    result = normed(p.first(left.elements(), right.elements()));
+    if (eval_product_operands(result, left, p, angle, percent, depth))
+        finish_cross(result, p.first, left);
+}
+
+NOINLINE void finish_ternary(normed& result, ternary_real f, const normed& first, const normed& second)
+{
+    result = zelk::apply_ternary(f, first, second, result);
 }
 
 NOINLINE void eval_ternary(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::ternary_real_node>(node);
-    normed third;
-    eval_child(third, p.fourth, angle, percent, depth + 1);
+    eval_child(result, p.fourth, angle, percent, depth + 1);
     normed second;
     eval_child(second, p.third, angle, percent, depth + 1);
     normed first;
     eval_child(first, p.second, angle, percent, depth + 1);
-    result = zelk::apply_ternary(p.first, first, second, third);
+    finish_ternary(result, p.first, first, second);
+}
+
+NOINLINE void eval_nullary(normed& result, const type& node)
+{
+    result = normed(payload<zelk::nullary_real_node>(node)());
+}
+
+NOINLINE void set_zero(normed& result)
+{
+    result = normed(floating(0.0));
+}
+
+NOINLINE void eval_variable(normed& result, const type& node, int angle, bool percent, int depth)
+{
+    // Hold the node: evaluating it may reassign the variable.
+    const zelk::mutable_ptr<type> keep = valueStore[slot(payload<zelk::variable_reference>(node))];
+    eval_child(result, keep, angle, percent, depth + 1);
 }
 
 } // namespace
@@ -451,20 +526,16 @@ zelk::mutable_ptr<zelk::type>& variableNode(char letter)
 zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle, bool percent, int depth)
 {
     if (depth > maximumDepth) {
-        result = normed(zelk::recursiveExpression);
+        set_text(result, zelk::recursiveExpression);
         return result;
     }
     switch (classify(node)) {
     case node_kind::statements:
         eval_statements(result, node, angle, percent, depth);
         break;
-    case node_kind::variable: {
-        const zelk::mutable_ptr<type>& variable = valueStore[slot(payload<zelk::variable_reference>(node))];
-        // Hold the node: evaluating it may reassign the variable.
-        const zelk::mutable_ptr<type> keep = variable;
-        eval_child(result, keep, angle, percent, depth + 1);
+    case node_kind::variable:
+        eval_variable(result, node, angle, percent, depth);
         break;
-    }
     case node_kind::integer:
     case node_kind::real:
     case node_kind::fraction:
@@ -492,7 +563,7 @@ zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle,
         eval_binary_integer(result, node, angle, percent, depth);
         break;
     case node_kind::nullary_real:
-        result = normed(payload<zelk::nullary_real_node>(node)());
+        eval_nullary(result, node);
         break;
     case node_kind::unary_real:
         eval_unary_real(result, node, angle, percent, depth);
@@ -510,7 +581,7 @@ zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle,
         eval_ternary(result, node, angle, percent, depth);
         break;
     case node_kind::other:
-        result = normed(floating(0.0));
+        set_zero(result);
         break;
     }
     return result;

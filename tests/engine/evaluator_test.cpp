@@ -1,0 +1,295 @@
+// The evaluator: node kinds, evaluation order, variables and assignment,
+// angle units, the percent rule, the recursion limit and the result hook.
+#include <pthread.h>
+
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/engine/evaluator_support.h"
+
+using namespace engine_test;
+
+namespace {
+
+class Evaluator : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        resetVariables();
+        documentSaved = true;
+        plotVariable = 0;
+        currentExpression.clear();
+        printResult = [this](const normed& v) { printed.push_back(show(v)); };
+    }
+    void TearDown() override
+    {
+        printResult = nullptr;
+        resetVariables();
+    }
+
+    // Evaluates one calculation the way the controller does.
+    std::string run(const std::u16string& text, const node_ptr& node, int angle = angleRadians)
+    {
+        currentExpression = text;
+        return eval_show(node, angle);
+    }
+
+    std::vector<std::string> printed;
+};
+
+TEST_F(Evaluator, StatementListHandsEachValueToTheHook)
+{
+    EXPECT_EQ(eval_show(stmts({n(1), n(2)})), "");
+    EXPECT_EQ(printed, (std::vector<std::string>{"r1", "r2"}));
+    // A failing statement does not stop the list.
+    printed.clear();
+    EXPECT_EQ(eval_show(stmts({fn(builtin_part, n(5), vec({n(1)})), n(3)})), "");
+    EXPECT_EQ(printed, (std::vector<std::string>{"Out of Range", "r3"}));
+}
+
+TEST_F(Evaluator, WithoutHookStatementsAreDropped)
+{
+    printResult = nullptr;
+    EXPECT_EQ(eval_show(stmts({n(1)})), "");
+}
+
+TEST_F(Evaluator, RightOperandFirstExceptDotAndCross)
+{
+    // The right operand assigns A, so the left one already sees it.
+    EXPECT_EQ(eval_show(fn(builtin_add, var('a'), assign('a', n(5)))), "r10");
+    resetVariables();
+    EXPECT_EQ(eval_show(fn(builtin_mod, var('a'), assign('a', ni(7)))), "i0");
+    resetVariables();
+    EXPECT_EQ(eval_show(fn(builtin_merge, var('a'), assign('a', vec({n(1)})))), "[r1, r1]");
+    resetVariables();
+    // Dot and cross products read left to right.
+    EXPECT_EQ(eval_show(fn(builtin_dot, vec({assign('a', n(2))}), vec({var('a')}))), "r4");
+}
+
+TEST_F(Evaluator, VariablesAreEvaluatedAtEachUse)
+{
+    run(u"Y=X*2", assign('Y', fn(builtin_multiply, var('X'), n(2))));
+    run(u"X=3", assign('x', n(3)));
+    EXPECT_EQ(eval_show(var('y')), "r6");
+    run(u"X=4", assign('X', n(4)));
+    EXPECT_EQ(eval_show(var('Y')), "r8");
+    EXPECT_EQ(eval_show(*&valueStore['y'] == variableNode('Y') ? var('y') : n(0)), "r8");
+}
+
+TEST_F(Evaluator, FailingAssignmentKeepsTheOldDefinition)
+{
+    run(u"A=5", assign('A', n(5)));
+    documentSaved = true;
+    EXPECT_EQ(run(u"A=A+1", assign('a', fn(builtin_add, var('A'), n(1)))), "Recursive Expression");
+    EXPECT_EQ(eval_show(var('a')), "r5");
+    EXPECT_EQ(valueTexts['a'], u"5");
+    EXPECT_TRUE(documentSaved);
+}
+
+TEST_F(Evaluator, AssignmentSetsPlotVariableAndDocumentFlag)
+{
+    run(u"Y=sin(X)", assign('Y', fn(builtin_sin, var('X'))));
+    EXPECT_EQ(plotVariable, 'y');
+    EXPECT_FALSE(documentSaved);
+    EXPECT_EQ(valueTexts['y'], u"sin(X)");
+    run(u"X=3", assign('X', n(3)));
+    EXPECT_EQ(plotVariable, 'y');
+}
+
+TEST_F(Evaluator, DefinitionTextComesFromTheRightHandSide)
+{
+    struct {
+        const char* name;
+        std::u16string text;
+        int begin, length;
+        std::u16string expected;
+    } cases[] = {
+        {"legacy rule", u"  b =   3 + 4", -1, -1, u"3 + 4"},
+        {"nothing after =", u"b =   ", -1, -1, u"b =   "},
+        {"no = at all", u"   7", -1, -1, u"7"},
+        // Regression: the second assignment of a calculation gets its own text.
+        {"second statement", u"A=1; B=A*2", 7, 3, u"A*2"},
+        {"span with blanks", u"B =  A * 2 ", 3, 8, u"A * 2"},
+        {"span out of range", u"B=1", 2, 9, u"1"},
+    };
+    for (const auto& c : cases) {
+        currentExpression = c.text;
+        eval_show(zelk::make_assignment('b', n(1), c.begin, c.length));
+        EXPECT_EQ(valueTexts['b'], c.expected) << c.name;
+    }
+}
+
+// Regression: «x++» stores a definition that reloads to the same value, and
+// «result(e)» on its own is e's value.
+TEST_F(Evaluator, CachedValues)
+{
+    run(u"X=5", assign('X', n(5)));
+    const node_ptr increment = assign('x', zelk::make_cached(fn(builtin_add, var('x'), n(1))));
+    EXPECT_EQ(run(u"x++", increment), "r6");
+    EXPECT_EQ(eval_show(var('X')), "r6");
+    EXPECT_EQ(valueTexts['x'].substr(0, 2), u"6.");
+    // A real that is no short decimal reloads to the same quad-double.
+    run(u"T=result(1/3)", assign('T', zelk::make_cached(fn(builtin_divide, n(1), n(3)))));
+    const std::string third(valueTexts['t'].begin(), valueTexts['t'].end());
+    floating reloaded;
+    ASSERT_EQ(floating::read(third.c_str(), reloaded), 0) << third;
+    EXPECT_EQ(reloaded, divide(floating(1.0), floating(3.0))) << third;
+    EXPECT_EQ(eval_show(zelk::make_cached(fn(builtin_multiply, n(3), n(4)))), "r12");
+
+    run(u"F=1:3", assign('F', zelk::make_cached(nf(1, 3))));
+    EXPECT_EQ(valueTexts['f'], u"1:3");
+    run(u"V=[1]", assign('V', zelk::make_cached(vec({ni(-2), n(0.5)}))));
+    EXPECT_EQ(valueTexts['v'].substr(0, 6), u"[-2, 5");
+}
+
+TEST_F(Evaluator, AngleUnits)
+{
+    const struct {
+        int angle;
+        node_ptr node;
+        double expected;
+    } cases[] = {
+        {angleDegrees, fn(builtin_sin, n(90)), 1.0},
+        {angleRadians, fn(builtin_sin, fn(builtin_divide, zelk::make_real(floatingPi), n(2))), 1.0},
+        {angleGrads, fn(builtin_sin, n(100)), 1.0},
+        {angleDegrees, fn(builtin_cos, ni(60)), 0.5},
+        {angleDegrees, fn(builtin_asin, n(1)), 90.0},
+        {angleRadians, fn(builtin_asin, n(1)), 1.5707963267948966},
+        {angleGrads, fn(builtin_asin, n(1)), 100.0},
+        {angleDegrees, fn(builtin_atan2, n(1), n(1)), 45.0},
+        {angleRadians, fn(builtin_atan2, n(1), n(-1)), 2.356194490192345},
+        {angleDegrees, fn(builtin_atan, n(1)), 45.0},
+    };
+    for (const auto& c : cases) {
+        const normed v = eval_node(*c.node, c.angle);
+        ASSERT_TRUE(v.is_real()) << show(v);
+        EXPECT_NEAR(v.real().x0, c.expected, 1e-15 * std::fabs(c.expected)) << show(v);
+    }
+    EXPECT_EQ(eval_show(fn(builtin_sin, n(1)), 3), "Internal Fault");
+    EXPECT_EQ(eval_show(fn(builtin_add, n(1), n(1)), 3), "r2");
+    EXPECT_EQ(eval_show(fn(builtin_sinh, n(0)), 3), "r0");
+}
+
+TEST_F(Evaluator, PolarAndRectangularConvertTheAngle)
+{
+    EXPECT_EQ(eval_show(fn(builtin_polar, vec({n(0), n(1)})), angleDegrees), "[r1, r90]");
+    // Regression: the quadrant of the point is kept.
+    EXPECT_EQ(eval_show(fn(builtin_polar, vec({n(-1), n(0)})), angleDegrees), "[r1, r180]");
+    EXPECT_EQ(eval_show(fn(builtin_polar, vec({n(1), n(1)})), angleGrads), "[r1.4142135623731, r50]");
+    const normed r = eval_node(*fn(builtin_rectangular, vec({n(2), n(90)})), angleDegrees);
+    ASSERT_EQ(r.elements().size(), 2u);
+    EXPECT_NEAR(r.elements()[0].real().x0, 0.0, 1e-30);
+    EXPECT_EQ(show(r.elements()[1]), "r2");
+    EXPECT_EQ(eval_show(fn(builtin_polar, vec({n(1), n(2), n(3)})), angleDegrees), "Invalid Type");
+    EXPECT_EQ(eval_show(fn(builtin_rectangular, n(5)), angleDegrees), "Invalid Type");
+}
+
+TEST_F(Evaluator, PercentRule)
+{
+    const struct {
+        binary_real f;
+        const char* expected;
+    } cases[] = {{builtin_add, "r55"}, {builtin_subtract, "r45"}, {builtin_multiply, "r250"}, {builtin_divide, "r10"}};
+    for (const auto& c : cases)
+        EXPECT_EQ(eval_show(fn(c.f, n(50), n(10)), angleRadians, true), c.expected);
+    EXPECT_EQ(eval_show(fn(builtin_pow, n(2), n(3)), angleRadians, true), "r8");
+    // The left operand goes first under the percent rule.
+    EXPECT_EQ(eval_show(fn(builtin_add, assign('a', n(50)), var('a')), angleRadians, true), "r75");
+}
+
+TEST_F(Evaluator, ProductsCheckTheirOperands)
+{
+    EXPECT_EQ(eval_show(fn(builtin_dot, vec({n(1), n(2)}), vec({n(3)}))), "Invalid Type");
+    EXPECT_EQ(eval_show(fn(builtin_dot, vec({n(1), n(2), n(3)}), vec({n(4), n(5), n(6)}))), "r32");
+    EXPECT_EQ(eval_show(fn(builtin_dot, n(1), vec({n(3)}))), "Invalid Type");
+    EXPECT_EQ(eval_show(fn(builtin_cross, vec({n(1), n(2)}), vec({n(3), n(4)}))), "Invalid Type");
+    EXPECT_EQ(eval_show(fn(builtin_cross, vec({n(1), n(0), n(0)}), vec({n(0), n(1), n(0)}))), "[r0, r0, r1]");
+    // Regression: an operand's own error reaches the user unchanged.
+    EXPECT_EQ(eval_show(fn(builtin_dot, fn(builtin_part, n(9), vec({n(1)})), vec({n(3)}))), "Out of Range");
+    EXPECT_EQ(eval_show(fn(builtin_cross, vec({n(1)}), fn(builtin_part, n(9), vec({n(1)})))), "Out of Range");
+}
+
+TEST_F(Evaluator, LiteralsAndVectorLiterals)
+{
+    EXPECT_EQ(eval_show(ni(-3)), "i-3");
+    EXPECT_EQ(eval_show(nf(2, 4)), "f1/2");
+    EXPECT_EQ(eval_show(vec({n(1), fn(builtin_part, n(4), vec({n(1)})), ni(2)})), "[r1, Out of Range, i2]");
+    EXPECT_EQ(eval_show(fn(builtin_ran)).substr(0, 1), "r");
+}
+
+TEST_F(Evaluator, NodesWithoutRulesAreZeroAndEvaluateNothing)
+{
+    const node_ptr side_effect = assign('q', n(9));
+    const node_ptr nodes[] = {
+        zelk::make_node(zelk::if_node(side_effect, side_effect, node_ptr(nullptr))),
+        zelk::make_node(zelk::loop_node(side_effect, side_effect, side_effect, side_effect)),
+        zelk::make_node(zelk::letter_integer_node('a', 3)),
+        node_ptr(new zelk::type_t<void>()),
+    };
+    for (const node_ptr& node : nodes)
+        EXPECT_EQ(eval_show(node), "r0");
+    EXPECT_EQ(eval_show(var('q')), "r0");
+}
+
+// Regression: todegrees(d, m, s) is the angle in degrees, not 0.
+TEST_F(Evaluator, ThreeArgumentFunction)
+{
+    EXPECT_EQ(eval_show(fn(builtin_todegrees, n(10), n(30), n(36))), "r10.51");
+    EXPECT_EQ(eval_show(fn(builtin_todegrees, n(1), fn(builtin_part, n(2), vec({n(1)})), n(0))), "Out of Range");
+    EXPECT_EQ(eval_show(fn(builtin_todegrees, n(1), vec({n(1)}), n(0))), "Invalid Type");
+}
+
+node_ptr chain(int levels)
+{
+    // levels nodes in a line: negations down to a literal.
+    node_ptr node = n(1);
+    for (int i = 1; i < levels; ++i)
+        node = fn(builtin_negate, node);
+    return node;
+}
+
+TEST_F(Evaluator, DepthLimit)
+{
+    // Below the statement list (depth 0) the deepest node may lie at depth 1000.
+    eval_show(stmts({chain(1000)}));
+    eval_show(stmts({chain(1001)}));
+    EXPECT_EQ(printed, (std::vector<std::string>{"r-1", "Recursive Expression"}));
+    EXPECT_EQ(eval_show(chain(1001)), "r1");
+    EXPECT_EQ(eval_show(chain(1002)), "Recursive Expression");
+}
+
+// The limit's 1000 levels must fit a modest thread stack; the same tree on
+// the main thread is covered above. 1000 binary nodes with vectors at the
+// leaves and a variable between them exercise the largest frames.
+TEST_F(Evaluator, DeepTreeFitsASmallStack)
+{
+    node_ptr lower = vec({n(1), n(2)});
+    for (int i = 0; i < 250; ++i)
+        lower = fn(builtin_add, n(1), lower);
+    valueStore['d'] = lower;
+    node_ptr root = var('d');
+    for (int i = 0; i < 748; ++i)
+        root = fn(i % 2 ? builtin_add : builtin_subtract, root, n(1));
+    struct job {
+        node_ptr root;
+        std::string result;
+    } work{root, ""};
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, 1u << 20);
+    pthread_t thread;
+    ASSERT_EQ(pthread_create(&thread, &attributes,
+                             [](void* p) -> void* {
+                                 auto* w = static_cast<job*>(p);
+                                 w->result = eval_show(w->root);
+                                 return nullptr;
+                             },
+                             &work),
+              0);
+    pthread_join(thread, nullptr);
+    pthread_attr_destroy(&attributes);
+    EXPECT_EQ(work.result, "[r251, r252]");
+}
+
+} // namespace
