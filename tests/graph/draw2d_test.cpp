@@ -433,6 +433,20 @@ TEST_F(Draw2DTest, ClearGraph) {
       ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white));
 }
 
+TEST_F(Draw2DTest, CurveOverAPictureOfAnotherSize) {
+  view.plotY(countedConstant, true);
+  view.resize(500, 300);
+  constantY = -40;
+  view.plotY(countedConstant, false);
+  // Drawn into the old picture, which is not shown at the new size.
+  EXPECT_EQ(view.backBuffer->size(), QSize(468, 240));
+  EXPECT_EQ(pixel(view.column(-60), view.row(-40)), lighter(0));
+  EXPECT_EQ(view.grab().toImage().pixelColor(view.column(-60), view.row(40)),
+            QColor(Qt::white));
+  view.plotY(countedConstant, true);
+  EXPECT_EQ(view.backBuffer->size(), QSize(500, 300));
+}
+
 TEST_F(Draw2DTest, TooSmallWidgetKeepsTheFill) {
   view.resize(68, 40);
   samples = 0;
