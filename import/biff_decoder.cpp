@@ -1,0 +1,702 @@
+// BIFF record decoding.
+//
+// Records arrive byte by byte and may be truncated, oversized or hostile:
+// every field is read through the bounded accessors below (bytes past what
+// the record supplied read as 0), every loop over a record's entries stops
+// at the entries its data holds, and row and column ranges are clamped to
+// the sheet before anything is stored.
+#include "import/biff_decoder.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+namespace xls {
+
+namespace {
+
+// Range records (ARRAY, MERGEDCELLS) may each name the whole sheet; this
+// bounds the cells that all of them together visit in one conversion, so a
+// small hostile file cannot keep the converter busy for hours.
+constexpr std::uint64_t range_cell_budget = std::uint64_t(1) << 26;
+
+bool any_high_byte(const char* bytes, std::size_t length) {
+    for (std::size_t i = 0; i < length; ++i)
+        if (static_cast<unsigned char>(bytes[i]) > 0x7F)
+            return true;
+    return false;
+}
+
+}  // namespace
+
+const Cell* Page::cell(int row, int column) const {
+    if (row < 0 || column < 0 || std::size_t(row) >= rows.size())
+        return nullptr;
+    const std::vector<Cell>& cells = rows[std::size_t(row)];
+    if (std::size_t(column) >= cells.size() || !(cells[std::size_t(column)].flags & Cell::exists))
+        return nullptr;
+    return &cells[std::size_t(column)];
+}
+
+BiffDecoder::BiffDecoder() : range_budget_(range_cell_budget) {
+    std::memset(buffer_, 0, sizeof buffer_);
+}
+
+const Page* BiffDecoder::page(int index) const {
+    if (index < 0 || std::size_t(index) >= pages_.size())
+        return nullptr;
+    return pages_[std::size_t(index)].get();
+}
+
+std::uint32_t BiffDecoder::page_capacity() const {
+    const std::size_t used = std::max<std::size_t>(pages_.size(), std::size_t(std::max(worksheets_, 0)));
+    return std::uint32_t(std::max<std::size_t>(4, (used + 3) / 4 * 4));
+}
+
+std::size_t BiffDecoder::xf_capacity() const {
+    return std::max<std::size_t>(64, (xfs_.size() + 63) / 64 * 64);
+}
+
+TextView BiffDecoder::text_of(const Cell& cell) const {
+    TextView view;
+    if (!(cell.flags & Cell::has_text))
+        return view;
+    view.width = cell.width;
+    view.length = cell.length;
+    if (cell.flags & Cell::shared) {
+        const SharedString* s = cell.text < strings_.size() ? strings_[cell.text].get() : nullptr;
+        view.bytes = s ? s->bytes.data() : "";
+        if (!s)
+            view.length = 0;
+    } else {
+        view.bytes = pool_.data() + cell.text;
+    }
+    return view;
+}
+
+std::uint8_t BiffDecoder::u8(std::size_t offset) const {
+    return offset < record_buffer_size ? buffer_[offset] : 0;
+}
+
+std::uint16_t BiffDecoder::u16(std::size_t offset) const {
+    return std::uint16_t(u8(offset) | (u8(offset + 1) << 8));
+}
+
+std::uint32_t BiffDecoder::u32(std::size_t offset) const {
+    return std::uint32_t(u16(offset)) | (std::uint32_t(u16(offset + 2)) << 16);
+}
+
+double BiffDecoder::f64(std::size_t offset) const {
+    const std::uint64_t bits = std::uint64_t(u32(offset)) | (std::uint64_t(u32(offset + 4)) << 32);
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+void BiffDecoder::decode_biff_record(std::uint8_t byte, std::uint16_t length, std::uint8_t id_low,
+                                     std::uint8_t id_high, std::uint32_t index) {
+    const std::uint16_t id = std::uint16_t(id_low | (id_high << 8));
+    const bool continuation = id == id_continue;
+    if (index == 0 && !continuation) {
+        saved_id_ = id;
+        count_ = 0;
+        expected_ = 0;
+        if (dirty_ > 0) {
+            std::memset(buffer_, 0, dirty_);
+            dirty_ = 0;
+        }
+        sst_.active = id == id_sst;
+        if (sst_.active) {
+            sst_.header_count = 0;
+            sst_.in_body = false;
+            sst_.units.clear();
+        }
+        if (id == id_eof)
+            end_substream();
+    }
+    const std::uint16_t kind = continuation ? saved_id_ : id;
+
+    if (kind == id_sst) {
+        if (sst_.active)
+            sst_byte(byte, continuation && index == 0, continuation ? record_buffer_size : index);
+        return;
+    }
+    if (kind == id_labelsst) {
+        if (index < record_buffer_size) {
+            buffer_[index] = byte;
+            dirty_ = std::max<std::size_t>(dirty_, index + 1);
+        }
+        if (index + 1 == length && length <= record_buffer_size)
+            act(kind, id, length);
+        return;
+    }
+
+    switch (kind) {
+    case id_blank2: case id_blank: case id_integer2: case id_number2: case id_number: case id_label:
+    case id_boolerr: case id_formula2: case id_formula3: case id_formula: case id_string: case id_row:
+    case id_bof2: case id_bof3: case id_bof4: case id_bof: case id_array: case id_datemode: case id_rk:
+    case id_mulrk: case id_mulblank: case id_rstring: case id_xf: case id_mergedcells:
+        break;
+    default:
+        return;
+    }
+    if (count_ >= record_buffer_size)
+        return;
+    buffer_[count_++] = byte;
+    dirty_ = std::max<std::size_t>(dirty_, count_);
+
+    if (kind == id_datemode) {
+        if (count_ == 2)
+            act(kind, id, length);
+    } else if (kind == id_label && version_ == 0x0600) {
+        if (count_ == 8)
+            expected_ = u16(6) + 9u;
+        if (count_ == 9 && u8(8) == 1)
+            expected_ = 2u * u16(6) + 9u;
+        if (expected_ != 0 && count_ == expected_)
+            act(kind, id, length);
+    } else if (kind == id_rstring) {
+        if (count_ == 8)
+            expected_ = u16(6) + 8u;
+        if (expected_ != 0 && count_ == expected_)
+            act(kind, id, length);
+    } else if (count_ == length) {
+        act(kind, id, length);
+    }
+}
+
+void BiffDecoder::empty_record(std::uint8_t id_low, std::uint8_t id_high) {
+    if (id_low == (id_eof & 0xFF) && id_high == (id_eof >> 8))
+        end_substream();
+}
+
+void BiffDecoder::begin_substream(std::uint16_t type) {
+    if (depth_ == 0) {
+        top_type_ = type;
+        if (type == substream_worksheet)
+            page_index_ = worksheets_++;
+    }
+    ++depth_;
+}
+
+void BiffDecoder::end_substream() {
+    if (depth_ > 0)
+        --depth_;
+}
+
+// Shared strings. Each string is a header (characters, flags, then by the
+// flags a run count and an extension size) followed by its characters and
+// the run and extension bytes. A CONTINUE record that splits the characters
+// starts with a flags byte of its own, which says whether the characters
+// that follow are 8-bit or 16-bit; that is decided per segment, and the
+// characters are collected as 16-bit units so that either mix is exact.
+void BiffDecoder::sst_byte(std::uint8_t byte, bool continuation_start, std::uint32_t index) {
+    if (index < 8)
+        return;  // the two string counts of the SST record itself
+    auto& s = sst_;
+    if (continuation_start && s.in_body && s.read < s.characters) {
+        s.segment_wide = byte & 1;
+        s.wide = s.wide || s.segment_wide;
+        s.half_unit = false;
+        return;
+    }
+    if (!s.in_body) {
+        if (s.header_count >= sizeof s.header)
+            return;  // flags that announce no header this decoder knows
+        s.header[s.header_count++] = byte;
+        if (s.header_count < 3)
+            return;
+        const std::uint8_t flags = s.header[2];
+        std::uint32_t needed = 3;
+        std::uint64_t tail = 0;
+        if (flags >= 4) {
+            const std::uint8_t extras = flags & 0x0C;
+            if (extras == 0)
+                return;  // never completes: the rest of the SST is not read
+            needed = extras == 0x08 ? 5 : extras == 0x04 ? 7 : 9;
+            if (s.header_count < needed)
+                return;
+            if (extras & 0x08)
+                tail += 4u * std::uint32_t(s.header[3] | (s.header[4] << 8));
+            if (extras & 0x04) {
+                const std::size_t at = extras == 0x0C ? 5 : 3;
+                tail += std::uint32_t(s.header[at]) | (std::uint32_t(s.header[at + 1]) << 8) |
+                        (std::uint32_t(s.header[at + 2]) << 16) | (std::uint32_t(s.header[at + 3]) << 24);
+            }
+        }
+        if (s.header_count != needed)
+            return;
+        s.characters = std::uint32_t(s.header[0] | (s.header[1] << 8));
+        s.flags = flags;
+        s.read = 0;
+        s.segment_wide = flags & 1;
+        s.wide = s.segment_wide;
+        s.half_unit = false;
+        s.tail = tail;
+        s.units.clear();
+        s.in_body = true;
+        if (s.characters == 0 && s.tail == 0)
+            finish_string();
+        return;
+    }
+    if (s.read < s.characters) {
+        if (s.segment_wide) {
+            if (!s.half_unit) {
+                s.low = byte;
+                s.half_unit = true;
+                return;
+            }
+            s.units.push_back(std::uint16_t(s.low | (byte << 8)));
+            s.half_unit = false;
+        } else {
+            s.units.push_back(byte);
+        }
+        ++s.read;
+        if (s.read == s.characters && s.tail == 0)
+            finish_string();
+        return;
+    }
+    if (s.tail > 0 && --s.tail == 0)
+        finish_string();
+}
+
+void BiffDecoder::finish_string() {
+    auto& s = sst_;
+    s.in_body = false;
+    s.header_count = 0;
+    try {
+        if (s.characters == 0) {
+            strings_.push_back(nullptr);  // an empty string leaves its slot empty
+            return;
+        }
+        auto string = std::make_unique<SharedString>();
+        if (s.wide) {
+            string->width = 2;
+            string->bytes.resize(2 * s.units.size());
+            for (std::size_t i = 0; i < s.units.size(); ++i) {
+                string->bytes[2 * i] = char(s.units[i] & 0xFF);
+                string->bytes[2 * i + 1] = char(s.units[i] >> 8);
+            }
+        } else {
+            string->bytes.resize(s.units.size());
+            for (std::size_t i = 0; i < s.units.size(); ++i)
+                string->bytes[i] = char(s.units[i]);
+            string->width = any_high_byte(string->bytes.data(), string->bytes.size()) ? 1 : 0;
+        }
+        strings_.push_back(std::move(string));
+    } catch (const std::bad_alloc&) {
+        // The string is dropped; the strings after it keep their indexes.
+        try {
+            strings_.push_back(nullptr);
+        } catch (const std::bad_alloc&) {
+        }
+    }
+}
+
+BiffDecoder::CellText BiffDecoder::pool_text(const char* bytes, std::size_t length, std::uint8_t width) {
+    CellText text;
+    try {
+        text.offset = pool_.size();
+        pool_.append(bytes, length);
+        pool_ += '\0';
+        text.source = CellText::pooled;
+        text.length = std::uint32_t(length);
+        text.width = width;
+    } catch (const std::bad_alloc&) {
+        text.source = CellText::none;
+    }
+    return text;
+}
+
+BiffDecoder::CellText BiffDecoder::pool_8bit(std::size_t offset, std::size_t length, bool stop_at_nul) {
+    offset = std::min(offset, record_buffer_size);
+    length = std::min(length, record_buffer_size - offset);
+    const char* bytes = reinterpret_cast<const char*>(buffer_ + offset);
+    if (stop_at_nul) {
+        const void* nul = std::memchr(bytes, 0, length);
+        if (nul)
+            length = std::size_t(static_cast<const char*>(nul) - bytes);
+    }
+    return pool_text(bytes, length, any_high_byte(bytes, length) ? 1 : 0);
+}
+
+BiffDecoder::CellText BiffDecoder::pool_number(double value, int precision) {
+    std::string text;
+    append_general(text, value, precision);
+    return pool_text(text.data(), text.size(), 0);
+}
+
+BiffDecoder::CellText BiffDecoder::pool_integer(long long value, bool leading_space) {
+    std::string text;
+    if (leading_space)
+        text += ' ';
+    append_integer(text, value);
+    return pool_text(text.data(), text.size(), 0);
+}
+
+BiffDecoder::CellText BiffDecoder::rk_text(std::uint32_t rk, bool leading_space) {
+    if (rk & 2) {
+        const std::int32_t whole = std::int32_t(rk) >> 2;
+        if (rk & 1)
+            return pool_number(whole * 0.01, 15);
+        return pool_integer(whole, leading_space);
+    }
+    const std::uint64_t bits = std::uint64_t(rk & ~3u) << 32;
+    double value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (rk & 1)
+        value *= 0.01;
+    return pool_number(value, 15);
+}
+
+Page* BiffDecoder::active_page() {
+    // Only the first worksheet is written; cells of later sheets, of chart
+    // and macro sheets and of charts embedded in a sheet are not kept.
+    if (page_index_ != 0 || depth_ != 1 || top_type_ != substream_worksheet)
+        return nullptr;
+    if (pages_.empty()) {
+        if (page_grow_failed_)
+            return nullptr;
+        try {
+            pages_.push_back(std::make_unique<Page>());
+        } catch (const std::bad_alloc&) {
+            page_grow_failed_ = true;
+            return nullptr;
+        }
+    }
+    return pages_[0].get();
+}
+
+bool BiffDecoder::reserve_cell(Page& page, int row, int column) {
+    if (std::uint32_t(row) >= page.row_capacity) {
+        if (row_grow_failed_)
+            return false;
+        page.row_capacity += ((std::uint32_t(row) - page.row_capacity) / 128 + 1) * 128;
+    }
+    if (std::uint32_t(column) >= page.column_capacity) {
+        if (column_grow_failed_)
+            return false;
+        page.column_capacity += ((std::uint32_t(column) - page.column_capacity) / 24 + 1) * 24;
+    }
+    try {
+        if (page.rows.size() <= std::size_t(row))
+            page.rows.resize(std::size_t(row) + 1);
+    } catch (const std::bad_alloc&) {
+        row_grow_failed_ = true;
+        return false;
+    }
+    try {
+        std::vector<Cell>& cells = page.rows[std::size_t(row)];
+        if (cells.size() <= std::size_t(column))
+            cells.resize(std::size_t(column) + 1);
+    } catch (const std::bad_alloc&) {
+        column_grow_failed_ = true;
+        return false;
+    }
+    page.last_row = std::max(page.last_row, row);
+    page.last_column = std::max(page.last_column, column);
+    return true;
+}
+
+void BiffDecoder::add_cell(int row, int column, std::uint16_t xf, std::uint16_t kind, const CellText& text) {
+    if (row > row_limit_ || column > max_column)
+        return;
+    Page* page = active_page();
+    if (!page || !reserve_cell(*page, row, column))
+        return;
+    Cell& cell = page->rows[std::size_t(row)][std::size_t(column)];
+    if (!(cell.flags & Cell::exists))
+        cell = Cell{};
+    if (text.source != CellText::none) {
+        cell.text = text.offset;
+        cell.length = text.length;
+        cell.width = text.width;
+        cell.flags = std::uint8_t((cell.flags & ~Cell::shared) | Cell::has_text |
+                                  (text.source == CellText::shared ? Cell::shared : 0));
+    } else if (!(cell.flags & Cell::has_text)) {
+        cell.length = 0;
+        cell.width = 0;
+    }
+    cell.flags = std::uint8_t((cell.flags | Cell::exists) & ~Cell::covered);
+    cell.xf = xf;
+    cell.kind = kind;
+    cell.column_span = 0;
+}
+
+void BiffDecoder::add_blank_cell(int row, int column, std::uint16_t xf) {
+    if (row > row_limit_ || column > max_column)
+        return;
+    Page* page = active_page();
+    if (!page || !reserve_cell(*page, row, column))
+        return;
+    Cell& cell = page->rows[std::size_t(row)][std::size_t(column)];
+    if (cell.flags & Cell::exists)
+        return;
+    cell = Cell{};
+    cell.flags = Cell::exists;
+    cell.xf = xf;
+    cell.kind = 1;
+}
+
+void BiffDecoder::row_record() {
+    const int row = u16(0);
+    const int first = u16(2);
+    const int stated_last = u16(4);
+    const std::uint16_t options = u16(12);
+    const std::uint16_t xf = u16(14);
+    if (row > row_limit_)
+        return;  // a row the sheet cannot hold
+    Page* page = active_page();
+    if (!page)
+        return;
+    if (row > page->last_row) {
+        if (std::uint32_t(row) >= page->row_capacity) {
+            if (row_grow_failed_)
+                return;
+            page->row_capacity += (std::uint32_t(row) / 128 + 1) * 128;
+        }
+        page->last_row = row;
+    }
+    if (stated_last == 0)
+        return;
+    int last = std::min(stated_last - 1, int(max_column));
+    if (last > page->last_column) {
+        if (std::uint32_t(last) < page->column_capacity) {
+            page->last_column = last;
+        } else if (column_grow_failed_) {
+            last = int(page->column_capacity);
+        } else {
+            page->column_capacity += (std::uint32_t(last) / 24 + 1) * 24;
+            page->last_column = last;
+        }
+    }
+    if (std::uint32_t(first) < page->column_capacity && (options & 0x80) && first < last)
+        for (int column = first; column < last && !growth_failed(); ++column)
+            add_blank_cell(row, column, xf);
+}
+
+void BiffDecoder::array_record() {
+    const int first_row = u16(0);
+    const int last_row = std::min<int>(u16(2), row_limit_);
+    const int first_column = u8(4);
+    const int last_column = u8(5);
+    if (first_row > last_row || first_column > last_column || !active_page())
+        return;
+    const std::uint64_t cells = std::uint64_t(last_row - first_row + 1) * std::uint64_t(last_column - first_column + 1);
+    if (cells > range_budget_)
+        return;
+    range_budget_ -= cells;
+    if (array_text_ == std::string::npos) {
+        const CellText text = pool_text("Array", 5, 0);
+        if (text.source == CellText::none)
+            return;
+        array_text_ = text.offset;
+    }
+    CellText text;
+    text.source = CellText::pooled;
+    text.offset = array_text_;
+    text.length = 5;
+    for (int row = first_row; row <= last_row && !growth_failed(); ++row)
+        for (int column = first_column; column <= last_column && !growth_failed(); ++column)
+            add_cell(row, column, 0, id_array & 0xFF, text);
+}
+
+void BiffDecoder::merged_cells_record(std::uint16_t length) {
+    if (!active_page())
+        return;
+    Page& page = *pages_[0];
+    const std::size_t present = length >= 2 ? (std::size_t(length) - 2) / 8 : 0;
+    const std::size_t count = std::min<std::size_t>(u16(0), present);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t at = 2 + 8 * i;
+        int first_row = u16(at), last_row = u16(at + 2);
+        int first_column = u16(at + 4), last_column = u16(at + 6);
+        if (page.last_row < 0 || page.last_column < 0)
+            continue;
+        if (first_row > last_row || first_row > page.last_row || last_row > page.last_row)
+            last_row = page.last_row;
+        if (first_column > last_column || first_column > page.last_column || last_column > page.last_column)
+            last_column = page.last_column;
+        if (first_row > last_row || first_column > last_column)
+            continue;
+        const std::uint64_t cells =
+            std::uint64_t(last_row - first_row + 1) * std::uint64_t(last_column - first_column + 1);
+        if (cells > range_budget_)
+            return;
+        range_budget_ -= cells;
+        const std::uint16_t span = std::uint16_t(last_column - first_column + 1);
+        for (int row = first_row; row <= last_row && std::size_t(row) < page.rows.size(); ++row) {
+            std::vector<Cell>& cells_of_row = page.rows[std::size_t(row)];
+            const int end = std::min<int>(last_column, int(cells_of_row.size()) - 1);
+            for (int column = first_column; column <= end; ++column) {
+                Cell& cell = cells_of_row[std::size_t(column)];
+                if (!(cell.flags & Cell::exists))
+                    continue;
+                cell.flags |= Cell::covered;
+                cell.column_span = column == first_column ? span : 0;
+            }
+        }
+        if (std::size_t(first_row) < page.rows.size() &&
+            std::size_t(first_column) < page.rows[std::size_t(first_row)].size()) {
+            Cell& top_left = page.rows[std::size_t(first_row)][std::size_t(first_column)];
+            if (top_left.flags & Cell::exists) {
+                top_left.flags &= std::uint8_t(~Cell::covered);
+                top_left.column_span = first_column == last_column ? 0 : span;
+            }
+        }
+    }
+}
+
+void BiffDecoder::add_xf(std::uint16_t font, std::uint16_t format) {
+    try {
+        xfs_.push_back(XfRecord{font, format});
+    } catch (const std::bad_alloc&) {
+    }
+}
+
+void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length) {
+    const std::uint8_t id_high = std::uint8_t(id >> 8);
+    const bool xf_at_4 = id_high == 2;
+    switch (kind) {
+    case id_blank2: case id_blank:
+        add_cell(u16(0), u16(2), xf_at_4 ? u16(4) : 0, 1, CellText{});
+        break;
+    case id_integer2:
+        add_cell(u16(0), u16(2), 0, 2, pool_text("INT", 3, 0));
+        break;
+    case id_number2: {
+        std::string text = "FPv:";
+        append_integer(text, id_high);
+        add_cell(u16(0), u16(2), 0, 3, pool_text(text.data(), text.size(), 0));
+        break;
+    }
+    case id_number:
+        add_cell(u16(0), u16(2), u16(4), 3, pool_number(f64(6), 15));
+        break;
+    case id_label:
+        if (version_ == 0x0600) {
+            const std::size_t n = u16(6);
+            if (u8(8) == 1)
+                add_cell(u16(0), u16(2), u16(4), 4,
+                         pool_text(reinterpret_cast<const char*>(buffer_ + 9), std::min(2 * n, record_buffer_size - 9), 2));
+            else
+                add_cell(u16(0), u16(2), u16(4), 4, pool_8bit(9, n, false));
+        } else if (version_ == 0x0500) {
+            add_cell(u16(0), u16(2), u16(4), 4, pool_8bit(8, length > 8 ? length - 8u : 0u, true));
+        }
+        break;
+    case id_boolerr: {
+        char text[8];
+        error_cell_text(text, u8(6), u8(7));
+        add_cell(u16(0), u16(2), u16(4), 5, pool_text(text, std::strlen(text), 0));
+        break;
+    }
+    case id_formula2: case id_formula3: case id_formula: {
+        const std::uint16_t row = u16(0), column = u16(2), xf = u16(4);
+        if (u8(12) == 0xFF && u8(13) == 0xFF) {
+            const std::uint8_t result = u8(6);
+            if (result == 1 || result == 2) {
+                char text[8];
+                error_cell_text(text, u8(8), result == 2);
+                add_cell(row, column, xf, kind_formula_other, pool_text(text, std::strlen(text), 0));
+            } else {
+                pending_row_ = row;
+                pending_column_ = column;
+                pending_xf_ = xf;
+            }
+        } else {
+            add_cell(row, column, xf, kind_formula_number, pool_number(f64(6), 15));
+        }
+        break;
+    }
+    case id_string: {
+        CellText text;
+        std::size_t n = u16(0);
+        if (version_ == 0x0600) {
+            const std::size_t available = length >= 3 ? length - 3u : 0u;
+            n = std::min(n, available);
+            if (n + 3 < length)
+                text = pool_text(reinterpret_cast<const char*>(buffer_ + 3), std::min(2 * n, available) & ~std::size_t(1), 2);
+            else
+                text = pool_8bit(3, n, false);
+        } else if (version_ == 0x0500) {
+            n = std::min<std::size_t>(n, length >= 2 ? length - 2u : 0u);
+            text = pool_8bit(2, n, false);
+        } else {
+            text = pool_text("String Formula", 14, 0);
+        }
+        add_cell(pending_row_, pending_column_, pending_xf_, 7, text);
+        break;
+    }
+    case id_row:
+        row_record();
+        break;
+    case id_bof2: case id_bof3: case id_bof4: case id_bof:
+        if (version_ == 0) {
+            version_ = id_high == 8 ? u16(0) : id_high;
+            if (version_ == 0x0500)
+                row_limit_ = row_limit_biff5;
+        }
+        begin_substream(u16(2));
+        break;
+    case id_array:
+        array_record();
+        break;
+    case id_datemode:
+        date1904_ = u16(0);
+        break;
+    case id_rk:
+        add_cell(u16(0), u16(2), u16(4), 0x7E, rk_text(u32(6), false));
+        break;
+    case id_mulrk: case id_mulblank: {
+        if (length < 6)
+            break;
+        const int row = u16(0), first = u16(2), last = u16(length - 2u);
+        if (last < first)
+            break;
+        const bool blank = kind == id_mulblank;
+        const std::size_t entry = blank ? 2 : 6;
+        const std::size_t present = (std::size_t(length) - 6) / entry;
+        const std::size_t count = std::min<std::size_t>(std::size_t(last - first) + 1, present);
+        for (std::size_t j = 0; j < count && !growth_failed(); ++j) {
+            const int column = first + int(j);
+            if (column > max_column)
+                break;
+            if (blank)
+                add_cell(row, column, u16(4 + 2 * j), 0xBE, CellText{});
+            else
+                add_cell(row, column, u16(4 + 6 * j), 0xBD, rk_text(u32(6 + 6 * j), true));
+        }
+        break;
+    }
+    case id_rstring:
+        add_cell(u16(0), u16(2), u16(4), 0xD6, pool_8bit(8, u16(6), true));
+        break;
+    case id_xf:
+        add_xf(u16(0), u16(2));
+        break;
+    case id_mergedcells:
+        merged_cells_record(length);
+        break;
+    case id_labelsst: {
+        const std::uint32_t index = u32(6);
+        if (index >= strings_.size())
+            break;
+        CellText text;
+        if (const SharedString* s = strings_[index].get()) {
+            text.source = CellText::shared;
+            text.offset = index;
+            text.length = std::uint32_t(s->bytes.size());
+            text.width = s->width;
+        } else {
+            text = pool_text("String Table Error", 18, 0);
+        }
+        add_cell(u16(0), u16(2), u16(4), 0xFD, text);
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+}  // namespace xls

@@ -1,0 +1,187 @@
+// Decoder of BIFF records, the content of an Excel workbook stream.
+//
+// The stream handler hands it one data byte at a time; it collects each
+// record's bytes and acts when the last byte a rule needs has arrived. From
+// the cell records of the first worksheet it builds a page of cells; from
+// the workbook's global records the shared-string and XF tables, the BIFF
+// version and the date system. One decoder serves one conversion.
+#pragma once
+
+#include "import/cell_format.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace xls {
+
+constexpr std::uint16_t max_column = 256;
+constexpr std::uint16_t row_limit_biff8 = 32766;
+constexpr std::uint16_t row_limit_biff5 = 16383;
+constexpr std::size_t record_buffer_size = 8240;
+
+// Record ids.
+enum : std::uint16_t {
+    id_blank2 = 0x0001, id_integer2 = 0x0002, id_number2 = 0x0003, id_formula2 = 0x0006,
+    id_eof = 0x000A, id_datemode = 0x0022, id_continue = 0x003C,
+    id_mulrk = 0x00BD, id_mulblank = 0x00BE, id_rstring = 0x00D6, id_xf = 0x00E0,
+    id_mergedcells = 0x00E5, id_sst = 0x00FC, id_labelsst = 0x00FD,
+    id_blank = 0x0201, id_number = 0x0203, id_label = 0x0204, id_boolerr = 0x0205,
+    id_formula3 = 0x0206, id_string = 0x0207, id_row = 0x0208, id_array = 0x0221,
+    id_rk = 0x027E, id_formula = 0x0406,
+    id_bof2 = 0x0009, id_bof3 = 0x0209, id_bof4 = 0x0409, id_bof = 0x0809,
+};
+
+// Substream types of a BOF record.
+constexpr std::uint16_t substream_worksheet = 0x0010;
+
+// Cell kinds that are not the id's low byte.
+constexpr std::uint16_t kind_formula_number = 0x103;
+constexpr std::uint16_t kind_formula_other = 0x105;
+
+struct Cell {
+    enum : std::uint8_t { exists = 1, has_text = 2, shared = 4, covered = 8 };
+    std::size_t text = 0;  // offset in the text pool, or shared-string index
+    std::uint32_t length = 0;
+    std::uint16_t xf = 0;
+    std::uint16_t kind = 0;
+    std::uint16_t column_span = 0;
+    std::uint8_t width = 0;
+    std::uint8_t flags = 0;
+};
+
+struct Page {
+    int first_row = 0;
+    int last_row = -1;
+    std::uint32_t row_capacity = 128;
+    int first_column = 0;
+    int last_column = -1;
+    std::uint32_t column_capacity = 24;
+    // Rows are stored as far as their highest cell; a row or column past
+    // the storage holds no cell.
+    std::vector<std::vector<Cell>> rows;
+
+    const Cell* cell(int row, int column) const;
+};
+
+struct SharedString {
+    std::string bytes;
+    std::uint8_t width = 0;
+};
+
+struct XfRecord {
+    std::uint16_t font = 0;
+    std::uint16_t format = 0;
+};
+
+class BiffDecoder {
+public:
+    BiffDecoder();
+
+    // One data byte of a record with data `length`, id bytes `id_low` and
+    // `id_high`; `index` is the byte's place in the record's data.
+    void decode_biff_record(std::uint8_t byte, std::uint16_t length, std::uint8_t id_low, std::uint8_t id_high,
+                            std::uint32_t index);
+    // A record without data (EOF ends a substream).
+    void empty_record(std::uint8_t id_low, std::uint8_t id_high);
+
+    // Set when a table could not grow; reading stops.
+    bool growth_failed() const { return page_grow_failed_ || row_grow_failed_ || column_grow_failed_; }
+
+    int current_page_index() const { return page_index_; }
+    const Page* page(int index) const;
+    std::uint32_t page_capacity() const;
+    TextView text_of(const Cell& cell) const;
+    const std::vector<XfRecord>& xf_table() const { return xfs_; }
+    std::size_t xf_capacity() const;
+    const std::vector<std::unique_ptr<SharedString>>& shared_strings() const { return strings_; }
+    bool date1904() const { return date1904_ != 0; }
+    unsigned version() const { return version_; }
+    char currency() const { return '$'; }
+
+private:
+    struct CellText {
+        enum Source : std::uint8_t { none, pooled, shared } source = none;
+        std::size_t offset = 0;
+        std::uint32_t length = 0;
+        std::uint8_t width = 0;
+    };
+
+    std::uint8_t u8(std::size_t offset) const;
+    std::uint16_t u16(std::size_t offset) const;
+    std::uint32_t u32(std::size_t offset) const;
+    double f64(std::size_t offset) const;
+
+    void act(std::uint16_t kind, std::uint16_t id, std::uint16_t length);
+    void sst_byte(std::uint8_t byte, bool continuation_start, std::uint32_t index);
+    void finish_string();
+    void begin_substream(std::uint16_t id);
+    void end_substream();
+
+    CellText pool_text(const char* bytes, std::size_t length, std::uint8_t width);
+    CellText pool_8bit(std::size_t offset, std::size_t length, bool stop_at_nul);
+    CellText pool_number(double value, int precision);
+    CellText pool_integer(long long value, bool leading_space);
+    CellText rk_text(std::uint32_t rk, bool leading_space);
+
+    Page* active_page();
+    bool reserve_cell(Page& page, int row, int column);
+    void add_cell(int row, int column, std::uint16_t xf, std::uint16_t kind, const CellText& text);
+    void add_blank_cell(int row, int column, std::uint16_t xf);
+    void row_record();
+    void array_record();
+    void merged_cells_record(std::uint16_t length);
+    void add_xf(std::uint16_t font, std::uint16_t format);
+
+    // Record buffer.
+    std::uint8_t buffer_[record_buffer_size];
+    std::size_t dirty_ = 0;  // bytes of the buffer that may be non-zero
+    std::uint32_t count_ = 0;
+    std::uint32_t expected_ = 0;
+    std::uint16_t saved_id_ = 0xFFFF;
+
+    // Substreams: how many are open, and the type of the outermost one.
+    // Cells are stored only while the first worksheet is open at top level,
+    // not inside a chart embedded in it.
+    std::size_t depth_ = 0;
+    std::uint16_t top_type_ = 0;
+    int worksheets_ = 0;
+    int page_index_ = -1;
+
+    unsigned version_ = 0;
+    std::uint16_t row_limit_ = row_limit_biff8;
+    unsigned date1904_ = 0;
+    std::uint16_t pending_row_ = 0, pending_column_ = 0, pending_xf_ = 0;
+
+    // Shared strings being read.
+    struct {
+        bool active = false;     // inside an SST record or its continuations
+        std::uint8_t header[9] = {};
+        std::uint32_t header_count = 0;
+        bool in_body = false;
+        std::uint32_t characters = 0;  // characters announced
+        std::uint32_t read = 0;        // characters read
+        std::uint8_t flags = 0;
+        bool segment_wide = false;     // units of the current segment are 16-bit
+        bool wide = false;             // some segment had 16-bit units
+        bool half_unit = false;        // the low byte of a unit is in `low`
+        std::uint8_t low = 0;
+        std::uint64_t tail = 0;        // run and extension bytes still to skip
+        std::vector<std::uint16_t> units;
+    } sst_;
+
+    std::vector<std::unique_ptr<Page>> pages_;
+    std::vector<std::unique_ptr<SharedString>> strings_;
+    std::vector<XfRecord> xfs_;
+    std::string pool_;
+    std::size_t array_text_ = std::string::npos;
+    std::uint64_t range_budget_;
+
+    bool page_grow_failed_ = false;
+    bool row_grow_failed_ = false;
+    bool column_grow_failed_ = false;
+};
+
+}  // namespace xls

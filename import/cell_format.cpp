@@ -1,0 +1,419 @@
+// Cell text formatting for the CSV writer.
+//
+// Every value here comes from a workbook and may be huge, infinite or NaN,
+// so nothing is converted to an int without a range check and no text is
+// composed in a fixed buffer that a long number could overrun.
+#include "import/cell_format.h"
+
+#include <algorithm>
+#include <cctype>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+
+namespace xls {
+
+namespace {
+
+const char* const month_names[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "June",
+                                     "July", "Aug", "Sep", "Oct", "Nov", "Dec"};
+constexpr int month_lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+constexpr long long days_per_century = 36525;
+
+constexpr double round_half_minute = 0.00034722222222222224;
+constexpr double round_half_second = 5.787037037037037e-6;
+constexpr double round_half_tenth = 5.787037037037037e-7;
+
+bool is_blank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Appends a double through std::to_chars, which writes exactly what printf
+// writes in the "C" locale. The largest fixed text (DBL_MAX with 2 places)
+// has 312 characters.
+void append_chars(std::string& out, double value, std::chars_format format, int precision) {
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, format, precision);
+    if (result.ec == std::errc())
+        out.append(buffer, result.ptr);
+}
+
+void append_int(std::string& out, int value) {
+    append_integer(out, value);
+}
+
+void append_two_digits(std::string& out, int value) {
+    if (value >= 0 && value < 10)
+        out += '0';
+    append_int(out, value);
+}
+
+bool has_point(const TextView& text) {
+    return std::memchr(text.bytes, '.', text.length) != nullptr;
+}
+
+void write_time_12(std::string& out, const Time& t, bool seconds) {
+    int hours = t.hours;
+    const char* suffix = " AM";
+    if (hours == 0) {
+        hours = 12;
+    } else if (hours == 12) {
+        suffix = " PM";
+    } else if (hours >= 13 && hours <= 23) {
+        hours -= 12;
+        suffix = " PM";
+    }
+    append_int(out, hours);
+    out += ':';
+    append_two_digits(out, t.minutes);
+    if (seconds) {
+        out += ':';
+        append_two_digits(out, t.seconds);
+    }
+    out += suffix;
+}
+
+}  // namespace
+
+void append_general(std::string& out, double value, int precision) {
+    append_chars(out, value, std::chars_format::general, precision);
+}
+
+void append_fixed(std::string& out, double value, int precision) {
+    append_chars(out, value, std::chars_format::fixed, precision);
+}
+
+void append_scientific(std::string& out, double value, int precision) {
+    const std::size_t start = out.size();
+    append_chars(out, value, std::chars_format::scientific, precision);
+    for (std::size_t i = start; i < out.size(); ++i)
+        out[i] = char(std::toupper(static_cast<unsigned char>(out[i])));
+}
+
+void append_integer(std::string& out, long long value) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr);
+}
+
+double text_to_double(const TextView& text) {
+    const char* p = text.bytes;
+    const char* end = p + text.length;
+    if (!p)
+        return 0;
+    while (p < end && is_blank(*p))
+        ++p;
+    double value = 0;
+    const auto result = std::from_chars(p, end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone here; strtod would give
+        // the infinity or zero that the text is nearest to.
+        return (p < end && *p == '-') ? -HUGE_VAL : HUGE_VAL;
+    }
+    return result.ec == std::errc() ? value : 0;
+}
+
+long long text_to_integer(const TextView& text) {
+    const char* p = text.bytes;
+    const char* end = p + text.length;
+    if (!p)
+        return 0;
+    while (p < end && is_blank(*p))
+        ++p;
+    bool negative = false;
+    if (p < end && (*p == '-' || *p == '+'))
+        negative = *p++ == '-';
+    long long value = 0;
+    for (; p < end && *p >= '0' && *p <= '9'; ++p)
+        if (value < 100000000000000000LL)
+            value = value * 10 + (*p - '0');
+    return negative ? -value : value;
+}
+
+char* error_cell_text(char* destination, unsigned code, unsigned is_error) {
+    const char* text;
+    if (is_error) {
+        switch (code) {
+        case 0: text = "#NULL!"; break;
+        case 7: text = "#DIV/0!"; break;
+        case 15: text = "#VALUE!"; break;
+        case 23: text = "#REF!"; break;
+        case 29: text = "#NAME?"; break;
+        case 36: text = "#NUM!"; break;
+        case 42: text = "#N/A"; break;
+        default: text = "#ERR"; break;
+        }
+    } else {
+        text = code == 1 ? "TRUE" : "FALSE";
+    }
+    std::strcpy(destination, text);
+    return destination;
+}
+
+Date serial_to_date(long long serial, bool date1904) {
+    long long s = serial % days_per_century;
+    int year = 0;
+    while (s > (year % 4 == 0 ? 366 : 365)) {
+        s -= year % 4 == 0 ? 366 : 365;
+        ++year;
+    }
+    const bool leap = year % 4 == 0;
+    int month = 0;
+    while (month < 12) {
+        const int length = month == 1 && leap ? 29 : month_lengths[month];
+        if (s <= length)
+            break;
+        s -= length;
+        ++month;
+    }
+    Date date;
+    date.month = month + 1;
+    date.day = s == 0 ? 1 : int(s);
+    date.year = (year + (date1904 ? 4 : 0)) % 100;
+    return date;
+}
+
+bool day_fraction_to_time(double days, TimeRounding rounding, Time& time) {
+    if (!std::isfinite(days))
+        return false;
+    switch (rounding) {
+    case TimeRounding::minutes: days += round_half_minute; break;
+    case TimeRounding::seconds: days += round_half_second; break;
+    case TimeRounding::tenths: days += round_half_tenth; break;
+    }
+    const double t = days * 24;
+    if (!std::isfinite(t))
+        return false;
+    const double hours = std::trunc(t);
+    const double minutes = (t - hours) * 60;
+    const double seconds = (minutes - std::trunc(minutes)) * 60;
+    const double tenths = (seconds - std::trunc(seconds)) * 10;
+    // Each part is below 60 in magnitude, the hours are reduced modulo 24,
+    // so the int conversions are in range.
+    time.hours = int(std::fmod(hours, 24.0));
+    time.minutes = int(minutes);
+    time.seconds = int(seconds);
+    time.tenths = int(tenths);
+    return true;
+}
+
+void write_grouped_number(std::string& out, GroupedForm form, bool with_currency, double value, char currency) {
+    const int places = form == GroupedForm::whole ? 0 : 2;
+    const char* prefix = form == GroupedForm::spaced_cents ? " " : form == GroupedForm::bracketed_cents ? " (" : "";
+    const char* suffix = form == GroupedForm::bracketed_cents ? ")" : "";
+
+    std::string magnitude = prefix;
+    append_fixed(magnitude, std::fabs(value), places);
+    magnitude += suffix;
+
+    const std::size_t point = std::min(magnitude.find('.'), magnitude.size());
+    std::size_t first_digit = 0;
+    while (first_digit < point && !(magnitude[first_digit] >= '0' && magnitude[first_digit] <= '9'))
+        ++first_digit;
+    const std::size_t digits = point - first_digit;
+
+    if (with_currency)
+        out += currency;
+    if (digits <= 3) {
+        out += prefix;
+        append_fixed(out, value, places);
+        out += suffix;
+        return;
+    }
+    if (value < 0)
+        out += '-';
+    out.append(magnitude, 0, first_digit);
+    for (std::size_t i = 0; i < digits; ++i) {
+        if (i > 0 && (digits - i) % 3 == 0)
+            out += ',';
+        out += magnitude[first_digit + i];
+    }
+    out.append(magnitude, point, std::string::npos);
+}
+
+void write_fraction(std::string& out, double value, int digits) {
+    if (value < 0)
+        out += '-';
+    const double a = std::fabs(value);
+    double fraction = a;
+    if (a >= 1) {
+        const double whole = std::floor(a);
+        append_fixed(out, whole, 0);
+        out += ' ';
+        fraction = a - whole;
+    }
+    const int largest = digits == 1 ? 9 : 99;
+    double best_error = 1.0;
+    int best_numerator = 1;
+    int best_denominator = 1;
+    for (int d = largest; d >= 1; --d) {
+        for (int n = largest; n >= 0; --n) {
+            const double error = std::fabs(double(n) / d - fraction);
+            if (error <= best_error) {
+                best_error = error;
+                best_numerator = n;
+                best_denominator = d;
+            }
+        }
+    }
+    if (best_numerator == 0)
+        return;
+    append_int(out, best_numerator);
+    out += '/';
+    append_int(out, best_denominator);
+}
+
+void write_escaped_char(std::string& out, char c) {
+    switch (c) {
+    case '"': out += "&quot;"; break;
+    case '&': out += "&amp;"; break;
+    case '<': out += "&lt;"; break;
+    case '>': out += "&gt;"; break;
+    default: out += c; break;
+    }
+}
+
+void write_utf8_char(std::string& out, std::uint16_t unit) {
+    if (unit < 0x80) {
+        write_escaped_char(out, char(unit));
+    } else if (unit < 0x800) {
+        out += char(0xC0 + (unit >> 6));
+        out += char(0x80 + (unit & 0x3F));
+    } else {
+        out += char(0xE0 + (unit >> 12));
+        out += char(0x80 + ((unit >> 6) & 0x3F));
+        out += char(0x80 + (unit & 0x3F));
+    }
+}
+
+void write_cell_text(std::string& out, const TextView& text) {
+    if (text.width < 2) {
+        if (!text.bytes || text.length == 0)
+            return;
+        bool only_spaces = true;
+        for (std::size_t i = 0; i < text.length && only_spaces; ++i)
+            only_spaces = text.bytes[i] == ' ';
+        if (!only_spaces)
+            out.append(text.bytes, text.length);
+        return;
+    }
+    if (text.length == 0 || !text.bytes) {
+        out += ' ';
+        return;
+    }
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.bytes);
+    if (text.length == 2 && bytes[0] == 0x26 && bytes[1] == 0x20) {
+        out += "...";
+        return;
+    }
+    for (std::size_t i = 0; i + 1 < text.length; i += 2)
+        write_utf8_char(out, std::uint16_t(bytes[i] | (bytes[i + 1] << 8)));
+}
+
+void format_number_cell(std::string& out, const TextView& text, unsigned format_index, bool date1904,
+                        char currency) {
+    const double v = text_to_double(text);
+    Time time;
+    if (format_index >= first_custom_format) {
+        append_general(out, v, 15);
+        return;
+    }
+    switch (format_index) {
+    case 0: append_general(out, v, 15); return;
+    case 1: append_fixed(out, v, 0); return;
+    case 2: append_fixed(out, v, 2); return;
+    case 3: case 37: case 38: write_grouped_number(out, GroupedForm::whole, false, v, currency); return;
+    case 4: case 39: case 40: case 41: case 43:
+        write_grouped_number(out, GroupedForm::cents, false, v, currency);
+        return;
+    case 5: case 6: case 42: write_grouped_number(out, GroupedForm::whole, true, v, currency); return;
+    case 7: case 8: write_grouped_number(out, GroupedForm::cents, true, v, currency); return;
+    case 9: append_fixed(out, v * 100, 0); out += '%'; return;
+    case 10: append_fixed(out, v * 100, 2); out += '%'; return;
+    case 11: append_scientific(out, v, 2); return;
+    case 12: case 13:
+        if (!std::isfinite(v))
+            break;
+        write_fraction(out, v, format_index == 12 ? 1 : 2);
+        return;
+    case 14: case 15: case 16: case 17: {
+        const Date date = serial_to_date(text_to_integer(text), date1904);
+        if (format_index == 14) {
+            append_int(out, date.month);
+            out += '-';
+            append_int(out, date.day);
+            out += '-';
+            append_two_digits(out, date.year);
+        } else if (format_index == 15) {
+            append_int(out, date.day);
+            out += '-';
+            out += month_names[date.month];
+            out += '-';
+            append_two_digits(out, date.year);
+        } else if (format_index == 16) {
+            append_int(out, date.day);
+            out += '-';
+            out += month_names[date.month];
+        } else {
+            out += month_names[date.month];
+            out += '-';
+            append_two_digits(out, date.year);
+        }
+        return;
+    }
+    case 18: case 20:
+        if (!day_fraction_to_time(v, TimeRounding::minutes, time))
+            break;
+        if (format_index == 18) {
+            write_time_12(out, time, false);
+        } else {
+            append_int(out, time.hours);
+            out += ':';
+            append_two_digits(out, time.minutes);
+        }
+        return;
+    case 19:
+        if (!day_fraction_to_time(v, TimeRounding::seconds, time))
+            break;
+        write_time_12(out, time, true);
+        return;
+    case 21: case 45: case 46:
+        if (!day_fraction_to_time(v, TimeRounding::seconds, time))
+            break;
+        if (format_index == 21 && time.hours == 0 && time.minutes == 0 && time.seconds == 0) {
+            out += ' ';
+            return;
+        }
+        if (format_index == 21 || (format_index == 46 && time.hours != 0)) {
+            append_int(out, time.hours);
+            out += ':';
+        }
+        append_two_digits(out, time.minutes);
+        out += ':';
+        append_two_digits(out, time.seconds);
+        return;
+    case 44:
+        if (v < 0)
+            write_grouped_number(out, GroupedForm::bracketed_cents, true, std::fabs(v), currency);
+        else
+            write_grouped_number(out, GroupedForm::spaced_cents, true, v, currency);
+        return;
+    case 47:
+        if (!day_fraction_to_time(v, TimeRounding::tenths, time))
+            break;
+        append_two_digits(out, time.minutes);
+        out += ':';
+        append_two_digits(out, time.seconds);
+        out += '.';
+        append_int(out, time.tenths);
+        return;
+    case 49: append_general(out, v, 6); return;
+    default:
+        append_general(out, v, has_point(text) ? 15 : 0);
+        return;
+    }
+    // A value that no date, time or fraction can show.
+    append_general(out, v, 15);
+}
+
+}  // namespace xls

@@ -1,0 +1,78 @@
+// Text of one cell in the CSV file: numbers in the form their number-format
+// index selects (decimals, percentages, grouped currency, fractions, dates,
+// times), other cells as plain text (8-bit bytes as stored, 16-bit units as
+// UTF-8 with four markup escapes).
+//
+// Numbers are written and read without the C library's locale, so a decimal
+// comma locale never changes the output.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace xls {
+
+// A cell's stored text: `width` 0 or 1 for 8-bit characters, 2 for 16-bit
+// little-endian units; `length` counts bytes.
+struct TextView {
+    const char* bytes = nullptr;
+    std::size_t length = 0;
+    std::uint8_t width = 0;
+};
+
+// Custom number formats start at this index; their cells are written with
+// full precision.
+constexpr unsigned first_custom_format = 164;
+
+// Writes the field of a numeric cell by its number-format index.
+void format_number_cell(std::string& out, const TextView& text, unsigned format_index, bool date1904,
+                        char currency);
+
+// Writes a text as plain text.
+void write_cell_text(std::string& out, const TextView& text);
+
+// The text of a Boolean (is_error 0) or error value; `destination` holds at
+// least 8 bytes. Returns `destination`.
+char* error_cell_text(char* destination, unsigned code, unsigned is_error);
+
+struct Date {
+    int month = 0;
+    int day = 0;
+    int year = 0;  // two digits
+};
+Date serial_to_date(long long serial, bool date1904);
+
+struct Time {
+    int hours = 0;
+    int minutes = 0;
+    int seconds = 0;
+    int tenths = 0;
+};
+enum class TimeRounding { minutes, seconds, tenths };
+// False when the value is not finite (no time can be shown).
+bool day_fraction_to_time(double days, TimeRounding rounding, Time& time);
+
+// The printf-like forms a grouped number is written in.
+enum class GroupedForm { whole, cents, spaced_cents, bracketed_cents };
+void write_grouped_number(std::string& out, GroupedForm form, bool with_currency, double value, char currency);
+
+// `digits` is 1 (denominators up to 9) or 2 (up to 99).
+void write_fraction(std::string& out, double value, int digits);
+
+void write_utf8_char(std::string& out, std::uint16_t unit);
+void write_escaped_char(std::string& out, char c);
+
+// Locale-independent number texts, as printf would write them in the "C"
+// locale: "%.<precision>g", "%.<precision>f", "%.<precision>E".
+void append_general(std::string& out, double value, int precision);
+void append_fixed(std::string& out, double value, int precision);
+void append_scientific(std::string& out, double value, int precision);
+void append_integer(std::string& out, long long value);
+
+// The cell text read as a number (leading white space allowed; 0 when it
+// does not begin with one), and as a whole number (its integer digits).
+double text_to_double(const TextView& text);
+long long text_to_integer(const TextView& text);
+
+}  // namespace xls

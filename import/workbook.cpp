@@ -1,0 +1,192 @@
+// The workbook converter: mounts the compound document, finds the workbook
+// stream, feeds its records to the decoder and writes the first worksheet
+// as CSV. Each call owns all its state, so conversions are independent.
+#include "import/workbook.h"
+
+#include "import/biff_decoder.h"
+#include "import/cell_format.h"
+#include "import/ole2.h"
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+
+namespace xls {
+
+namespace {
+
+constexpr std::size_t flush_size = 1 << 16;
+constexpr int extraction_page = 0;
+
+bool is_numeric(std::uint16_t kind) {
+    const std::uint8_t low = kind & 0xFF;
+    return low == 2 || low == 3 || low == 0x7E || low == 0xBD;
+}
+
+void write_cell(const BiffDecoder& decoder, const Cell& cell, std::string& out) {
+    const TextView text = decoder.text_of(cell);
+    if (is_numeric(cell.kind) && cell.xf < decoder.xf_table().size()) {
+        const unsigned format = decoder.xf_table()[cell.xf].format;
+        // Custom formats are written in full precision whatever the size of
+        // the XF table.
+        if (format >= first_custom_format || format < decoder.xf_capacity()) {
+            format_number_cell(out, text, format, decoder.date1904(), decoder.currency());
+            return;
+        }
+    }
+    write_cell_text(out, text);
+}
+
+bool flush(std::string& out, std::FILE* file) {
+    if (!file || out.empty())
+        return true;
+    const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
+    out.clear();
+    return ok;
+}
+
+}  // namespace
+
+bool RecordFramer::feed(const std::uint8_t* data, std::size_t size) {
+    for (std::size_t i = 0; i < size; ++i) {
+        const std::uint8_t byte = data[i];
+        switch (position_) {
+        case 0:
+            id_low_ = byte;
+            length_ = 80;  // so that the header bytes are not taken for a record's end
+            break;
+        case 1: id_high_ = byte; break;
+        case 2: length_low_ = byte; break;
+        case 3:
+            length_ = std::uint32_t(length_low_ | (byte << 8));
+            if (length_ == 0)
+                decoder_.empty_record(id_low_, id_high_);
+            break;
+        default:
+            decoder_.decode_biff_record(byte, std::uint16_t(length_), id_low_, id_high_, position_ - 4);
+            break;
+        }
+        position_ = position_ == length_ + 3 ? 0 : position_ + 1;
+        if (decoder_.growth_failed())
+            return false;
+    }
+    return true;
+}
+
+bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
+    // Extraction range: the extraction page must be one that began.
+    int first_page = 0;
+    int last_page = int(decoder.page_capacity()) - 1;
+    if (extraction_page < first_page || extraction_page > last_page ||
+        extraction_page > decoder.current_page_index()) {
+        std::fputs("Error - Page not in range during extraction.", stderr);
+    } else {
+        first_page = last_page = extraction_page;
+    }
+
+    bool ok = true;
+    for (int index = first_page; index <= last_page; ++index) {
+        const Page* page = decoder.page(index);
+        if (!page || page->last_row < 0 || page->last_column < 0)
+            continue;
+        for (int row = page->first_row; row <= page->last_row; ++row) {
+            for (int column = page->first_column; column <= page->last_column; ++column) {
+                if (const Cell* cell = page->cell(row, column)) {
+                    if (cell->flags & Cell::has_text)
+                        write_cell(decoder, *cell, out);
+                    if (cell->column_span != 0)
+                        column += cell->column_span - 1;
+                }
+                if (column < page->last_column)
+                    out += ',';
+            }
+            out += '\n';
+            if (out.size() >= flush_size)
+                ok = flush(out, file) && ok;
+        }
+    }
+    return flush(out, file) && ok;
+}
+
+std::string convert_biff_stream(const std::uint8_t* data, std::size_t size) {
+    auto decoder = std::make_unique<BiffDecoder>();
+    RecordFramer framer(*decoder);
+    framer.feed(data, size);
+    std::string out;
+    write_csv(*decoder, out, nullptr);
+    return out;
+}
+
+}  // namespace xls
+
+namespace {
+
+struct Conversion {
+    std::FILE* output = nullptr;
+    bool write_ok = true;
+};
+
+void read_workbook_stream(const ole2::EntryRef& entry, void* user) {
+    Conversion& conversion = *static_cast<Conversion*>(user);
+    int code = 0;
+    ole2::Stream* stream = ole2_open_stream(entry, &code);
+    if (!stream) {
+        ole2_print_error("xlhtml", code);
+        return;
+    }
+    auto decoder = std::make_unique<xls::BiffDecoder>();
+    xls::RecordFramer framer(*decoder);
+    std::uint8_t chunk[1 << 16];
+    std::size_t got;
+    while ((got = ole2_read(stream, chunk, sizeof chunk)) > 0)
+        if (!framer.feed(chunk, got))
+            break;
+    ole2_close_stream(stream);
+    std::string out;
+    conversion.write_ok = xls::write_csv(*decoder, out, conversion.output) && conversion.write_ok;
+}
+
+}  // namespace
+
+int convert_workbook_to_csv(const char* input_path, const char* output_path) {
+    if (!input_path || !output_path)
+        return 0;
+    std::FILE* input = std::fopen(input_path, "rb");
+    if (!input)
+        return 0;
+    Conversion conversion;
+    conversion.output = std::fopen(output_path, "wb");
+    if (!conversion.output) {
+        std::fclose(input);
+        return 0;
+    }
+
+    int result = 1;
+    int code = 0;
+    ole2::File* document = ole2_mount(input_path, &code);
+    if (!document) {
+        ole2_print_error(nullptr, code);
+        result = 0;
+    } else {
+        if (ole2_locate(document, "/Workbook", &conversion, read_workbook_stream, &code) != 0 &&
+            ole2_locate(document, "/Book", &conversion, read_workbook_stream, &code) != 0) {
+            ole2_print_error("xlhtml", code);
+            if (code == ole2::error_not_found)
+                std::fputs("Section: Workbook\n", stderr);
+        }
+        if (ole2_unmount(document, &code) != 0) {
+            ole2_print_error("xlhtml", code);
+            result = 0;
+        }
+    }
+
+    std::fclose(input);
+    // A CSV that could not be written completely is a failure, not a
+    // shorter success.
+    const bool written = conversion.write_ok && std::fflush(conversion.output) == 0;
+    if (std::fclose(conversion.output) != 0 || !written) {
+        std::fprintf(stderr, "xlhtml: cannot write %s: %s\n", output_path, std::strerror(errno));
+        result = 0;
+    }
+    return result;
+}

@@ -1,0 +1,47 @@
+// Conversion of the first worksheet of an Excel workbook to CSV text: one
+// line per row from row 0 to the last used row, one field per column from
+// column 0 to the last used column, merged columns folded into one field,
+// nothing quoted, lines ended by "\n".
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+namespace xls {
+
+class BiffDecoder;
+
+// Splits a workbook stream into records (id, length, data) and hands each
+// data byte to the decoder. The stream may arrive in pieces of any size.
+class RecordFramer {
+public:
+    explicit RecordFramer(BiffDecoder& decoder) : decoder_(decoder) {}
+    // False once the decoder asks for the reading to stop.
+    bool feed(const std::uint8_t* data, std::size_t size);
+
+private:
+    BiffDecoder& decoder_;
+    std::uint32_t position_ = 0;
+    std::uint32_t length_ = 80;
+    std::uint8_t id_low_ = 0;
+    std::uint8_t id_high_ = 0;
+    std::uint8_t length_low_ = 0;
+};
+
+// Appends the CSV text of the extraction page (the first worksheet) to
+// `out`. With a file, the text is written to it in pieces as it grows;
+// returns false when that writing fails.
+bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file);
+
+// The CSV text of a bare workbook stream, without the compound document
+// around it.
+std::string convert_biff_stream(const std::uint8_t* data, std::size_t size);
+
+}  // namespace xls
+
+// Converts the workbook at `input_path` to CSV at `output_path` (created or
+// truncated). Returns 1 for success, 0 for failure; diagnostics go to the
+// standard error stream.
+int convert_workbook_to_csv(const char* input_path, const char* output_path);

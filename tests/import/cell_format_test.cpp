@@ -1,0 +1,180 @@
+// Cell text formatting: the number forms by format index, plain text with
+// its escapes, Boolean and error texts, and the date arithmetic.
+#include "import/cell_format.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+namespace {
+
+using xls::TextView;
+
+TextView view(const std::string& s, std::uint8_t width = 0) {
+    TextView v;
+    v.bytes = s.data();
+    v.length = s.size();
+    v.width = width;
+    return v;
+}
+
+std::string number(const std::string& text, unsigned format, bool date1904 = false) {
+    std::string out;
+    xls::format_number_cell(out, view(text), format, date1904, '$');
+    return out;
+}
+
+struct NumberCase {
+    const char* name;
+    const char* text;
+    unsigned format;
+    bool date1904;
+    const char* expected;
+};
+
+class NumberForms : public ::testing::TestWithParam<NumberCase> {};
+
+TEST_P(NumberForms, WritesTheField) {
+    const NumberCase& c = GetParam();
+    EXPECT_EQ(number(c.text, c.format, c.date1904), c.expected);
+}
+
+const NumberCase number_cases[] = {
+    {"General", "2.5", 0, false, "2.5"},
+    {"GeneralDropsLeadingSpace", " 42", 0, false, "42"},
+    {"GeneralFullPrecision", "0.1", 0, false, "0.1"},
+    {"Whole", "2.5", 1, false, "2"},
+    {"TwoPlaces", "1234.5678", 2, false, "1234.57"},
+    {"NotANumberReadsZero", "INT", 2, false, "0.00"},
+    {"Grouped", "1234", 3, false, "1,234"},
+    {"GroupedSmall", "999", 3, false, "999"},
+    {"GroupedMillions", "-1234567.891", 4, false, "-1,234,567.89"},
+    {"GroupedCurrency", "1234", 5, false, "$1,234"},
+    {"CurrencyCents", "1234.5", 7, false, "$1,234.50"},
+    {"CurrencyNegative", "-1234.5", 7, false, "$-1,234.50"},
+    {"CurrencySmall", "5", 7, false, "$5.00"},
+    {"CurrencySmallNegative", "-5", 8, false, "$-5.00"},
+    {"AccountingPositive", "1234.5", 44, false, "$ 1,234.50"},
+    {"AccountingNegative", "-1234.5", 44, false, "$ (1,234.50)"},
+    {"AccountingSmallNegative", "-5", 44, false, "$ (5.00)"},
+    {"Percent", "0.123", 9, false, "12%"},
+    {"PercentPlaces", "0.123", 10, false, "12.30%"},
+    {"Scientific", "12345", 11, false, "1.23E+04"},
+    {"FractionQuarter", "3.25", 12, false, "3 1/4"},
+    {"FractionWhole", "3", 12, false, "3 "},
+    {"FractionZero", "0", 12, false, ""},
+    {"FractionRoundsUp", "2.99", 12, false, "2 1/1"},
+    {"FractionNegative", "-0.5", 12, false, "-1/2"},
+    {"FractionSmallestDenominator", "0.3333", 13, false, "1/3"},
+    {"FractionTwoDigits", "0.71", 13, false, "49/69"},
+    {"DateNumeric", "39000", 14, false, "10-10-06"},
+    {"DateMonthName", "39000", 15, false, "10-Oct-06"},
+    {"DayMonth", "39000", 16, false, "10-Oct"},
+    {"MonthYear", "39000", 17, false, "Oct-06"},
+    {"Date1904", "39000", 14, true, "10-10-10"},
+    {"DateIgnoresFraction", "39000.75", 14, false, "10-10-06"},
+    {"LeapDay", "60", 14, false, "2-29-00"},
+    {"JuneFourLetters", "170", 16, false, "18-June"},
+    {"Noon", "0.5", 18, false, "12:00 PM"},
+    {"Midnight", "0", 18, false, "12:00 AM"},
+    {"Evening", "0.75", 18, false, "6:00 PM"},
+    {"Morning", "0.25", 18, false, "6:00 AM"},
+    {"TimeSeconds12", "39000.75", 19, false, "6:00:00 PM"},
+    {"TimeRoundsToMinute", "0.999", 20, false, "23:59"},
+    {"TimeSeconds", "0.2973263888888889", 21, false, "7:08:09"},
+    {"TimeZeroIsSpace", "0", 21, false, " "},
+    {"MinutesSeconds", "0.0034722222", 45, false, "05:00"},
+    {"ElapsedWithoutHours", "0", 46, false, "00:00"},
+    {"ElapsedWithHours", "0.5", 46, false, "12:00:00"},
+    {"Tenths", "0.00000578703", 47, false, "00:00.5"},
+    {"ShortGeneral", "0.1234567", 49, false, "0.123457"},
+    {"OtherBuiltInWholeNumber", "1234", 22, false, "1e+03"},
+    {"OtherBuiltInWithPoint", "1234.5", 22, false, "1234.5"},
+    {"CustomFullPrecision", "1234", 164, false, "1234"},
+    {"CustomFractionDigits", "1234.56789012345", 200, false, "1234.56789012345"},
+    // Values no date, time or fraction can show fall back to the number.
+    {"InfiniteTime", "inf", 18, false, "inf"},
+    {"NaNFraction", "nan", 12, false, "nan"},
+    {"HugeTime", "1e300", 21, false, " "},
+    {"HugeFraction", "1e20", 12, false, "100000000000000000000 "},
+};
+
+INSTANTIATE_TEST_SUITE_P(Format, NumberForms, ::testing::ValuesIn(number_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(GroupedNumbers, HugeValuesDoNotOverrunAndKeepEveryDigit) {
+    const std::string out = number("1e300", 7);
+    ASSERT_EQ(out.substr(0, 6), "$1,000");
+    EXPECT_EQ(out.substr(out.size() - 3), ".00");
+    // 301 digits in groups of three: 100 separators.
+    EXPECT_EQ(std::count(out.begin(), out.end(), ','), 100);
+    EXPECT_EQ(number("-inf", 4), "-inf");
+}
+
+struct TextCase {
+    const char* name;
+    std::string bytes;
+    std::uint8_t width;
+    std::string expected;
+};
+
+TEST(PlainText, EightAndSixteenBitTexts) {
+    const TextCase cases[] = {
+        {"8-bit kept as is", "<a", 0, "<a"},
+        {"16-bit escaped", std::string("<\0a\0", 4), 2, "&lt;a"},
+        {"16-bit escapes all four", std::string("\"\0&\0>\0", 6), 2, "&quot;&amp;&gt;"},
+        {"16-bit two-byte UTF-8", std::string("\xE9\0", 2), 2, "\xC3\xA9"},
+        {"16-bit three-byte UTF-8", std::string("\xAC\x20", 2), 2, "\xE2\x82\xAC"},
+        {"8-bit high byte unchanged", "\xE9", 1, "\xE9"},
+        {"8-bit spaces only", "   ", 0, ""},
+        {"16-bit spaces kept", std::string(" \0 \0 \0", 6), 2, "   "},
+        {"16-bit empty is a space", "", 2, " "},
+        {"16-bit ellipsis", std::string("\x26\x20", 2), 2, "..."},
+        {"16-bit comma splits nothing here", std::string("a\0,\0b\0", 6), 2, "a,b"},
+    };
+    for (const TextCase& c : cases) {
+        std::string out;
+        xls::write_cell_text(out, view(c.bytes, c.width));
+        EXPECT_EQ(out, c.expected) << c.name;
+    }
+}
+
+TEST(ErrorTexts, BooleansAndErrorCodes) {
+    const struct {
+        unsigned code, is_error;
+        const char* text;
+    } cases[] = {{0, 1, "#NULL!"}, {7, 1, "#DIV/0!"}, {15, 1, "#VALUE!"}, {23, 1, "#REF!"},
+                 {29, 1, "#NAME?"}, {36, 1, "#NUM!"}, {42, 1, "#N/A"},  {99, 1, "#ERR"},
+                 {1, 0, "TRUE"},    {0, 0, "FALSE"},   {7, 0, "FALSE"}};
+    for (const auto& c : cases) {
+        char buffer[8];
+        EXPECT_STREQ(xls::error_cell_text(buffer, c.code, c.is_error), c.text);
+    }
+}
+
+TEST(Dates, SerialDaysRepeatEachCentury) {
+    const struct {
+        long long serial;
+        int month, day, year;
+    } cases[] = {{1, 1, 1, 0}, {0, 1, 1, 0}, {60, 2, 29, 0}, {61, 3, 1, 0}, {39000, 10, 10, 6},
+                 {36525 + 61, 3, 1, 0}, {366 + 365, 12, 31, 1}};
+    for (const auto& c : cases) {
+        const xls::Date d = xls::serial_to_date(c.serial, false);
+        EXPECT_EQ(d.month, c.month) << c.serial;
+        EXPECT_EQ(d.day, c.day) << c.serial;
+        EXPECT_EQ(d.year, c.year) << c.serial;
+    }
+}
+
+TEST(Times, NonFiniteValuesGiveNoTime) {
+    xls::Time t;
+    EXPECT_FALSE(xls::day_fraction_to_time(NAN, xls::TimeRounding::seconds, t));
+    EXPECT_FALSE(xls::day_fraction_to_time(INFINITY, xls::TimeRounding::minutes, t));
+    EXPECT_FALSE(xls::day_fraction_to_time(1e308, xls::TimeRounding::minutes, t));
+    ASSERT_TRUE(xls::day_fraction_to_time(1e300, xls::TimeRounding::minutes, t));
+    EXPECT_GE(t.hours, 0);
+    EXPECT_LT(t.hours, 24);
+}
+
+}  // namespace
