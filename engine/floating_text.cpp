@@ -175,13 +175,17 @@ std::string floating::write(int precision, displayFlags flags) const
         N = 1;
     const int D = N + 1;
 
-    // Scale into [1, 10). 10^e is no double below 1e-308, so tiny values
-    // are first brought up by 10^300.
+    // Scale into [1, 10), in two steps at the ends of the range: 10^-e is no
+    // double below 1e-308, and near the largest double the quotient's error
+    // terms would overflow.
     if (e < -scaleStep) {
         r = multiply_quad(r, tenTo(scaleStep));
-        r = divide_quad(r, tenTo(-(e + scaleStep)));
+        r = multiply_quad(r, tenTo(-e - scaleStep));
     } else if (e < 0) {
         r = multiply_quad(r, tenTo(-e));
+    } else if (e > scaleStep) {
+        r = divide_quad(r, tenTo(scaleStep));
+        r = divide_quad(r, tenTo(e - scaleStep));
     } else {
         r = divide_quad(r, tenTo(e));
     }

@@ -1,0 +1,375 @@
+// Decimal text and `floating`: the layouts of the formatter, the parser,
+// the stream operators, and digits against MPFR's correctly rounded strings.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <iomanip>
+#include <sstream>
+#include <string>
+
+#include "engine/display_flags.h"
+#include "engine/floating.h"
+#include "engine/floating_functions.h"
+#include "engine/floating_kernels.h"
+#include "tests/engine/floating_reference.h"
+
+using reference::errorLog2;
+using reference::identical;
+using reference::Mp;
+using reference::show;
+
+namespace {
+
+floating parse(const char* text)
+{
+    floating a;
+    EXPECT_EQ(floating::read(text, a), 0) << text;
+    return a;
+}
+
+const displayFlags plain(displayFlags::showpoint);
+const displayFlags imperial(displayFlags::showpoint | displayFlags::magnitude | displayFlags::imperial);
+const displayFlags metric(displayFlags::showpoint | displayFlags::magnitude);
+const displayFlags scientific(displayFlags::showpoint | displayFlags::exponent);
+
+struct LayoutCase {
+    const char* value;  // parsed, so that decimal values are exact
+    const char* plain;
+    const char* imperial;
+    const char* metric;
+    const char* scientific;
+};
+
+// With showpoint and precision 30.
+const LayoutCase layoutCases[] = {
+    {"3.14159", "3.14159", "3.14159", "3,141 59", "3.14159e0"},
+    {"2", "2.", "2.", "2", "2.e0"},
+    {"0.5", "0.5", "0.5", "0,5", "5.e-1"},
+    {"0.001", "0.001", "0.001", "0,001", "1.e-3"},
+    {"0.0001", "1.e-4", "1.e-4", "1e-4", "1.e-4"},
+    {"1234567.5", "1234567.5", "1,234,567.5", "1 234 567,5", "1.2345675e6"},
+    {"1000000", "1000000.", "1,000,000.", "1 000 000", "1.e6"},
+    {"-2.5", "-2.5", "-2.5", "-2,5", "-2.5e0"},
+    {"1e30", "1.e30", "1.e30", "1e30", "1.e30"},
+    {"0", "0.", "0.", "0.", "0."},
+    {"nan", "NAN", "NAN", "NAN", "NAN"},
+    {"inf", "NAN", "NAN", "NAN", "NAN"},
+    {"-inf", "NAN", "NAN", "NAN", "NAN"},
+    {"2000", "2000.", "2,000.", "2 000", "2.e3"},
+    {"12000", "12000.", "12,000.", "12 000", "1.2e4"},
+    {"123000", "123000.", "123,000.", "123 000", "1.23e5"},
+    {"1e29", "100000000000000000000000000000.", "100,000,000,000,000,000,000,000,000,000.",
+     "100 000 000 000 000 000 000 000 000 000", "1.e29"},
+    // Just below a power of ten: the leading part is 1, the rest negative.
+    {"1-1e-20", "0.99999999999999999999", "0.99999999999999999999", "0,999 999 999 999 999 999 99",
+     "9.9999999999999999999e-1"},
+};
+
+floating layoutValue(const char* text)
+{
+    std::string t = text;
+    if (t == "nan")
+        return floatingNaN;
+    if (t == "inf")
+        return floatingInf;
+    if (t == "-inf")
+        return negate_quad(floatingInf);
+    if (t == "1-1e-20")
+        return subtract_quad(floating(1.0), parse("1e-20"));
+    return parse(text);
+}
+
+class Layout : public testing::TestWithParam<LayoutCase> {};
+
+TEST_P(Layout, AllFourLayouts)
+{
+    const LayoutCase& c = GetParam();
+    floating x = layoutValue(c.value);
+    EXPECT_EQ(x.write(30, plain), c.plain);
+    EXPECT_EQ(x.write(30, imperial), c.imperial);
+    EXPECT_EQ(x.write(30, metric), c.metric);
+    EXPECT_EQ(x.write(30, scientific), c.scientific);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, Layout, testing::ValuesIn(layoutCases),
+                         [](const testing::TestParamInfo<LayoutCase>& info) {
+                             std::string name;
+                             for (const char* p = info.param.value; *p; ++p)
+                                 name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+                             return name + "_" + std::to_string(info.index);
+                         });
+
+struct FormatCase {
+    const char* name;
+    floating value;
+    int precision;
+    displayFlags flags;
+    const char* expected;
+};
+
+TEST(Format, PrecisionRoundingAndIntegerLayout)
+{
+    const displayFlags integer;  // showpoint clear
+    const displayFlags integerImperial(displayFlags::magnitude | displayFlags::imperial);
+    const displayFlags integerMetric(displayFlags::magnitude);
+    const FormatCase cases[] = {
+        {"2/3 at 5", divide_quad(floating(2.0), floating(3.0)), 5, plain, "0.66667"},
+        {"123456 at 5", floating(123456.0), 5, plain, "1.2346e5"},
+        {"123456 at 5, metric", floating(123456.0), 5, metric, "1,234 6e5"},
+        {"999999 at 5 carries", floating(999999.0), 5, plain, "1.e6"},
+        {"12.5 rounds half up", floating(12.5), 6, integer, "13"},
+        {"13.5 rounds half up", floating(13.5), 6, integer, "14"},
+        {"1234567", floating(1234567.0), 6, integer, "1234567"},
+        {"1234567 imperial", floating(1234567.0), 6, integerImperial, "1,234,567"},
+        {"1234567 metric", floating(1234567.0), 6, integerMetric, "1 234 567"},
+        {"999.5 carries into the exponent form", floating(999.5), 6, integer, "1.e3"},
+        {"-7 as integer", floating(-7.0), 6, integer, "-7"},
+        {"zero as integer", floating(0.0), 6, integer, "0"},
+        {"0.4 as integer", floating(0.4), 6, integer, "0"},
+        {"-0.7 as integer", floating(-0.7), 6, integer, "-1"},
+        {"precision 0 with showpoint", floating(2.5), 0, plain, "3."},
+        {"1 at precision 1", floating(1.0), 1, plain, "1."},
+        {"10 at precision 1", floating(10.0), 1, plain, "1.e1"},
+        {"exponent form below 1e-3", parse("0.00012"), 30, plain, "1.2e-4"},
+        {"negative exponent form", floating(-3e-7), 3, plain, "-3.e-7"},
+        {"-0 prints like zero", negate_quad(floating(0.0)), 30, plain, "0."},
+    };
+    for (const FormatCase& c : cases)
+        EXPECT_EQ(c.value.write(c.precision, c.flags), c.expected) << c.name;
+}
+
+// Correctly rounded significant digits of v from MPFR, as the writer lays
+// them out in the exponent form.
+std::string mpfrExponentForm(mpfr_srcptr v, int digits)
+{
+    mpfr_exp_t exp;
+    char* s = mpfr_get_str(nullptr, &exp, 10, digits, v, MPFR_RNDN);
+    std::string d = s;
+    mpfr_free_str(s);
+    std::string sign;
+    if (d[0] == '-') {
+        sign = "-";
+        d.erase(0, 1);
+    }
+    while (d.size() > 1 && d.back() == '0')
+        d.pop_back();
+    return sign + d.substr(0, 1) + "." + d.substr(1) + "e" + std::to_string(exp - 1);
+}
+
+TEST(Format, DigitsOfConstantsAgainstMpfr)
+{
+    struct Constant {
+        const char* name;
+        floating value;
+        void (*make)(mpfr_ptr);
+    };
+    const Constant constants[] = {
+        {"pi", floatingPi, [](mpfr_ptr r) { mpfr_const_pi(r, MPFR_RNDN); }},
+        {"e", floatingE, [](mpfr_ptr r) { mpfr_set_ui(r, 1, MPFR_RNDN); mpfr_exp(r, r, MPFR_RNDN); }},
+        {"sqrt(2)", sqrt_quad(floating(2.0)), [](mpfr_ptr r) { mpfr_sqrt_ui(r, 2, MPFR_RNDN); }},
+        {"1/7", divide_quad(floating(1.0), floating(7.0)),
+         [](mpfr_ptr r) { mpfr_set_ui(r, 1, MPFR_RNDN); mpfr_div_ui(r, r, 7, MPFR_RNDN); }},
+    };
+    for (const Constant& c : constants) {
+        Mp exact(400);
+        c.make(exact.get());
+        EXPECT_EQ(c.value.write(60, scientific), mpfrExponentForm(exact.get(), 60)) << c.name;
+    }
+    EXPECT_EQ(floatingPi.write(60, plain), "3.14159265358979323846264338327950288419716939937510582097494");
+    EXPECT_EQ(divide_quad(floating(1.0), floating(7.0)).write(60, plain),
+              "0.142857142857142857142857142857142857142857142857142857142857");
+}
+
+TEST(Format, TinyValuesScaleInTwoSteps)
+{
+    const double tiny[] = {1e-300, 2.2250738585072014e-308, 1e-310, 2.5e-320, 4.9406564584124654e-324};
+    for (double d : tiny) {
+        Mp exact{floating(d)};
+        EXPECT_EQ(floating(d).write(17, scientific), mpfrExponentForm(exact.get(), 17)) << d;
+        EXPECT_EQ(floating(-d).write(17, plain), "-" + mpfrExponentForm(exact.get(), 17)) << d;
+    }
+}
+
+TEST(Format, TextsOfAnyLength)
+{
+    // 200 digits of a quad-double: all of them written, beyond 64 they are
+    // whatever the parts add up to.
+    std::string longPi = floatingPi.write(200, plain);
+    EXPECT_GT(longPi.size(), 200u);
+    EXPECT_EQ(longPi.substr(0, 40), "3.14159265358979323846264338327950288419");
+
+    // The largest double as an integer: 309 digits, with grouping 411
+    // characters.
+    const double big = 1.7976931348623157e308;
+    std::string digits = floating(big).write(6, displayFlags());
+    EXPECT_EQ(digits.size(), 309u);
+    EXPECT_EQ(digits.substr(0, 17), "17976931348623157");
+    std::string grouped = floating(big).write(6, displayFlags(displayFlags::magnitude | displayFlags::imperial));
+    EXPECT_EQ(grouped.size(), 309u + 102u);
+    EXPECT_EQ(grouped.substr(0, 8), "179,769,");
+
+    // A precision far beyond any buffer through the stream.
+    std::ostringstream out;
+    out << std::setprecision(300);
+    setDisplayFlags(out, plain);
+    out << floatingE;
+    EXPECT_GT(out.str().size(), 200u);
+    EXPECT_EQ(out.str().substr(0, 20), "2.718281828459045235");
+}
+
+struct ParseCase {
+    const char* text;
+    floating expected;
+};
+
+TEST(Parse, AcceptedTexts)
+{
+    const ParseCase cases[] = {
+        {"  -3", floating(-3.0)},
+        {"1 x", floating(1.0)},
+        {"1e5x", floating(100000.0)},
+        {"", floating(0.0)},
+        {"12.5e-1", floating(1.25)},
+        // Divided by the exact power of ten: exact, no stray lower part.
+        {".5", floating(0.5)},
+        {"0.5", floating(0.5)},
+        {"2.5", floating(2.5)},
+        {"0.25", floating(0.25)},
+        {"5.", floating(5.0)},
+        {"-.5", floating(-0.5)},
+        {"+7", floating(7.0)},
+        {"1E3", floating(1000.0)},
+        {"1e+3", floating(1000.0)},
+        {"1e 3", floating(1000.0)},
+        {"0.0625", floating(0.0625)},
+        {"1.5e-3", parse("0.0015")},
+        {"1e-999999999999999", floating(0.0)},
+        {"-1e-500", floating(-0.0)},
+        {"0e999999", floating(0.0)},
+    };
+    for (const ParseCase& c : cases) {
+        floating a(42.0);
+        ASSERT_EQ(floating::read(c.text, a), 0) << c.text;
+        EXPECT_TRUE(a == c.expected && std::signbit(a.x0) == std::signbit(c.expected.x0))
+            << "«" << c.text << "» gives " << show(a);
+    }
+
+    floating minus;
+    ASSERT_EQ(floating::read("-", minus), 0);
+    EXPECT_TRUE(minus == floating(0.0) && std::signbit(minus.x0));
+    EXPECT_EQ(minus.write(30, plain), "0.");
+}
+
+TEST(Parse, RangeLimits)
+{
+    // Far beyond the range: infinity or zero, never undefined behaviour.
+    EXPECT_TRUE(isinf(parse("1e999999999999999")));
+    EXPECT_TRUE(isinf(parse("1e400")));
+    floating negative = parse("-1e400");
+    EXPECT_TRUE(isinf(negative) && negative.x0 < 0);
+    EXPECT_TRUE(isinf(parse(("1" + std::string(400, '0')).c_str())));
+    // 1e-320 is a subnormal double, not NaN.
+    EXPECT_EQ(parse("1e-320").x0, 1e-320);
+    EXPECT_EQ(parse("4.9406564584124654e-324").x0, 4.9406564584124654e-324);
+    EXPECT_EQ(parse("1e-330").x0, 0.0);
+    EXPECT_EQ(parse("1.7976931348623157e308").x0, 1.7976931348623157e308);
+}
+
+TEST(Parse, AccurateAgainstMpfr)
+{
+    const char* texts[] = {
+        "0.1",
+        "1e308",
+        "1e-240",
+        "123456789012345678901234567890.123456789012345678901234567890",
+        "3.14159265358979323846264338327950288419716939937510582097494459230781640628620899862803482534211706798",
+        // Long digit runs: digits beyond the precision only move the point.
+        ("1" + std::string(300, '0') + "e-300").c_str(),
+        ("0." + std::string(299, '0') + "1e300").c_str(),
+    };
+    std::string keep[2] = {"1" + std::string(300, '0') + "e-300", "0." + std::string(299, '0') + "1e300"};
+    texts[5] = keep[0].c_str();
+    texts[6] = keep[1].c_str();
+    for (const char* text : texts) {
+        Mp exact(400);
+        mpfr_set_str(exact.get(), text, 10, MPFR_RNDN);
+        EXPECT_LE(errorLog2(parse(text), exact), -208) << text;
+    }
+}
+
+TEST(Parse, RejectedTextsLeaveTheTarget)
+{
+    const char* rejected[] = {"1e", "1.2.3", "1-2", "+-1", "1x", "--1", "1e+", "1ex", "5-", "1..", "0x10"};
+    for (const char* text : rejected) {
+        floating a(42.0);
+        EXPECT_EQ(floating::read(text, a), -1) << text;
+        EXPECT_TRUE(identical(a, floating(42.0))) << text;
+    }
+}
+
+TEST(Streams, ExtractionReadsOneWord)
+{
+    std::istringstream in("  12.5 junk 7");
+    floating a, b(3.0), c;
+    in >> a;
+    EXPECT_TRUE(a == floating(12.5));
+    in >> b;  // "junk" does not parse: b keeps its value
+    EXPECT_TRUE(b == floating(3.0));
+    in >> c;
+    EXPECT_TRUE(c == floating(7.0));
+
+    // A word longer than any buffer is read whole.
+    std::istringstream longWord("1" + std::string(300, '0') + "e-299 next");
+    floating ten;
+    longWord >> ten;
+    EXPECT_TRUE(ten == floating(10.0)) << show(ten);
+    std::string rest;
+    longWord >> rest;
+    EXPECT_EQ(rest, "next");
+}
+
+TEST(Streams, InsertionUsesPrecisionAndDisplayFlags)
+{
+    std::ostringstream out;
+    out << std::setprecision(5);
+    setDisplayFlags(out, imperial);
+    out << floating(1234567.5);
+    EXPECT_EQ(out.str(), "1.2346e6");
+
+    // The stream's own format flags mean nothing to the printer: octal or
+    // scientific there change nothing.
+    std::ostringstream flags;
+    flags << std::oct << std::scientific << std::setprecision(30);
+    setDisplayFlags(flags, plain);
+    flags << floating(8.5);
+    EXPECT_EQ(flags.str(), "8.5");
+    EXPECT_EQ(displayFlagsOf(flags), plain);
+
+    // Width and fill apply as to any text.
+    std::ostringstream wide;
+    wide << std::setprecision(30);
+    setDisplayFlags(wide, plain);
+    wide << std::setw(6) << std::setfill('*') << floating(2.0);
+    EXPECT_EQ(wide.str(), "****2.");
+
+    // A stream never given display flags prints integers.
+    std::ostringstream bare;
+    bare << floating(2.5);
+    EXPECT_EQ(bare.str(), "3");
+}
+
+TEST(Streams, DisplayFlagWord)
+{
+    displayFlags f;
+    EXPECT_EQ(f.bits(), 0u);
+    f.set(displayFlags::showpoint).set(displayFlags::trim);
+    EXPECT_TRUE(f.has(displayFlags::showpoint));
+    EXPECT_TRUE(f.has(displayFlags::trim));
+    f.clear(displayFlags::showpoint);
+    EXPECT_FALSE(f.has(displayFlags::showpoint));
+    EXPECT_EQ(f.with(displayFlags::imperial).bits(), 0x40u | 0x8000u);
+    EXPECT_EQ(f.with(displayFlags::imperial).without(displayFlags::trim).bits(), 0x8000u);
+    static_assert(sizeof(displayFlags) >= 4, "at least 32 bits");
+}
+
+} // namespace
