@@ -1,0 +1,209 @@
+// Speed of `floating` against libqd's qd_real (its accurate product and
+// quotient; the sum is the same pairwise variant in both), and of the fast
+// path against plain double. Each operation runs over the same operands in
+// both types; after the run a table gives the ratio per operation:
+// floating / libqd (target: at most 1) and fast path / double (target: at
+// most 1.5).
+#include <benchmark/benchmark.h>
+#include <qd/qd_real.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/floating.h"
+#include "engine/floating_kernels.h"
+
+namespace {
+
+constexpr int operandCount = 64;
+
+struct Operands {
+    std::vector<floating> a, b, positive, small;
+    std::vector<qd_real> qa, qb, qpositive, qsmall;
+    std::vector<double> da, db;
+
+    Operands()
+    {
+        std::mt19937_64 rng(1);
+        std::uniform_real_distribution<double> u(0.5, 2.0), lower(-1.0, 1.0), angle(-100.0, 100.0);
+        auto make = [&](double x0) {
+            double x1 = std::ldexp(x0, -53) * lower(rng);
+            double x2 = std::ldexp(x1, -53) * lower(rng);
+            double x3 = std::ldexp(x2, -53) * lower(rng);
+            return normalize_terms(x0, x1, x2, x3);
+        };
+        for (int i = 0; i < operandCount; ++i) {
+            a.push_back(make((i & 1 ? -1 : 1) * u(rng)));
+            b.push_back(make(u(rng)));
+            positive.push_back(make(u(rng) * 100.0));
+            small.push_back(make(angle(rng)));
+        }
+        auto toQd = [](const floating& f) { return qd_real(f.x0, f.x1, f.x2, f.x3); };
+        for (int i = 0; i < operandCount; ++i) {
+            qa.push_back(toQd(a[i]));
+            qb.push_back(toQd(b[i]));
+            qpositive.push_back(toQd(positive[i]));
+            qsmall.push_back(toQd(small[i]));
+            da.push_back(a[i].x0);
+            db.push_back(b[i].x0);
+        }
+    }
+};
+
+const Operands& operands()
+{
+    static const Operands o;
+    return o;
+}
+
+template <typename F>
+void loop(benchmark::State& state, F f)
+{
+    int i = 0;
+    for (auto _ : state) {
+        f(i);
+        i = (i + 1) & (operandCount - 1);
+    }
+}
+
+// floating
+void floatingAdd(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(add(o.a[i], o.b[i])); }); }
+void floatingMultiply(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(multiply(o.a[i], o.b[i])); }); }
+void floatingDivide(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(divide(o.a[i], o.b[i])); }); }
+void floatingSqrt(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sqrt(o.positive[i])); }); }
+void floatingExp(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(exp(o.small[i])); }); }
+void floatingLog(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(log(o.positive[i])); }); }
+void floatingSin(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sin(o.small[i])); }); }
+void floatingWrite(benchmark::State& s)
+{
+    const auto& o = operands();
+    const displayFlags flags(displayFlags::showpoint);
+    loop(s, [&](int i) { benchmark::DoNotOptimize(o.positive[i].write(30, flags)); });
+}
+
+// libqd
+void qdAdd(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(qd_real::sloppy_add(o.qa[i], o.qb[i])); }); }
+void qdMultiply(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(qd_real::accurate_mul(o.qa[i], o.qb[i])); }); }
+void qdDivide(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(qd_real::accurate_div(o.qa[i], o.qb[i])); }); }
+void qdSqrt(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sqrt(o.qpositive[i])); }); }
+void qdExp(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(exp(o.qsmall[i])); }); }
+void qdLog(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(log(o.qpositive[i])); }); }
+void qdSin(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sin(o.qsmall[i])); }); }
+void qdWrite(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.qpositive[i].to_string(30)); }); }
+
+// The fast path and plain double.
+template <floating (*F)(const floating&, const floating&)>
+void fastBinary(benchmark::State& s)
+{
+    const auto& o = operands();
+    fastDouble = true;
+    loop(s, [&](int i) { benchmark::DoNotOptimize(F(o.a[i], o.b[i])); });
+    fastDouble = false;
+}
+template <floating (*F)(const floating&)>
+void fastUnary(benchmark::State& s, const std::vector<floating>& args)
+{
+    fastDouble = true;
+    loop(s, [&](int i) { benchmark::DoNotOptimize(F(args[i])); });
+    fastDouble = false;
+}
+floating addOp(const floating& x, const floating& y) { return add(x, y); }
+floating multiplyOp(const floating& x, const floating& y) { return multiply(x, y); }
+floating divideOp(const floating& x, const floating& y) { return divide(x, y); }
+floating sqrtOp(const floating& x) { return sqrt(x); }
+floating expOp(const floating& x) { return exp(x); }
+floating logOp(const floating& x) { return log(x); }
+floating sinOp(const floating& x) { return sin(x); }
+void fastAdd(benchmark::State& s) { fastBinary<addOp>(s); }
+void fastMultiply(benchmark::State& s) { fastBinary<multiplyOp>(s); }
+void fastDivide(benchmark::State& s) { fastBinary<divideOp>(s); }
+void fastSqrt(benchmark::State& s) { fastUnary<sqrtOp>(s, operands().positive); }
+void fastExp(benchmark::State& s) { fastUnary<expOp>(s, operands().small); }
+void fastLog(benchmark::State& s) { fastUnary<logOp>(s, operands().positive); }
+void fastSin(benchmark::State& s) { fastUnary<sinOp>(s, operands().small); }
+
+void doubleAdd(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.da[i] + o.db[i]); }); }
+void doubleMultiply(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.da[i] * o.db[i]); }); }
+void doubleDivide(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.da[i] / o.db[i]); }); }
+void doubleSqrt(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(std::sqrt(o.positive[i].x0)); }); }
+void doubleExp(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(std::exp(o.small[i].x0)); }); }
+void doubleLog(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(std::log(o.positive[i].x0)); }); }
+void doubleSin(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(std::sin(o.small[i].x0)); }); }
+
+struct Pair {
+    const char* operation;
+    void (*ours)(benchmark::State&);
+    void (*theirs)(benchmark::State&);
+};
+
+const Pair quadPairs[] = {
+    {"add", floatingAdd, qdAdd},          {"multiply", floatingMultiply, qdMultiply},
+    {"divide", floatingDivide, qdDivide}, {"sqrt", floatingSqrt, qdSqrt},
+    {"exp", floatingExp, qdExp},          {"log", floatingLog, qdLog},
+    {"sin", floatingSin, qdSin},          {"write(30)", floatingWrite, qdWrite},
+};
+
+const Pair fastPairs[] = {
+    {"add", fastAdd, doubleAdd},    {"multiply", fastMultiply, doubleMultiply},
+    {"divide", fastDivide, doubleDivide}, {"sqrt", fastSqrt, doubleSqrt},
+    {"exp", fastExp, doubleExp},    {"log", fastLog, doubleLog},
+    {"sin", fastSin, doubleSin},
+};
+
+// Keeps the time per iteration of every run, for the ratio table.
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> nanoseconds;
+};
+
+void printRatios(const Collector& c, const char* title, const char* ours, const char* theirs, const Pair* pairs,
+                 std::size_t count, double target)
+{
+    std::printf("\n%s\n%-10s %12s %12s %8s\n", title, "operation", ours, theirs, "ratio");
+    for (std::size_t i = 0; i < count; ++i) {
+        auto a = c.nanoseconds.find(std::string(ours) + "/" + pairs[i].operation);
+        auto b = c.nanoseconds.find(std::string(theirs) + "/" + pairs[i].operation);
+        if (a == c.nanoseconds.end() || b == c.nanoseconds.end())
+            continue;
+        double ratio = a->second / b->second;
+        std::printf("%-10s %10.1fns %10.1fns %8.2f%s\n", pairs[i].operation, a->second, b->second, ratio,
+                    ratio > target ? "  above target" : "");
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    for (const Pair& p : quadPairs) {
+        benchmark::RegisterBenchmark((std::string("floating/") + p.operation).c_str(), p.ours);
+        benchmark::RegisterBenchmark((std::string("libqd/") + p.operation).c_str(), p.theirs);
+    }
+    for (const Pair& p : fastPairs) {
+        benchmark::RegisterBenchmark((std::string("fast/") + p.operation).c_str(), p.ours);
+        benchmark::RegisterBenchmark((std::string("double/") + p.operation).c_str(), p.theirs);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    printRatios(collector, "floating against libqd (target: ratio at most 1)", "floating", "libqd", quadPairs,
+                sizeof quadPairs / sizeof quadPairs[0], 1.0);
+    printRatios(collector, "fast path against double (target: ratio at most 1.5)", "fast", "double", fastPairs,
+                sizeof fastPairs / sizeof fastPairs[0], 1.5);
+    benchmark::Shutdown();
+    return 0;
+}
