@@ -69,7 +69,11 @@ static void infix_error(source_span *, CalculatorParser &parser, const char *mes
 %%
 
 input
-    : statement_list            { parser.accept($1.node); YYACCEPT; }
+    : statement_list            { if (!parser.accept($1.node)) {
+                                      parser.yyerror("parse error");
+                                      YYABORT;
+                                  }
+                                  YYACCEPT; }
     ;
 
 statement_list

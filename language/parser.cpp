@@ -16,15 +16,21 @@ void ParserBase::yyerror(const char *)
 
 int ParserBase::parser_yylex(semantic_value *value, source_span *location)
 {
+    // A tree that grew too deep ends the parse: no rule takes this code.
+    if (builder_.too_deep())
+        return tooDeep;
     const int code = yylex();
     *value = yylval;
     *location = yylloc;
     return code;
 }
 
-void ParserBase::accept(zelk::type *statements)
+bool ParserBase::accept(zelk::type *statements)
 {
+    if (builder_.too_deep())
+        return false;
     parse_result.payload = TreeBuilder::handle(statements);
+    return true;
 }
 
 int infix_parse(CalculatorParser &parser);

@@ -29,11 +29,15 @@ public:
     virtual int parser_yylex(semantic_value *value, source_span *location);
 
     TreeBuilder &builder() { return builder_; }
-    // The rule for the whole input hands over the statement list.
-    void accept(zelk::type *statements);
+    // The rule for the whole input hands over the statement list; false
+    // when the tree is too deep to keep.
+    bool accept(zelk::type *statements);
     int line() const { return yylineno; }
 
 private:
+    // A token code beyond every grammar's tokens.
+    static constexpr int tooDeep = 1000;
+
     // Declared before parse_result, so it outlives it: the builder's handles
     // are released after the result's.
     TreeBuilder builder_;

@@ -49,7 +49,11 @@ static void rpn_error(source_span *, CalculatorParserRPN &parser, const char *me
 %%
 
 input
-    : statement_list            { parser.accept($1.node); YYACCEPT; }
+    : statement_list            { if (!parser.accept($1.node)) {
+                                      parser.yyerror("parse error");
+                                      YYABORT;
+                                  }
+                                  YYACCEPT; }
     ;
 
 statement_list

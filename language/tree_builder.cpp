@@ -1,7 +1,8 @@
-// Node construction for the grammar actions, with the bounds on vector
-// literals (see tree_builder.h).
+// Node construction for the grammar actions, with the bounds on what a tree
+// may cost (see tree_builder.h).
 #include "language/tree_builder.h"
 
+#include <algorithm>
 #include <limits>
 #include <utility>
 
@@ -26,42 +27,69 @@ std::size_t saturating_multiply(std::size_t a, std::size_t b)
 
 TreeBuilder::~TreeBuilder()
 {
-    // Newest first: a parent goes before its children, so releasing a node
-    // only ever drops its children's counts to the builder's own handles.
+    // Newest first. made_ lists every node after its children, so when a
+    // node's last handle goes, each of its children still has the handle
+    // kept here: no release ever cascades down the tree.
     while (!made_.empty())
         made_.pop_back();
 }
 
-zelk::type *TreeBuilder::keep(zelk::node_ptr node)
+TreeBuilder::Cost TreeBuilder::cost(const zelk::type *node) const
 {
-    made_.push_back(std::move(node));
-    return made_.back().get();
+    auto found = costs_.find(node);
+    return found == costs_.end() ? Cost{1, 1} : found->second;
 }
 
-zelk::type *TreeBuilder::keep_weighted(zelk::node_ptr node, std::size_t weight)
+void TreeBuilder::set_cost(const zelk::type *node, Cost cost)
 {
-    zelk::type *kept = keep(std::move(node));
-    if (weight > 1)
-        weights_[kept] = weight;
+    if (cost.depth > maximumDepth)
+        too_deep_ = true;
+    if (cost.weight > 1 || cost.depth > 1)
+        costs_[node] = cost;
+}
+
+zelk::type *TreeBuilder::keep(zelk::node_ptr node, std::initializer_list<const zelk::type *> children)
+{
+    made_.push_back(std::move(node));
+    zelk::type *kept = made_.back().get();
+    if (children.size() != 0) {
+        Cost total{0, 0};
+        for (const zelk::type *child : children) {
+            const Cost c = cost(child);
+            total.weight = saturating_add(total.weight, c.weight);
+            total.depth = std::max(total.depth, c.depth);
+        }
+        total.depth += 1;
+        set_cost(kept, total);
+    }
     return kept;
 }
 
-std::size_t TreeBuilder::weight(const zelk::type *node) const
+void TreeBuilder::renew(const zelk::type *container)
 {
-    auto found = weights_.find(node);
-    return found == weights_.end() ? 1 : found->second;
+    std::size_t &slot = container_slots_[container];
+    if (slot + 1 == made_.size())
+        return;
+    made_.push_back(std::move(made_[slot]));  // leaves an empty handle behind
+    slot = made_.size() - 1;
 }
 
 zelk::type *TreeBuilder::statement_list(zelk::type *statement, int line)
 {
     zelk::statement_list list;
     list.emplace_back(handle(statement), line);
-    return keep(zelk::make_statements(std::move(list)));
+    zelk::type *node = keep(zelk::make_statements(std::move(list)), {statement});
+    container_slots_[node] = made_.size() - 1;
+    return node;
 }
 
 void TreeBuilder::append_statement(zelk::type *list, zelk::type *statement, int line)
 {
     static_cast<zelk::type_t<zelk::statement_list> *>(list)->payload.emplace_back(handle(statement), line);
+    const Cost before = cost(list);
+    const Cost added = cost(statement);
+    set_cost(list, {saturating_add(before.weight, added.weight), std::max(before.depth, added.depth + 1)});
+    renew(list);
 }
 
 zelk::type *TreeBuilder::variable(char letter)
@@ -102,7 +130,9 @@ zelk::type *TreeBuilder::degrees(const floating &degrees, const floating &minute
 
 zelk::type *TreeBuilder::vector_literal()
 {
-    return keep(zelk::make_vector({}));
+    zelk::type *node = keep(zelk::make_vector({}));
+    container_slots_[node] = made_.size() - 1;
+    return node;
 }
 
 bool TreeBuilder::grow(zelk::type *vector, zelk::type *element, std::size_t copies)
@@ -110,16 +140,18 @@ bool TreeBuilder::grow(zelk::type *vector, zelk::type *element, std::size_t copi
     if (copies == 0)
         return true;
     auto &elements = static_cast<zelk::type_t<zelk::vector_literal> *>(vector)->payload;
-    // An empty literal weighs 1 like any node; its elements replace that.
-    const std::size_t before = elements.empty() ? 0 : weight(vector);
-    const std::size_t added = saturating_multiply(copies, weight(element));
-    const std::size_t total = saturating_add(before, added);
+    // An empty literal costs 1 like any node; its elements replace that.
+    const Cost before = elements.empty() ? Cost{0, 1} : cost(vector);
+    const Cost child = cost(element);
+    const std::size_t added = saturating_multiply(copies, child.weight);
+    const std::size_t total = saturating_add(before.weight, added);
     const std::size_t parse_total = saturating_add(parse_elements_, added);
     if (total > maximumElements || parse_total > maximumParseElements)
         return false;
-    weights_[vector] = total;
     parse_elements_ = parse_total;
     elements.insert(elements.end(), copies, handle(element));
+    set_cost(vector, {total, std::max(before.depth, child.depth + 1)});
+    renew(vector);
     return true;
 }
 
@@ -150,12 +182,10 @@ bool TreeBuilder::repeat_last(zelk::type *vector)
 
 zelk::type *TreeBuilder::assignment(char letter, zelk::type *expression, source_span definition)
 {
-    const auto length = definition.end - definition.begin;
     const bool representable = definition.end <= static_cast<std::size_t>(std::numeric_limits<int>::max());
-    return keep_weighted(zelk::make_assignment(letter, handle(expression),
-                                               representable ? static_cast<int>(definition.begin) : -1,
-                                               representable ? static_cast<int>(length) : -1),
-                         weight(expression));
+    const int begin = representable ? static_cast<int>(definition.begin) : -1;
+    const int length = representable ? static_cast<int>(definition.end - definition.begin) : -1;
+    return keep(zelk::make_assignment(letter, handle(expression), begin, length), {expression});
 }
 
 zelk::type *TreeBuilder::increment(char letter, binary_real step)
@@ -166,7 +196,7 @@ zelk::type *TreeBuilder::increment(char letter, binary_real step)
 
 zelk::type *TreeBuilder::cached(zelk::type *expression)
 {
-    return keep_weighted(zelk::make_cached(handle(expression)), weight(expression));
+    return keep(zelk::make_cached(handle(expression)), {expression});
 }
 
 zelk::type *TreeBuilder::add(zelk::type *left, zelk::type *right)
@@ -216,14 +246,12 @@ zelk::type *TreeBuilder::factorial(zelk::type *operand)
 
 zelk::type *TreeBuilder::dot(zelk::type *left, zelk::type *right)
 {
-    return keep_weighted(zelk::make_function(builtin_dot, handle(left), handle(right)),
-                         saturating_add(weight(left), weight(right)));
+    return keep(zelk::make_function(builtin_dot, handle(left), handle(right)), {left, right});
 }
 
 zelk::type *TreeBuilder::cross(zelk::type *left, zelk::type *right)
 {
-    return keep_weighted(zelk::make_function(builtin_cross, handle(left), handle(right)),
-                         saturating_add(weight(left), weight(right)));
+    return keep(zelk::make_function(builtin_cross, handle(left), handle(right)), {left, right});
 }
 
 zelk::type *TreeBuilder::call(nullary_real f)
@@ -233,39 +261,35 @@ zelk::type *TreeBuilder::call(nullary_real f)
 
 zelk::type *TreeBuilder::call(unary_real f, zelk::type *operand)
 {
-    return keep_weighted(zelk::make_function(f, handle(operand)), weight(operand));
+    return keep(zelk::make_function(f, handle(operand)), {operand});
 }
 
 zelk::type *TreeBuilder::call(binary_real f, zelk::type *left, zelk::type *right)
 {
-    return keep_weighted(zelk::make_function(f, handle(left), handle(right)),
-                         saturating_add(weight(left), weight(right)));
+    return keep(zelk::make_function(f, handle(left), handle(right)), {left, right});
 }
 
 zelk::type *TreeBuilder::call(ternary_real f, zelk::type *first, zelk::type *second, zelk::type *third)
 {
-    return keep_weighted(zelk::make_function(f, handle(first), handle(second), handle(third)),
-                         saturating_add(saturating_add(weight(first), weight(second)), weight(third)));
+    return keep(zelk::make_function(f, handle(first), handle(second), handle(third)), {first, second, third});
 }
 
 zelk::type *TreeBuilder::call(unary_integer f, zelk::type *operand)
 {
-    return keep_weighted(zelk::make_function(f, handle(operand)), weight(operand));
+    return keep(zelk::make_function(f, handle(operand)), {operand});
 }
 
 zelk::type *TreeBuilder::call(binary_integer f, zelk::type *left, zelk::type *right)
 {
-    return keep_weighted(zelk::make_function(f, handle(left), handle(right)),
-                         saturating_add(weight(left), weight(right)));
+    return keep(zelk::make_function(f, handle(left), handle(right)), {left, right});
 }
 
 zelk::type *TreeBuilder::call(unary_vector f, zelk::type *operand)
 {
-    return keep_weighted(zelk::make_function(f, handle(operand)), weight(operand));
+    return keep(zelk::make_function(f, handle(operand)), {operand});
 }
 
 zelk::type *TreeBuilder::call(binary_vector f, zelk::type *left, zelk::type *right)
 {
-    return keep_weighted(zelk::make_function(f, handle(left), handle(right)),
-                         saturating_add(weight(left), weight(right)));
+    return keep(zelk::make_function(f, handle(left), handle(right)), {left, right});
 }

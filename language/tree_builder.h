@@ -6,14 +6,17 @@
 // leaks nothing, and the handles are let go newest first, parents before
 // children, so that even a deep tree is freed without deep recursion.
 //
-// It also bounds what a vector literal can expand to: a repetition count
-// («[x{3}]») multiplies the work of evaluating the literal, and nested
-// repetitions multiply again, so one literal may stand for at most
-// maximumElements element evaluations and one parse for at most
-// maximumParseElements.
+// It also bounds what a tree can cost. A repetition count («[x{3}]»)
+// multiplies the work of evaluating a vector literal, and nested repetitions
+// multiply again, so one literal may stand for at most maximumElements
+// element evaluations and one parse for at most maximumParseElements. And a
+// tree may be at most maximumDepth nodes deep: left-associative chains
+// («1+1+1...») grow without deepening the parser stacks, and a tree that
+// an assignment stores is released recursively when the variable changes.
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <unordered_map>
 #include <vector>
 
@@ -26,6 +29,7 @@ class TreeBuilder {
 public:
     static constexpr std::size_t maximumElements = 1000000;
     static constexpr std::size_t maximumParseElements = 10000000;
+    static constexpr int maximumDepth = 10000;
 
     TreeBuilder() = default;
     ~TreeBuilder();
@@ -34,6 +38,9 @@ public:
 
     // A handle to a node this builder made.
     static zelk::node_ptr handle(zelk::type *node) { return zelk::node_ptr(node); }
+
+    // Whether some node went beyond maximumDepth; the parse must then fail.
+    bool too_deep() const { return too_deep_; }
 
     zelk::type *statement_list(zelk::type *statement, int line);
     void append_statement(zelk::type *list, zelk::type *statement, int line);
@@ -86,14 +93,23 @@ public:
     zelk::type *call(binary_vector f, zelk::type *left, zelk::type *right);
 
 private:
-    zelk::type *keep(zelk::node_ptr node);
-    // Element evaluations a node stands for (1 unless it holds a vector
-    // literal with repetitions).
-    std::size_t weight(const zelk::type *node) const;
-    zelk::type *keep_weighted(zelk::node_ptr node, std::size_t weight);
+    struct Cost {
+        std::size_t weight;  // element evaluations the node stands for
+        int depth;           // levels of nodes, itself included
+    };
+
+    // Keeps a new node whose children are given, and works out its cost.
+    zelk::type *keep(zelk::node_ptr node, std::initializer_list<const zelk::type *> children = {});
+    Cost cost(const zelk::type *node) const;
+    void set_cost(const zelk::type *node, Cost cost);
+    // A list or vector that gained a child moves to the newest place of
+    // made_, so that made_ always lists a node after all of its children.
+    void renew(const zelk::type *container);
     bool grow(zelk::type *vector, zelk::type *element, std::size_t copies);
 
     std::vector<zelk::node_ptr> made_;
-    std::unordered_map<const zelk::type *, std::size_t> weights_;
+    std::unordered_map<const zelk::type *, Cost> costs_;
+    std::unordered_map<const zelk::type *, std::size_t> container_slots_;
     std::size_t parse_elements_ = 0;
+    bool too_deep_ = false;
 };
