@@ -142,9 +142,13 @@ Decode read_depot(File& file, const std::uint8_t* header) {
         ++read;
         return true;
     };
-    for (std::size_t i = 0; i < header_depot_slots && read < depot_blocks; ++i)
-        if (!take(read_le32(header + 0x4C + 4 * i)))
+    for (std::size_t i = 0; i < header_depot_slots && read < depot_blocks; ++i) {
+        const std::uint32_t block = read_le32(header + 0x4C + 4 * i);
+        if (block == free_block || block == end_of_chain || block == depot_block)
+            return decode_ok;  // fewer depot blocks than announced: the rest stays free
+        if (!take(block))
             return decode_read;
+    }
 
     std::uint32_t extension = read_le32(header + 0x44);
     for (std::uint32_t e = 0; e < extension_count && read < depot_blocks; ++e) {

@@ -1,0 +1,451 @@
+// BIFF record decoding, seen through the CSV of the first worksheet: each
+// record kind's main path, the sheet bounds, which substream is the first
+// worksheet, shared strings across CONTINUE records, and records that are
+// truncated, oversized or lie about their counts.
+#include "import/biff_decoder.h"
+#include "import/workbook.h"
+
+#include "tests/import/biff_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+namespace {
+
+using namespace xls_test;
+
+std::string csv(const Biff& b) {
+    return xls::convert_biff_stream(b.bytes.data(), b.bytes.size());
+}
+
+// A BIFF8 workbook: globals with the given XF formats and shared strings,
+// then one worksheet whose records `sheet` adds.
+Biff workbook(const std::function<void(Biff&)>& sheet, const std::vector<unsigned>& formats = {},
+              const std::vector<SstString>& strings = {}) {
+    Biff b;
+    b.globals(formats);
+    if (!strings.empty())
+        b.sst(strings);
+    b.eof();
+    b.bof();
+    sheet(b);
+    b.eof();
+    return b;
+}
+
+std::size_t lines(const std::string& s) {
+    return std::size_t(std::count(s.begin(), s.end(), '\n'));
+}
+
+struct SheetCase {
+    const char* name;
+    std::function<void(Biff&)> sheet;
+    std::string expected;
+};
+
+class Records : public ::testing::TestWithParam<SheetCase> {};
+
+TEST_P(Records, GiveTheirCells) {
+    EXPECT_EQ(csv(workbook(GetParam().sheet)), GetParam().expected);
+}
+
+const SheetCase record_cases[] = {
+    {"NumbersAndText",
+     [](Biff& b) { b.number(0, 0, 1).label(0, 1, "a").number(1, 0, 2.5); }, "1,a\n2.5,\n"},
+    {"FormattedEmptyCell", [](Biff& b) { b.blank(2, 2, 0); }, ",,\n,,\n,,\n"},
+    {"NumberFullPrecision", [](Biff& b) { b.number(0, 0, 0.1 + 0.2).number(0, 1, -1e-300); },
+     "0.3,-1e-300\n"},
+    {"Label16", [](Biff& b) { b.label16(0, 0, u"\u00e9<"); }, "\xC3\xA9&lt;\n"},
+    {"Label16Empty", [](Biff& b) { b.label16(0, 0, u"").number(0, 1, 1); }, " ,1\n"},
+    {"LabelCommaSplitsField", [](Biff& b) { b.label(0, 0, "a,b").number(0, 1, 1); }, "a,b,1\n"},
+    {"RkInteger", [](Biff& b) { b.rk(0, 0, rk_integer(42)).rk(0, 1, rk_integer(-7)); }, "42,-7\n"},
+    {"RkDouble", [](Biff& b) { b.rk(0, 0, rk_double(2.5)).rk(0, 1, rk_double(100) | 1); }, "2.5,1\n"},
+    {"RkHundredths", [](Biff& b) { b.rk(0, 0, rk_integer(1234) | 1); }, "12.34\n"},
+    // Without XF records the stored text is written as it is.
+    {"MulrkLeadingSpace",
+     [](Biff& b) { b.mulrk(0, 1, {{0, rk_integer(42)}, {0, rk_double(0.5)}}).rk(1, 0, rk_integer(42)); },
+     ", 42,0.5\n42,,\n"},
+    {"Mulblank", [](Biff& b) { b.mulblank(1, 2, {0, 0, 0}); }, ",,,,\n,,,,\n"},
+    {"BoolErr",
+     [](Biff& b) { b.boolerr(0, 0, 1, false).boolerr(0, 1, 0, false).boolerr(0, 2, 7, true).boolerr(0, 3, 42, true); },
+     "TRUE,FALSE,#DIV/0!,#N/A\n"},
+    {"FormulaResults",
+     [](Biff& b) {
+         b.formula(0, 0, 3).formula_special(0, 1, 1, 1).formula_special(0, 2, 2, 15);
+     },
+     "3,TRUE,#VALUE!\n"},
+    {"FormulaString", [](Biff& b) { b.formula_special(0, 1, 0, 0).string8("xy"); }, ",xy\n"},
+    {"FormulaString16", [](Biff& b) { b.formula_special(0, 0, 0, 0).string16(u"\u03c0"); }, "\xCF\x80\n"},
+    {"SecondStringRewritesTheCell",
+     [](Biff& b) { b.formula_special(0, 0, 0, 0).string8("one").string8("two"); }, "two\n"},
+    {"ArrayAfterFormula",
+     [](Biff& b) {
+         b.formula(0, 0, 1).array(0, 1, 0, 1).formula(0, 1, 2).formula(1, 0, 3).formula(1, 1, 4);
+     },
+     "Array,2\n3,4\n"},
+    {"MergedColumnsFold",
+     [](Biff& b) {
+         for (unsigned r = 0; r < 2; ++r)
+             b.label(r, 0, "A").label(r, 1, "B").label(r, 2, "C").label(r, 3, "D");
+         b.merged({{0, 0, 1, 2}});
+     },
+     "A,B,D\nA,B,C,D\n"},
+    {"MergedOverRows",
+     [](Biff& b) {
+         b.label(0, 0, "x").blank(1, 0).blank(0, 1).blank(1, 1).number(0, 2, 1).number(1, 2, 2);
+         b.merged({{0, 1, 0, 1}});
+     },
+     "x,1\n,2\n"},
+    {"MergedBeyondTheSheetIsClamped",
+     [](Biff& b) { b.label(0, 0, "a").blank(0, 1).number(0, 2, 1).merged({{0, 60000, 0, 60000}}); }, "a\n"},
+    {"RowWithoutCellsChangesNothing", [](Biff& b) { b.number(0, 0, 1).row(0, 0, 0, 0x80, 0); }, "1\n"},
+    {"RowExtendsTheSheet", [](Biff& b) { b.number(0, 0, 1).row(2, 0, 3); }, "1,,\n,,\n,,\n"},
+    {"RowWithDefaultFormat", [](Biff& b) { b.row(0, 1, 3, 0x80, 0).label(1, 0, "z"); }, ",,\nz,,\n"},
+    {"ColumnLimit", [](Biff& b) { b.number(0, 256, 1).number(0, 257, 2); },
+     std::string(256, ',') + "1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Biff8, Records, ::testing::ValuesIn(record_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(RowLimits, RowsPastTheLimitAreDroppedByVersion) {
+    auto last_line_count = [](unsigned version, unsigned row) {
+        Biff b;
+        b.globals({}, version).eof().bof(0x10, version);
+        b.number(0, 0, 1).number(row, 0, 2).eof();
+        return lines(csv(b));
+    };
+    EXPECT_EQ(last_line_count(0x0600, 32766), 32767u);
+    EXPECT_EQ(last_line_count(0x0600, 32767), 1u);
+    EXPECT_EQ(last_line_count(0x0600, 65535), 1u);
+    EXPECT_EQ(last_line_count(0x0500, 16383), 16384u);
+    EXPECT_EQ(last_line_count(0x0500, 16384), 1u);
+    // Each conversion starts afresh: a BIFF5 workbook does not lower the
+    // limit of the BIFF8 one converted after it.
+    EXPECT_EQ(last_line_count(0x0600, 32766), 32767u);
+}
+
+TEST(RowLimits, RangesAreClampedToTheSheet) {
+    // ARRAY and ROW ranges far past the sheet: clamped, and the loops over
+    // 16-bit and 8-bit bounds end.
+    const std::string array = csv(workbook([](Biff& b) { b.array(32765, 65535, 254, 255); }));
+    EXPECT_EQ(lines(array), 32767u);
+    EXPECT_EQ(array.substr(array.size() - 13), ",Array,Array\n");
+    const std::string row = csv(workbook([](Biff& b) { b.row(65535, 0, 65535, 0x80, 0).row(3, 250, 65535, 0x80, 0); }));
+    EXPECT_EQ(lines(row), 4u);
+    EXPECT_EQ(row.substr(0, row.find('\n')), std::string(256, ','));
+}
+
+TEST(Biff5, LabelsAndStringFormulas) {
+    Biff b;
+    b.globals({}, 0x0500).eof().bof(0x10, 0x0500);
+    b.label5(0, 0, "old").formula_special(0, 1, 0, 0).string5("abc");
+    b.eof();
+    // The string formula keeps its last character.
+    EXPECT_EQ(csv(b), "old,abc\n");
+}
+
+TEST(Dispatch, RecordsSharingALowByteAddNoCells) {
+    // DV (0x01BE) and 0x08xx records share their low byte with cell
+    // records; chart records (0x10xx) likewise.
+    const std::string out = csv(workbook([](Biff& b) {
+        b.number(0, 0, 1);
+        b.record(0x01BE, Biff::cell(5, 5, 0));
+        b.record(0x0803, Bytes(14, 0x40));
+        b.record(0x087E, Bytes(10, 0x01));
+        b.record(0x10FD, Bytes(10, 0x01));
+    }));
+    EXPECT_EQ(out, "1\n");
+}
+
+TEST(Dispatch, EveryBofIdStartsASubstream) {
+    for (unsigned id : {0x0809u, 0x0409u, 0x0209u, 0x0009u}) {
+        Biff b;
+        b.globals().eof();
+        b.bof(0x10, 0x0600, id).number(0, 0, 7).eof();
+        EXPECT_EQ(csv(b), "7\n") << std::hex << id;
+    }
+}
+
+struct PageCase {
+    const char* name;
+    std::function<void(Biff&)> stream;
+    std::string expected;
+};
+
+TEST(Pages, OnlyTheFirstWorksheetIsWritten) {
+    const PageCase cases[] = {
+        {"chart sheet first",
+         [](Biff& b) {
+             b.bof(0x20).number(0, 0, 99).eof();
+             b.bof(0x10).number(0, 0, 1).eof();
+         },
+         "1\n"},
+        {"macro sheet first",
+         [](Biff& b) {
+             b.bof(0x40).number(0, 0, 99).eof();
+             b.bof(0x10).number(0, 0, 1).eof();
+         },
+         "1\n"},
+        {"second worksheet ignored",
+         [](Biff& b) {
+             b.bof(0x10).number(0, 0, 1).eof();
+             b.bof(0x10).number(0, 0, 2).number(3, 3, 3).eof();
+         },
+         "1\n"},
+        {"embedded chart inside the sheet",
+         [](Biff& b) {
+             b.bof(0x10).label(0, 0, "A").label(0, 1, "B").label(0, 2, "C");
+             b.bof(0x20).number(5, 5, 99).eof();  // the chart's own cached data
+             b.number(1, 0, 2);
+             b.merged({{0, 0, 0, 1}});  // after the chart, still this sheet's
+             b.eof();
+         },
+         "A,C\n2,,\n"},
+    };
+    for (const PageCase& c : cases) {
+        Biff b;
+        b.globals().eof();
+        c.stream(b);
+        EXPECT_EQ(csv(b), c.expected) << c.name;
+    }
+}
+
+TEST(Pages, NoWorksheetWritesNothingAndSaysSo) {
+    Biff b;
+    b.globals().number(0, 0, 1).eof();
+    ::testing::internal::CaptureStderr();
+    EXPECT_EQ(csv(b), "");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error - Page not in range during extraction.");
+}
+
+std::string sheet_of_strings(const std::vector<SstString>& strings, std::size_t limit, int width) {
+    Biff b;
+    b.globals().sst(strings, limit, width).eof().bof();
+    for (unsigned i = 0; i < strings.size(); ++i)
+        b.labelsst(i, 0, i);
+    b.eof();
+    return csv(b);
+}
+
+std::string utf8_of(const std::u16string& s) {
+    std::string out;
+    for (char16_t c : s) {
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+TEST(SharedStrings, ContinuedStringsDecodeByCharacters) {
+    std::u16string latin, greek;
+    for (int i = 0; i < 300; ++i) {
+        latin += char16_t('a' + i % 26);
+        greek += char16_t(i % 3 ? 0x3B1 + i % 20 : 'x');
+    }
+    SstString rich = narrow("rich text");
+    rich.runs = 40;
+    SstString far_east = wide(u"\u6f22\u5b57 and more");
+    far_east.extension = 150;
+    SstString both = narrow(std::string(120, 'q'));
+    both.runs = 10;
+    both.extension = 30;
+    const std::vector<SstString> strings = {narrow("first"), narrow(std::string(latin.begin(), latin.end())),
+                                            wide(greek), rich, far_east, both, wide(latin), narrow("last")};
+    std::string expected;
+    for (const SstString& s : strings)
+        expected += utf8_of(s.text) + "\n";
+    // Limits that split headers away, characters in odd places and the run
+    // and extension bytes; continuations of either width.
+    for (std::size_t limit : {8224u, 100u, 37u, 64u}) {
+        for (int width : {0, 1, 2})
+            EXPECT_EQ(sheet_of_strings(strings, limit, width), expected) << limit << " " << width;
+    }
+}
+
+TEST(SharedStrings, LongStringsAcrossManyContinuations) {
+    const std::string text(30000, 'z');
+    EXPECT_EQ(sheet_of_strings({narrow("a"), narrow(text), narrow("b")}, 8224, 0), "a\n" + text + "\nb\n");
+}
+
+TEST(SharedStrings, IndexesAndEmptyStrings) {
+    const std::string out = csv(workbook(
+        [](Biff& b) { b.labelsst(0, 0, 0).labelsst(0, 1, 1).labelsst(0, 2, 2).labelsst(0, 3, 3).labelsst(0, 4, 0xFFFFFFFFu); },
+        {}, {narrow("a"), narrow(""), narrow("c")}));
+    // An empty string leaves its slot empty; an index past the table adds no cell.
+    EXPECT_EQ(out, "a,String Table Error,c\n");
+}
+
+TEST(NumberFormats, CustomFormatsKeepFullPrecisionWhateverTheXfCount) {
+    for (unsigned count : {1u, 64u, 65u, 200u}) {
+        std::vector<unsigned> formats(count, 0);
+        formats[0] = 164;
+        const std::string out = csv(workbook(
+            [](Biff& b) { b.number(0, 0, 1234, 0).rk(0, 1, rk_integer(1234), 0).mulrk(0, 2, {{0, rk_integer(7)}}); },
+            formats));
+        EXPECT_EQ(out, "1234,1234,7\n") << count;
+    }
+}
+
+TEST(NumberFormats, BuiltInFormatsAndDateSystem) {
+    Biff b;
+    b.globals({0, 14, 3, 10, 18});
+    b.datemode(1).eof().bof();
+    b.number(0, 0, 39000, 1).number(0, 1, 1234567, 2).number(0, 2, 0.5, 3).number(0, 3, 0.75, 4);
+    b.number(0, 4, 5, 9);  // XF index past the table: plain text
+    b.eof();
+    // The grouped number's separators split its field.
+    EXPECT_EQ(csv(b), "10-10-10,1,234,567,50.00%,6:00 PM,5\n");
+}
+
+// Hostile records: each must leave the decoder standing and what can be
+// read must still be read.
+struct HostileCase {
+    const char* name;
+    std::function<void(Biff&)> sheet;
+    std::string expected;
+};
+
+class Hostile : public ::testing::TestWithParam<HostileCase> {};
+
+TEST_P(Hostile, StaysInsideTheRecord) {
+    EXPECT_EQ(csv(workbook(GetParam().sheet, {}, {narrow("s0")})), GetParam().expected);
+}
+
+Bytes header(unsigned row, unsigned column) {
+    return Biff::cell(row, column, 0);
+}
+
+const HostileCase hostile_cases[] = {
+    {"TruncatedNumber", [](Biff& b) { b.record(0x0203, header(0, 1)).number(0, 0, 1); }, "1,0\n"},
+    {"EmptyRecords", [](Biff& b) { b.record(0x0203, {}).record(0x00FD, {}).record(0x00BD, {}).number(0, 0, 1); }, "1\n"},
+    {"MulrkCountBeyondData",
+     [](Biff& b) {
+         Bytes d = header(0, 0);
+         d.resize(4);
+         put16(d, 0);
+         put32(d, rk_integer(5));
+         put16(d, 60000);  // last column far beyond the one entry present
+         b.record(0x00BD, d);
+     },
+     " 5\n"},
+    {"MulrkLastBeforeFirst",
+     [](Biff& b) {
+         Bytes d = header(0, 5);
+         d.resize(4);
+         put16(d, 0);
+         put32(d, rk_integer(5));
+         put16(d, 2);
+         b.record(0x00BD, d).number(0, 0, 1);
+     },
+     "1\n"},
+    {"MulblankCountBeyondData",
+     [](Biff& b) {
+         Bytes d = header(1, 0);
+         d.resize(4);
+         put16(d, 0);
+         put16(d, 65535);
+         b.record(0x00BE, d);
+     },
+     "\n\n"},
+    {"LabelSstIndexHuge", [](Biff& b) { b.labelsst(0, 0, 0x7FFFFFFF).labelsst(0, 1, 0); }, ",s0\n"},
+    {"LabelSstLongerThanBuffer",
+     [](Biff& b) {
+         Bytes d = header(0, 0);
+         put32(d, 0);
+         d.resize(9000, 0x41);
+         b.record(0x00FD, d).number(0, 1, 1);
+     },
+     ",1\n"},
+    {"StringLengthBeyondRecord",
+     [](Biff& b) {
+         Bytes d;
+         put16(d, 3);  // three 16-bit characters announced, two present
+         d.push_back(1);
+         d.insert(d.end(), {'a', 0, 'b', 0});
+         b.formula_special(0, 0, 0, 0).record(0x0207, d);
+     },
+     "ab\n"},
+    {"StringShorterThanItsHeader",
+     [](Biff& b) { b.formula_special(0, 0, 0, 0).record(0x0207, {5, 0}).number(0, 1, 1); }, ",1\n"},
+    {"Label8CountBeyondRecord",
+     [](Biff& b) {
+         Bytes d = header(0, 0);
+         put16(d, 200);
+         d.push_back(0);
+         d.insert(d.end(), {'a', 'b'});
+         b.record(0x0204, d).number(0, 1, 1);
+     },
+     ",1\n"},
+    {"OversizedRecordIsNotDecoded",
+     [](Biff& b) {
+         Bytes d = header(0, 0);
+         put_double(d, 5);
+         d.resize(9000, 0);
+         b.record(0x0203, d).number(0, 1, 1);
+     },
+     ",1\n"},
+    {"MergedCountBeyondData",
+     [](Biff& b) {
+         b.label(0, 0, "a").label(0, 1, "b").label(0, 2, "c");
+         Bytes d;
+         put16(d, 5000);
+         for (unsigned v : {0u, 0u, 0u, 1u})
+             put16(d, v);
+         b.record(0x00E5, d);
+     },
+     "a,c\n"},
+    {"ContinueAfterCell",
+     [](Biff& b) { b.number(0, 0, 1).record(0x003C, Bytes(30, 0)).number(0, 1, 2); }, "1,2\n"},
+    {"HugeArrayRepeated",
+     [](Biff& b) {
+         for (int i = 0; i < 40; ++i)
+             b.array(0, 65535, 0, 255);
+         b.number(0, 0, 1);
+     },
+     ""},  // checked below by size only
+};
+
+INSTANTIATE_TEST_SUITE_P(Records, Hostile, ::testing::ValuesIn(std::begin(hostile_cases), std::end(hostile_cases) - 1),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HostileRanges, RepeatedSheetSizedArraysEndSoon) {
+    const HostileCase& c = hostile_cases[std::size(hostile_cases) - 1];
+    const std::string out = csv(workbook(c.sheet));
+    EXPECT_EQ(lines(out), 32767u);
+    EXPECT_EQ(out.substr(0, 8), "1,Array,");
+}
+
+TEST(SharedStrings, HeaderFlagsWithoutKnownExtrasStopTheTable) {
+    // Flags 0x10 announce no header this decoder knows: the strings after
+    // it are not stored, and the ones before it still are.
+    Biff b;
+    b.globals();
+    Bytes d;
+    put32(d, 3);
+    put32(d, 3);
+    put16(d, 1);
+    d.push_back(0);
+    d.push_back('a');
+    put16(d, 1);
+    d.push_back(0x10);
+    d.push_back('b');
+    put16(d, 1);
+    d.push_back(0);
+    d.push_back('c');
+    b.record(0x00FC, d).eof().bof();
+    b.labelsst(0, 0, 0).labelsst(0, 1, 1).labelsst(0, 2, 2).number(0, 3, 1).eof();
+    EXPECT_EQ(csv(b), "a,,,1\n");
+}
+
+}  // namespace
