@@ -64,14 +64,12 @@ normed integer_arithmetic(binary_real f, long long a, long long b)
 
 normed numbers(binary_real f, const normed& a, const normed& b)
 {
-    const bool arithmetic = is_arithmetic(f);
-    if (arithmetic) {
+    if (is_arithmetic(f)) {
         if (a.is_integer() && b.is_integer())
             return integer_arithmetic(f, a.integer(), b.integer());
-        const bool exact_a = !a.is_real() || integral(a.real());
-        const bool exact_b = !b.is_real() || integral(b.real());
         // A fraction meets an integer, another fraction or an integral real.
-        if ((a.is_fraction() || b.is_fraction()) && exact_a && exact_b)
+        if ((a.is_fraction() || b.is_fraction()) && (!a.is_real() || integral(a.real()))
+            && (!b.is_real() || integral(b.real())))
             return fraction_arithmetic(f, as_fraction(a), as_fraction(b));
     }
     return normed(f(to_floating(a), to_floating(b)));
@@ -81,6 +79,9 @@ normed numbers(binary_real f, const normed& a, const normed& b)
 
 normed apply_binary(binary_real f, const normed& a, const normed& b)
 {
+    // Two reals, the common case of graph sampling, go straight through.
+    if (a.is_real() && b.is_real())
+        return normed(f(a.real(), b.real()));
     if (a.is_text())
         return a;
     if (b.is_text())

@@ -7,7 +7,6 @@
 // the stack of the thread that evaluates.
 #include "engine/evaluator.h"
 
-#include <cctype>
 #include <cmath>
 #include <cinttypes>
 #include <cstdio>
@@ -38,8 +37,8 @@ struct initial_texts {
 
 int slot(char letter)
 {
-    const unsigned char c = static_cast<unsigned char>(letter);
-    return std::tolower(c) & 0x7F;
+    const int c = static_cast<unsigned char>(letter) & 0x7F;
+    return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c;
 }
 
 enum class node_kind {
@@ -74,14 +73,20 @@ node_kind classify(const type& node)
 {
     using namespace zelk;
     const void* id = node.holder_id();
-    if (is_kind<statement_list>(id))
-        return node_kind::statements;
+    // Each node is exactly one holder class, so the order of the tests only
+    // matters for speed: the kinds of graph expressions come first.
+    if (is_kind<binary_real_node>(id))
+        return node_kind::binary_real;
     if (is_kind<variable_reference>(id))
         return node_kind::variable;
-    if (is_kind<long long>(id))
-        return node_kind::integer;
     if (is_kind<floating>(id))
         return node_kind::real;
+    if (is_kind<unary_real_node>(id))
+        return node_kind::unary_real;
+    if (is_kind<statement_list>(id))
+        return node_kind::statements;
+    if (is_kind<long long>(id))
+        return node_kind::integer;
     if (is_kind<fraction>(id))
         return node_kind::fraction;
     if (is_kind<vector_literal>(id))
@@ -100,10 +105,6 @@ node_kind classify(const type& node)
         return node_kind::binary_integer;
     if (is_kind<nullary_real_node>(id))
         return node_kind::nullary_real;
-    if (is_kind<unary_real_node>(id))
-        return node_kind::unary_real;
-    if (is_kind<binary_real_node>(id))
-        return node_kind::binary_real;
     if (is_kind<dot_product_node>(id))
         return node_kind::dot;
     if (is_kind<cross_product_node>(id))
@@ -536,8 +537,10 @@ zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle,
     case node_kind::variable:
         eval_variable(result, node, angle, percent, depth);
         break;
-    case node_kind::integer:
     case node_kind::real:
+        result = payload<floating>(node);
+        break;
+    case node_kind::integer:
     case node_kind::fraction:
         result = node;
         break;

@@ -21,26 +21,6 @@ using vector_holder = type_t<vector<normed>>;
 
 } // namespace
 
-normed::normed() noexcept : kind_(kind::integer)
-{
-    new (raw()) integer_holder(0LL);
-}
-
-normed::normed(long long value) noexcept : kind_(kind::integer)
-{
-    new (raw()) integer_holder(value);
-}
-
-normed::normed(const floating& value) noexcept : kind_(kind::real)
-{
-    new (raw()) real_holder(value);
-}
-
-normed::normed(const zelk::fraction& value) noexcept : kind_(kind::fraction)
-{
-    new (raw()) fraction_holder(value);
-}
-
 normed::normed(const std::string& text) : kind_(kind::text)
 {
     new (raw()) text_holder(text);
@@ -67,150 +47,47 @@ normed::normed(const type& value) : kind_(kind::integer)
     *this = value;
 }
 
-normed::normed(const normed& other) : kind_(other.kind_)
-{
-    copy_from(other);
-}
-
-normed::normed(normed&& other) noexcept : kind_(other.kind_)
-{
-    move_from(std::move(other));
-}
-
-normed::~normed()
-{
-    destroy();
-}
-
-normed& normed::operator=(const normed& other)
-{
-    if (this != &other) {
-        // Copy first: other may be an element of our own vector.
-        normed copy(other);
-        *this = std::move(copy);
-    }
-    return *this;
-}
-
-normed& normed::operator=(normed&& other) noexcept
-{
-    if (this != &other) {
-        // other may live inside the vector we are about to destroy.
-        normed keep(std::move(other));
-        destroy();
-        kind_ = keep.kind_;
-        move_from(std::move(keep));
-    }
-    return *this;
-}
-
 normed& normed::operator=(const type& value)
 {
     normed copy;
-    copy.destroy();
     if (is<std::string>(value)) {
-        copy.kind_ = kind::text;
-        new (copy.raw()) text_holder(payload_of<std::string>(value));
+        copy = normed(payload_of<std::string>(value));
     } else if (is<long long>(value)) {
-        copy.kind_ = kind::integer;
-        new (copy.raw()) integer_holder(payload_of<long long>(value));
+        copy = normed(payload_of<long long>(value));
     } else if (is<zelk::fraction>(value)) {
-        copy.kind_ = kind::fraction;
-        new (copy.raw()) fraction_holder(payload_of<zelk::fraction>(value));
+        copy = normed(payload_of<zelk::fraction>(value));
     } else if (is<floating>(value)) {
-        copy.kind_ = kind::real;
-        new (copy.raw()) real_holder(payload_of<floating>(value));
+        copy = normed(payload_of<floating>(value));
     } else if (is<zelk::vector<normed>>(value)) {
-        copy.kind_ = kind::vector;
-        new (copy.raw()) vector_holder(payload_of<zelk::vector<normed>>(value));
+        copy = normed(payload_of<zelk::vector<normed>>(value));
     } else {
-        copy.kind_ = kind::text;
-        new (copy.raw()) text_holder(internalFault);
+        copy = normed(internalFault);
     }
     return *this = std::move(copy);
 }
 
-void normed::copy_from(const normed& other)
+void normed::copy_resources(const normed& other)
 {
-    switch (other.kind_) {
-    case kind::text:
+    if (other.kind_ == kind::text)
         new (raw()) text_holder(other.text());
-        break;
-    case kind::integer:
-        new (raw()) integer_holder(other.integer());
-        break;
-    case kind::fraction:
-        new (raw()) fraction_holder(other.fraction());
-        break;
-    case kind::real:
-        new (raw()) real_holder(other.real());
-        break;
-    case kind::vector:
+    else
         new (raw()) vector_holder(other.elements());
-        break;
-    }
 }
 
-void normed::move_from(normed&& other) noexcept
+void normed::move_resources(normed&& other) noexcept
 {
-    switch (other.kind_) {
-    case kind::text:
+    if (other.kind_ == kind::text)
         new (raw()) text_holder(std::move(static_cast<text_holder&>(const_cast<type&>(other.get())).payload));
-        break;
-    case kind::vector:
+    else
         new (raw()) vector_holder(std::move(other.elements()));
-        break;
-    default:
-        copy_from(other);
-        break;
-    }
 }
 
-void normed::destroy() noexcept
+void normed::destroy_resources() noexcept
 {
-    // Numbers hold no resources; only texts and vectors need their destructor.
-    switch (kind_) {
-    case kind::text:
+    if (kind_ == kind::text)
         static_cast<text_holder*>(reinterpret_cast<type*>(raw()))->~text_holder();
-        break;
-    case kind::vector:
+    else
         static_cast<vector_holder*>(reinterpret_cast<type*>(raw()))->~vector_holder();
-        break;
-    case kind::integer:
-        static_cast<integer_holder*>(reinterpret_cast<type*>(raw()))->~integer_holder();
-        break;
-    case kind::fraction:
-        static_cast<fraction_holder*>(reinterpret_cast<type*>(raw()))->~fraction_holder();
-        break;
-    case kind::real:
-        static_cast<real_holder*>(reinterpret_cast<type*>(raw()))->~real_holder();
-        break;
-    }
-}
-
-bool normed::is_error() const
-{
-    return kind_ == kind::text && !text().empty();
-}
-
-const std::string& normed::text() const
-{
-    return static_cast<const text_holder&>(get()).payload;
-}
-
-long long normed::integer() const
-{
-    return static_cast<const integer_holder&>(get()).payload;
-}
-
-const zelk::fraction& normed::fraction() const
-{
-    return static_cast<const fraction_holder&>(get()).payload;
-}
-
-const floating& normed::real() const
-{
-    return static_cast<const real_holder&>(get()).payload;
 }
 
 const zelk::vector<normed>& normed::elements() const
@@ -223,9 +100,9 @@ zelk::vector<normed>& normed::elements()
     return static_cast<vector_holder&>(const_cast<type&>(get())).payload;
 }
 
-static_assert(sizeof(fraction_holder) <= 96, "normed storage too small for a fraction");
-static_assert(sizeof(vector_holder) <= 96, "normed storage too small for a vector");
-static_assert(sizeof(text_holder) <= 96, "normed storage too small for a text");
+static_assert(sizeof(fraction_holder) <= 80, "normed storage too small for a fraction");
+static_assert(sizeof(vector_holder) <= 80, "normed storage too small for a vector");
+static_assert(sizeof(text_holder) <= 80, "normed storage too small for a text");
 
 bool is_matrix(const normed& value)
 {

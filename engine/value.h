@@ -176,30 +176,44 @@ extern const std::string internalFault; // "Internal Fault"
 extern const std::string recursiveExpression; // "Recursive Expression"
 
 // In-place holder of exactly one value of one of the five kinds.
+//
+// Copying, moving and destroying numbers are the hot path of evaluation (a
+// graph evaluates its expression for every sample), so they are inline here;
+// texts and vectors take the out-of-line path.
 class normed {
 public:
     enum class kind : unsigned char { text, integer, fraction, real, vector };
 
     // The integer 0.
-    normed() noexcept;
+    normed() noexcept : kind_(kind::integer) { new (raw()) type_t<long long>(0LL); }
     // Copies any value in as an object of its own kind (tested in the order
     // text, integer, fraction, real, vector). An object of no value kind
     // becomes the text "Internal Fault".
     explicit normed(const type& value);
-    explicit normed(long long value) noexcept;
-    explicit normed(const floating& value) noexcept;
-    explicit normed(const zelk::fraction& value) noexcept;
+    explicit normed(long long value) noexcept : kind_(kind::integer) { new (raw()) type_t<long long>(value); }
+    explicit normed(const floating& value) noexcept : kind_(kind::real) { new (raw()) type_t<floating>(value); }
+    explicit normed(const zelk::fraction& value) noexcept : kind_(kind::fraction)
+    {
+        new (raw()) type_t<zelk::fraction>(value);
+    }
     explicit normed(const std::string& text);
     explicit normed(std::string&& text) noexcept;
     explicit normed(const zelk::vector<normed>& elements);
     explicit normed(zelk::vector<normed>&& elements) noexcept;
-    normed(const normed& other);
-    normed(normed&& other) noexcept;
-    ~normed();
+    normed(const normed& other) : kind_(other.kind_) { copy_from(other); }
+    normed(normed&& other) noexcept : kind_(other.kind_) { move_from(std::move(other)); }
+    ~normed() { destroy(); }
 
     normed& operator=(const normed& other);
     normed& operator=(normed&& other) noexcept;
     normed& operator=(const type& value);
+    normed& operator=(const floating& value) noexcept
+    {
+        destroy();
+        kind_ = kind::real;
+        new (raw()) type_t<floating>(value);
+        return *this;
+    }
 
     // The held object, for kind tests and payload access.
     const type& get() const { return *reinterpret_cast<const type*>(&storage_); }
@@ -214,27 +228,91 @@ public:
     // An integer, fraction or real.
     bool is_number() const { return kind_ == kind::integer || kind_ == kind::fraction || kind_ == kind::real; }
     // A non-empty text: an error on its way to the user.
-    bool is_error() const;
+    bool is_error() const { return kind_ == kind::text && !text().empty(); }
 
     // Payload access; the kind must match.
-    const std::string& text() const;
-    long long integer() const;
-    const zelk::fraction& fraction() const;
-    const floating& real() const;
+    const std::string& text() const { return static_cast<const type_t<std::string>&>(get()).payload; }
+    long long integer() const { return static_cast<const type_t<long long>&>(get()).payload; }
+    const zelk::fraction& fraction() const { return static_cast<const type_t<zelk::fraction>&>(get()).payload; }
+    const floating& real() const { return static_cast<const type_t<floating>&>(get()).payload; }
     const zelk::vector<normed>& elements() const;
     zelk::vector<normed>& elements();
 
 private:
-    void copy_from(const normed& other);
-    void move_from(normed&& other) noexcept;
-    void destroy() noexcept;
+    bool holds_resources() const { return kind_ == kind::text || kind_ == kind::vector; }
+    void copy_from(const normed& other)
+    {
+        switch (other.kind_) {
+        case kind::integer:
+            new (raw()) type_t<long long>(other.integer());
+            break;
+        case kind::fraction:
+            new (raw()) type_t<zelk::fraction>(other.fraction());
+            break;
+        case kind::real:
+            new (raw()) type_t<floating>(other.real());
+            break;
+        default:
+            copy_resources(other);
+            break;
+        }
+    }
+    void move_from(normed&& other) noexcept
+    {
+        if (other.holds_resources())
+            move_resources(std::move(other));
+        else
+            copy_from(other);
+    }
+    // Numbers hold nothing that needs their destructor; texts and vectors do.
+    void destroy() noexcept
+    {
+        if (holds_resources())
+            destroy_resources();
+    }
+    void copy_resources(const normed& other);
+    void move_resources(normed&& other) noexcept;
+    void destroy_resources() noexcept;
     void* raw() { return &storage_; }
 
     // Large enough for the largest holder (the fraction holder).
-    static constexpr std::size_t storage_size = 96;
-    alignas(std::max_align_t) unsigned char storage_[storage_size];
+    static constexpr std::size_t storage_size = 80;
+    alignas(8) unsigned char storage_[storage_size];
     kind kind_;
 };
+
+inline normed& normed::operator=(normed&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+    if (is_vector()) {
+        // other may live inside the vector we are about to destroy.
+        normed keep(std::move(other));
+        destroy();
+        kind_ = keep.kind_;
+        move_from(std::move(keep));
+        return *this;
+    }
+    destroy();
+    kind_ = other.kind_;
+    move_from(std::move(other));
+    return *this;
+}
+
+inline normed& normed::operator=(const normed& other)
+{
+    if (this == &other)
+        return *this;
+    if (is_vector() || other.holds_resources()) {
+        // Copy first: other may be an element of our own vector.
+        normed copy(other);
+        return *this = std::move(copy);
+    }
+    destroy();
+    kind_ = other.kind_;
+    copy_from(other);
+    return *this;
+}
 
 // A matrix is a vector whose first element is a vector.
 bool is_matrix(const normed& value);

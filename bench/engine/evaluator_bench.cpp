@@ -1,0 +1,134 @@
+// Graph sampling cost: Y = sin(X)·exp(−X/10) + X²/7 evaluated for 1000 values
+// of X through the evaluator, with the fast path of `floating` on and off,
+// against the same function written directly in C++ double. After the run
+// the cost per sample of each evaluator variant is printed as a multiple of
+// the direct cost.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/evaluator.h"
+
+namespace {
+
+constexpr int samples = 1000;
+
+double sample_x(int i)
+{
+    return -10.0 + 20.0 * i / (samples - 1);
+}
+
+// The tree the infix parser builds for «Y = sin(X) exp(-X/10) + X^2/7».
+zelk::node_ptr curve()
+{
+    using zelk::make_function;
+    const auto x = [] { return zelk::make_variable('X'); };
+    const zelk::node_ptr damped = make_function(
+        builtin_multiply, make_function(builtin_sin, x()),
+        make_function(builtin_exp, make_function(builtin_divide, make_function(builtin_negate, x()),
+                                                 zelk::make_real(10.0))));
+    const zelk::node_ptr parabola = make_function(
+        builtin_divide, make_function(builtin_pow, x(), zelk::make_real(2.0)), zelk::make_real(7.0));
+    return make_function(builtin_add, damped, parabola);
+}
+
+// What the controller's curve callback does for one sample: write x into the
+// value object X holds and evaluate the stored expression of Y.
+double plot_y(zelk::type_t<floating>& x_value, const zelk::type& y, double x)
+{
+    x_value.payload = floating(x);
+    zelk::normed result;
+    eval_node(result, y, angleRadians, false, 0);
+    return zelk::to_floating(result).x0;
+}
+
+void evaluate(benchmark::State& state, bool fast)
+{
+    auto* x_value = new zelk::type_t<floating>(floating());
+    variableNode('x') = zelk::mutable_ptr<zelk::type>(x_value);
+    variableNode('y') = curve();
+    const zelk::type& y = *variableNode('y');
+    fastDouble = fast;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int i = 0; i < samples; ++i)
+            sum += plot_y(*x_value, y, sample_x(i));
+        benchmark::DoNotOptimize(sum);
+    }
+    fastDouble = false;
+    state.SetItemsProcessed(state.iterations() * samples);
+}
+
+void BM_EvaluatorFastPath(benchmark::State& state)
+{
+    evaluate(state, true);
+}
+
+void BM_EvaluatorQuadDouble(benchmark::State& state)
+{
+    evaluate(state, false);
+}
+
+void BM_DirectDouble(benchmark::State& state)
+{
+    std::vector<double> xs(samples);
+    for (int i = 0; i < samples; ++i)
+        xs[i] = sample_x(i);
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int i = 0; i < samples; ++i) {
+            double x = xs[i];
+            benchmark::DoNotOptimize(x);
+            sum += std::sin(x) * std::exp(-x / 10.0) + x * x / 7.0;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * samples);
+}
+
+BENCHMARK(BM_DirectDouble);
+BENCHMARK(BM_EvaluatorFastPath);
+BENCHMARK(BM_EvaluatorQuadDouble);
+
+// Keeps the time per iteration of each benchmark for the closing ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                times_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+
+    void PrintRatios() const
+    {
+        const auto direct = times_.find("BM_DirectDouble");
+        if (direct == times_.end() || direct->second <= 0.0)
+            return;
+        for (const char* name : {"BM_EvaluatorFastPath", "BM_EvaluatorQuadDouble"}) {
+            const auto t = times_.find(name);
+            if (t != times_.end())
+                std::printf("%-24s %8.1f x direct C++ per sample\n", name, t->second / direct->second);
+        }
+    }
+
+private:
+    std::map<std::string, double> times_;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    reporter.PrintRatios();
+    benchmark::Shutdown();
+    return 0;
+}
