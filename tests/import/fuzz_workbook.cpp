@@ -1,0 +1,51 @@
+// libFuzzer target over the workbook converter: each input is written to a
+// file and converted as a workbook, and also decoded as a bare BIFF stream
+// so that mutations reach the record decoder without having to keep the
+// compound document intact. Seeded with the fixture workbooks.
+#include "import/workbook.h"
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+std::string input_path;
+std::string output_path;
+
+std::string temporary(const char* suffix) {
+    const char* dir = std::getenv("TMPDIR");
+    std::string path = std::string(dir && *dir ? dir : "/tmp") + "/fuzz_workbook_XXXXXX" + suffix;
+    const int fd = ::mkstemps(path.data(), int(std::char_traits<char>::length(suffix)));
+    if (fd < 0)
+        std::abort();
+    ::close(fd);
+    return path;
+}
+
+void remove_files() {
+    std::remove(input_path.c_str());
+    std::remove(output_path.c_str());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    input_path = temporary(".xls");
+    output_path = temporary(".csv");
+    std::atexit(remove_files);
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (std::FILE* f = std::fopen(input_path.c_str(), "wb")) {
+        std::fwrite(data, 1, size, f);
+        std::fclose(f);
+        convert_workbook_to_csv(input_path.c_str(), output_path.c_str());
+    }
+    xls::convert_biff_stream(data, size);
+    return 0;
+}
