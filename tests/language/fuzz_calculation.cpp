@@ -1,0 +1,34 @@
+// libFuzzer target over the whole road of a calculation: bytes in, shown
+// text out. The first byte picks the modes and display options; the rest is
+// the calculation, read as Latin-1, so that every byte value reaches the
+// scanner as itself (0x80 to 0x89 included).
+#include <cstddef>
+#include <cstdint>
+
+#include "engine/evaluator.h"
+#include "language/calculation.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
+{
+    if (size == 0)
+        return 0;
+    const unsigned modes_byte = data[0];
+    CalculationModes modes;
+    modes.notation = modes_byte & 1 ? Notation::reversePolish : Notation::infix;
+    modes.base = static_cast<int>(modes_byte >> 1 & 3);
+    modes.angle = static_cast<int>(modes_byte >> 3 & 3);  // 3 is no unit: "Internal Fault"
+    DisplayOptions options;
+    options.precision = 1 + static_cast<int>(modes_byte * 7 % 60);
+    options.trim = modes_byte & 0x20;
+    options.exponent = modes_byte & 0x40;
+    options.magnitude = modes_byte & 0x80;
+    options.imperial = modes_byte & 0x10;
+    options.mixed = modes_byte & 0x04;
+    options.sexagesimal = modes_byte & 0x08;
+
+    resetVariables();
+    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data + 1),
+                                             static_cast<int>(size - 1));
+    calculate(text, modes, options);
+    return 0;
+}
