@@ -2,6 +2,7 @@
 // angle units, the percent rule, the recursion limit and the result hook.
 #include <pthread.h>
 
+#include <cmath>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -238,6 +239,38 @@ TEST_F(Evaluator, ThreeArgumentFunction)
     EXPECT_EQ(eval_show(fn(builtin_todegrees, n(10), n(30), n(36))), "r10.51");
     EXPECT_EQ(eval_show(fn(builtin_todegrees, n(1), fn(builtin_part, n(2), vec({n(1)})), n(0))), "Out of Range");
     EXPECT_EQ(eval_show(fn(builtin_todegrees, n(1), vec({n(1)}), n(0))), "Invalid Type");
+}
+
+// While the fast path is on, graph sampling computes in plain doubles.
+TEST_F(Evaluator, FastPathComputesWithDoubles)
+{
+    valueStore['x'] = n(0.7);
+    const node_ptr curve = fn(builtin_add, fn(builtin_multiply, fn(builtin_sin, var('x')),
+                                             fn(builtin_exp, fn(builtin_divide, fn(builtin_negate, var('x')), n(10)))),
+                              fn(builtin_divide, fn(builtin_pow, var('x'), n(2)), n(7)));
+    fastDouble = true;
+    const normed fast = eval_node(*curve, angleRadians);
+    fastDouble = false;
+    const normed quad = eval_node(*curve, angleRadians);
+    const double direct = std::sin(0.7) * std::exp(-0.7 / 10) + std::pow(0.7, 2) / 7;
+    ASSERT_TRUE(fast.is_real());
+    EXPECT_EQ(fast.real().x1, 0.0);
+    EXPECT_NEAR(fast.real().x0, direct, 1e-15);
+    EXPECT_NE(quad.real().x1, 0.0);
+    EXPECT_NEAR(quad.real().x0, direct, 1e-15);
+}
+
+// Releasing a calculation's tree keeps only what the variables hold.
+TEST_F(Evaluator, ReleasedTreeKeepsStoredDefinitions)
+{
+    const node_ptr expression = fn(builtin_add, n(1), n(2));
+    node_ptr root = stmts({assign('k', expression), n(4)});
+    eval_show(root);
+    EXPECT_EQ(expression->count, 3);
+    root = node_ptr(nullptr);
+    EXPECT_EQ(expression->count, 2);
+    valueStore['k'] = node_ptr(nullptr);
+    EXPECT_EQ(expression->count, 1);
 }
 
 node_ptr chain(int levels)
