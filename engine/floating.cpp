@@ -114,61 +114,85 @@ floating floor_quad(const floating& a)
     return floating(y0);
 }
 
+namespace {
+
+// nint(a/b) exactly as the whole quad-double quotient rounds, but without
+// forming that quotient when the leading parts decide it: a0/b0 is within
+// |a0/b0| * 2^-50 of a/b, so when it is farther than that from a half the
+// rounding cannot change. Near a half, for huge quotients and for special
+// values the whole quotient is formed.
+floating rounded_quotient(const floating& a, const floating& b)
+{
+    double q = a.x0 / b.x0;
+    if (std::fabs(q) < 0x1p50) {
+        double fraction = q - std::floor(q);
+        if (std::fabs(fraction - 0.5) > std::fabs(q) * 0x1p-49 + 0x1p-60)
+            return floating(nint(q));
+    }
+    return nint(divide_quad(a, b));
+}
+
+} // namespace
+
 floating drem_quad(const floating& a, const floating& b)
 {
-    floating n = nint(divide_quad(a, b));
+    floating n = rounded_quotient(a, b);
     return subtract_quad(a, multiply_quad(n, b));
 }
 
 floating divrem_quad(const floating& a, const floating& b, floating& r)
 {
-    floating n = nint(divide_quad(a, b));
+    floating n = rounded_quotient(a, b);
     r = subtract_quad(a, multiply_quad(n, b));
     return n;
 }
 
 // Public operations: quad-double kernels, or the leading double alone while
-// the fast path is on.
+// the fast path is on. The cheap ones are inline in the header.
 
-floating negate(const floating& x)
+namespace floating_detail {
+
+floating negate(double a0, double a1, double a2, double a3)
 {
-    return fastDouble ? floating(-x.x0) : negate_quad(x);
+    return negate_quad(floating(a0, a1, a2, a3));
 }
 
-floating add(const floating& x, const floating& y)
+floating add(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
 {
-    return fastDouble ? floating(x.x0 + y.x0) : add_quad(x, y);
+    return add_quad(floating(a0, a1, a2, a3), floating(b0, b1, b2, b3));
 }
 
-floating subtract(const floating& x, const floating& y)
+floating subtract(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
 {
-    return fastDouble ? floating(x.x0 - y.x0) : subtract_quad(x, y);
+    return subtract_quad(floating(a0, a1, a2, a3), floating(b0, b1, b2, b3));
 }
 
-floating multiply(const floating& x, const floating& y)
+floating multiply(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
 {
-    return fastDouble ? floating(x.x0 * y.x0) : multiply_quad(x, y);
+    return multiply_quad(floating(a0, a1, a2, a3), floating(b0, b1, b2, b3));
 }
 
-floating divide(const floating& x, const floating& y)
+floating divide(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
 {
-    return fastDouble ? floating(x.x0 / y.x0) : divide_quad(x, y);
+    return divide_quad(floating(a0, a1, a2, a3), floating(b0, b1, b2, b3));
 }
 
-floating abs(const floating& x)
+floating abs(double a0, double a1, double a2, double a3)
 {
-    return fastDouble ? floating(std::fabs(x.x0)) : abs_quad(x);
+    return abs_quad(floating(a0, a1, a2, a3));
 }
 
-floating floor(const floating& x)
+floating floor(double a0, double a1, double a2, double a3)
 {
-    return fastDouble ? floating(std::floor(x.x0)) : floor_quad(x);
+    return floor_quad(floating(a0, a1, a2, a3));
 }
 
-floating sqrt(const floating& x)
+floating sqrt(double a0, double a1, double a2, double a3)
 {
-    return fastDouble ? floating(std::sqrt(x.x0)) : sqrt_quad(x);
+    return sqrt_quad(floating(a0, a1, a2, a3));
 }
+
+} // namespace floating_detail
 
 floating exp(const floating& x)
 {

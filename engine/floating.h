@@ -13,6 +13,7 @@
 // (sqrt_quad, exp_quad, ...) in engine/floating_functions.h.
 #pragma once
 
+#include <cmath>
 #include <iosfwd>
 #include <limits>
 #include <string>
@@ -97,15 +98,59 @@ inline constexpr double floatingEps = 0x1.0000000000007p-212;
 // graph.
 extern bool fastDouble;
 
-// Public operations. Angles are radians.
-floating negate(const floating& x);
-floating add(const floating& x, const floating& y);
-floating subtract(const floating& x, const floating& y);
-floating multiply(const floating& x, const floating& y);
-floating divide(const floating& x, const floating& y);
-floating abs(const floating& x);
-floating floor(const floating& x);
-floating sqrt(const floating& x);
+// The quad-double side of the inline operations below. The parts are passed
+// as separate doubles so that the caller's values can stay in registers on
+// the fast path.
+namespace floating_detail {
+floating negate(double, double, double, double);
+floating add(double, double, double, double, double, double, double, double);
+floating subtract(double, double, double, double, double, double, double, double);
+floating multiply(double, double, double, double, double, double, double, double);
+floating divide(double, double, double, double, double, double, double, double);
+floating abs(double, double, double, double);
+floating floor(double, double, double, double);
+floating sqrt(double, double, double, double);
+}
+
+#define FLOATING_PARTS(a) a.x0, a.x1, a.x2, a.x3
+
+// Public operations. Angles are radians. The cheap ones are inline so that
+// the fast path costs about what the double operation costs.
+inline floating negate(const floating& x)
+{
+    return fastDouble ? floating(-x.x0) : floating_detail::negate(FLOATING_PARTS(x));
+}
+inline floating add(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(x.x0 + y.x0) : floating_detail::add(FLOATING_PARTS(x), FLOATING_PARTS(y));
+}
+inline floating subtract(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(x.x0 - y.x0) : floating_detail::subtract(FLOATING_PARTS(x), FLOATING_PARTS(y));
+}
+inline floating multiply(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(x.x0 * y.x0) : floating_detail::multiply(FLOATING_PARTS(x), FLOATING_PARTS(y));
+}
+inline floating divide(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(x.x0 / y.x0) : floating_detail::divide(FLOATING_PARTS(x), FLOATING_PARTS(y));
+}
+inline floating abs(const floating& x)
+{
+    return fastDouble ? floating(std::fabs(x.x0)) : floating_detail::abs(FLOATING_PARTS(x));
+}
+inline floating floor(const floating& x)
+{
+    return fastDouble ? floating(std::floor(x.x0)) : floating_detail::floor(FLOATING_PARTS(x));
+}
+inline floating sqrt(const floating& x)
+{
+    return fastDouble ? floating(std::sqrt(x.x0)) : floating_detail::sqrt(FLOATING_PARTS(x));
+}
+
+#undef FLOATING_PARTS
+
 floating exp(const floating& x);
 floating log(const floating& x);
 floating log10(const floating& x);

@@ -95,14 +95,36 @@ void qdLog(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i)
 void qdSin(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sin(o.qsmall[i])); }); }
 void qdWrite(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.qpositive[i].to_string(30)); }); }
 
-// The fast path and plain double.
+// The fast path and plain double. The arithmetic runs as a chain of
+// dependent operations, as in the evaluation of a plotted expression, so
+// that both sides are measured by their latency rather than by how fast a
+// result can be stored.
 template <floating (*F)(const floating&, const floating&)>
-void fastBinary(benchmark::State& s)
+void fastChain(benchmark::State& s, const std::vector<floating>& args)
 {
-    const auto& o = operands();
     fastDouble = true;
-    loop(s, [&](int i) { benchmark::DoNotOptimize(F(o.a[i], o.b[i])); });
+    for (auto _ : s) {
+        double start = 1.0;
+        benchmark::DoNotOptimize(start);
+        floating y(start);
+        for (int i = 0; i < operandCount; ++i)
+            y = F(y, args[i]);
+        benchmark::DoNotOptimize(y);
+    }
+    s.SetItemsProcessed(s.iterations() * operandCount);
     fastDouble = false;
+}
+template <typename F>
+void doubleChain(benchmark::State& s, const std::vector<double>& args, F f)
+{
+    for (auto _ : s) {
+        double y = 1.0;
+        benchmark::DoNotOptimize(y);
+        for (int i = 0; i < operandCount; ++i)
+            y = f(y, args[i]);
+        benchmark::DoNotOptimize(y);
+    }
+    s.SetItemsProcessed(s.iterations() * operandCount);
 }
 template <floating (*F)(const floating&)>
 void fastUnary(benchmark::State& s, const std::vector<floating>& args)
@@ -118,17 +140,17 @@ floating sqrtOp(const floating& x) { return sqrt(x); }
 floating expOp(const floating& x) { return exp(x); }
 floating logOp(const floating& x) { return log(x); }
 floating sinOp(const floating& x) { return sin(x); }
-void fastAdd(benchmark::State& s) { fastBinary<addOp>(s); }
-void fastMultiply(benchmark::State& s) { fastBinary<multiplyOp>(s); }
-void fastDivide(benchmark::State& s) { fastBinary<divideOp>(s); }
+void fastAdd(benchmark::State& s) { fastChain<addOp>(s, operands().a); }
+void fastMultiply(benchmark::State& s) { fastChain<multiplyOp>(s, operands().b); }
+void fastDivide(benchmark::State& s) { fastChain<divideOp>(s, operands().b); }
 void fastSqrt(benchmark::State& s) { fastUnary<sqrtOp>(s, operands().positive); }
 void fastExp(benchmark::State& s) { fastUnary<expOp>(s, operands().small); }
 void fastLog(benchmark::State& s) { fastUnary<logOp>(s, operands().positive); }
 void fastSin(benchmark::State& s) { fastUnary<sinOp>(s, operands().small); }
 
-void doubleAdd(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.da[i] + o.db[i]); }); }
-void doubleMultiply(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.da[i] * o.db[i]); }); }
-void doubleDivide(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.da[i] / o.db[i]); }); }
+void doubleAdd(benchmark::State& s) { doubleChain(s, operands().da, [](double y, double x) { return y + x; }); }
+void doubleMultiply(benchmark::State& s) { doubleChain(s, operands().db, [](double y, double x) { return y * x; }); }
+void doubleDivide(benchmark::State& s) { doubleChain(s, operands().db, [](double y, double x) { return y / x; }); }
 void doubleSqrt(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(std::sqrt(o.positive[i].x0)); }); }
 void doubleExp(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(std::exp(o.small[i].x0)); }); }
 void doubleLog(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(std::log(o.positive[i].x0)); }); }
