@@ -8,6 +8,7 @@
 #include "import/biff_decoder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <new>
 
@@ -19,6 +20,8 @@ namespace {
 // bounds the cells that all of them together visit in one conversion, so a
 // small hostile file cannot keep the converter busy for hours.
 constexpr std::uint64_t range_cell_budget = std::uint64_t(1) << 26;
+
+constexpr std::size_t max_pool_size = 0xFFFFFFFFu;
 
 bool any_high_byte(const char* bytes, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
@@ -293,10 +296,14 @@ void BiffDecoder::finish_string() {
     }
 }
 
+// Cell texts are kept in one pool and referred to by 32-bit offsets; a
+// pool that would pass 4 GB takes no more texts, like a failed allocation.
 BiffDecoder::CellText BiffDecoder::pool_text(const char* bytes, std::size_t length, std::uint8_t width) {
     CellText text;
+    if (length >= max_pool_size || pool_.size() > max_pool_size - length - 1)
+        return text;
     try {
-        text.offset = pool_.size();
+        text.offset = std::uint32_t(pool_.size());
         pool_.append(bytes, length);
         pool_ += '\0';
         text.source = CellText::pooled;
@@ -320,25 +327,24 @@ BiffDecoder::CellText BiffDecoder::pool_8bit(std::size_t offset, std::size_t len
     return pool_text(bytes, length, any_high_byte(bytes, length) ? 1 : 0);
 }
 
-BiffDecoder::CellText BiffDecoder::pool_number(double value, int precision) {
-    std::string text;
-    append_general(text, value, precision);
-    return pool_text(text.data(), text.size(), 0);
+BiffDecoder::CellText BiffDecoder::pool_number(double value) {
+    char buffer[32];  // "%.15g" needs at most 23 characters
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
+    return pool_text(buffer, result.ec == std::errc() ? std::size_t(result.ptr - buffer) : 0, 0);
 }
 
 BiffDecoder::CellText BiffDecoder::pool_integer(long long value, bool leading_space) {
-    std::string text;
-    if (leading_space)
-        text += ' ';
-    append_integer(text, value);
-    return pool_text(text.data(), text.size(), 0);
+    char buffer[24] = {' '};
+    const auto result = std::to_chars(buffer + 1, buffer + sizeof buffer, value);
+    const char* start = leading_space ? buffer : buffer + 1;
+    return pool_text(start, std::size_t(result.ptr - start), 0);
 }
 
 BiffDecoder::CellText BiffDecoder::rk_text(std::uint32_t rk, bool leading_space) {
     if (rk & 2) {
         const std::int32_t whole = std::int32_t(rk) >> 2;
         if (rk & 1)
-            return pool_number(whole * 0.01, 15);
+            return pool_number(whole * 0.01);
         return pool_integer(whole, leading_space);
     }
     const std::uint64_t bits = std::uint64_t(rk & ~3u) << 32;
@@ -346,7 +352,7 @@ BiffDecoder::CellText BiffDecoder::rk_text(std::uint32_t rk, bool leading_space)
     std::memcpy(&value, &bits, sizeof value);
     if (rk & 1)
         value *= 0.01;
-    return pool_number(value, 15);
+    return pool_number(value);
 }
 
 Page* BiffDecoder::active_page() {
@@ -486,11 +492,12 @@ void BiffDecoder::array_record() {
     if (cells > range_budget_)
         return;
     range_budget_ -= cells;
-    if (array_text_ == std::string::npos) {
+    if (!array_text_pooled_) {
         const CellText text = pool_text("Array", 5, 0);
         if (text.source == CellText::none)
             return;
         array_text_ = text.offset;
+        array_text_pooled_ = true;
     }
     CellText text;
     text.source = CellText::pooled;
@@ -571,7 +578,7 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
         break;
     }
     case id_number:
-        add_cell(u16(0), u16(2), u16(4), 3, pool_number(f64(6), 15));
+        add_cell(u16(0), u16(2), u16(4), 3, pool_number(f64(6)));
         break;
     case id_label:
         if (version_ == 0x0600) {
@@ -605,7 +612,7 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
                 pending_xf_ = xf;
             }
         } else {
-            add_cell(row, column, xf, kind_formula_number, pool_number(f64(6), 15));
+            add_cell(row, column, xf, kind_formula_number, pool_number(f64(6)));
         }
         break;
     }

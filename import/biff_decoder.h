@@ -43,7 +43,7 @@ constexpr std::uint16_t kind_formula_other = 0x105;
 
 struct Cell {
     enum : std::uint8_t { exists = 1, has_text = 2, shared = 4, covered = 8 };
-    std::size_t text = 0;  // offset in the text pool, or shared-string index
+    std::uint32_t text = 0;  // offset in the text pool, or shared-string index
     std::uint32_t length = 0;
     std::uint16_t xf = 0;
     std::uint16_t kind = 0;
@@ -104,7 +104,7 @@ public:
 private:
     struct CellText {
         enum Source : std::uint8_t { none, pooled, shared } source = none;
-        std::size_t offset = 0;
+        std::uint32_t offset = 0;
         std::uint32_t length = 0;
         std::uint8_t width = 0;
     };
@@ -122,7 +122,7 @@ private:
 
     CellText pool_text(const char* bytes, std::size_t length, std::uint8_t width);
     CellText pool_8bit(std::size_t offset, std::size_t length, bool stop_at_nul);
-    CellText pool_number(double value, int precision);
+    CellText pool_number(double value);
     CellText pool_integer(long long value, bool leading_space);
     CellText rk_text(std::uint32_t rk, bool leading_space);
 
@@ -176,7 +176,8 @@ private:
     std::vector<std::unique_ptr<SharedString>> strings_;
     std::vector<XfRecord> xfs_;
     std::string pool_;
-    std::size_t array_text_ = std::string::npos;
+    std::uint32_t array_text_ = 0;
+    bool array_text_pooled_ = false;
     std::uint64_t range_budget_;
 
     bool page_grow_failed_ = false;

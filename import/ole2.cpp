@@ -66,10 +66,16 @@ struct File {
     std::uint32_t root = 0;
 };
 
+// An open stream reads straight from the document's blocks: the chain is
+// checked once at open, so each block is known to lie inside its source.
 struct Stream {
     std::uint32_t index = 0;
     File* file = nullptr;
-    std::vector<std::uint8_t> data;
+    const std::uint8_t* source = nullptr;  // the file's bytes or the small-block container
+    std::size_t block_size = 0;
+    std::size_t block_base = 0;  // 512 for big blocks (the header comes first), 0 for small
+    std::vector<std::uint32_t> chain;
+    std::size_t available = 0;  // bytes the chain holds, at most the size
     std::size_t size = 0;
     std::size_t position = 0;
 };
@@ -459,32 +465,27 @@ Stream* ole2_open_stream(const EntryRef& ref, int* error) {
     try {
         if (entry.first_block != end_of_chain) {
             const bool small = entry.size < small_stream_limit;
-            const std::size_t block_size = small ? small_block_size : big_block_size;
-            std::vector<std::uint32_t> chain;
+            stream->block_size = small ? small_block_size : big_block_size;
+            stream->block_base = small ? 0 : big_block_size;
+            stream->source = small ? file->small_container.data() : file->bytes.data();
+            const std::size_t source_size = small ? file->small_container.size() : file->bytes.size();
             if (small && !file->has_small_depot)
                 code = error_short_header;
-            else if (!follow_chain(small ? file->small_depot : file->depot, entry.first_block, chain))
+            else if (!follow_chain(small ? file->small_depot : file->depot, entry.first_block, stream->chain))
                 code = error_short_header;
             std::size_t left = entry.size;
-            if (code == 0)
-                stream->data.reserve(std::min(left, chain.size() * block_size));
-            for (std::size_t i = 0; code == 0 && i < chain.size() && left > 0; ++i) {
-                const std::size_t length = std::min(left, block_size);
-                const std::uint8_t* data;
-                if (small) {
-                    const std::uint64_t offset = std::uint64_t(chain[i]) * small_block_size;
-                    const std::size_t have = file->small_container.size();
-                    data = offset <= have && length <= have - offset ? file->small_container.data() + offset : nullptr;
-                } else {
-                    data = big_block(*file, chain[i], length);
-                }
-                if (!data) {
+            for (std::size_t i = 0; code == 0 && i < stream->chain.size() && left > 0; ++i) {
+                const std::size_t length = std::min(left, stream->block_size);
+                const std::uint64_t offset =
+                    std::uint64_t(stream->chain[i]) * stream->block_size + stream->block_base;
+                if (offset > source_size || length > source_size - offset)
                     code = error_read;
-                    break;
-                }
-                stream->data.insert(stream->data.end(), data, data + length);
                 left -= length;
+                stream->available += length;
             }
+            // Blocks past the size are never read.
+            stream->chain.resize(std::min(stream->chain.size(),
+                                          (stream->available + stream->block_size - 1) / stream->block_size));
         }
     } catch (const std::bad_alloc&) {
         code = error_memory;
@@ -501,15 +502,25 @@ std::size_t ole2_read(Stream* stream, void* buffer, std::size_t count, int* erro
     if (!stream || stream->position >= stream->size || count == 0)
         return 0;
     const std::size_t wanted = std::min(count, stream->size - stream->position);
-    const std::size_t have = stream->data.size() > stream->position ? stream->data.size() - stream->position : 0;
+    const std::size_t have = stream->available > stream->position ? stream->available - stream->position : 0;
     const std::size_t got = std::min(wanted, have);
     if (got == 0) {
         // The chain ended before the size the directory gave.
         set_error(error, error_end_of_stream);
         return 0;
     }
-    std::memcpy(buffer, stream->data.data() + stream->position, got);
-    stream->position += got;
+    auto* out = static_cast<std::uint8_t*>(buffer);
+    std::size_t done = 0;
+    while (done < got) {
+        const std::size_t block = stream->position / stream->block_size;
+        const std::size_t within = stream->position % stream->block_size;
+        const std::size_t length = std::min(got - done, stream->block_size - within);
+        const std::uint8_t* from =
+            stream->source + std::size_t(stream->chain[block]) * stream->block_size + stream->block_base + within;
+        std::memcpy(out + done, from, length);
+        done += length;
+        stream->position += length;
+    }
     return got;
 }
 

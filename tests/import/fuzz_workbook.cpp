@@ -15,6 +15,7 @@ namespace {
 
 std::string input_path;
 std::string output_path;
+std::FILE* quiet = nullptr;
 
 std::string temporary(const char* suffix) {
     const char* dir = std::getenv("TMPDIR");
@@ -37,15 +38,22 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     input_path = temporary(".xls");
     output_path = temporary(".csv");
     std::atexit(remove_files);
+    quiet = std::fopen("/dev/null", "w");
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    // The converter's messages would bury the fuzzer's own report; the
+    // sanitizers write to the descriptor directly and still get through.
+    std::FILE* saved = stderr;
+    if (quiet)
+        stderr = quiet;
     if (std::FILE* f = std::fopen(input_path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
         convert_workbook_to_csv(input_path.c_str(), output_path.c_str());
     }
     xls::convert_biff_stream(data, size);
+    stderr = saved;
     return 0;
 }
