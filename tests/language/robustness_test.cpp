@@ -100,6 +100,18 @@ TEST(Hostile, ReleasesADeepStoredTree)
     resetVariables();
 }
 
+// Found by fuzzing: a variable that refers to itself on both sides of an
+// operator («x = x^x») makes each of the 1000 levels evaluate two subtrees
+// that fail alike, 2^1000 evaluations in all. Disabled until the evaluator
+// stops at the first recursion error; it hangs today.
+TEST(Hostile, DISABLED_SelfReferenceOnBothSidesOfAnOperator)
+{
+    resetVariables();
+    EXPECT_EQ(calculate("x = x^x; q", {}).lines.join(" | ").toStdString(),
+              "ERROR: Recursive Expression | 0.");
+    resetVariables();
+}
+
 // Random bytes in every base and both notations.
 TEST(Hostile, SurvivesRandomBytes)
 {
