@@ -114,14 +114,10 @@ floating floor_quad(const floating& a)
     return floating(y0);
 }
 
-namespace {
-
-// nint(a/b) exactly as the whole quad-double quotient rounds, but without
-// forming that quotient when the leading parts decide it: a0/b0 is within
-// |a0/b0| * 2^-50 of a/b, so when it is farther than that from a half the
-// rounding cannot change. Near a half, for huge quotients and for special
-// values the whole quotient is formed.
-floating rounded_quotient(const floating& a, const floating& b)
+// a0/b0 is within |a0/b0| * 2^-50 of a/b, so when it is farther than that
+// from a half the rounding cannot change. Near a half, for huge quotients
+// and for special values the whole quotient is formed.
+floating nint_quotient(const floating& a, const floating& b)
 {
     double q = a.x0 / b.x0;
     if (std::fabs(q) < 0x1p50) {
@@ -132,17 +128,15 @@ floating rounded_quotient(const floating& a, const floating& b)
     return nint(divide_quad(a, b));
 }
 
-} // namespace
-
 floating drem_quad(const floating& a, const floating& b)
 {
-    floating n = rounded_quotient(a, b);
+    floating n = nint_quotient(a, b);
     return subtract_quad(a, multiply_quad(n, b));
 }
 
 floating divrem_quad(const floating& a, const floating& b, floating& r)
 {
-    floating n = rounded_quotient(a, b);
+    floating n = nint_quotient(a, b);
     r = subtract_quad(a, multiply_quad(n, b));
     return n;
 }

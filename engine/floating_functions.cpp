@@ -70,6 +70,36 @@ floating reciprocal_power(const floating& a, const floating& p)
     return divide_quad(floating(1.0), p);
 }
 
+// Terms of a series that lie far below its sum need only double-double
+// precision: their rounding errors fall below the sum's last part. These
+// few operations carry such a term as a pair (hi, lo).
+struct pair_term {
+    double hi;
+    double lo;
+};
+
+// Below this fraction of the sum a term is carried as a pair.
+constexpr double pairTermLimit = 0x1p-120;
+
+pair_term pair_times(const pair_term& p, const floating& r)
+{
+    double e;
+    double h = quad_detail::two_prod(p.hi, r.x0, e);
+    e += p.hi * r.x1 + p.lo * r.x0;
+    h = quad_detail::quick_two_sum(h, e, e);
+    return {h, e};
+}
+
+pair_term pair_divided(const pair_term& p, double k)
+{
+    double q = p.hi / k;
+    double e;
+    double t = quad_detail::two_prod(q, k, e);
+    double c = (((p.hi - t) - e) + p.lo) / k;
+    q = quad_detail::quick_two_sum(q, c, c);
+    return {q, c};
+}
+
 } // namespace
 
 floating sqrt_quad(const floating& a)
@@ -86,9 +116,22 @@ floating sqrt_quad(const floating& a)
         return scaled(sqrt_quad(scaled(a, -k)), k / 2);
     }
 
-    floating r(1.0 / std::sqrt(a.x0));
+    // Newton on 1/sqrt(a): r = r + (1/2 - h r^2) r with h = a/2. Each step
+    // doubles the correct bits (53, 106, 212), so the first one is taken at
+    // double-double precision, the others in quad-double.
+    const double r0 = 1.0 / std::sqrt(a.x0);
+    double e;
+    const double p = quad_detail::two_sqr(r0, e);
+    double f;
+    const double hp = quad_detail::two_prod(a.x0 * 0.5, p, f);
+    f += (a.x0 * 0.5) * e + (a.x1 * 0.5) * p;
+    const double d = (0.5 - hp) - f;  // 0.5 - hp is exact: hp is close to 1/2
+    double r1;
+    const double rh = quad_detail::quick_two_sum(r0, d * r0, r1);
+    floating r(rh, r1, 0.0, 0.0);
+
     floating h = multiply_quad_double(a, 0.5);
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 2; ++i) {
         floating t = negate_quad(multiply_quad(h, square_quad(r)));
         r = add_quad(r, multiply_quad(add_quad_double(t, 0.5), r));
     }
@@ -138,8 +181,9 @@ floating exp_quad(const floating& a)
         return floatingE;
 
     // |a| < 11335 keeps m well inside int.
-    int m = static_cast<int>(nint(divide_quad(a, floatingLn2)).x0);
-    floating r = divide_quad_double(subtract_quad(a, multiply_quad_double(floatingLn2, m)), 256.0);
+    int m = static_cast<int>(nint_quotient(a, floatingLn2).x0);
+    // The division by 256 is exact: only the exponents move.
+    floating r = scaled(subtract_quad(a, multiply_quad_double(floatingLn2, m)), -8);
 
     floating p = divide_quad_double(square_quad(r), 2.0);
     floating s = add_quad(add_quad_double(r, 1.0), p);
@@ -149,7 +193,15 @@ floating exp_quad(const floating& a)
         p = multiply_quad(p, r);
         p = divide_quad_double(p, k);
         s = add_quad(s, p);
-    } while (std::fabs(p.x0) > floatingEps);
+    } while (std::fabs(p.x0) > floatingEps && std::fabs(p.x0) > pairTermLimit);
+    // s is about 1 here; the 256th power below multiplies the relative error
+    // by 256, which the pair terms' errors (below 2^-224) can afford.
+    pair_term q{p.x0, p.x1};
+    while (std::fabs(q.hi) > floatingEps) {
+        k += 1.0;
+        q = pair_divided(pair_times(q, r), k);
+        s = add_quad_pair(s, q.hi, q.lo);
+    }
 
     s = npwr(s, 256);
     // Scale each part by 2^m directly: 2^m itself is no double for m = 1024,
@@ -199,12 +251,20 @@ void sin_cos_series(const floating& t, floating& sn, floating& cs)
     floating s = t;
     floating term = t;
     double m = 1.0;
+    const double pairThreshold = std::fabs(t.x0) * pairTermLimit;
     do {
         term = multiply_quad(term, x);
         m += 2.0;
         term = divide_quad_double(term, m * (m - 1.0));
         s = add_quad(s, term);
-    } while (std::fabs(term.x0) > threshold);
+    } while (std::fabs(term.x0) > threshold && std::fabs(term.x0) > pairThreshold);
+    pair_term q{term.x0, term.x1};
+    while (std::fabs(q.hi) > threshold) {
+        q = pair_times(q, x);
+        m += 2.0;
+        q = pair_divided(q, m * (m - 1.0));
+        s = add_quad_pair(s, q.hi, q.lo);
+    }
 
     sn = s;
     cs = sqrt_quad(add_quad_double(negate_quad(square_quad(s)), 1.0));

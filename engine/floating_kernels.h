@@ -399,6 +399,9 @@ inline double nint(double x)
 }
 
 floating nint(const floating& a);
+// nint(a / b), the same integer as rounding the whole quotient, but cheap
+// when the leading parts decide it.
+floating nint_quotient(const floating& a, const floating& b);
 floating floor_quad(const floating& a);
 // a - nint(a/b)*b: the remainder to the nearest multiple, |r| <= |b|/2.
 floating drem_quad(const floating& a, const floating& b);

@@ -65,6 +65,13 @@ floating tenTo(int n)
     return npwr(floating(10.0), n);
 }
 
+// 10^0 to 10^22 are exact doubles; the common display scales use them
+// directly instead of building the power.
+constexpr int exactPowerLimit = 22;
+constexpr double exactPowers[exactPowerLimit + 1] = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
+    1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
 // r * 10^k for r >= 1 built from at most significantDigitLimit digits;
 // results beyond the double range are 0 or infinity.
 floating scaleByPowerOfTen(floating r, long long k)
@@ -181,13 +188,17 @@ std::string floating::write(int precision, displayFlags flags) const
     if (e < -scaleStep) {
         r = multiply_quad(r, tenTo(scaleStep));
         r = multiply_quad(r, tenTo(-e - scaleStep));
-    } else if (e < 0) {
+    } else if (e < -exactPowerLimit) {
         r = multiply_quad(r, tenTo(-e));
+    } else if (e < 0) {
+        r = multiply_quad_double(r, exactPowers[-e]);
     } else if (e > scaleStep) {
         r = divide_quad(r, tenTo(scaleStep));
         r = divide_quad(r, tenTo(e - scaleStep));
-    } else {
+    } else if (e > exactPowerLimit) {
         r = divide_quad(r, tenTo(e));
+    } else if (e > 0) {
+        r = divide_quad_double(r, exactPowers[e]);
     }
     // The double logarithm may be one off near a power of ten; compare the
     // whole quad-double, so that a value just below a power of ten (leading
@@ -202,7 +213,14 @@ std::string floating::write(int precision, displayFlags flags) const
     if (!std::isfinite(r.x0) || r.x0 < 0.5 || r.x0 > 10.5)
         return "NAN";
 
-    std::vector<int> d(D);
+    // Display precisions fit the array on the stack; longer texts allocate.
+    int small[72];
+    std::vector<int> large;
+    int* d = small;
+    if (D > static_cast<int>(sizeof small / sizeof small[0])) {
+        large.resize(D);
+        d = large.data();
+    }
     for (int i = 0; i < D; ++i) {
         double t = std::trunc(r.x0);
         if (!(std::fabs(t) <= 10.0))
