@@ -2,6 +2,7 @@
 // of unequal length are refused instead of read past their end.
 #include "engine/matrix.h"
 
+#include <cmath>
 #include <cstdint>
 #include <utility>
 
@@ -122,34 +123,60 @@ std::size_t pivot_row(const grid<floating>& g, std::size_t c)
     return best;
 }
 
+// Exact elimination is only exact while every product of two parts fits the
+// 212 bits of `floating`; beyond that the reals do as well, much faster.
+constexpr double exactLimit = 0x1p100;
+
+bool representable(const fraction& x)
+{
+    return std::fabs(x.numerator.x0) < exactLimit && std::fabs(x.denominator.x0) < exactLimit;
+}
+
+bool representable(const floating&)
+{
+    return true;
+}
+
+// The determinant by elimination; false when exact parts grew too large.
 template <class T>
-T eliminate_determinant(grid<T> g)
+bool eliminate_determinant(grid<T> g, T& det)
 {
     const std::size_t n = g.size();
-    T det = one(T());
+    det = one(T());
     for (std::size_t c = 0; c < n; ++c) {
         const std::size_t p = pivot_row(g, c);
-        if (p == n)
-            return T();
+        if (p == n) {
+            det = T();
+            return true;
+        }
         if (p != c) {
             std::swap(g[p], g[c]);
             det = flip(det);
         }
         det = times(det, g[c][c]);
+        if (!representable(det))
+            return false;
         for (std::size_t r = c + 1; r < n; ++r) {
             if (is_zero(g[r][c]))
                 continue;
             const T factor = over(g[r][c], g[c][c]);
-            for (std::size_t k = c; k < n; ++k)
+            if (!representable(factor))
+                return false;
+            for (std::size_t k = c; k < n; ++k) {
                 g[r][k] = minus(g[r][k], times(factor, g[c][k]));
+                if (!representable(g[r][k]))
+                    return false;
+            }
         }
     }
-    return det;
+    return true;
 }
 
-// Gauss-Jordan on [g | I]; false when g is singular.
+enum class inversion { done, singular, too_large };
+
+// Gauss-Jordan on [g | I].
 template <class T>
-bool eliminate_inverse(grid<T> g, grid<T>& inv)
+inversion eliminate_inverse(grid<T> g, grid<T>& inv)
 {
     const std::size_t n = g.size();
     inv.assign(n, std::vector<T>(n, T()));
@@ -158,13 +185,15 @@ bool eliminate_inverse(grid<T> g, grid<T>& inv)
     for (std::size_t c = 0; c < n; ++c) {
         const std::size_t p = pivot_row(g, c);
         if (p == n)
-            return false;
+            return inversion::singular;
         std::swap(g[p], g[c]);
         std::swap(inv[p], inv[c]);
         const T pivot = g[c][c];
         for (std::size_t k = 0; k < n; ++k) {
             g[c][k] = over(g[c][k], pivot);
             inv[c][k] = over(inv[c][k], pivot);
+            if (!representable(g[c][k]) || !representable(inv[c][k]))
+                return inversion::too_large;
         }
         for (std::size_t r = 0; r < n; ++r) {
             if (r == c || is_zero(g[r][c]))
@@ -173,10 +202,12 @@ bool eliminate_inverse(grid<T> g, grid<T>& inv)
             for (std::size_t k = 0; k < n; ++k) {
                 g[r][k] = minus(g[r][k], times(factor, g[c][k]));
                 inv[r][k] = minus(inv[r][k], times(factor, inv[c][k]));
+                if (!representable(g[r][k]) || !representable(inv[r][k]))
+                    return inversion::too_large;
             }
         }
     }
-    return true;
+    return inversion::done;
 }
 
 normed as_value(const fraction& x, bool keep_fraction)
@@ -362,12 +393,18 @@ normed determinant(const normed& m)
         return *text;
     case element_kinds::nested:
         return normed(invalidType);
-    case element_kinds::exact:
-        return as_value(eliminate_determinant(exact_grid(m)), any_fraction);
+    case element_kinds::exact: {
+        fraction det;
+        if (eliminate_determinant(exact_grid(m), det))
+            return as_value(det, any_fraction);
+        break;
+    }
     case element_kinds::real:
         break;
     }
-    return normed(eliminate_determinant(real_grid(m)));
+    floating det;
+    eliminate_determinant(real_grid(m), det);
+    return normed(det);
 }
 
 normed adjugate(const normed& m)
@@ -401,15 +438,18 @@ normed inverse(const normed& m)
         return normed(invalidType);
     case element_kinds::exact: {
         grid<fraction> inv;
-        if (!eliminate_inverse(exact_grid(m), inv))
+        const inversion done = eliminate_inverse(exact_grid(m), inv);
+        if (done == inversion::singular)
             return normed(invalidType);
-        return grid_value(inv, any_fraction);
+        if (done == inversion::done)
+            return grid_value(inv, any_fraction);
+        break;
     }
     case element_kinds::real:
         break;
     }
     grid<floating> inv;
-    if (!eliminate_inverse(real_grid(m), inv))
+    if (eliminate_inverse(real_grid(m), inv) != inversion::done)
         return normed(invalidType);
     for (const auto& row : inv)
         for (const floating& x : row)

@@ -3,6 +3,7 @@
 // integer corner cases that must never trap.
 #include <chrono>
 #include <climits>
+#include <random>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +168,21 @@ TEST(MatrixKernels, LargeSizesAndExponents)
     const normed identity = zelk::apply_binary(builtin_multiply, big, inv);
     EXPECT_NEAR(identity.elements()[7].elements()[7].real().x0, 1.0, 1e-12);
     EXPECT_NEAR(identity.elements()[7].elements()[8].real().x0, 0.0, 1e-12);
+
+    // Integer elements whose exact elimination would outgrow the precision
+    // fall back to reals instead of overflowing into NaN.
+    std::minstd_rand random(1);
+    zelk::vector<normed> integers;
+    for (int i = 0; i < 60; ++i) {
+        zelk::vector<normed> row;
+        for (int j = 0; j < 60; ++j)
+            row.push_back(I(static_cast<long long>(random() % 1000) - 500));
+        integers.push_back(normed(row));
+    }
+    const normed d = zelk::determinant(normed(integers));
+    ASSERT_TRUE(d.is_real());
+    EXPECT_FALSE(isnan(d.real()) || isinf(d.real()));
+    EXPECT_TRUE(zelk::inverse(normed(integers)).is_vector());
 
     const normed identity2 = V({V({I(1), I(0)}), V({I(0), I(1)})});
     EXPECT_EQ(show(zelk::apply_binary(builtin_pow, identity2, R(1e18))), "[[i1, i0], [i0, i1]]");
