@@ -268,6 +268,9 @@ floating asinh(const floating& x)
     if (fastDouble) {
         double a = x.x0;
         double s = a < 0.0 ? -1.0 : 1.0;
+        // Beyond 1e150 the square would overflow, and the 1 no longer counts.
+        if (std::fabs(a) > 1e150)
+            return floating(s * (std::log(std::fabs(a)) + floatingLn2.x0));
         return floating(s * std::log(std::sqrt(a * a + 1.0) + std::fabs(a)));
     }
     return asinh_quad(x);
@@ -277,6 +280,8 @@ floating acosh(const floating& x)
 {
     if (fastDouble) {
         double a = x.x0;
+        if (a > 1e150)
+            return floating(std::log(a) + floatingLn2.x0);
         return floating(std::log(a + std::sqrt(a * a - 1.0)));
     }
     return acosh_quad(x);

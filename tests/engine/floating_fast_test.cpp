@@ -93,7 +93,7 @@ const UnaryOperation unaryOperations[] = {
     {"cosh", coshOp, coshLibrary, -720, 720},
     {"tanh", tanhOp, tanhLibrary, -30, 30},
     {"asinh", asinhOp, asinhFormula, -1e10, 1e10},
-    {"acosh", acoshOp, acoshFormula, 0.5, 1e10},
+    {"acosh", acoshOp, acoshFormula, 0.5, 1e10},  // the formulas hold up to 1e150
     {"atanh", atanhOp, atanhFormula, -1.5, 1.5},
 };
 
@@ -153,6 +153,19 @@ TEST_F(FastPath, BinaryOperationsAreTheDoubleOperations)
             ASSERT_TRUE(sameDouble(r.x0, b.library(x, y))) << b.name << "(" << x << ", " << y << ")";
             ASSERT_TRUE(r.x1 == 0.0 && r.x2 == 0.0 && r.x3 == 0.0) << b.name;
         }
+    }
+}
+
+TEST_F(FastPath, InverseHyperbolicOfHugeArguments)
+{
+    // The square in the formulas overflows near 1.34e154; beyond that the
+    // result is ln|x| + ln 2.
+    const double huge[] = {1e160, 1e300, 1.7e308};
+    for (double d : huge) {
+        const double expected = std::log(d) + std::log(2.0);
+        EXPECT_NEAR(asinh(floating(d)).x0, expected, expected * 1e-15) << d;
+        EXPECT_NEAR(asinh(floating(-d)).x0, -expected, expected * 1e-15) << d;
+        EXPECT_NEAR(acosh(floating(d)).x0, expected, expected * 1e-15) << d;
     }
 }
 
