@@ -117,7 +117,7 @@ public:
     mutable_ptr();
     // Takes a newly created object (or shares one already held elsewhere).
     explicit mutable_ptr(T* object) : target_(object) { retain(); }
-    mutable_ptr(std::nullptr_t) : target_(nullptr) {}
+    explicit mutable_ptr(std::nullptr_t) : target_(nullptr) {}
     mutable_ptr(const mutable_ptr& other) : target_(other.target_) { retain(); }
     mutable_ptr(mutable_ptr&& other) noexcept : target_(other.target_) { other.target_ = nullptr; }
     ~mutable_ptr() { release(); }
