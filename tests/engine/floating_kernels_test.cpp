@@ -75,6 +75,11 @@ struct BinaryKernel {
     bool chained = false;  // see agreesWithQd
 };
 
+void PrintTo(const BinaryKernel& k, std::ostream* os)
+{
+    *os << k.name;
+}
+
 floating oursAddDouble(const floating& a, const floating& b) { return add_quad_double(a, b.x0); }
 qd_real qdAddDouble(const qd_real& a, const qd_real& b) { return a + b[0]; }
 qd_real qdAdd(const qd_real& a, const qd_real& b) { return a + b; }

@@ -79,6 +79,11 @@ floating layoutValue(const char* text)
     return parse(text);
 }
 
+void PrintTo(const LayoutCase& c, std::ostream* os)
+{
+    *os << c.value;
+}
+
 class Layout : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(Layout, AllFourLayouts)
