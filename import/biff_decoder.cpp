@@ -18,8 +18,9 @@ namespace {
 
 // Range records (ARRAY, MERGEDCELLS) may each name the whole sheet; this
 // bounds the cells that all of them together visit in one conversion, so a
-// small hostile file cannot keep the converter busy for hours.
-constexpr std::uint64_t range_cell_budget = std::uint64_t(1) << 26;
+// small hostile file cannot keep the converter busy for hours. One
+// sheet-sized range fits; real workbooks use a tiny part of it.
+constexpr std::uint64_t range_cell_budget = std::uint64_t(1) << 23;
 
 constexpr std::size_t max_pool_size = 0xFFFFFFFFu;
 
