@@ -110,6 +110,10 @@ std::vector<double> GraphUI::barValues(const std::vector<double> &values) {
 void GraphUI::timeout() {
   traceVisible = !traceVisible;
   update();
+#ifdef GRAPH_HAS_GL_VIEW
+  // In 3D the cursor blinks over the surface view that covers this widget.
+  if (mode == 2) glWidget->update();
+#endif
 }
 
 void GraphUI::paintEvent(QPaintEvent *event) {

@@ -1,0 +1,296 @@
+// The OpenGL half of the 3D surface view: GLWidgetUI's state, projection and
+// painting, and GraphUI's entry points that reach it (plotZ, drawSurface and
+// the picture for printing). Sampling happens only when the graph or its
+// layout changed; every paint draws the sampled surfaces. The geometry comes from graph/surface.cpp.
+//
+// The picture is the unit cube seen obliquely: the model matrix takes a
+// normalised vertex (u, v, s) to (u + (D/P) v, 0.67 v + s, -v), and the
+// orthographic projection shows [0, D/P + 1] x [0, 1.67] with a margin of
+// 10 pixels, P being the front width, D the depth and F the height in pixels.
+
+#include "graph/glwidget.h"
+
+#include "graph/graphui.h"
+
+#include <QElapsedTimer>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPixmap>
+
+#include <GL/gl.h>
+
+#include <algorithm>
+#include <climits>
+#include <utility>
+
+GLWidgetUI::GLWidgetUI(GraphUI *parent) : QGLWidget(parent), graph(parent) {
+  // A painter opened over the picture (the trace cursor, the scale numbers)
+  // would otherwise clear it first.
+  setAutoFillBackground(false);
+}
+
+GLWidgetUI::SampledFor GLWidgetUI::current() const {
+  SampledFor f;
+  f.width = width;
+  f.height = height;
+  f.view = graph->view3D;
+  f.smooth = graph->settings.lightning;
+  f.surface = graph->surface;
+  return f;
+}
+
+bool GLWidgetUI::same(const SampledFor &a, const SampledFor &b) {
+  for (int i = 0; i < 3; ++i)
+    if (a.view.min[i] != b.view.min[i] || a.view.max[i] != b.view.max[i] ||
+        a.view.scl[i] != b.view.scl[i])
+      return false;
+  return a.width == b.width && a.height == b.height && a.smooth == b.smooth &&
+         a.surface == b.surface;
+}
+
+// Light and clip planes are given under the identity model matrix, so that
+// they stay fixed in the eye's frame. They are set again on every paint:
+// painting text with a QPainter in between may change the state.
+void GLWidgetUI::setUpState() {
+  glMatrixMode(GL_MODELVIEW);
+  glLoadIdentity();
+  const GLfloat ambient[] = {0.1f, 0.1f, 0.1f, 1.0f};
+  const GLfloat diffuse[] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const GLfloat specular[] = {1.0f, 1.0f, 1.0f, 1.0f};
+  const GLfloat position[] = {-1.0f, -1.0f, -1.0f, 0.0f};
+  glLightfv(GL_LIGHT0, GL_AMBIENT, ambient);
+  glLightfv(GL_LIGHT0, GL_DIFFUSE, diffuse);
+  glLightfv(GL_LIGHT0, GL_SPECULAR, specular);
+  glLightfv(GL_LIGHT0, GL_POSITION, position);
+  // With the model matrix these keep exactly 0 <= s <= 1.
+  const GLdouble bottom[] = {0.0, -1.0, -0.67, 1.0};
+  const GLdouble top[] = {0.0, 1.0, 0.67, 0.0};
+  glClipPlane(GL_CLIP_PLANE0, bottom);
+  glClipPlane(GL_CLIP_PLANE1, top);
+  glEnable(GL_LIGHT0);
+  glEnable(GL_DEPTH_TEST);
+  glClearColor(1.0f, 1.0f, 1.0f, 1.0f);
+}
+
+void GLWidgetUI::initializeGL() { setUpState(); }
+
+void GLWidgetUI::resizeGL(int w, int h) {
+  // Kept even when too small, so that the next paint finds no layout and
+  // draws nothing rather than the old picture at the old size.
+  width = w;
+  height = h;
+  if (!graph->layout3D(w, h)) return;
+  const double P = graph->plotWidth, D = graph->plotHeight, F = 3 * h / 5;
+  ortho[0] = D / P + 1 + 10 / P;
+  ortho[1] = 10 / D + 1.67;
+  ortho[2] = 10 / F + 1;
+  shear = D / P;
+  loadMatrices();
+}
+
+void GLWidgetUI::loadMatrices() {
+  glViewport(0, 0, width, height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  glOrtho(0, ortho[0], 0, ortho[1], 0, ortho[2]);
+  glMatrixMode(GL_MODELVIEW);
+  const GLdouble model[16] = {1, 0, 0, 0, shear, 0.67, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
+  glLoadMatrixd(model);
+}
+
+void GLWidgetUI::sample(int w, int h) {
+  QElapsedTimer clock;
+  clock.start();
+  meshes.clear();
+  frame = SurfaceFrame();
+  layoutOk = false;
+  {
+    // The painter only measures the scale numbers.
+    QPainter painter;
+    QPainter *measure = nullptr;
+    if (!graph->backBuffer->isNull() && painter.begin(graph->backBuffer)) measure = &painter;
+    auto draw = [&](bool clearFirst) { graph->drawSurface(measure, w, h, clearFirst); };
+    if (graph->surfaceSeries)
+      graph->surfaceSeries(draw);
+    else
+      draw(true);
+  }
+  stale = false;
+  sampledFor = current();
+  sampledFor.width = w;
+  sampledFor.height = h;
+  // Only a full-quality drawing of the screen rules the coarse steps.
+  if (!graphResizing && !printing) {
+    const qint64 ms = clock.elapsed();
+    graph->drawTime = static_cast<int>(std::min<qint64>(ms, INT_MAX));
+  }
+}
+
+void GLWidgetUI::paintGL() {
+  setUpState();
+  loadMatrices();
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+  if (stale || !same(sampledFor, current())) sample(width, height);
+  if (layoutOk) {
+    // The frame and numbers once, after the first surface.
+    for (size_t i = 0; i < meshes.size(); ++i) {
+      drawMesh(meshes[i]);
+      if (i == 0) drawFrame(frame);
+    }
+    if (meshes.empty()) drawFrame(frame);
+  }
+  drawCursor();
+}
+
+void GLWidgetUI::drawMesh(const SurfaceMesh &mesh) {
+  glEnable(GL_CLIP_PLANE0);
+  glEnable(GL_CLIP_PLANE1);
+  GLfloat material[4];
+  surfaceMaterial(curveColor(graph->settings.scientific_color), material);
+  glMaterialfv(GL_FRONT, GL_AMBIENT, material);
+  glMaterialfv(GL_FRONT, GL_DIFFUSE, material);
+  glLineWidth(1.0f);
+  glEnable(GL_LIGHTING);
+  glShadeModel(GL_SMOOTH);
+  for (const SurfaceStrip &strip : mesh.strips) {
+    glBegin(GL_TRIANGLE_STRIP);
+    for (const SurfaceVertex &v : strip) {
+      glNormal3d(v.nx, v.ny, v.nz);
+      glVertex3d(v.u, v.v, v.s);
+    }
+    glEnd();
+  }
+}
+
+void GLWidgetUI::drawFrame(const SurfaceFrame &f) {
+  glDisable(GL_CLIP_PLANE0);
+  glDisable(GL_CLIP_PLANE1);
+  glDisable(GL_LIGHTING);
+  glLineWidth(1.0f);
+  const QFont font;  // the application's
+  for (const FramePart &part : f.parts) {
+    glColor3ub(part.color.red(), part.color.green(), part.color.blue());
+    switch (part.kind) {
+      case FramePart::Line:
+        glLineWidth(static_cast<GLfloat>(part.width));
+        glBegin(GL_LINES);
+        glVertex3d(part.p[0].x, part.p[0].y, part.p[0].z);
+        glVertex3d(part.p[1].x, part.p[1].y, part.p[1].z);
+        glEnd();
+        break;
+      case FramePart::Head:
+        glBegin(GL_QUADS);
+        for (const Point3 &p : part.p) glVertex3d(p.x, p.y, p.z);
+        glEnd();
+        break;
+      case FramePart::Label:
+        // Text rendering does not reach the picture of renderPixmap; the
+        // printed numbers are painted over it afterwards.
+        // Numbers stay readable where the surface passes in front of them,
+        // as on the printed picture.
+        if (!printing) {
+          glDisable(GL_DEPTH_TEST);
+          renderText(part.p[0].x, part.p[0].y, part.p[0].z, part.text, font);
+          glEnable(GL_DEPTH_TEST);
+        }
+        break;
+    }
+  }
+}
+
+// The trace cursor over the picture, where it can be seen: the graph widget
+// under this one never shows.
+void GLWidgetUI::drawCursor() {
+  if (printing || !graph->traceVisible || graph->mode != 2) return;
+  QPainter painter(this);
+  const QPoint p = graph->project3D(graph->trace3D[0], graph->trace3D[1], graph->trace3D[2]);
+  const int x = p.x(), y = p.y();
+  painter.setPen(QPen(QBrush(Qt::black), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  painter.drawPoint(x, y);
+  painter.drawLine(x - 15, y, x - 5, y);
+  painter.drawLine(x + 5, y, x + 15, y);
+  painter.drawLine(x, y - 15, x, y - 5);
+  painter.drawLine(x, y + 5, x, y + 15);
+  painter.setPen(QPen(QBrush(Qt::black), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  graph->drawTraceLines3D(&painter);
+}
+
+// GraphUI's entry points into the 3D view.
+
+void GraphUI::plotZ(SurfaceCallback f, bool) {
+  surface = f;
+  mode = 2;
+  stat = 0;
+  glWidget->resize(size());
+  *backBuffer = QPixmap(size());
+  backBuffer->fill(palette().color(backgroundRole()));
+  glWidget->resample();
+  glWidget->show();
+  glWidget->updateGL();
+}
+
+// Samples one surface for the picture and, for the first, lays out the view
+// and the frame; GLWidgetUI draws them. The painter only measures the scale
+// numbers.
+void GraphUI::drawSurface(QPainter *painter, int w, int h, bool clearFirst) {
+  GLWidgetUI *gl = glWidget;
+  if (clearFirst) {
+    gl->meshes.clear();
+    gl->frame = SurfaceFrame();
+    gl->layoutOk = layout3D(w, h);
+  }
+  if (!gl->layoutOk) return;
+
+  const SurfaceSteps steps = surfaceSteps(graphResizing, drawTime);
+  gridStep = steps.grid;
+  sampleStep = steps.sample;
+  const SurfaceLayout layout = SurfaceLayout::of(*this);
+  SurfaceMesh mesh;
+  if (surface) mesh = sampleSurface(layout, surface, steps, settings.lightning);
+  gl->meshes.push_back(std::move(mesh));
+
+  if (clearFirst) {
+    const QFontMetrics metrics = painter ? painter->fontMetrics() : QFontMetrics(QFont());
+    gl->frame = surfaceFrame(layout, settings, metrics);
+    for (int i = 0; i < 3; ++i) axisShown3D[i] = gl->frame.axisShown[i];
+  }
+}
+
+QPixmap GraphUI::renderSurface(int w, int h) {
+  GLWidgetUI *gl = glWidget;
+  if (!gl || !gl->isValid()) return QPixmap();
+  // The screen's surfaces, size and layout outlive the picture.
+  std::vector<SurfaceMesh> meshes = std::move(gl->meshes);
+  SurfaceFrame frame = std::move(gl->frame);
+  const auto sampledFor = gl->sampledFor;
+  const bool stale = gl->stale, layoutOk = gl->layoutOk;
+  const int width = gl->width, height = gl->height;
+  const double ortho[3] = {gl->ortho[0], gl->ortho[1], gl->ortho[2]};
+  const double shear = gl->shear;
+
+  gl->stale = true;
+  gl->printing = true;
+  QPixmap picture = gl->renderPixmap(w, h);
+  gl->printing = false;
+  if (!picture.isNull() && gl->layoutOk) {
+    const SurfaceLayout layout = SurfaceLayout::of(*this);
+    QPainter painter(&picture);
+    painter.setPen(Qt::black);
+    painter.setFont(QFont());
+    for (const FramePart &part : gl->frame.parts)
+      if (part.kind == FramePart::Label)
+        painter.drawText(layout.window(part.p[0].x, part.p[0].y, part.p[0].z), part.text);
+  }
+
+  gl->meshes = std::move(meshes);
+  gl->frame = std::move(frame);
+  gl->sampledFor = sampledFor;
+  gl->stale = stale;
+  gl->layoutOk = layoutOk;
+  gl->width = width;
+  gl->height = height;
+  std::copy(ortho, ortho + 3, gl->ortho);
+  gl->shear = shear;
+  if (width > 0 && height > 0) layout3D(width, height);
+  return picture;
+}

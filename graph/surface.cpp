@@ -1,0 +1,467 @@
+// The geometry of the 3D surface view (see graph/surface.h) and the parts of
+// GraphUI's 3D half that need no OpenGL: the layout, the pixel projection and
+// the trace cursor's search and lines.
+//
+// Every loop here steps through the values of a view by index, bounded by
+// the pixels the view covers, so a step lost in rounding (a tiny view far
+// from zero) still ends.
+
+#include "graph/surface.h"
+
+#include "graph/graphui.h"
+
+#include <QFontMetrics>
+#include <QLineF>
+#include <QPainter>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// Pixel coordinates are kept within this range so that they convert to int
+// and can be subtracted from each other safely.
+constexpr double pixelLimit = 1.0e8;
+
+// Truncation toward zero, after a nudge that absorbs the rounding of the
+// per-pixel division (the crossing at 0 lands on its own pixel, not one
+// before), clamped so that huge values and NaN convert safely.
+int toPixel(double v) {
+  if (!(v > -pixelLimit)) return static_cast<int>(-pixelLimit);
+  if (v > pixelLimit) return static_cast<int>(pixelLimit);
+  v += v >= 0 ? 1e-7 : -1e-7;
+  return static_cast<int>(std::trunc(v));
+}
+
+double crossing(double min, double max) { return min > 0 ? min : max < 0 ? max : 0.0; }
+
+int stepSign(int d) { return (d > 0) - (d < 0); }
+
+int addClamped(int a, int b) {
+  long long s = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(s, INT_MIN / 2, INT_MAX / 2));
+}
+
+// Calls f(t) for the multiples t of scl from the largest one not above max
+// down to min, at most maxCount times.
+template <typename F>
+void forEachMultiple(double min, double max, double scl, int maxCount, F f) {
+  const double start = std::floor(max / scl) * scl;
+  if (!std::isfinite(start)) return;
+  for (int k = 0; k < maxCount; ++k) {
+    const double t = start - k * scl;
+    if (t < min) break;
+    f(t);
+  }
+}
+
+// A scale number rounded to three significant digits of the axis's maximum
+// (of its minimum when the maximum is 0, where the logarithm gives no unit).
+double roundedLabel(double t, double max, double min) {
+  const double ref = max != 0 ? std::fabs(max) : std::fabs(min);
+  if (!(ref > 0) || !std::isfinite(ref)) return t;
+  const double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
+  if (!(unit > 0) || !std::isfinite(unit)) return t;
+  const double r = std::floor(t / unit + 0.5) * unit;
+  return std::isfinite(r) ? r : t;
+}
+
+struct Vec {
+  double x = 0, y = 0, z = 0;
+  bool finite() const { return std::isfinite(x) && std::isfinite(y) && std::isfinite(z); }
+};
+
+Vec operator-(const Vec &a, const Vec &b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+
+Vec cross(const Vec &a, const Vec &b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+// The unit normal of a cell, or not a number when the cell has none (a
+// sample that is not finite, or a product that overflows).
+Vec unitNormal(const Vec &a, const Vec &b, const Vec &c, const Vec &e) {
+  Vec n = cross(a - b, c - e);
+  const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+  if (!(length > 0) || !std::isfinite(length)) return {notANumber, notANumber, notANumber};
+  return {n.x / length, n.y / length, n.z / length};
+}
+
+const Vec flatNormal{-1.0, -1.0, -1.0};
+
+// The mean of the cells' normals around a vertex. Cells without a normal are
+// left out, so that one bad sample does not blacken its neighbours.
+Vec meanNormal(const Vec *const cells[4]) {
+  Vec sum;
+  int count = 0;
+  for (int i = 0; i < 4; ++i) {
+    if (!cells[i]->finite()) continue;
+    sum.x += cells[i]->x;
+    sum.y += cells[i]->y;
+    sum.z += cells[i]->z;
+    ++count;
+  }
+  if (count == 0) return flatNormal;
+  return {sum.x / count, sum.y / count, sum.z / count};
+}
+
+}  // namespace
+
+bool SurfaceLayout::make(const ViewRange3D &view, int w, int h, SurfaceLayout *out) {
+  if (w <= 20 || h <= 20 || !viewIsDrawable(view)) return false;
+  SurfaceLayout l;
+  l.view = view;
+  l.width = w;
+  l.height = h;
+  l.depth = 2 * h / 5;
+  l.front = w - l.depth;
+  l.rise = 3 * h / 5;
+  // A widget narrower than its depth has no front face to draw on.
+  if (l.front <= 0 || l.depth <= 0 || l.rise <= 0) return false;
+  l.perPixel[0] = (view.max[0] - view.min[0]) / l.front;
+  l.perPixel[1] = (view.max[1] - view.min[1]) / l.depth;
+  l.perPixel[2] = (view.max[2] - view.min[2]) / l.rise;
+  for (int i = 0; i < 3; ++i) {
+    if (!(l.perPixel[i] > 0) || !std::isfinite(l.perPixel[i])) return false;
+    l.cross[i] = crossing(view.min[i], view.max[i]);
+  }
+  *out = l;
+  return true;
+}
+
+SurfaceLayout SurfaceLayout::of(const GraphUI &graph) {
+  SurfaceLayout l;
+  l.view = graph.view3D;
+  l.width = graph.widgetWidth;
+  l.height = graph.widgetHeight;
+  l.front = graph.plotWidth;
+  l.depth = graph.plotHeight;
+  l.rise = 3 * graph.widgetHeight / 5;
+  for (int i = 0; i < 3; ++i) {
+    l.perPixel[i] = graph.perPixel3D[i];
+    l.cross[i] = graph.cross3D[i];
+  }
+  return l;
+}
+
+double SurfaceLayout::columnAt(double x, double y) const {
+  return depth + (x - view.min[0]) / perPixel[0] + (y - view.max[1]) / perPixel[1];
+}
+
+double SurfaceLayout::rowAt(double y, double z) const {
+  return rise - ((y - view.max[1]) / perPixel[1] + (z - view.min[2]) / perPixel[2]);
+}
+
+QPoint SurfaceLayout::pixel(double x, double y, double z) const {
+  return QPoint(toPixel(columnAt(x, y)), toPixel(rowAt(y, z)));
+}
+
+QPointF SurfaceLayout::window(double u, double v, double s) const {
+  const double P = front, D = depth;
+  const double right = D / P + 1 + 10 / P, top = 10 / D + 1.67;
+  return QPointF((u + D / P * v) / right * width, height - (0.67 * v + s) / top * height);
+}
+
+int SurfaceLayout::traceColumnOf(double x) const { return toPixel(columnAt(x, 0.0)); }
+
+int SurfaceLayout::traceRowOf(double y) const { return toPixel(rowAt(y, 0.0)); }
+
+double SurfaceLayout::traceX(int column) const {
+  return view.min[0] + perPixel[0] * (column - depth + view.max[1] / perPixel[1]);
+}
+
+double SurfaceLayout::traceY(int row) const {
+  return view.max[1] + perPixel[1] * (rise - row) + perPixel[1] * view.min[2] / perPixel[2];
+}
+
+SurfaceSteps surfaceSteps(bool resizing, int drawTime) {
+  SurfaceSteps steps;
+  if (resizing) steps.grid = std::max(drawTime, 0) / 300.0 + 4;
+  steps.sample = 2 * steps.grid;
+  return steps;
+}
+
+SurfaceMesh sampleSurface(const SurfaceLayout &layout, const SurfaceFunction &f,
+                          const SurfaceSteps &steps, bool smooth) {
+  SurfaceMesh mesh;
+  if (layout.front <= 0 || layout.depth <= 0 || !f) return mesh;
+  const ViewRange3D &view = layout.view;
+  const double dx = layout.perPixel[0] * steps.sample;
+  const double dy = layout.perPixel[1] * steps.grid;
+  // One row and one column beyond each edge, so that the edge vertices have
+  // cells on every side for their normals.
+  mesh.rows = static_cast<int>(std::floor(layout.depth / steps.grid + 1e-9)) + 3;
+  mesh.columns = static_cast<int>(std::floor(layout.front / steps.sample + 1e-9)) + 3;
+  const int columns = mesh.columns;
+
+  // Points of rows r, r - 1 and r - 2; cell normals of the cell rows ending
+  // at r and r - 1 (cell c lies between columns c - 1 and c); vertex normals
+  // of the vertex rows r - 1 and r - 2 (vertex c at index c).
+  std::vector<Vec> points[3] = {std::vector<Vec>(columns), std::vector<Vec>(columns),
+                                std::vector<Vec>(columns)};
+  std::vector<Vec> cells[2] = {std::vector<Vec>(columns), std::vector<Vec>(columns)};
+  std::vector<Vec> normals[2] = {std::vector<Vec>(columns), std::vector<Vec>(columns)};
+
+  auto vertex = [&](const Vec &p, const Vec &n) {
+    const double s = std::isnan(p.z) ? p.z : std::clamp(layout.s(p.z), -100.0, 100.0);
+    return SurfaceVertex{layout.u(p.x), layout.v(p.y), s, n.x, n.y, n.z};
+  };
+  auto usable = [](const SurfaceVertex &v) {
+    return std::isfinite(v.u) && std::isfinite(v.v) && std::isfinite(v.s) &&
+           std::isfinite(v.nx) && std::isfinite(v.ny) && std::isfinite(v.nz);
+  };
+
+  for (int r = 0; r < mesh.rows; ++r) {
+    std::swap(points[2], points[1]);
+    std::swap(points[1], points[0]);
+    std::swap(cells[1], cells[0]);
+    std::swap(normals[1], normals[0]);
+    const double y = view.max[1] + dy - r * dy;
+    for (int c = 0; c < columns; ++c) {
+      const double x = view.min[0] - dx + c * dx;
+      points[0][c] = {x, y, f(x, y)};
+    }
+    if (r == 0) continue;
+    for (int c = 1; c < columns; ++c)
+      cells[0][c] = unitNormal(points[0][c - 1], points[1][c], points[1][c - 1], points[0][c]);
+    // Vertex c - 1 of row r - 1; column 0 and row 0 have no cells on their
+    // outer side and are never drawn.
+    for (int c = 2; c < columns; ++c) {
+      const Vec *const around[4] = {&cells[0][c - 1], &cells[0][c], &cells[1][c - 1],
+                                    &cells[1][c]};
+      normals[0][c - 1] = smooth ? meanNormal(around) : flatNormal;
+    }
+    if (r <= 2) continue;
+    // The strip between vertex rows r - 2 and r - 1, cut at unusable pairs.
+    SurfaceStrip strip;
+    auto flush = [&] {
+      if (strip.size() >= 4) mesh.strips.push_back(std::move(strip));
+      strip.clear();
+    };
+    for (int c = 2; c < columns; ++c) {
+      const SurfaceVertex back = vertex(points[2][c - 1], normals[1][c - 1]);
+      const SurfaceVertex near = vertex(points[1][c - 1], normals[0][c - 1]);
+      if (usable(back) && usable(near)) {
+        strip.push_back(back);
+        strip.push_back(near);
+      } else {
+        flush();
+      }
+    }
+    flush();
+  }
+  return mesh;
+}
+
+SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
+                          const QFontMetrics &metrics) {
+  SurfaceFrame frame;
+  if (l.front <= 0 || l.depth <= 0 || l.rise <= 0) return frame;
+  const ViewRange3D &view = l.view;
+  const AxisSettings *axes[3] = {&settings.x, &settings.y, &settings.z};
+  const int pixels[3] = {l.front, l.depth, l.rise};
+
+  auto line = [&](Point3 a, Point3 b, const QColor &color, double width) {
+    FramePart part{FramePart::Line, {a, b, {}, {}}, color, width, QString()};
+    frame.parts.push_back(part);
+  };
+  auto head = [&](Point3 a, Point3 b, Point3 c, Point3 d) {
+    frame.parts.push_back({FramePart::Head, {a, b, c, d}, QColor(Qt::black), 2.0, QString()});
+  };
+  auto label = [&](Point3 at, const QString &text) {
+    frame.parts.push_back({FramePart::Label, {at, {}, {}, {}}, QColor(Qt::black), 0.0, text});
+  };
+  auto multiples = [&](int axis, auto f) {
+    forEachMultiple(view.min[axis], view.max[axis], view.scl[axis], pixels[axis] + 2, f);
+  };
+
+  // Grid planes: x's at x = xmin, y's at y = ymax, z's at z = zmin.
+  if (settings.x.grid) {
+    const QColor c = curveColor(settings.x.color);
+    multiples(1, [&](double t) { line({0, l.v(t), 0}, {0, l.v(t), 1}, c, 1.0); });
+    multiples(2, [&](double t) { line({0, 0, l.s(t)}, {0, 1, l.s(t)}, c, 1.0); });
+  }
+  if (settings.y.grid) {
+    const QColor c = curveColor(settings.y.color);
+    multiples(0, [&](double t) { line({l.u(t), 1, 0}, {l.u(t), 1, 1}, c, 1.0); });
+    multiples(2, [&](double t) { line({0, 1, l.s(t)}, {1, 1, l.s(t)}, c, 1.0); });
+  }
+  if (settings.z.grid) {
+    const QColor c = curveColor(settings.z.color);
+    multiples(1, [&](double t) { line({0, l.v(t), 0}, {1, l.v(t), 0}, c, 1.0); });
+    multiples(0, [&](double t) { line({l.u(t), 0, 0}, {l.u(t), 1, 0}, c, 1.0); });
+  }
+
+  // Axes through the crossing, each with its arrow head, ticks and numbers.
+  const double J = 1.0 / l.front, K = 1.0 / l.depth, L = 1.0 / l.rise;
+  const double uc = l.u(l.cross[0]), vc = l.v(l.cross[1]), sc = l.s(l.cross[2]);
+  const QColor black(Qt::black);
+  for (int axis = 0; axis < 3; ++axis) {
+    frame.axisShown[axis] = axes[axis]->axis;
+    if (!axes[axis]->axis) continue;
+    switch (axis) {
+      case 0:
+        line({0, vc, sc}, {1, vc, sc}, black, 2.0);
+        head({1, vc, sc - 4 * L}, {1, vc, sc + 4 * L}, {1 + 10 * J, vc, sc + L},
+             {1 + 10 * J, vc, sc - L});
+        break;
+      case 1:
+        line({uc, 0, sc}, {uc, 1, sc}, black, 2.0);
+        head({uc - 4 * J, 1, sc}, {uc + 4 * J, 1, sc}, {uc + J, 1 + 8 * K, sc},
+             {uc - J, 1 + 8 * K, sc});
+        break;
+      default:
+        line({uc, vc, 0}, {uc, vc, 1}, black, 2.0);
+        head({uc - 4 * J, vc, 1}, {uc + 4 * J, vc, 1}, {uc + J, vc, 1 + 10 * L},
+             {uc - J, vc, 1 + 10 * L});
+        break;
+    }
+    if (!axes[axis]->numbers) continue;
+    multiples(axis, [&](double t) {
+      const QString text =
+          GraphUI::numberText(roundedLabel(t, view.max[axis], view.min[axis]));
+      const QRect box = metrics.boundingRect(text);
+      const int W = box.width(), H = box.height();
+      switch (axis) {
+        case 0:
+          line({l.u(t), vc, sc - 2 * L}, {l.u(t), vc, sc + 2 * L}, black, 2.0);
+          label({l.u(t) - (W / 2) * J, vc - 4 * K, sc - (H - 2) * L}, text);
+          break;
+        case 1:
+          line({uc - 2 * J, l.v(t), sc}, {uc + 2 * J, l.v(t), sc}, black, 2.0);
+          label({uc - (W + 6) * J, l.v(t), sc - (H / 2 - 2) * L}, text);
+          break;
+        default:
+          line({uc - 2 * J, vc, l.s(t)}, {uc + 2 * J, vc, l.s(t)}, black, 2.0);
+          label({uc - (W + 6) * J, vc, l.s(t) - (H / 2 - 2) * L}, text);
+          break;
+      }
+    });
+  }
+  return frame;
+}
+
+void surfaceMaterial(const QColor &color, float rgba[4]) {
+  rgba[0] = color.red() / 384.0f;
+  rgba[1] = color.green() / 384.0f;
+  rgba[2] = color.blue() / 384.0f;
+  rgba[3] = 1.0f;
+}
+
+// GraphUI's 3D layout and trace cursor.
+
+bool GraphUI::layout3D(int w, int h) {
+  widgetWidth = w;
+  widgetHeight = h;
+  SurfaceLayout l;
+  if (!SurfaceLayout::make(view3D, w, h, &l)) return false;
+  plotWidth = l.front;
+  plotHeight = l.depth;
+  for (int i = 0; i < 3; ++i) {
+    perPixel3D[i] = l.perPixel[i];
+    cross3D[i] = l.cross[i];
+  }
+  const QPoint ends[3] = {l.pixel(view3D.max[0], l.cross[1], l.cross[2]),
+                          l.pixel(l.cross[0], view3D.max[1], l.cross[2]),
+                          l.pixel(l.cross[0], l.cross[1], view3D.max[2])};
+  for (int i = 0; i < 3; ++i) {
+    axisEnds3D[2 * i] = ends[i].x();
+    axisEnds3D[2 * i + 1] = ends[i].y();
+  }
+  return true;
+}
+
+QPoint GraphUI::project3D(double x, double y, double z) const {
+  return SurfaceLayout::of(*this).pixel(x, y, z);
+}
+
+namespace {
+
+// The trace cursor's walk over the floor grid of a layout: columns on the
+// line y = 0 and rows on the line z = 0, each wrapping from one edge of the
+// view to the other.
+struct TraceWalk {
+  const SurfaceLayout &l;
+
+  double x(int *column) const {
+    const int first = l.traceColumnOf(l.view.min[0]), last = l.traceColumnOf(l.view.max[0]);
+    if (*column < first) *column = last;
+    if (*column > last) *column = first;
+    return std::clamp(l.traceX(*column), l.view.min[0], l.view.max[0]);
+  }
+  // Rows grow toward the front, where y is smaller.
+  double y(int *row) const {
+    const int back = l.traceRowOf(l.view.max[1]), front = l.traceRowOf(l.view.min[1]);
+    if (*row < back) *row = front;
+    if (*row > front) *row = back;
+    return std::clamp(l.traceY(*row), l.view.min[1], l.view.max[1]);
+  }
+  bool inRange(double z) const { return z >= l.view.min[2] && z <= l.view.max[2]; }
+};
+
+bool traceable(const GraphUI &g) {
+  return g.surface && g.plotWidth > 0 && g.plotHeight > 0 && viewIsDrawable(g.view3D);
+}
+
+}  // namespace
+
+bool GraphUI::startTrace3D() {
+  if (!traceable(*this)) return false;
+  const SurfaceLayout l = SurfaceLayout::of(*this);
+  const TraceWalk walk{l};
+  traceColumn = l.traceColumnOf(cross3D[0]);
+  traceRow = l.traceRowOf(cross3D[1]);
+  double y = walk.y(&traceRow);
+  for (int rows = 0; rows < l.depth; ++rows) {
+    for (int columns = 0; columns < l.front; ++columns) {
+      const double x = walk.x(&traceColumn);
+      trace3D[0] = x;
+      trace3D[1] = y;
+      trace3D[2] = surface(x, y);
+      if (walk.inRange(trace3D[2])) return true;
+      traceColumn = addClamped(traceColumn, 1);
+    }
+    traceRow = addClamped(traceRow, -1);
+    y = walk.y(&traceRow);
+  }
+  return false;
+}
+
+void GraphUI::moveTrace3D(int dx, int dy) {
+  if (!traceable(*this)) return;
+  const SurfaceLayout l = SurfaceLayout::of(*this);
+  const TraceWalk walk{l};
+  // A step of 0 tries the same point again, which gives the same value:
+  // one try is enough.
+  const int columnStep = stepSign(dx), rowStep = stepSign(dy);
+  double x = trace3D[0];
+  double y = trace3D[1];
+  traceColumn = addClamped(traceColumn, dx);
+  for (int tries = 0; tries < l.front; ++tries) {
+    x = walk.x(&traceColumn);
+    trace3D[0] = x;
+    trace3D[2] = surface(x, y);
+    if (walk.inRange(trace3D[2]) || columnStep == 0) break;
+    traceColumn = addClamped(traceColumn, columnStep);
+  }
+  traceRow = addClamped(traceRow, -dy);
+  for (int tries = 0; tries < l.depth; ++tries) {
+    y = walk.y(&traceRow);
+    trace3D[1] = y;
+    trace3D[2] = surface(x, y);
+    if (walk.inRange(trace3D[2]) || rowStep == 0) break;
+    traceRow = addClamped(traceRow, -rowStep);
+  }
+}
+
+void GraphUI::drawTraceLines3D(QPainter *painter) {
+  const SurfaceLayout l = SurfaceLayout::of(*this);
+  const double xt = trace3D[0], yt = trace3D[1], zt = trace3D[2];
+  const double cx = cross3D[0], cy = cross3D[1], cz = cross3D[2];
+  if (settings.x.trace) painter->drawLine(l.pixel(cx, yt, cz), l.pixel(xt, yt, cz));
+  if (settings.y.trace) painter->drawLine(l.pixel(xt, cy, cz), l.pixel(xt, yt, cz));
+  if (settings.z.trace) painter->drawLine(l.pixel(xt, yt, cz), l.pixel(xt, yt, zt));
+}

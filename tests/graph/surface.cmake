@@ -1,0 +1,6 @@
+# Tests of the 3D surface view: its geometry headless, and its pictures under
+# an X server with Mesa's software renderer (the GL option).
+calc_add_test(NAME graph_surface_test LABEL graph
+              SOURCES ${CMAKE_CURRENT_LIST_DIR}/surface_test.cpp
+                      ${CMAKE_CURRENT_LIST_DIR}/test_main.cpp
+              LIBS graph)

@@ -1,0 +1,556 @@
+// The geometry of the 3D surface view, without OpenGL: the oblique layout and
+// its limits, the pixel projection, the sampling steps, the sampled strips
+// with their clamping, cuts and normals, the frame and its numbers, the
+// surfaces of a vector-valued Z, and the 3D trace cursor's walk.
+//
+// Most cases use a 500 x 300 widget over [-100, 100]^3: depth D = 120, front
+// width P = 380, height F = 180, so xpp = 10/19, ypp = 5/3 and zpp = 10/9.
+
+#include "graph/glwidget.h"
+#include "graph/graphui.h"
+#include "graph/surface.h"
+#include "tests/graph/recorder.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+namespace {
+
+const double inf = std::numeric_limits<double>::infinity();
+const double nan = std::numeric_limits<double>::quiet_NaN();
+
+int samples = 0;
+double constantZ = 0;
+double slopeX = 1, slopeY = 1, shift = 0;
+
+double plane(double x, double y) {
+  ++samples;
+  return slopeX * x + slopeY * y + shift;
+}
+double level(double, double) {
+  ++samples;
+  return constantZ;
+}
+
+SurfaceLayout layoutFor(int w, int h, const ViewRange3D &view = ViewRange3D()) {
+  SurfaceLayout l;
+  EXPECT_TRUE(SurfaceLayout::make(view, w, h, &l)) << w << " x " << h;
+  return l;
+}
+
+size_t vertexCount(const SurfaceMesh &mesh) {
+  size_t n = 0;
+  for (const SurfaceStrip &s : mesh.strips) n += s.size();
+  return n;
+}
+
+TEST(SurfaceLayoutTest, SizesOfTheObliqueView) {
+  struct Case {
+    int w, h;
+    bool ok;
+    int front, depth, rise;
+  } cases[] = {
+      {500, 300, true, 380, 120, 180},
+      {21, 21, true, 13, 8, 12},        // the smallest widget drawn
+      {41, 100, true, 1, 40, 60},       // a front face of one pixel
+      {20, 300, false, 0, 0, 0},        // too narrow
+      {300, 20, false, 0, 0, 0},        // too low
+      {40, 100, false, 0, 0, 0},        // no front face: used to loop forever
+      {30, 100, false, 0, 0, 0},        // narrower than the depth
+      {-5, -5, false, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    SurfaceLayout l;
+    ASSERT_EQ(SurfaceLayout::make(ViewRange3D(), c.w, c.h, &l), c.ok);
+    if (!c.ok) continue;
+    EXPECT_EQ(l.front, c.front);
+    EXPECT_EQ(l.depth, c.depth);
+    EXPECT_EQ(l.rise, c.rise);
+    EXPECT_DOUBLE_EQ(l.perPixel[0], 200.0 / c.front);
+    EXPECT_DOUBLE_EQ(l.perPixel[1], 200.0 / c.depth);
+    EXPECT_DOUBLE_EQ(l.perPixel[2], 200.0 / c.rise);
+  }
+}
+
+TEST(SurfaceLayoutTest, RefusesViewsItCannotStepThrough) {
+  struct Case {
+    const char *name;
+    int axis;
+    double min, max, scl;
+  } cases[] = {
+      {"empty x", 0, 5, 5, 1},     {"reversed y", 1, 5, -5, 1}, {"zero scale", 2, -1, 1, 0},
+      {"negative scale", 0, -1, 1, -1}, {"NaN", 1, nan, 1, 1}, {"infinite", 2, -inf, 1, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewRange3D view;
+    view.min[c.axis] = c.min;
+    view.max[c.axis] = c.max;
+    view.scl[c.axis] = c.scl;
+    SurfaceLayout l;
+    EXPECT_FALSE(SurfaceLayout::make(view, 500, 300, &l));
+  }
+}
+
+TEST(SurfaceLayoutTest, PixelProjection) {
+  const SurfaceLayout l = layoutFor(500, 300);
+  struct Case {
+    const char *name;
+    double x, y, z;
+    QPoint pixel;
+  } cases[] = {
+      {"front floor corner", -100, -100, -100, {0, 300}},
+      {"back floor corner", -100, 100, -100, {120, 180}},
+      {"back top corner", 100, 100, 100, {500, 0}},
+      {"origin", 0, 0, 0, {250, 150}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(l.pixel(c.x, c.y, c.z), c.pixel);
+  }
+  // Far outside the view, or not a number, still converts safely.
+  for (double v : {1e300, -1e300, inf, nan}) {
+    QPoint p = l.pixel(v, v, v);
+    EXPECT_LE(std::abs(p.x()), 100000000);
+    EXPECT_LE(std::abs(p.y()), 100000000);
+  }
+}
+
+TEST(SurfaceLayoutTest, GraphKeepsTheLayout) {
+  GraphUI view;
+  view.view3D.min[0] = 50;
+  view.view3D.max[0] = 150;
+  ASSERT_TRUE(view.layout3D(500, 300));
+  EXPECT_EQ(view.widgetWidth, 500);
+  EXPECT_EQ(view.plotWidth, 380);
+  EXPECT_EQ(view.plotHeight, 120);
+  // x lies wholly above 0: its crossing clamps to the minimum.
+  EXPECT_EQ(view.cross3D[0], 50);
+  EXPECT_EQ(view.cross3D[1], 0);
+  EXPECT_EQ(view.cross3D[2], 0);
+  // The ends of the x, y and z axes.
+  const int ends[6] = {440, 150, 120, 90, 60, 60};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(view.axisEnds3D[i], ends[i]) << i;
+  EXPECT_EQ(view.project3D(150, 100, 100), QPoint(500, 0));
+
+  EXPECT_FALSE(view.layout3D(40, 100));
+  EXPECT_EQ(view.widgetWidth, 40);
+}
+
+TEST(SurfaceStepsTest, CoarserWhileResizing) {
+  struct Case {
+    bool resizing;
+    int drawTime;
+    double grid, sample;
+  } cases[] = {
+      {false, 5000, 4, 8},   {true, 0, 4, 8},
+      {true, 450, 5.5, 11},  // in double: not truncated to whole pixels
+      {true, 1200, 8, 16},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.drawTime);
+    SurfaceSteps s = surfaceSteps(c.resizing, c.drawTime);
+    EXPECT_DOUBLE_EQ(s.grid, c.grid);
+    EXPECT_DOUBLE_EQ(s.sample, c.sample);
+  }
+}
+
+TEST(SurfaceSamplingTest, GridSizeForTheWidget) {
+  struct Case {
+    int w, h;
+    bool resizing;
+    int drawTime;
+    int rows, columns;
+  } cases[] = {
+      {500, 300, false, 0, 33, 50},
+      {500, 300, true, 1200, 18, 26},
+      {1280, 1024, false, 0, 105, 111},
+      {21, 21, false, 0, 5, 4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " resizing " << c.resizing);
+    samples = 0;
+    SurfaceMesh mesh = sampleSurface(layoutFor(c.w, c.h), plane,
+                                     surfaceSteps(c.resizing, c.drawTime), true);
+    EXPECT_EQ(mesh.rows, c.rows);
+    EXPECT_EQ(mesh.columns, c.columns);
+    EXPECT_EQ(samples, c.rows * c.columns);  // once per sample
+    // One strip per pair of neighbouring interior rows, two vertices per
+    // interior column.
+    ASSERT_EQ(mesh.strips.size(), static_cast<size_t>(c.rows - 3));
+    for (const SurfaceStrip &s : mesh.strips)
+      EXPECT_EQ(s.size(), static_cast<size_t>(2 * (c.columns - 2)));
+  }
+}
+
+TEST(SurfaceSamplingTest, StripsSpanTheView) {
+  slopeX = slopeY = 1;
+  shift = 0;
+  SurfaceMesh mesh = sampleSurface(layoutFor(500, 300), plane, SurfaceSteps(), true);
+  ASSERT_FALSE(mesh.strips.empty());
+  // The first vertex is the back left corner of the view, the strips run
+  // forward row by row and the last row lies on the front edge.
+  const SurfaceVertex &first = mesh.strips.front().front();
+  EXPECT_NEAR(first.u, 0, 1e-12);
+  EXPECT_NEAR(first.v, 1, 1e-12);
+  EXPECT_NEAR(first.s, 0.5, 1e-12);  // z = -100 + 100
+  EXPECT_NEAR(mesh.strips.front()[1].v, 1 - 4.0 / 120, 1e-12);
+  EXPECT_NEAR(mesh.strips.back().back().v, 0, 1e-12);
+  for (const SurfaceStrip &s : mesh.strips)
+    for (const SurfaceVertex &v : s) {
+      ASSERT_GE(v.u, -1e-12);
+      ASSERT_LE(v.u, 1 + 1e-12);
+    }
+}
+
+TEST(SurfaceSamplingTest, HeightClampedForTheClipPlanes) {
+  struct Case {
+    double z, s;
+  } cases[] = {{1e6, 100}, {-1e6, -100}, {inf, 100}, {-inf, -100}, {150, 1.25}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.z);
+    constantZ = c.z;
+    SurfaceMesh mesh = sampleSurface(layoutFor(500, 300), level, SurfaceSteps(), false);
+    ASSERT_EQ(mesh.strips.size(), 30u);
+    for (const SurfaceStrip &s : mesh.strips)
+      for (const SurfaceVertex &v : s) ASSERT_DOUBLE_EQ(v.s, c.s);
+  }
+}
+
+// Not a number at one sample near the middle of the view.
+double holed(double x, double y) {
+  if (std::fabs(x - 1) < 2 && std::fabs(y) < 1) return nan;
+  return x - y;
+}
+
+TEST(SurfaceSamplingTest, NotANumberCutsTheStrips) {
+  const SurfaceLayout l = layoutFor(500, 300);
+  SurfaceMesh clean = sampleSurface(l, plane, SurfaceSteps(), true);
+  SurfaceMesh mesh = sampleSurface(l, holed, SurfaceSteps(), true);
+  // The sample is a vertex of two strips, and each is cut in two around it.
+  EXPECT_EQ(mesh.strips.size(), clean.strips.size() + 2);
+  EXPECT_EQ(vertexCount(mesh), vertexCount(clean) - 4);
+  for (const SurfaceStrip &s : mesh.strips) {
+    EXPECT_GE(s.size(), 4u);
+    for (const SurfaceVertex &v : s) {
+      ASSERT_TRUE(std::isfinite(v.s));
+      ASSERT_TRUE(std::isfinite(v.nx) && std::isfinite(v.ny) && std::isfinite(v.nz));
+    }
+  }
+}
+
+TEST(SurfaceSamplingTest, Normals) {
+  slopeX = 0.5;
+  slopeY = -0.25;
+  shift = 10;
+  const double length = std::sqrt(0.25 + 0.0625 + 1);
+  struct Case {
+    bool smooth;
+    double nx, ny, nz;
+  } cases[] = {
+      {true, 0.5 / length, -0.25 / length, -1 / length},  // the plane's unit normal
+      {false, -1, -1, -1},                                 // one shade per facing
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.smooth);
+    SurfaceMesh mesh = sampleSurface(layoutFor(500, 300), plane, SurfaceSteps(), c.smooth);
+    for (const SurfaceStrip &s : mesh.strips)
+      for (const SurfaceVertex &v : s) {
+        ASSERT_NEAR(v.nx, c.nx, 1e-9);
+        ASSERT_NEAR(v.ny, c.ny, 1e-9);
+        ASSERT_NEAR(v.nz, c.nz, 1e-9);
+      }
+  }
+  slopeX = slopeY = 1;
+  shift = 0;
+}
+
+std::vector<const FramePart *> labelParts(const SurfaceFrame &frame) {
+  std::vector<const FramePart *> out;
+  for (const FramePart &p : frame.parts)
+    if (p.kind == FramePart::Label) out.push_back(&p);
+  return out;
+}
+
+std::vector<QString> labels(const SurfaceFrame &frame) {
+  std::vector<QString> out;
+  for (const FramePart *p : labelParts(frame)) out.push_back(p->text);
+  return out;
+}
+
+TEST(SurfaceFrameTest, NumbersRoundedToTheirOwnAxis) {
+  GraphSettings settings;
+  settings.y.numbers = settings.z.numbers = false;
+  ViewRange3D view;
+  view.min[0] = -1000;
+  view.max[0] = 1000;
+  view.scl[0] = 250;
+  view.min[2] = -1;
+  view.max[2] = 1;
+  view.scl[2] = 0.5;
+  SurfaceFrame frame = surfaceFrame(layoutFor(500, 300, view), settings, QFontMetrics(QFont()));
+  const std::vector<QString> expected = {"1000", "750",  "500",  "250",  "0",
+                                         "-250", "-500", "-750", "-1000"};
+  EXPECT_EQ(labels(frame), expected);
+}
+
+TEST(SurfaceFrameTest, AxesByTheirOwnFlags) {
+  GraphSettings settings;
+  settings.z.axis = false;  // even though 0 lies inside the z range
+  settings.z.grid = false;
+  const SurfaceLayout l = layoutFor(500, 300);
+  SurfaceFrame frame = surfaceFrame(l, settings, QFontMetrics(QFont()));
+  EXPECT_TRUE(frame.axisShown[0]);
+  EXPECT_TRUE(frame.axisShown[1]);
+  EXPECT_FALSE(frame.axisShown[2]);
+  int heads = 0, vertical = 0;
+  for (const FramePart &p : frame.parts) {
+    if (p.kind == FramePart::Head) ++heads;
+    if (p.kind == FramePart::Line && p.p[0].x == p.p[1].x && p.p[0].y == p.p[1].y &&
+        p.p[1].z - p.p[0].z > 0.5)
+      ++vertical;
+  }
+  EXPECT_EQ(heads, 2);
+  EXPECT_EQ(vertical, 0);  // no z axis
+  // Nine x numbers in front of and below their axis, then nine y numbers to
+  // the left of theirs (the axes cross at the middle of the view).
+  const std::vector<const FramePart *> parts = labelParts(frame);
+  ASSERT_EQ(parts.size(), 18u);
+  for (int i = 0; i < 9; ++i) {
+    EXPECT_LT(parts[i]->p[0].y, 0.5);
+    EXPECT_LT(parts[i]->p[0].z, 0.5);
+    EXPECT_LT(parts[9 + i]->p[0].x, 0.5);
+  }
+}
+
+TEST(SurfaceFrameTest, GridPlanes) {
+  GraphSettings settings;
+  settings.x.axis = settings.y.axis = settings.z.axis = false;
+  struct Case {
+    const char *name;
+    bool x, y, z;
+    size_t lines;
+  } cases[] = {
+      {"none", false, false, false, 0},
+      {"floor", false, false, true, 18},  // nine multiples of 25 along y and x
+      {"all three", true, true, true, 54},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    settings.x.grid = c.x;
+    settings.y.grid = c.y;
+    settings.z.grid = c.z;
+    SurfaceFrame frame = surfaceFrame(layoutFor(500, 300), settings, QFontMetrics(QFont()));
+    EXPECT_EQ(frame.parts.size(), c.lines);
+    for (const FramePart &p : frame.parts) EXPECT_EQ(p.color, curveColors[7]);
+  }
+}
+
+TEST(SurfaceFrameTest, TinyScaleIsBounded) {
+  GraphSettings settings;
+  ViewRange3D view;
+  view.scl[0] = view.scl[1] = view.scl[2] = 1e-12;
+  SurfaceFrame frame = surfaceFrame(layoutFor(500, 300, view), settings, QFontMetrics(QFont()));
+  // At most one line, tick and number per pixel and axis.
+  EXPECT_LT(frame.parts.size(), 4000u);
+}
+
+// The surfaces of a vector-valued Z: one per element, sampled through the
+// series, with the layout and frame made once for the first.
+TEST(SurfaceSeriesTest, OneSurfacePerElement) {
+  GraphUI view;
+  view.surface = level;
+  std::vector<double> drawn;
+  int frames = 0;
+  view.surfaceSeries = [&](const std::function<void(bool)> &draw) {
+    for (double z : {50.0, -50.0}) {
+      constantZ = z;
+      draw(drawn.empty());
+      drawn.push_back(z);
+      frames += view.glWidget->frame.parts.empty() ? 0 : 1;
+    }
+  };
+  samples = 0;
+  view.glWidget->sample(500, 300);
+  ASSERT_TRUE(view.glWidget->layoutOk);
+  ASSERT_EQ(view.glWidget->meshes.size(), 2u);
+  EXPECT_EQ(samples, 2 * 33 * 50);
+  EXPECT_DOUBLE_EQ(view.glWidget->meshes[0].strips[0][0].s, 0.75);
+  EXPECT_DOUBLE_EQ(view.glWidget->meshes[1].strips[0][0].s, 0.25);
+  EXPECT_EQ(frames, 2);  // the frame of the first, kept while the second is drawn
+  EXPECT_EQ(view.plotWidth, 380);
+
+  // Without a series the stored callback is drawn once.
+  view.surfaceSeries = nullptr;
+  view.glWidget->sample(500, 300);
+  EXPECT_EQ(view.glWidget->meshes.size(), 1u);
+  // Too small: nothing is sampled.
+  samples = 0;
+  view.glWidget->sample(30, 100);
+  EXPECT_FALSE(view.glWidget->layoutOk);
+  EXPECT_EQ(samples, 0);
+}
+
+class SurfaceTraceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graphResizing = false;
+    samples = 0;
+    slopeX = slopeY = 1;
+    shift = 0;
+    view.surface = plane;
+    view.mode = 2;
+    view.stat = 0;
+    ASSERT_TRUE(view.layout3D(500, 300));
+  }
+  void TearDown() override { view.setTraceMode(false); }
+
+  GraphUI view;
+};
+
+TEST_F(SurfaceTraceTest, StartsWhereTheAxesCross) {
+  ASSERT_TRUE(view.setTraceMode(true));
+  EXPECT_EQ(view.traceColumn, 250);  // the column of x = 0 on the line y = 0
+  EXPECT_EQ(view.traceRow, 150);     // the row of y = 0 on the line z = 0
+  EXPECT_NEAR(view.trace3D[0], 0, 1e-9);
+  EXPECT_NEAR(view.trace3D[1], 0, 1e-9);
+  EXPECT_NEAR(view.trace3D[2], 0, 1e-9);
+  EXPECT_TRUE(view.traceVisible);
+  EXPECT_TRUE(view.timer->isActive());
+}
+
+TEST_F(SurfaceTraceTest, StartSearchesAlongTheRowAndWraps) {
+  shift = 150;  // in range on the row y = 0 only for x <= -50
+  ASSERT_TRUE(view.setTraceMode(true));
+  EXPECT_NEAR(view.trace3D[0], -100, 1e-9);
+  EXPECT_NEAR(view.trace3D[1], 0, 1e-9);
+  EXPECT_NEAR(view.trace3D[2], 50, 1e-9);
+}
+
+TEST_F(SurfaceTraceTest, StartMovesBackWhenARowHasNoPoint) {
+  slopeX = 0;
+  shift = -150;  // z = y - 150: in range only for y >= 50
+  ASSERT_TRUE(view.setTraceMode(true));
+  EXPECT_GE(view.trace3D[1], 50 - 1e-9);
+  EXPECT_LT(view.trace3D[1], 50 + 5.0 / 3);  // the first row in range
+}
+
+TEST_F(SurfaceTraceTest, NoPointInRange) {
+  shift = 1000;
+  samples = 0;
+  EXPECT_FALSE(view.setTraceMode(true));
+  EXPECT_FALSE(view.traceVisible);
+  EXPECT_FALSE(view.timer->isActive());
+  EXPECT_EQ(samples, 380 * 120);  // every column of every row, then it gives up
+}
+
+TEST_F(SurfaceTraceTest, Moves) {
+  ASSERT_TRUE(view.setTraceMode(true));
+  struct Case {
+    const char *name;
+    int dx, dy;
+    double x, y;
+  } cases[] = {
+      {"right", 1, 0, 10.0 / 19, 0},
+      {"up, which is back", 0, 1, 10.0 / 19, 5.0 / 3},
+      {"left twice", -2, 0, -10.0 / 19, 5.0 / 3},
+      {"down twice", 0, -2, -10.0 / 19, -5.0 / 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(view.moveTrace(c.dx, c.dy));
+    EXPECT_NEAR(view.trace3D[0], c.x, 1e-9);
+    EXPECT_NEAR(view.trace3D[1], c.y, 1e-9);
+    EXPECT_NEAR(view.trace3D[2], c.x + c.y, 1e-9);
+  }
+}
+
+TEST_F(SurfaceTraceTest, WrapsAtTheEdges) {
+  slopeX = slopeY = 0;  // everything in range
+  ASSERT_TRUE(view.setTraceMode(true));
+  const SurfaceLayout l = SurfaceLayout::of(view);
+  struct Case {
+    const char *name;
+    int column, row, dx, dy;
+    double x, y;
+  } cases[] = {
+      {"right at xmax", l.traceColumnOf(100), 150, 1, 0, -100, 0},
+      {"left at xmin", l.traceColumnOf(-100), 150, -1, 0, 100, 0},
+      {"back at ymax", 250, l.traceRowOf(100), 0, 1, 0, -100},
+      {"forward at ymin", 250, l.traceRowOf(-100), 0, -1, 0, 100},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view.traceColumn = c.column;
+    view.traceRow = c.row;
+    view.trace3D[1] = l.traceY(c.row);
+    ASSERT_TRUE(view.moveTrace(c.dx, c.dy));
+    EXPECT_NEAR(view.trace3D[0], c.x, 1.0);
+    EXPECT_NEAR(view.trace3D[1], c.y, 2.0);
+  }
+}
+
+TEST_F(SurfaceTraceTest, StandingStillReevaluatesOnce) {
+  ASSERT_TRUE(view.setTraceMode(true));
+  shift = 1000;  // now out of range everywhere
+  samples = 0;
+  EXPECT_TRUE(view.moveTrace(0, 0));
+  EXPECT_EQ(samples, 2);  // once for the column, once for the row
+  EXPECT_EQ(view.traceColumn, 250);
+  EXPECT_EQ(view.traceRow, 150);
+}
+
+TEST_F(SurfaceTraceTest, MoveWithoutPointInRangeEndsOnTheLastTry) {
+  ASSERT_TRUE(view.setTraceMode(true));
+  shift = 1000;
+  samples = 0;
+  EXPECT_TRUE(view.moveTrace(1, 1));
+  EXPECT_EQ(samples, 380 + 120);
+  EXPECT_TRUE(view.traceVisible);
+}
+
+TEST_F(SurfaceTraceTest, LinesAlongTheAxes) {
+  ASSERT_TRUE(view.setTraceMode(true));
+  view.trace3D[0] = 50;
+  view.trace3D[1] = 20;
+  view.trace3D[2] = 70;
+  const SurfaceLayout l = SurfaceLayout::of(view);
+  struct Case {
+    bool x, y, z;
+    std::vector<QLineF> lines;
+  } cases[] = {
+      {true, true, false,  // the defaults
+       {QLineF(l.pixel(0, 20, 0), l.pixel(50, 20, 0)),
+        QLineF(l.pixel(50, 0, 0), l.pixel(50, 20, 0))}},
+      {false, false, true, {QLineF(l.pixel(50, 20, 0), l.pixel(50, 20, 70))}},
+  };
+  for (const Case &c : cases) {
+    view.settings.x.trace = c.x;
+    view.settings.y.trace = c.y;
+    view.settings.z.trace = c.z;
+    RecordingDevice device(500, 300);
+    {
+      QPainter painter(&device);
+      view.drawTraceLines3D(&painter);
+    }
+    std::vector<QLineF> drawn;
+    for (const auto &line : device.recording.lines) drawn.push_back(line.first);
+    EXPECT_EQ(drawn, c.lines);
+  }
+}
+
+TEST_F(SurfaceTraceTest, NoSurfaceNoTrace) {
+  view.surface = nullptr;
+  EXPECT_FALSE(view.setTraceMode(true));
+  EXPECT_TRUE(view.moveTrace(1, 0));  // mode 2 answers true, and nothing moves
+}
+
+}  // namespace
