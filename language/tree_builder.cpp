@@ -70,7 +70,8 @@ void TreeBuilder::renew(const zelk::type *container)
     std::size_t &slot = container_slots_[container];
     if (slot + 1 == made_.size())
         return;
-    made_.push_back(std::move(made_[slot]));  // leaves an empty handle behind
+    zelk::node_ptr moved = std::move(made_[slot]);  // leaves an empty handle behind
+    made_.push_back(std::move(moved));
     slot = made_.size() - 1;
 }
 

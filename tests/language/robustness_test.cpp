@@ -129,8 +129,9 @@ TEST(Hostile, SurvivesRandomBytes)
             bytes.push_back(i % 2 ? static_cast<char>(byte(random)) : alphabet[pick(random)]);
         const CalculationModes modes{i % 3 ? Notation::infix : Notation::reversePolish, i % 4, i % 3};
         const Shown shown = calculate(text(bytes), modes);
-        if (!shown.succeeded)
+        if (!shown.succeeded) {
             EXPECT_TRUE(shown.last().startsWith("ERROR: ")) << bytes;
+        }
     }
     resetVariables();
 }
