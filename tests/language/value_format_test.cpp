@@ -3,7 +3,8 @@
 // printers end to end).
 #include <gtest/gtest.h>
 
-#include <clocale>
+#include <locale>
+#include <sstream>
 #include <limits>
 #include <string>
 
@@ -155,20 +156,23 @@ TEST(ValueText, HasNoLengthLimit)
     EXPECT_EQ(text.size(), 2 + 5000 * element.size() + 4999 * 2);
 }
 
-// Numbers come out the same whatever locale the C library was given.
+// Numbers come out the same whatever the global locale says: here one with a
+// decimal comma and grouped digits.
 TEST(ValueText, IgnoresTheGlobalLocale)
 {
-    const char *comma = nullptr;
-    for (const char *name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "fr_FR.utf8"})
-        if (std::setlocale(LC_ALL, name)) {
-            comma = name;
-            break;
-        }
-    if (!comma)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
-    const std::string text = formatValue(real(2.5).get(), {displayFlags(point | exponent), 30});
-    std::setlocale(LC_ALL, "C");
-    EXPECT_EQ(text, "2.5e0");
+    struct CommaPunctuation : std::numpunct<char> {
+        char do_decimal_point() const override { return ','; }
+        char do_thousands_sep() const override { return '.'; }
+        std::string do_grouping() const override { return "\3"; }
+    };
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaPunctuation));
+    const std::string real_text = formatValue(real(1234.5).get(), {displayFlags(point | exponent), 30});
+    const std::string integer_text = formatValue(normed(1234567LL).get(), {displayFlags(point), 30});
+    const std::string zero_text = formatValue(fraction(0, 1).get(), {displayFlags(exponent), 2});
+    std::locale::global(previous);
+    EXPECT_EQ(real_text, "1.2345e3");
+    EXPECT_EQ(integer_text, "1234567.");
+    EXPECT_EQ(zero_text, "0.00e+00");
 }
 
 // Each printer puts the stream's flags and precision back.
