@@ -134,6 +134,15 @@ inline void eval_child(normed& result, const zelk::node_ptr& child, int angle, b
     eval_node(result, *child, angle, percent, depth);
 }
 
+// Whether a value is the failure of the depth limit. Once an operand fails
+// that way, the node fails the same way without evaluating its other
+// operands: a variable that refers to itself twice («x = x^x», «x = [x, x]»)
+// would otherwise take 2^1000 evaluations to fail.
+inline bool too_deep(const normed& value)
+{
+    return value.is_text() && value.text() == zelk::recursiveExpression;
+}
+
 NOINLINE void eval_statements(normed& result, const type& node, int angle, bool percent, int depth)
 {
     for (const auto& statement : payload<zelk::statement_list>(node)) {
@@ -149,8 +158,13 @@ NOINLINE void eval_vector_literal(normed& result, const type& node, int angle, b
 {
     const auto& elements = payload<zelk::vector_literal>(node);
     zelk::vector<normed> values(elements.size());
-    for (std::size_t i = 0; i < elements.size(); ++i)
+    for (std::size_t i = 0; i < elements.size(); ++i) {
         eval_child(values[i], elements[i], angle, percent, depth + 1);
+        if (too_deep(values[i])) {
+            set_text(result, zelk::recursiveExpression);
+            return;
+        }
+    }
     result = normed(std::move(values));
 }
 
@@ -337,6 +351,8 @@ NOINLINE void eval_binary_vector(normed& result, const type& node, int angle, bo
 {
     const auto& p = payload<zelk::binary_vector_node>(node);
     eval_child(result, p.third, angle, percent, depth + 1);
+    if (too_deep(result))
+        return;
     normed left;
     eval_child(left, p.second, angle, percent, depth + 1);
     finish_binary_vector(result, p.first, left);
@@ -363,6 +379,8 @@ NOINLINE void eval_binary_integer(normed& result, const type& node, int angle, b
 {
     const auto& p = payload<zelk::binary_integer_node>(node);
     eval_child(result, p.third, angle, percent, depth + 1);
+    if (too_deep(result))
+        return;
     normed left;
     eval_child(left, p.second, angle, percent, depth + 1);
     finish_binary_integer(result, p.first, left);
@@ -405,6 +423,10 @@ NOINLINE void eval_percent(normed& result, const zelk::binary_real_node& p, int 
 {
     normed left;
     eval_child(left, p.second, angle, true, depth + 1);
+    if (too_deep(left)) {
+        result = left;
+        return;
+    }
     eval_child(result, p.third, angle, true, depth + 1);
     finish_percent(result, p.first, left);
 }
@@ -417,6 +439,8 @@ NOINLINE void eval_binary_real(normed& result, const type& node, int angle, bool
         return;
     }
     eval_child(result, p.third, angle, percent, depth + 1);
+    if (too_deep(result))
+        return;
     normed left;
     eval_child(left, p.second, angle, percent, depth + 1);
     finish_binary_real(result, p.first, left, angle);
@@ -485,8 +509,14 @@ NOINLINE void eval_ternary(normed& result, const type& node, int angle, bool per
 {
     const auto& p = payload<zelk::ternary_real_node>(node);
     eval_child(result, p.fourth, angle, percent, depth + 1);
+    if (too_deep(result))
+        return;
     normed second;
     eval_child(second, p.third, angle, percent, depth + 1);
+    if (too_deep(second)) {
+        result = second;
+        return;
+    }
     normed first;
     eval_child(first, p.second, angle, percent, depth + 1);
     finish_ternary(result, p.first, first, second);

@@ -88,6 +88,26 @@ TEST_F(Evaluator, FailingAssignmentKeepsTheOldDefinition)
     EXPECT_TRUE(documentSaved);
 }
 
+// Regression: a variable that refers to itself twice fails at the first
+// recursion error instead of evaluating both branches at every level.
+TEST_F(Evaluator, DoubleSelfReferenceFailsFast)
+{
+    const node_ptr cases[] = {
+        fn(builtin_pow, var('x'), var('x')),
+        vec({var('x'), var('x')}),
+        fn(builtin_merge, var('x'), var('x')),
+        fn(builtin_or, var('x'), var('x')),
+        fn(builtin_todegrees, var('x'), var('x'), var('x')),
+        fn(builtin_dot, var('x'), var('x')),
+    };
+    for (const node_ptr& expression : cases) {
+        EXPECT_EQ(run(u"x=...", assign('x', expression)), "Recursive Expression");
+        EXPECT_EQ(eval_show(var('x')), "r0");
+    }
+    EXPECT_EQ(eval_show(fn(builtin_add, assign('x', fn(builtin_add, var('x'), var('x'))), n(1)), angleRadians, true),
+              "Recursive Expression");
+}
+
 TEST_F(Evaluator, AssignmentSetsPlotVariableAndDocumentFlag)
 {
     run(u"Y=sin(X)", assign('Y', fn(builtin_sin, var('X'))));
