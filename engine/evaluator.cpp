@@ -134,6 +134,13 @@ inline void eval_child(normed& result, const zelk::node_ptr& child, int angle, b
     eval_node(result, *child, angle, percent, depth);
 }
 
+// Node evaluations one statement may take. Variables are evaluated anew at
+// every use, so definitions that use their predecessors several times each
+// («B = A+A+A», «C = B+B+B», ...) multiply; beyond this many evaluations the
+// statement fails as a recursion would, instead of running for years.
+constexpr long evaluationBudget = 1L << 24;
+long evaluationsLeft = evaluationBudget;
+
 // Whether a value is the failure of the depth limit. Once an operand fails
 // that way, the node fails the same way without evaluating its other
 // operands: a variable that refers to itself twice («x = x^x», «x = [x, x]»)
@@ -146,6 +153,7 @@ inline bool too_deep(const normed& value)
 NOINLINE void eval_statements(normed& result, const type& node, int angle, bool percent, int depth)
 {
     for (const auto& statement : payload<zelk::statement_list>(node)) {
+        evaluationsLeft = evaluationBudget;
         normed value;
         eval_child(value, statement.first, angle, percent, depth + 1);
         if (printResult)
@@ -556,7 +564,9 @@ zelk::mutable_ptr<zelk::type>& variableNode(char letter)
 
 zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle, bool percent, int depth)
 {
-    if (depth > maximumDepth) {
+    if (depth == 0)
+        evaluationsLeft = evaluationBudget;
+    if (depth > maximumDepth || --evaluationsLeft < 0) {
         set_text(result, zelk::recursiveExpression);
         return result;
     }

@@ -108,6 +108,22 @@ TEST_F(Evaluator, DoubleSelfReferenceFailsFast)
               "Recursive Expression");
 }
 
+// Regression: definitions that each use the previous one many times would
+// take 10^25 evaluations; the statement fails instead, and the next one runs.
+TEST_F(Evaluator, MultiplyingDefinitionsAreBounded)
+{
+    valueStore['a'] = n(1);
+    for (char letter = 'b'; letter <= 'z'; ++letter) {
+        node_ptr sum = var(letter - 1);
+        for (int i = 1; i < 10; ++i)
+            sum = fn(builtin_add, sum, var(letter - 1));
+        valueStore[static_cast<int>(letter)] = sum;
+    }
+    EXPECT_EQ(eval_show(var('e')), "r10000");
+    EXPECT_EQ(eval_show(stmts({var('z'), var('d')})), "");
+    EXPECT_EQ(printed, (std::vector<std::string>{"Recursive Expression", "r1000"}));
+}
+
 TEST_F(Evaluator, AssignmentSetsPlotVariableAndDocumentFlag)
 {
     run(u"Y=sin(X)", assign('Y', fn(builtin_sin, var('X'))));
