@@ -52,7 +52,9 @@ zelk::mutable_ptr<zelk::type>& variableNode(char letter);
 
 // Evaluates node into result and returns result. Every failure is an error
 // text in result; nothing is thrown for a bad expression. depth is 0 for
-// the root.
+// the root. Nesting deeper than maximumDepth, and a statement that would
+// take more than 2^24 node evaluations (definitions that multiply each
+// other's uses), give "Recursive Expression".
 zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle, bool percent, int depth);
 zelk::normed eval_node(const zelk::type& node, int angle, bool percent = false, int depth = 0);
 
