@@ -276,6 +276,11 @@ TEST(SharedStrings, ContinuedStringsDecodeByCharacters) {
 TEST(SharedStrings, LongStringsAcrossManyContinuations) {
     const std::string text(30000, 'z');
     EXPECT_EQ(sheet_of_strings({narrow("a"), narrow(text), narrow("b")}, 8224, 0), "a\n" + text + "\nb\n");
+    // A 16-bit string continued in 8-bit segments past the record buffer's
+    // size: every character is kept, none is widened twice.
+    std::u16string long_wide(9000, u'w');
+    long_wide[0] = u'\u20ac';
+    EXPECT_EQ(sheet_of_strings({wide(long_wide), narrow("b")}, 8224, 1), utf8_of(long_wide) + "\nb\n");
 }
 
 TEST(SharedStrings, IndexesAndEmptyStrings) {
