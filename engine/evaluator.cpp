@@ -283,7 +283,11 @@ NOINLINE void record_assignment(const zelk::type_t<zelk::assignment>& holder, co
 // assignment that stores it.
 NOINLINE void fill_cache(zelk::type_t<zelk::cached_value>& cached, int angle, bool percent, int depth)
 {
-    eval_child(cached.payload.first, cached.payload.second, angle, percent, depth + 1);
+    // Into a local first: the expression may read this very cache (the
+    // variable's previous definition can be this node, as in «[x++{3}]»).
+    normed value;
+    eval_child(value, cached.payload.second, angle, percent, depth + 1);
+    cached.payload.first = std::move(value);
     cached.filled = true;
 }
 

@@ -173,6 +173,8 @@ TEST_F(Evaluator, CachedValues)
     ASSERT_EQ(floating::read(third.c_str(), reloaded), 0) << third;
     EXPECT_EQ(reloaded, divide(floating(1.0), floating(3.0))) << third;
     EXPECT_EQ(eval_show(zelk::make_cached(fn(builtin_multiply, n(3), n(4)))), "r12");
+    // One increment node used three times counts on from its own result.
+    EXPECT_EQ(eval_show(vec({increment, increment, increment})), "[r7, r8, r9]");
 
     run(u"F=1:3", assign('F', zelk::make_cached(nf(1, 3))));
     EXPECT_EQ(valueTexts['f'], u"1:3");
