@@ -169,6 +169,16 @@ void BiffDecoder::decode_biff_record(std::uint8_t byte, std::uint16_t length, st
     }
 }
 
+std::size_t BiffDecoder::decode_run(const std::uint8_t* bytes, std::size_t count, std::uint16_t length,
+                                    std::uint8_t id_low, std::uint8_t id_high, std::uint32_t first) {
+    for (std::size_t i = 0; i < count; ++i) {
+        decode_biff_record(bytes[i], length, id_low, id_high, first + std::uint32_t(i));
+        if (growth_failed())
+            return i + 1;
+    }
+    return count;
+}
+
 void BiffDecoder::empty_record(std::uint8_t id_low, std::uint8_t id_high) {
     if (id_low == (id_eof & 0xFF) && id_high == (id_eof >> 8))
         end_substream();

@@ -84,6 +84,10 @@ public:
     // `id_high`; `index` is the byte's place in the record's data.
     void decode_biff_record(std::uint8_t byte, std::uint16_t length, std::uint8_t id_low, std::uint8_t id_high,
                             std::uint32_t index);
+    // The data bytes [first, first + count) of one record, in order; stops
+    // after the byte at which a table could not grow. Returns the bytes used.
+    std::size_t decode_run(const std::uint8_t* bytes, std::size_t count, std::uint16_t length, std::uint8_t id_low,
+                           std::uint8_t id_high, std::uint32_t first);
     // A record without data (EOF ends a substream).
     void empty_record(std::uint8_t id_low, std::uint8_t id_high);
 

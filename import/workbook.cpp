@@ -7,6 +7,7 @@
 #include "import/cell_format.h"
 #include "import/ole2.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
@@ -48,8 +49,22 @@ bool flush(std::string& out, std::FILE* file) {
 }  // namespace
 
 bool RecordFramer::feed(const std::uint8_t* data, std::size_t size) {
-    for (std::size_t i = 0; i < size; ++i) {
-        const std::uint8_t byte = data[i];
+    std::size_t i = 0;
+    while (i < size) {
+        if (position_ >= 4) {
+            // Data bytes: hand the rest of the record in this piece over at once.
+            const std::size_t left = std::min<std::size_t>(length_ + 4 - position_, size - i);
+            const std::size_t used =
+                decoder_.decode_run(data + i, left, std::uint16_t(length_), id_low_, id_high_, position_ - 4);
+            i += used;
+            position_ += std::uint32_t(used);
+            if (position_ == length_ + 4)
+                position_ = 0;
+            if (used < left || decoder_.growth_failed())
+                return false;
+            continue;
+        }
+        const std::uint8_t byte = data[i++];
         switch (position_) {
         case 0:
             id_low_ = byte;
@@ -57,18 +72,13 @@ bool RecordFramer::feed(const std::uint8_t* data, std::size_t size) {
             break;
         case 1: id_high_ = byte; break;
         case 2: length_low_ = byte; break;
-        case 3:
+        default:
             length_ = std::uint32_t(length_low_ | (byte << 8));
             if (length_ == 0)
                 decoder_.empty_record(id_low_, id_high_);
             break;
-        default:
-            decoder_.decode_biff_record(byte, std::uint16_t(length_), id_low_, id_high_, position_ - 4);
-            break;
         }
         position_ = position_ == length_ + 3 ? 0 : position_ + 1;
-        if (decoder_.growth_failed())
-            return false;
     }
     return true;
 }
