@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <locale>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -322,22 +323,30 @@ TEST_F(Converter, PathsWithColonsAreOrdinaryNames) {
     EXPECT_EQ(csv, "1,a\n2.5,\n");
 }
 
+struct CommaDecimal : std::numpunct<char> {
+    char do_decimal_point() const override { return ','; }
+    char do_thousands_sep() const override { return '.'; }
+    std::string do_grouping() const override { return "\3"; }
+};
+
 TEST_F(Converter, NumbersIgnoreTheUserLocale) {
-    const char* previous = std::setlocale(LC_NUMERIC, nullptr);
-    const std::string saved = previous ? previous : "C";
-    bool changed = false;
+    // A decimal-comma global C++ locale always, and a C library locale with
+    // a decimal comma when one is installed.
+    const std::locale previous = std::locale::global(std::locale(std::locale::classic(), new CommaDecimal));
+    const char* c_locale = std::setlocale(LC_NUMERIC, nullptr);
+    const std::string saved = c_locale ? c_locale : "C";
     for (const char* name : {"de_DE.UTF-8", "de_DE.utf8", "fr_FR.UTF-8", "ru_RU.UTF-8"})
-        if (std::setlocale(LC_NUMERIC, name)) {
-            changed = true;
+        if (std::setlocale(LC_NUMERIC, name))
             break;
-        }
-    if (!changed)
-        GTEST_SKIP() << "no locale with a decimal comma is installed";
     std::string csv;
-    const int result = convert(write("book.xls", workbook_document(simple_sheet())), &csv);
+    Biff b;
+    b.globals({0, 2, 4, 11}).eof().bof();
+    b.number(0, 0, 2.5, 0).number(0, 1, 2.5, 1).number(0, 2, 1234.5, 2).number(0, 3, 12345, 3).eof();
+    const int result = convert(write("book.xls", workbook_document(b.bytes)), &csv);
     std::setlocale(LC_NUMERIC, saved.c_str());
+    std::locale::global(previous);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(csv, "1,a\n2.5,\n");
+    EXPECT_EQ(csv, "2.5,2.50,1,234.50,1.23E+04\n");
 }
 
 }  // namespace
