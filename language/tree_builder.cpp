@@ -25,6 +25,12 @@ std::size_t saturating_multiply(std::size_t a, std::size_t b)
 
 }  // namespace
 
+TreeBuilder::ExpansionLimits &TreeBuilder::limits()
+{
+    static ExpansionLimits limits;
+    return limits;
+}
+
 TreeBuilder::~TreeBuilder()
 {
     // Newest first. made_ lists every node after its children, so when a
@@ -53,7 +59,7 @@ zelk::type *TreeBuilder::keep(zelk::node_ptr node, std::initializer_list<const z
     made_.push_back(std::move(node));
     zelk::type *kept = made_.back().get();
     if (children.size() != 0) {
-        Cost total{0, 0};
+        Cost total{1, 0};
         for (const zelk::type *child : children) {
             const Cost c = cost(child);
             total.weight = saturating_add(total.weight, c.weight);
@@ -147,7 +153,7 @@ bool TreeBuilder::grow(zelk::type *vector, zelk::type *element, std::size_t copi
     const std::size_t added = saturating_multiply(copies, child.weight);
     const std::size_t total = saturating_add(before.weight, added);
     const std::size_t parse_total = saturating_add(parse_elements_, added);
-    if (total > maximumElements || parse_total > maximumParseElements)
+    if (total > limits().perLiteral || parse_total > limits().perParse)
         return false;
     parse_elements_ = parse_total;
     elements.insert(elements.end(), copies, handle(element));
@@ -168,7 +174,7 @@ bool TreeBuilder::append_repeated(zelk::type *vector, zelk::type *element, const
     // large.
     if (!(count.x0 > 0.0))
         return true;
-    if (count.x0 > static_cast<double>(maximumElements))
+    if (count.x0 > static_cast<double>(limits().perLiteral))
         return false;
     return grow(vector, element, static_cast<std::size_t>(count.x0));
 }

@@ -7,9 +7,11 @@
 // children, so that even a deep tree is freed without deep recursion.
 //
 // It also bounds what a tree can cost. A repetition count («[x{3}]»)
-// multiplies the work of evaluating a vector literal, and nested repetitions
-// multiply again, so one literal may stand for at most maximumElements
-// element evaluations and one parse for at most maximumParseElements. And a
+// multiplies the work of evaluating and showing a vector literal, and nested
+// repetitions multiply again, so one literal may stand for at most
+// limits().perLiteral node evaluations (a million: «[1{1000000}]» is the
+// largest literal of numbers) and one parse for at most limits().perParse
+// (ten million) in its vector literals. And a
 // tree may be at most maximumDepth nodes deep: left-associative chains
 // («1+1+1...») grow without deepening the parser stacks, and a tree that
 // an assignment stores is released recursively when the variable changes.
@@ -27,9 +29,15 @@
 
 class TreeBuilder {
 public:
-    static constexpr std::size_t maximumElements = 1000000;
-    static constexpr std::size_t maximumParseElements = 10000000;
     static constexpr int maximumDepth = 10000;
+
+    struct ExpansionLimits {
+        std::size_t perLiteral = 1000000;
+        std::size_t perParse = 10000000;
+    };
+    // Process-wide; the fuzz target lowers them so that no single input runs
+    // for seconds under its instrumentation.
+    static ExpansionLimits &limits();
 
     TreeBuilder() = default;
     ~TreeBuilder();
@@ -94,7 +102,10 @@ public:
 
 private:
     struct Cost {
-        std::size_t weight;  // element evaluations the node stands for
+        // Node evaluations the node stands for: 1 for a leaf, 1 more than its
+        // children's for an operator or function, the sum of its elements'
+        // (repetitions counted) for a vector literal.
+        std::size_t weight;
         int depth;           // levels of nodes, itself included
     };
 

@@ -162,6 +162,8 @@ const Case literalCases[] = {
     {"repetitions_beyond_bound", "[1{600000}, 2{400001}]", invalid},
     {"huge_repetition", "[1{99999999999999999999999999999999}]", invalid},
     {"nested_repetition_beyond_bound", "[[1{1000}]{1001}]", invalid},
+    {"repeated_expression_beyond_bound", "[sqrt(4){500001}]", invalid},
+    {"repeated_expression_at_bound", "length([sqrt(4){500000}])", "500000."},
     {"empty_vector", "[]", invalid},
     {"leading_comma", "[,1]", invalid},
 };

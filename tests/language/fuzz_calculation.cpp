@@ -7,6 +7,7 @@
 
 #include "engine/evaluator.h"
 #include "language/calculation.h"
+#include "language/tree_builder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
@@ -26,6 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     options.mixed = modes_byte & 0x04;
     options.sexagesimal = modes_byte & 0x08;
 
+    // A literal of a million elements takes half a minute to show in this
+    // instrumented build; the bounds themselves are the unit tests' business.
+    TreeBuilder::limits() = {1000, 10000};
     resetVariables();
     const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data + 1),
                                              static_cast<int>(size - 1));

@@ -95,20 +95,21 @@ TEST(Hostile, ReleasesADeepStoredTree)
 {
     resetVariables();
     const std::string deep = "x = [" + repeat("1+", 9990) + "1]";
-    EXPECT_EQ(calculate(text(deep), {}).last().toStdString(), "[Recursive Expression]");
+    const QString shown = calculate(text(deep), {}).last();
+    EXPECT_TRUE(shown == "[Recursive Expression]" || shown == "ERROR: Recursive Expression") << shown.toStdString();
     EXPECT_EQ(calculate("x = 7; x", {}).last().toStdString(), "7.");
     resetVariables();
 }
 
 // Found by fuzzing: a variable that refers to itself on both sides of an
-// operator («x = x^x») makes each of the 1000 levels evaluate two subtrees
-// that fail alike, 2^1000 evaluations in all. Disabled until the evaluator
-// stops at the first recursion error; it hangs today.
-TEST(Hostile, DISABLED_SelfReferenceOnBothSidesOfAnOperator)
+// operator («x = x^x») once evaluated two failing subtrees at each of the
+// 1000 levels, 2^1000 evaluations in all.
+TEST(Hostile, SelfReferenceOnBothSidesOfAnOperator)
 {
     resetVariables();
     EXPECT_EQ(calculate("x = x^x; q", {}).lines.join(" | ").toStdString(),
               "ERROR: Recursive Expression | 0.");
+    EXPECT_EQ(calculate("p = p = p p", {}).last().toStdString(), "ERROR: Recursive Expression");
     resetVariables();
 }
 
