@@ -139,7 +139,7 @@ void GLWidgetUI::paintGL() {
     }
     if (meshes.empty()) drawFrame(frame);
   }
-  drawCursor();
+  drawOverlay();
 }
 
 void GLWidgetUI::drawMesh(const SurfaceMesh &mesh) {
@@ -167,7 +167,6 @@ void GLWidgetUI::drawFrame(const SurfaceFrame &f) {
   glDisable(GL_CLIP_PLANE1);
   glDisable(GL_LIGHTING);
   glLineWidth(1.0f);
-  const QFont font;  // the application's
   for (const FramePart &part : f.parts) {
     glColor3ub(part.color.red(), part.color.green(), part.color.blue());
     switch (part.kind) {
@@ -184,25 +183,22 @@ void GLWidgetUI::drawFrame(const SurfaceFrame &f) {
         glEnd();
         break;
       case FramePart::Label:
-        // Text rendering does not reach the picture of renderPixmap; the
-        // printed numbers are painted over it afterwards.
-        // Numbers stay readable where the surface passes in front of them,
-        // as on the printed picture.
-        if (!printing) {
-          glDisable(GL_DEPTH_TEST);
-          renderText(part.p[0].x, part.p[0].y, part.p[0].z, part.text, font);
-          glEnable(GL_DEPTH_TEST);
-        }
-        break;
+        break;  // painted over the picture by drawOverlay
     }
   }
 }
 
-// The trace cursor over the picture, where it can be seen: the graph widget
-// under this one never shows.
-void GLWidgetUI::drawCursor() {
-  if (printing || !graph->traceVisible || graph->mode != 2) return;
+// The scale numbers and the trace cursor, painted over the finished picture
+// with the projection of the OpenGL matrices. The cursor is drawn here, where
+// it can be seen: the graph widget under this one never shows. The printed
+// picture gets its numbers in renderSurface and no cursor.
+void GLWidgetUI::drawOverlay() {
+  if (printing) return;
+  const bool cursor = graph->traceVisible && graph->mode == 2;
+  if (!layoutOk && !cursor) return;
   QPainter painter(this);
+  if (layoutOk) drawLabels(&painter, frame, SurfaceLayout::of(*graph));
+  if (!cursor) return;
   const QPoint p = graph->project3D(graph->trace3D[0], graph->trace3D[1], graph->trace3D[2]);
   const int x = p.x(), y = p.y();
   painter.setPen(QPen(QBrush(Qt::black), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
@@ -213,6 +209,16 @@ void GLWidgetUI::drawCursor() {
   painter.drawLine(x, y + 5, x, y + 15);
   painter.setPen(QPen(QBrush(Qt::black), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
   graph->drawTraceLines3D(&painter);
+}
+
+// Each number with its baseline starting where OpenGL puts its point, in the
+// application's font in which it was measured.
+void GLWidgetUI::drawLabels(QPainter *painter, const SurfaceFrame &f, const SurfaceLayout &layout) {
+  painter->setPen(Qt::black);
+  painter->setFont(QFont());
+  for (const FramePart &part : f.parts)
+    if (part.kind == FramePart::Label)
+      painter->drawText(layout.window(part.p[0].x, part.p[0].y, part.p[0].z), part.text);
 }
 
 // GraphUI's entry points into the 3D view.
@@ -273,13 +279,8 @@ QPixmap GraphUI::renderSurface(int w, int h) {
   QPixmap picture = gl->renderPixmap(w, h);
   gl->printing = false;
   if (!picture.isNull() && gl->layoutOk) {
-    const SurfaceLayout layout = SurfaceLayout::of(*this);
     QPainter painter(&picture);
-    painter.setPen(Qt::black);
-    painter.setFont(QFont());
-    for (const FramePart &part : gl->frame.parts)
-      if (part.kind == FramePart::Label)
-        painter.drawText(layout.window(part.p[0].x, part.p[0].y, part.p[0].z), part.text);
+    GLWidgetUI::drawLabels(&painter, gl->frame, SurfaceLayout::of(*this));
   }
 
   gl->meshes = std::move(meshes);

@@ -15,6 +15,7 @@
 #include <vector>
 
 class GraphUI;
+class QPainter;
 
 class GLWidgetUI : public QGLWidget {
  public:
@@ -40,10 +41,13 @@ class GLWidgetUI : public QGLWidget {
   SurfaceFrame frame;
   bool layoutOk = false;  // the last sampling found a layout
 
+  // Draws the picture into the current buffer; public so that the picture
+  // can be drawn and read back without being swapped to the screen.
+  void paintGL() override;
+
  protected:
   void initializeGL() override;
   void resizeGL(int w, int h) override;
-  void paintGL() override;
 
  private:
   friend class GraphUI;
@@ -62,7 +66,8 @@ class GLWidgetUI : public QGLWidget {
   void loadMatrices();
   void drawMesh(const SurfaceMesh &mesh);
   void drawFrame(const SurfaceFrame &frame);
-  void drawCursor();
+  void drawOverlay();
+  static void drawLabels(QPainter *painter, const SurfaceFrame &frame, const SurfaceLayout &layout);
 
   GraphUI *graph;
   bool stale = true;

@@ -1,0 +1,332 @@
+// The 3D surface view drawn by OpenGL (Mesa's software renderer under an X
+// server): the widget initialises, known surfaces come out in the expected
+// colours, a repaint reuses the sampled surface, a vector-valued Z draws one
+// surface per element, the printed picture has its axes and numbers, the
+// trace cursor shows over the picture and moves over the surface, and a
+// widget too small draws nothing.
+//
+// A 500 x 300 graph over [-100, 100]^3: depth D = 120, front width P = 380.
+
+#include "graph/glwidget.h"
+#include "graph/graphui.h"
+#include "graph/surface.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QSet>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int samples = 0;
+double constantZ = 0;
+
+double plane(double x, double y) {
+  ++samples;
+  return x + y;
+}
+double saddle(double x, double y) {
+  ++samples;
+  return x * y / 100;
+}
+double level(double, double) {
+  ++samples;
+  return constantZ;
+}
+
+// The red component of the lit material for a surface normal n (in value
+// units, which here are those of the unit cube): the scene's ambient 0.2 and
+// the light's ambient 0.1, plus the diffuse light from (-1, -1, -1) on the
+// normal as the model matrix carries it to the eye (not renormalised).
+int litRed(double nx, double ny, double nz, double depthOverFront) {
+  const double ex = nx, ey = nz, ez = depthOverFront * nx - ny + 0.67 * nz;
+  const double diffuse = std::max(0.0, -(ex + ey + ez) / std::sqrt(3.0));
+  const double material = 255.0 / 384;
+  return static_cast<int>(std::lround(std::min(1.0, material * (0.3 + diffuse)) * 255));
+}
+
+bool isSurface(const QColor &c) { return c.green() == 0 && c.blue() == 0 && c.red() > 0; }
+
+class GLTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graphResizing = false;
+    samples = 0;
+    view.resize(500, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  }
+  void TearDown() override {
+    view.setTraceMode(false);
+    graphResizing = false;
+  }
+
+  // Plots a surface and waits until the view is on the screen: the first
+  // drawing happens when its window is mapped.
+  void plot(SurfaceCallback f) {
+    view.plotZ(f, true);
+    QTest::qWaitFor([&] { return view.glWidget->testAttribute(Qt::WA_Mapped); }, 5000);
+    QApplication::processEvents();
+  }
+
+  // The picture as the screen shows it, drawn and read back before it is
+  // swapped to the window (which other test processes may cover).
+  QImage shown() {
+    view.glWidget->makeCurrent();
+    view.glWidget->paintGL();
+    return view.glWidget->grabFrameBuffer().convertToFormat(QImage::Format_RGB32);
+  }
+
+  // Where OpenGL puts a point of the view.
+  QPoint at(double x, double y, double z) {
+    const SurfaceLayout l = SurfaceLayout::of(view);
+    return l.window(l.u(x), l.v(y), l.s(z)).toPoint();
+  }
+
+  // True when a pixel within one of p has the colour.
+  static bool near(const QImage &image, QPoint p, const QColor &color) {
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (image.pixelColor(p + QPoint(dx, dy)) == color) return true;
+    return false;
+  }
+
+  GraphUI view;
+};
+
+TEST_F(GLTest, Initialises) {
+  EXPECT_TRUE(view.glWidget->isValid());
+  EXPECT_TRUE(view.glWidget->format().depth());
+  EXPECT_TRUE(view.glWidget->isHidden());  // until a surface is plotted
+  plot(plane);
+  EXPECT_FALSE(view.glWidget->isHidden());
+  EXPECT_EQ(view.glWidget->size(), view.size());
+  EXPECT_EQ(view.glWidget->width, 500);
+  EXPECT_EQ(view.glWidget->height, 300);
+  EXPECT_EQ(view.mode, 2);
+  EXPECT_EQ(view.plotWidth, 380);
+  EXPECT_GT(samples, 0);
+  // A 2D graph hides it again.
+  view.clearGraph();
+  EXPECT_TRUE(view.glWidget->isHidden());
+}
+
+TEST_F(GLTest, PlaneInItsColours) {
+  plot(plane);
+  const QImage image = shown();
+  ASSERT_EQ(image.size(), QSize(500, 300));
+  const double n = 1 / std::sqrt(3.0);
+  const int red = litRed(n, n, -n, 120.0 / 380);
+  struct Case {
+    const char *name;
+    QPoint pixel;
+    QColor color;
+  } cases[] = {
+      {"background", {3, 3}, Qt::white},
+      {"surface in front", at(50, -50, 0), QColor(red, 0, 0)},
+      {"surface at the back", at(-20, 80, 60), QColor(red, 0, 0)},
+      {"x axis in front of the surface", at(-90, 0, 0), Qt::black},
+      {"floor grid where the surface is cut away", at(-75, -80, -100), curveColors[7]},
+      {"above the cut at z = 100", at(100, 100, 100) + QPoint(-30, -5), Qt::white},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    const QColor got = image.pixelColor(c.pixel);
+    if (c.color.red() == red && c.color.green() == 0) {
+      EXPECT_EQ(got.green(), 0);
+      EXPECT_EQ(got.blue(), 0);
+      EXPECT_NEAR(got.red(), red, 2);
+    } else {
+      EXPECT_TRUE(near(image, c.pixel, c.color)) << got.name().toStdString();
+    }
+  }
+}
+
+TEST_F(GLTest, LightningOffGivesOneShade) {
+  struct Case {
+    bool lightning;
+    int minShades, maxShades;
+  } cases[] = {{false, 1, 1}, {true, 10, 1000}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lightning);
+    view.settings.lightning = c.lightning;
+    // Numbers drawn over the surface would add their blended edges.
+    view.settings.x.numbers = view.settings.y.numbers = view.settings.z.numbers = false;
+    plot(saddle);
+    const QImage image = shown();
+    QSet<QRgb> shades;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x)
+        if (isSurface(image.pixelColor(x, y))) shades.insert(image.pixel(x, y));
+    EXPECT_GE(shades.size(), c.minShades);
+    EXPECT_LE(shades.size(), c.maxShades);
+  }
+}
+
+TEST_F(GLTest, ExposingReusesTheSampledSurface) {
+  plot(plane);
+  const int once = samples;
+  ASSERT_EQ(once, 33 * 50);
+  const QImage first = shown();
+  view.glWidget->hide();
+  view.glWidget->show();
+  view.glWidget->repaint();
+  QApplication::processEvents();
+  EXPECT_EQ(shown(), first);
+  EXPECT_EQ(samples, once);  // regression: every repaint evaluated every point
+  // A new plot samples again.
+  plot(plane);
+  EXPECT_EQ(samples, 2 * once);
+}
+
+TEST_F(GLTest, CoarseWhileResizing) {
+  graphResizing = true;
+  view.drawTime = 1200;
+  plot(plane);
+  EXPECT_EQ(samples, 18 * 26);  // 8-pixel rows and 16-pixel columns
+  EXPECT_EQ(view.gridStep, 8);
+  EXPECT_EQ(view.drawTime, 1200);  // a coarse drawing keeps the full one's time
+  graphResizing = false;
+  shown();
+  EXPECT_EQ(samples, 18 * 26);
+  plot(plane);
+  EXPECT_EQ(samples, 18 * 26 + 33 * 50);
+  EXPECT_EQ(view.gridStep, 4);
+}
+
+TEST_F(GLTest, VectorValuedZDrawsEverySurface) {
+  int frames = 0;
+  view.surfaceSeries = [&](const std::function<void(bool)> &draw) {
+    bool first = true;
+    for (double z : {50.0, -50.0}) {
+      constantZ = z;
+      draw(first);
+      first = false;
+    }
+    ++frames;
+  };
+  plot(level);
+  EXPECT_EQ(frames, 1);
+  ASSERT_EQ(view.glWidget->meshes.size(), 2u);
+  const QImage image = shown();
+  EXPECT_EQ(frames, 1);  // the repaint did not sample again
+  EXPECT_TRUE(isSurface(image.pixelColor(at(50, -50, 50))));
+  EXPECT_TRUE(isSurface(image.pixelColor(at(50, -50, -50))));
+  EXPECT_FALSE(isSurface(image.pixelColor(at(50, -100, -80))));  // below both
+}
+
+// Pixels that are neither white nor the surface: axes, ticks and numbers.
+int inked(const QImage &image) {
+  int n = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c != QColor(Qt::white) && !isSurface(c) && c != curveColors[7]) ++n;
+    }
+  return n;
+}
+
+TEST_F(GLTest, PrintedPicture) {
+  plot(plane);
+  const int screen = samples;
+  view.settings.header = false;
+  view.settings.legend = false;
+
+  QPixmap picture;
+  view.renderGraph(&picture, 0);
+  ASSERT_EQ(picture.size(), QSize(520, 270));
+  QImage image = picture.toImage();
+  // The graph at the picture's size stands 10 pixels in.
+  SurfaceLayout l;
+  ASSERT_TRUE(SurfaceLayout::make(view.view3D, 500, 250, &l));
+  const QPoint p = l.window(l.u(50), l.v(-50), l.s(0)).toPoint() + QPoint(10, 10);
+  EXPECT_TRUE(isSurface(image.pixelColor(p)));
+  const int withNumbers = inked(image);
+
+  view.settings.x.numbers = view.settings.y.numbers = view.settings.z.numbers = false;
+  view.renderGraph(&picture, 0);
+  const int withoutNumbers = inked(picture.toImage());
+  EXPECT_GT(withoutNumbers, 500);               // the axes and arrow heads
+  EXPECT_GT(withNumbers, withoutNumbers + 500);  // and the scale numbers
+
+  // At the printer's size, and the screen keeps its own surface.
+  const QPixmap printed = view.renderSurface(480, 240);
+  EXPECT_EQ(printed.size(), QSize(480, 240));
+  const int beforeRepaint = samples;
+  EXPECT_GT(beforeRepaint, screen);
+  const QImage after = shown();
+  EXPECT_EQ(samples, beforeRepaint);
+  EXPECT_EQ(view.plotWidth, 380);
+  EXPECT_TRUE(isSurface(after.pixelColor(at(50, -50, 0))));
+}
+
+TEST_F(GLTest, PrintedUnitsAndTitle) {
+  plot(plane);
+  QPixmap plain, labelled;
+  view.settings.header = view.settings.legend = false;
+  view.renderGraph(&plain, 0);
+  view.settings.header = view.settings.legend = true;
+  view.renderGraph(&labelled, 0);
+  // The title stands above the z unit, which stands above the z axis.
+  EXPECT_EQ(labelled.width(), plain.width());
+  EXPECT_GT(labelled.height(), plain.height() + 44);
+}
+
+TEST_F(GLTest, TraceCursorMovesOverTheSurface) {
+  plot(plane);
+  ASSERT_TRUE(view.setTraceMode(true));
+  ASSERT_TRUE(view.moveTrace(40, 0));  // x = 400/19, off the axes
+  const QPoint first = view.project3D(view.trace3D[0], view.trace3D[1], view.trace3D[2]);
+  const QPoint arm(10, 0), leg(0, -10);
+  QImage image = shown();
+  EXPECT_EQ(image.pixelColor(first + arm), QColor(Qt::black));
+  EXPECT_EQ(image.pixelColor(first + leg), QColor(Qt::black));
+
+  ASSERT_TRUE(view.moveTrace(0, 20));  // back, up the slope
+  const QPoint second = view.project3D(view.trace3D[0], view.trace3D[1], view.trace3D[2]);
+  EXPECT_NEAR(view.trace3D[2], view.trace3D[0] + view.trace3D[1], 1e-9);
+  EXPECT_LT(second.y(), first.y() - 20);
+  const int traced = samples;
+  image = shown();
+  EXPECT_EQ(image.pixelColor(second + leg), QColor(Qt::black));
+  EXPECT_TRUE(isSurface(image.pixelColor(first + leg)));
+
+  // It blinks, and leaves with trace mode.
+  view.timeout();
+  EXPECT_NE(shown().pixelColor(second + leg), QColor(Qt::black));
+  view.timeout();
+  EXPECT_EQ(shown().pixelColor(second + leg), QColor(Qt::black));
+  view.setTraceMode(false);
+  EXPECT_NE(shown().pixelColor(second + leg), QColor(Qt::black));
+  EXPECT_EQ(samples, traced);  // the repaints did not sample again
+}
+
+TEST_F(GLTest, TooSmallDrawsNothing) {
+  struct Case {
+    int w, h;
+  } cases[] = {{40, 100}, {30, 100}, {200, 20}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.w << " x " << c.h);
+    view.resize(c.w, c.h);
+    samples = 0;
+    plot(plane);
+    EXPECT_EQ(samples, 0);
+    const QImage image = shown();
+    ASSERT_EQ(image.size(), QSize(c.w, c.h));
+    for (int y = 0; y < c.h; ++y)
+      for (int x = 0; x < c.w; ++x) ASSERT_EQ(image.pixelColor(x, y), QColor(Qt::white));
+    QPixmap picture;
+    view.settings.report1.width = c.w;
+    view.settings.report1.height = c.h;
+    view.renderGraph(&picture, 0);
+    EXPECT_TRUE(picture.isNull());
+  }
+}
+
+}  // namespace
