@@ -1,7 +1,9 @@
 // The OpenGL half of the 3D surface view: GLWidgetUI's state, projection and
 // painting, and GraphUI's entry points that reach it (plotZ, drawSurface and
-// the picture for printing). Sampling happens only when the graph or its
-// layout changed; every paint draws the sampled surfaces. The geometry comes from graph/surface.cpp.
+// the picture for printing). The geometry comes from graph/surface.cpp.
+// Sampling happens only when the graph or its size changed; every paint
+// draws the sampled surfaces, so that exposing the widget costs no
+// evaluation of the surface.
 //
 // The picture is the unit cube seen obliquely: the model matrix takes a
 // normalised vertex (u, v, s) to (u + (D/P) v, 0.67 v + s, -v), and the
@@ -99,8 +101,6 @@ void GLWidgetUI::loadMatrices() {
 }
 
 void GLWidgetUI::sample(int w, int h) {
-  QElapsedTimer clock;
-  clock.start();
   meshes.clear();
   frame = SurfaceFrame();
   layoutOk = false;
@@ -119,20 +119,18 @@ void GLWidgetUI::sample(int w, int h) {
   sampledFor = current();
   sampledFor.width = w;
   sampledFor.height = h;
-  // Only a full-quality drawing of the screen rules the coarse steps.
-  if (!graphResizing && !printing) {
-    const qint64 ms = clock.elapsed();
-    graph->drawTime = static_cast<int>(std::min<qint64>(ms, INT_MAX));
-  }
 }
 
 void GLWidgetUI::paintGL() {
   setUpState();
   loadMatrices();
+  QElapsedTimer clock;
+  clock.start();
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-  if (stale || !same(sampledFor, current())) sample(width, height);
+  const bool sampling = stale || !same(sampledFor, current());
+  if (sampling) sample(width, height);
   if (layoutOk) {
-    // The frame and numbers once, after the first surface.
+    // The frame once, after the first surface.
     for (size_t i = 0; i < meshes.size(); ++i) {
       drawMesh(meshes[i]);
       if (i == 0) drawFrame(frame);
@@ -140,6 +138,11 @@ void GLWidgetUI::paintGL() {
     if (meshes.empty()) drawFrame(frame);
   }
   drawOverlay();
+  // Only a full-quality drawing of the screen rules the coarse steps.
+  if (sampling && !graphResizing && !printing) {
+    const qint64 ms = clock.elapsed();
+    graph->drawTime = static_cast<int>(std::min<qint64>(ms, INT_MAX));
+  }
 }
 
 void GLWidgetUI::drawMesh(const SurfaceMesh &mesh) {
