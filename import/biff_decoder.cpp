@@ -20,7 +20,7 @@ namespace {
 // bounds the cells that all of them together visit in one conversion, so a
 // small hostile file cannot keep the converter busy for hours. One
 // sheet-sized range fits; real workbooks use a tiny part of it.
-constexpr std::uint64_t range_cell_budget = std::uint64_t(1) << 23;
+constexpr std::uint64_t range_cell_budget = std::uint64_t(1) << 20;
 
 constexpr std::size_t max_pool_size = 0xFFFFFFFFu;
 

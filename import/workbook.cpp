@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 namespace xls {
 
@@ -100,16 +101,23 @@ bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
         if (!page || page->last_row < 0 || page->last_column < 0)
             continue;
         for (int row = page->first_row; row <= page->last_row; ++row) {
-            for (int column = page->first_column; column <= page->last_column; ++column) {
-                if (const Cell* cell = page->cell(row, column)) {
-                    if (cell->flags & Cell::has_text)
-                        write_cell(decoder, *cell, out);
-                    if (cell->column_span != 0)
-                        column += cell->column_span - 1;
+            const std::vector<Cell>* cells = std::size_t(row) < page->rows.size() ? &page->rows[std::size_t(row)] : nullptr;
+            const int stored = cells ? int(cells->size()) : 0;
+            int column = page->first_column;
+            for (; column <= page->last_column && column < stored; ++column) {
+                const Cell& cell = (*cells)[std::size_t(column)];
+                if (cell.flags & Cell::exists) {
+                    if (cell.flags & Cell::has_text)
+                        write_cell(decoder, cell, out);
+                    if (cell.column_span != 0)
+                        column += cell.column_span - 1;
                 }
                 if (column < page->last_column)
                     out += ',';
             }
+            // Past the row's stored cells every field is empty.
+            if (column < page->last_column)
+                out.append(std::size_t(page->last_column - column), ',');
             out += '\n';
             if (out.size() >= flush_size)
                 ok = flush(out, file) && ok;

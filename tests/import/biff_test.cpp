@@ -415,7 +415,8 @@ const HostileCase hostile_cases[] = {
     {"HugeArrayRepeated",
      [](Biff& b) {
          for (int i = 0; i < 40; ++i)
-             b.array(0, 65535, 0, 255);
+             b.array(0, 4095, 0, 255);
+         b.merged({{0, 60000, 0, 255}});
          b.number(0, 0, 1);
      },
      ""},  // checked below by size only
@@ -427,7 +428,8 @@ INSTANTIATE_TEST_SUITE_P(Records, Hostile, ::testing::ValuesIn(std::begin(hostil
 TEST(HostileRanges, RepeatedSheetSizedArraysEndSoon) {
     const HostileCase& c = hostile_cases[std::size(hostile_cases) - 1];
     const std::string out = csv(workbook(c.sheet));
-    EXPECT_EQ(lines(out), 32767u);
+    // The first array is stored; the work the others ask for is refused.
+    EXPECT_EQ(lines(out), 4096u);
     EXPECT_EQ(out.substr(0, 8), "1,Array,");
 }
 

@@ -227,6 +227,21 @@ TEST_F(Converter, AgreesWithXls2csvOnCellValues) {
     }
 }
 
+TEST_F(Converter, FuzzFindingsEndQuickly) {
+    // Inputs the fuzzer found to take too long: each is converted as a
+    // workbook file and as a bare stream.
+    for (const char* name : {"sheet_sized_array.bin"}) {
+        const std::string path = fixtures + "/regressions/" + name;
+        const std::string bytes = read_file(path);
+        ASSERT_FALSE(bytes.empty()) << name;
+        std::string messages;
+        EXPECT_EQ(convert(path, nullptr, &messages), 0) << name;
+        const std::string csv =
+            xls::convert_biff_stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
+        EXPECT_EQ(csv.substr(0, 9), "1,5,,,,\n0") << name;
+    }
+}
+
 TEST_F(Converter, SimpleSheetLinesEndWithLineFeed) {
     std::string csv;
     EXPECT_EQ(convert(write("book.xls", workbook_document(simple_sheet())), &csv), 1);
