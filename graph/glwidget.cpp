@@ -16,6 +16,8 @@
 
 #include <QElapsedTimer>
 #include <QFontMetrics>
+#include <QImage>
+#include <QOpenGLFramebufferObject>
 #include <QPainter>
 #include <QPixmap>
 
@@ -277,13 +279,28 @@ QPixmap GraphUI::renderSurface(int w, int h) {
   const double ortho[3] = {gl->ortho[0], gl->ortho[1], gl->ortho[2]};
   const double shear = gl->shear;
 
-  gl->stale = true;
-  gl->printing = true;
-  QPixmap picture = gl->renderPixmap(w, h);
-  gl->printing = false;
-  if (!picture.isNull() && gl->layoutOk) {
-    QPainter painter(&picture);
-    GLWidgetUI::drawLabels(&painter, gl->frame, SurfaceLayout::of(*this));
+  // Drawn into a framebuffer object of the widget's own context: the screen
+  // keeps its context set up, unlike with renderPixmap, after which the next
+  // repaint could draw into a framebuffer that no longer exists.
+  QPixmap picture;
+  gl->makeCurrent();
+  {
+    QOpenGLFramebufferObject target(w, h, QOpenGLFramebufferObject::CombinedDepthStencil);
+    if (target.isValid() && target.bind()) {
+      gl->stale = true;
+      gl->printing = true;
+      gl->initializeGL();
+      gl->resizeGL(w, h);
+      gl->paintGL();
+      gl->printing = false;
+      QImage image = target.toImage().convertToFormat(QImage::Format_RGB32);
+      target.release();
+      if (gl->layoutOk) {
+        QPainter painter(&image);
+        GLWidgetUI::drawLabels(&painter, gl->frame, SurfaceLayout::of(*this));
+      }
+      picture = QPixmap::fromImage(image);
+    }
   }
 
   gl->meshes = std::move(meshes);
