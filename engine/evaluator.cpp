@@ -24,6 +24,12 @@ std::u16string currentExpression;
 std::function<void(const zelk::normed&)> printResult;
 std::list<zelk::mutable_ptr<zelk::type>> plotLists[6];
 
+// Node evaluations one statement may take. Variables are evaluated anew at
+// every use, so definitions that use their predecessors several times each
+// («B = A+A+A», «C = B+B+B», ...) multiply; beyond this many evaluations the
+// statement fails as a recursion would, instead of running for years.
+long evaluationBudget = 1L << 24;
+
 namespace {
 
 // Every variable starts with the definition "0".
@@ -134,11 +140,6 @@ inline void eval_child(normed& result, const zelk::node_ptr& child, int angle, b
     eval_node(result, *child, angle, percent, depth);
 }
 
-// Node evaluations one statement may take. Variables are evaluated anew at
-// every use, so definitions that use their predecessors several times each
-// («B = A+A+A», «C = B+B+B», ...) multiply; beyond this many evaluations the
-// statement fails as a recursion would, instead of running for years.
-constexpr long evaluationBudget = 1L << 24;
 long evaluationsLeft = evaluationBudget;
 
 // Whether a value is the failure of the depth limit. Once an operand fails

@@ -50,6 +50,9 @@ void resetVariables();
 // The handle of the variable named by letter (either case).
 zelk::mutable_ptr<zelk::type>& variableNode(char letter);
 
+// Node evaluations one statement may take (2^24); a test harness may lower it.
+extern long evaluationBudget;
+
 // Evaluates node into result and returns result. Every failure is an error
 // text in result; nothing is thrown for a bad expression. depth is 0 for
 // the root. Nesting deeper than maximumDepth, and a statement that would

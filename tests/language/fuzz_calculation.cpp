@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // A literal of a million elements takes half a minute to show in this
     // instrumented build; the bounds themselves are the unit tests' business.
     TreeBuilder::limits() = {1000, 10000};
+    // Likewise a statement's evaluation budget: 2^24 evaluations would exceed
+    // the fuzzer's per-input time limit here.
+    evaluationBudget = 1L << 16;
     resetVariables();
     const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data + 1),
                                              static_cast<int>(size - 1));
