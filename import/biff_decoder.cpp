@@ -169,9 +169,57 @@ void BiffDecoder::decode_biff_record(std::uint8_t byte, std::uint16_t length, st
     }
 }
 
+namespace {
+
+// Records whose rule stores every byte and acts at the record's last one.
+bool stores_whole_record(std::uint16_t id) {
+    switch (id) {
+    case id_blank2: case id_blank: case id_integer2: case id_number2: case id_number: case id_boolerr:
+    case id_formula2: case id_formula3: case id_formula: case id_string: case id_row: case id_bof2:
+    case id_bof3: case id_bof4: case id_bof: case id_array: case id_rk: case id_mulrk: case id_mulblank:
+    case id_xf: case id_mergedcells:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Records whose rule looks at each byte on its own.
+bool reads_bytewise(std::uint16_t id) {
+    return id == id_continue || id == id_sst || id == id_labelsst || id == id_datemode || id == id_label ||
+           id == id_rstring;
+}
+
+}  // namespace
+
 std::size_t BiffDecoder::decode_run(const std::uint8_t* bytes, std::size_t count, std::uint16_t length,
                                     std::uint8_t id_low, std::uint8_t id_high, std::uint32_t first) {
-    for (std::size_t i = 0; i < count; ++i) {
+    const std::uint16_t id = std::uint16_t(id_low | (id_high << 8));
+    std::size_t i = 0;
+    if (!reads_bytewise(id) && count > 0) {
+        // The first byte starts the record; the rest of the run is stored in
+        // one step, which acts at the record's last byte exactly as storing
+        // them one by one would.
+        if (first == 0) {
+            decode_biff_record(bytes[0], length, id_low, id_high, 0);
+            i = 1;
+            if (growth_failed())
+                return 1;
+        }
+        if (stores_whole_record(id)) {
+            const std::size_t room = count_ < record_buffer_size ? record_buffer_size - count_ : 0;
+            const std::size_t n = std::min(count - i, room);
+            if (n > 0) {
+                std::memcpy(buffer_ + count_, bytes + i, n);
+                count_ += std::uint32_t(n);
+                dirty_ = std::max<std::size_t>(dirty_, count_);
+                if (count_ == length)
+                    act(id, id, length);
+            }
+        }
+        return count;  // records without a rule ignore their bytes
+    }
+    for (; i < count; ++i) {
         decode_biff_record(bytes[i], length, id_low, id_high, first + std::uint32_t(i));
         if (growth_failed())
             return i + 1;

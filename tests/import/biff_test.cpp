@@ -16,8 +16,27 @@ namespace {
 
 using namespace xls_test;
 
+// The stream fed in pieces of `piece` bytes.
+std::string csv_in_pieces(const Biff& b, std::size_t piece) {
+    xls::BiffDecoder decoder;
+    xls::RecordFramer framer(decoder);
+    for (std::size_t at = 0; at < b.bytes.size(); at += piece)
+        if (!framer.feed(b.bytes.data() + at, std::min(piece, b.bytes.size() - at)))
+            break;
+    std::string out;
+    xls::write_csv(decoder, out, nullptr);
+    return out;
+}
+
+// The CSV of a stream; however the stream is cut into pieces, the result
+// is the same.
 std::string csv(const Biff& b) {
-    return xls::convert_biff_stream(b.bytes.data(), b.bytes.size());
+    const std::string whole = xls::convert_biff_stream(b.bytes.data(), b.bytes.size());
+    if (b.bytes.size() < 100000) {
+        EXPECT_EQ(csv_in_pieces(b, 1), whole);
+        EXPECT_EQ(csv_in_pieces(b, 7), whole);
+    }
+    return whole;
 }
 
 // A BIFF8 workbook: globals with the given XF formats and shared strings,
@@ -217,7 +236,7 @@ TEST(Pages, NoWorksheetWritesNothingAndSaysSo) {
     Biff b;
     b.globals().number(0, 0, 1).eof();
     ::testing::internal::CaptureStderr();
-    EXPECT_EQ(csv(b), "");
+    EXPECT_EQ(xls::convert_biff_stream(b.bytes.data(), b.bytes.size()), "");
     EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Error - Page not in range during extraction.");
 }
 
