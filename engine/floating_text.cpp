@@ -169,18 +169,13 @@ std::string floating::write(int precision, displayFlags flags) const
 
     if (showpoint && precision < 1)
         precision = 1;
-    if (!showpoint && e < 0) {
-        // Rounded to an integer, a value below one is 0 or 1.
+    if (!showpoint && r < floating(1.0)) {
+        // Rounded to an integer, a value below one is 0 or 1. The whole
+        // value decides: the leading part of 1 - 1e-40 is 1.
         if (r < floating(0.5))
             return "0";
         return negative ? "-1" : "1";
     }
-    int N = showpoint ? precision : e + (precision < 1 ? precision : 1);
-    if (N > digitLimit)
-        N = digitLimit;
-    if (N < 1)
-        N = 1;
-    const int D = N + 1;
 
     // Scale into [1, 10), in two steps at the ends of the range: 10^-e is no
     // double below 1e-308, and near the largest double the quotient's error
@@ -213,6 +208,16 @@ std::string floating::write(int precision, displayFlags flags) const
     if (!std::isfinite(r.x0) || r.x0 < 0.5 || r.x0 > 10.5)
         return "NAN";
 
+    // The integer layout ends at the units digit of the corrected exponent:
+    // from the uncorrected one, a value just below 10^k would show a digit
+    // past the units.
+    int N = showpoint ? precision : e + (precision < 1 ? precision : 1);
+    if (N > digitLimit)
+        N = digitLimit;
+    if (N < 1)
+        N = 1;
+    const int D = N + 1;
+
     // Display precisions fit the array on the stack; longer texts allocate.
     int small[72];
     std::vector<int> large;
@@ -221,30 +226,63 @@ std::string floating::write(int precision, displayFlags flags) const
         large.resize(D);
         d = large.data();
     }
+    // Each digit is the floor of the whole quad-double, not of its leading
+    // part: (10, -1e-70) has the leading part 10 but is below 10, and its
+    // digit is 9, the rest (1, -1e-70) going on to the next place. The rest
+    // thus stays in [0, 1) and no digit comes out negative.
+    const double scaled = r.x0;
     for (int i = 0; i < D; ++i) {
-        double t = std::trunc(r.x0);
-        if (!(std::fabs(t) <= 10.0))
+        double t = std::floor(r.x0);
+        floating rest = add_quad_double(r, -t);
+        if (rest.x0 < 0.0) {
+            t -= 1.0;
+            rest = add_quad_double(rest, 1.0);
+        }
+        if (!(t >= 0.0 && t <= 10.0))
             return "NAN";
         d[i] = static_cast<int>(t);
-        r = multiply_quad_double(add_quad_double(r, -t), 10.0);
+        r = multiply_quad_double(rest, 10.0);
     }
+    // r is now what follows the rounding digit, in units of a tenth of it;
+    // after a shift below it no longer is.
+    bool restFollows = true;
+    // A rest a rounding below 1 can come back from the product by ten as 10:
+    // carry it.
     for (int i = D - 1; i > 0; --i) {
-        if (d[i] < 0) {
-            d[i - 1] -= 1;
-            d[i] += 10;
+        if (d[i] >= 10) {
+            d[i] -= 10;
+            d[i - 1] += 1;
         }
     }
-    if (d[0] == 0) {
-        // Rounding left the first digit empty: shift one place.
-        for (int i = 0; i + 1 < D; ++i)
-            d[i] = d[i + 1];
-        d[D - 1] = 0;
-        --e;
+    if (d[0] >= 10) {
+        // The carry reached the first place: one more digit in front. The
+        // last digit drops out; the rounding below only looks at the digit
+        // after the shown ones, which is still there.
+        restFollows = false;
+        for (int i = D - 1; i > 1; --i)
+            d[i] = d[i - 1];
+        d[1] = d[0] - 10;
+        d[0] = 1;
+        ++e;
     }
     if (d[0] <= 0)
         return "NAN";
 
-    if (d[D - 1] >= 5) {
+    // Round half up. The scaling by 10^-e is good to about 2^-211, so a
+    // value on a rounding boundary, such as 13.5 or 1.5e50, may come out of
+    // it just below: digits ...4999... Within 2^-206 of the boundary the
+    // digits cannot tell, and the value counts as on it. Beyond about 60
+    // digits the slack would swallow the digits themselves; there they are
+    // noise anyway.
+    bool up = d[D - 1] >= 5;
+    if (!up && d[D - 1] == 4 && restFollows && D - 1 <= 60) {
+        // The rest has to reach 10 - slack in units of the next digit; the
+        // comparison is on the whole quad-double, since ...49999999999999999
+        // has a leading part of 5.
+        double slack = scaled * std::pow(10.0, D) * 0x1p-206;
+        up = r >= add_quad_double(floating(10.0), -slack);
+    }
+    if (up) {
         d[D - 2] += 1;
         for (int i = D - 2; i > 0 && d[i] >= 10; --i) {
             d[i] -= 10;

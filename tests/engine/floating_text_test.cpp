@@ -143,6 +143,45 @@ TEST(Format, PrecisionRoundingAndIntegerLayout)
         EXPECT_EQ(c.value.write(c.precision, c.flags), c.expected) << c.name;
 }
 
+// Regressions: values whose leading part sits on an integer (or a power of
+// ten) while the lower parts take them below it, and values on a rounding
+// boundary that the scaling moves a hair off it.
+TEST(Format, LeadingPartOnTheBoundary)
+{
+    const displayFlags integer;
+    const std::string tenTo299 = "1" + std::string(299, '0');
+    const FormatCase cases[] = {
+        // Digit 10 shown as ':'.
+        {"10^299 from its 300 digits", parse(tenTo299.c_str()), 30, plain, "1.e299"},
+        {"10^299 from its 300 digits, exponent", parse(tenTo299.c_str()), 30, scientific, "1.e299"},
+        {"10 - 1e-40", floating(10.0, -1e-40, 0.0, 0.0), 30, plain, "10."},
+        {"10 - 1e-40, exponent", floating(10.0, -1e-40, 0.0, 0.0), 30, scientific, "1.e1"},
+        {"1 - 1e-40", floating(1.0, -1e-40, 0.0, 0.0), 30, plain, "1."},
+        {"1 - 1e-40 at 1", floating(1.0, -1e-40, 0.0, 0.0), 1, plain, "1."},
+        {"1 - 1e-40 as integer", floating(1.0, -1e-40, 0.0, 0.0), 6, integer, "1"},
+        {"8 - 2^-60 at 10", floating(8.0, -0x1p-60, 0.0, 0.0), 10, plain, "8."},
+        {"8 - 2^-60 at 60", floating(8.0, -0x1p-60, 0.0, 0.0), 60, plain,
+         "7.99999999999999999913263826201159645279403775930404663085938"},
+        // Integer layout: a digit past the units from the uncorrected
+        // exponent.
+        {"10^22 - 1000000.3", floating(1e22, -1000000.3, 0.0, 0.0), 6, integer, "9999999999999999000000"},
+        {"99999999999999991611392.7", floating(9.999999999999999e22, 0.7, 0.0, 0.0), 6, integer,
+         "99999999999999991611393"},
+        // Rounding digit decided in double: 4.99999999999999999 taken as 5.
+        {"2.4999999999999999917e283", floating(0x1.585041b2c477fp+941, -0x1.fffffffffcp+887, 0x1.fffffffffcp+833,
+                                             0x1.fffffffff8p+780), 1, plain, "2.e283"},
+        {"6.9999999999999998542e36", floating(0x1.5109a9589fcc6p+122, 0x1p+68, 0x1p+15, 0.0), 18, plain,
+         "6.99999999999999985e36"},
+        // Exact ties that the scaling puts just below: still half up.
+        {"1.5e50 at 1", multiply_quad_double(npwr(floating(10.0), 50), 1.5), 1, plain, "2.e50"},
+        {"1.25e21 at 2", floating(1.25e21), 2, plain, "1.3e21"},
+        {"0.125 at 2", floating(0.125), 2, plain, "0.13"},
+        {"1 + 2^-20 at 20", floating(1.0, 0x1p-20, 0.0, 0.0), 20, plain, "1.0000009536743164063"},
+    };
+    for (const FormatCase& c : cases)
+        EXPECT_EQ(c.value.write(c.precision, c.flags), c.expected) << c.name;
+}
+
 // Correctly rounded significant digits of v from MPFR, as the writer lays
 // them out in the exponent form.
 std::string mpfrExponentForm(mpfr_srcptr v, int digits)
