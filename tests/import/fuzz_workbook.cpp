@@ -1,7 +1,10 @@
 // libFuzzer target over the workbook converter: each input is written to a
 // file and converted as a workbook, and also decoded as a bare BIFF stream
 // so that mutations reach the record decoder without having to keep the
-// compound document intact. Seeded with the fixture workbooks.
+// compound document intact; for small inputs the stream is also fed one
+// byte at a time, which must give the same CSV. Seeded with the fixture
+// workbooks.
+#include "import/biff_decoder.h"
 #include "import/workbook.h"
 
 #include <unistd.h>
@@ -53,7 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::fclose(f);
         convert_workbook_to_csv(input_path.c_str(), output_path.c_str());
     }
-    xls::convert_biff_stream(data, size);
+    const std::string whole = xls::convert_biff_stream(data, size);
+    if (size <= 4096) {
+        xls::BiffDecoder decoder;
+        xls::RecordFramer framer(decoder);
+        for (std::size_t at = 0; at < size && framer.feed(data + at, 1); ++at) {
+        }
+        std::string bytewise;
+        xls::write_csv(decoder, bytewise, nullptr);
+        if (bytewise != whole)
+            std::abort();
+    }
     stderr = saved;
     return 0;
 }
