@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <random>
 #include <string>
 #include <vector>
@@ -514,6 +515,46 @@ TEST_F(WriteSweep, ReadFromLongTexts)
             break;
         }
         floating x = readText(text);
+        sweep.check(x);
+        sweep.check(negate_quad(x));
+    }
+}
+
+// Results of the library's own arithmetic that should land on an integer or
+// a power of ten and miss it in the last parts, and the ends of the range.
+TEST_F(WriteSweep, ArithmeticAndExtremes)
+{
+    std::uniform_int_distribution<int> power(-150, 150);
+    for (int i = 0; i < 150; ++i) {
+        int k = power(rng);
+        floating a = i % 2 ? npwr(floating(10.0), k) : floating(static_cast<double>(1 + rng() % 1000000));
+        floating b = reference::randomFloating(rng, power(rng) / 4);
+        sweep.check(divide_quad(multiply_quad(a, b), b));
+        sweep.check(subtract_quad(add_quad(a, b), b));
+        sweep.check(multiply_quad(divide_quad(a, b), b));
+        sweep.check(square_quad(sqrt_quad(a)));
+        sweep.check(divide_quad(floating(1.0), divide_quad(floating(1.0), a)));
+        if (std::fabs(a.x0) < 1e200)
+            sweep.check(exp_quad(log_quad(a)));
+    }
+    const double largest = std::numeric_limits<double>::max();
+    const double smallestNormal = std::numeric_limits<double>::min();
+    const floating extremes[] = {
+        floating(largest),
+        floating(largest, -0x1p970, 0.0, 0.0),
+        floating(largest, 0x1p969, -0x1p915, 0.0),
+        floating(9.999999999999999e307, 0x1p969, 0.0, 0.0),
+        floating(1e308, -0x1p969, 0.0, 0.0),
+        floating(smallestNormal),
+        floating(smallestNormal, std::numeric_limits<double>::denorm_min(), 0.0, 0.0),
+        floating(1e-308),
+        floating(1e-300, -1e-317, 0.0, 0.0),
+        floating(std::numeric_limits<double>::denorm_min()),
+        floating(3 * std::numeric_limits<double>::denorm_min()),
+        floating(1e-320),
+        floating(9.999999999999999e-321),
+    };
+    for (const floating& x : extremes) {
         sweep.check(x);
         sweep.check(negate_quad(x));
     }
