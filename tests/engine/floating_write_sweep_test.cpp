@@ -229,9 +229,10 @@ void rounded(const Exact& x, int n, bool up, std::string& digits, int& exponent)
     digits.erase(digits.find_last_not_of('0') + 1);
 }
 
-// Whether the exact value is within 2^-200 of itself from the midpoint
+// Whether the exact value is within 2^-204 of itself from the midpoint
 // between two n-digit neighbours, where the scaling by a power of ten
-// cannot decide the last digit.
+// cannot decide the last digit (the writer counts values within 2^-206
+// below a midpoint as on it, and its scaling is good to about 2^-211).
 bool onBoundary(const floating& x, int exponent, int n)
 {
     Mp v(x);
@@ -245,7 +246,7 @@ bool onBoundary(const floating& x, int exponent, int n)
     mpfr_sub_d(distance.get(), distance.get(), 0.5, MPFR_RNDN);
     mpfr_abs(distance.get(), distance.get(), MPFR_RNDN);
     mpfr_div(distance.get(), distance.get(), v.get(), MPFR_RNDN);
-    return mpfr_cmp_d(distance.get(), std::ldexp(1.0, -200)) < 0;
+    return mpfr_cmp_d(distance.get(), std::ldexp(1.0, -204)) < 0;
 }
 
 // ---------------------------------------------------------------------------
