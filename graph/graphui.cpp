@@ -4,9 +4,7 @@
 
 #include "graph/graphui.h"
 
-#ifdef GRAPH_HAS_GL_VIEW
 #include "graph/glwidget.h"
-#endif
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -20,9 +18,7 @@
 GraphUI::GraphUI(QWidget *parent, const char *name)
     : QWidget(parent), timer(new QTimer(this)), backBuffer(new QPixmap()) {
   if (name) setObjectName(QString::fromLatin1(name));
-#ifdef GRAPH_HAS_GL_VIEW
   glWidget = new GLWidgetUI(this);
-#endif
   QPalette p = palette();
   p.setColor(backgroundRole(), Qt::white);
   setPalette(p);
@@ -33,11 +29,7 @@ GraphUI::GraphUI(QWidget *parent, const char *name)
 
 GraphUI::~GraphUI() { delete backBuffer; }
 
-void GraphUI::hide3D() {
-#ifdef GRAPH_HAS_GL_VIEW
-  if (glWidget) glWidget->hide();
-#endif
-}
+void GraphUI::hide3D() { glWidget->hide(); }
 
 // Clears the back buffer to the widget's size when asked, then draws the
 // current 2D graph over it and times the drawing for the coarse redraws.
@@ -110,10 +102,8 @@ std::vector<double> GraphUI::barValues(const std::vector<double> &values) {
 void GraphUI::timeout() {
   traceVisible = !traceVisible;
   update();
-#ifdef GRAPH_HAS_GL_VIEW
   // In 3D the cursor blinks over the surface view that covers this widget.
   if (mode == 2) glWidget->update();
-#endif
 }
 
 void GraphUI::paintEvent(QPaintEvent *event) {

@@ -71,11 +71,8 @@ class GraphUI : public QWidget {
   // Printing and export: layoutIndex 0 is `report1`, 1 is `report2`.
   void renderGraph(QPixmap *target, int layoutIndex);
 
-  // 3D: defined by the surface code (graph/glwidget.cpp, graph/surface.cpp),
-  // all eight together; graph/without3d.cpp stands in for them while
-  // graph/glwidget.h does not exist (graph/CMakeLists.txt then leaves
-  // GRAPH_HAS_GL_VIEW undefined). With it, the constructor creates
-  // `glWidget` as `new GLWidgetUI(this)` and the 2D entry points hide it.
+  // 3D: in the surface code (graph/glwidget.cpp, graph/surface.cpp). The
+  // surface is drawn by `glWidget`, which the 2D entry points hide.
   void plotZ(SurfaceCallback f, bool = true);
   bool layout3D(int w, int h);
   void drawSurface(QPainter *painter, int w, int h, bool clearFirst);

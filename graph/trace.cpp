@@ -6,9 +6,7 @@
 
 #include "graph/graphui.h"
 
-#ifdef GRAPH_HAS_GL_VIEW
 #include "graph/glwidget.h"
-#endif
 
 #include <QPainter>
 #include <QTimer>
@@ -40,10 +38,8 @@ bool GraphUI::traceInRange(double v) const {
 
 bool GraphUI::setTraceMode(bool on) {
   update();
-#ifdef GRAPH_HAS_GL_VIEW
   // In 3D the cursor is drawn by the surface view that covers this widget.
   if (mode == 2) glWidget->update();
-#endif
   traceVisible = on;
   if (!on) {
     timer->stop();
@@ -99,9 +95,7 @@ bool GraphUI::moveTrace(int dx, int dy) {
     }
   } else if (mode == 2) {
     moveTrace3D(dx, dy);
-#ifdef GRAPH_HAS_GL_VIEW
     glWidget->update();
-#endif
   } else {
     return false;
   }
