@@ -205,15 +205,7 @@ void GLWidgetUI::drawOverlay() {
   if (layoutOk) drawLabels(&painter, frame, SurfaceLayout::of(*graph));
   if (!cursor) return;
   const QPoint p = graph->project3D(graph->trace3D[0], graph->trace3D[1], graph->trace3D[2]);
-  const int x = p.x(), y = p.y();
-  painter.setPen(QPen(QBrush(Qt::black), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-  painter.drawPoint(x, y);
-  painter.drawLine(x - 15, y, x - 5, y);
-  painter.drawLine(x + 5, y, x + 15, y);
-  painter.drawLine(x, y - 15, x, y - 5);
-  painter.drawLine(x, y + 5, x, y + 15);
-  painter.setPen(QPen(QBrush(Qt::black), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-  graph->drawTraceLines3D(&painter);
+  graph->drawTraceCursor(&painter, p.x(), p.y());
 }
 
 // Each number with its baseline starting where OpenGL puts its point, in the

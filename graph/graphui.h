@@ -66,7 +66,10 @@ class GraphUI : public QWidget {
   // Trace cursor.
   bool setTraceMode(bool on);
   bool moveTrace(int dx, int dy);
+  // The cross at (x, y) and, in mode 2, its lines along the axes; the first
+  // paints this widget, the second any painter (the 3D view's overlay).
   void drawTraceCursor(int x, int y);
+  void drawTraceCursor(QPainter *painter, int x, int y);
 
   // Printing and export: layoutIndex 0 is `report1`, 1 is `report2`.
   void renderGraph(QPixmap *target, int layoutIndex);

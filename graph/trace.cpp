@@ -105,14 +105,18 @@ bool GraphUI::moveTrace(int dx, int dy) {
 
 void GraphUI::drawTraceCursor(int x, int y) {
   QPainter painter(this);
-  painter.setPen(QPen(QBrush(Qt::black), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-  painter.drawPoint(x, y);
-  painter.drawLine(x - 15, y, x - 5, y);
-  painter.drawLine(x + 5, y, x + 15, y);
-  painter.drawLine(x, y - 15, x, y - 5);
-  painter.drawLine(x, y + 5, x, y + 15);
+  drawTraceCursor(&painter, x, y);
+}
+
+void GraphUI::drawTraceCursor(QPainter *painter, int x, int y) {
+  painter->setPen(QPen(QBrush(Qt::black), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+  painter->drawPoint(x, y);
+  painter->drawLine(x - 15, y, x - 5, y);
+  painter->drawLine(x + 5, y, x + 15, y);
+  painter->drawLine(x, y - 15, x, y - 5);
+  painter->drawLine(x, y + 5, x, y + 15);
   if (mode == 2) {
-    painter.setPen(QPen(QBrush(Qt::black), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-    drawTraceLines3D(&painter);
+    painter->setPen(QPen(QBrush(Qt::black), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    drawTraceLines3D(painter);
   }
 }
