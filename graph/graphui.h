@@ -151,6 +151,7 @@ class GraphUI : public QWidget {
   void startDrawing(bool clearFirst);
   double columnToX(int c) const;
   bool traceInRange(double v) const;
+  bool walkTrace2D(int step);
   void drawBars(QPainter *painter);
   void drawScatter(QPainter *painter);
   void drawCurve(QPainter *painter);

@@ -25,6 +25,10 @@ int addClamped(int a, int b) {
   return static_cast<int>(std::clamp<long long>(s, INT_MIN / 2, INT_MAX / 2));
 }
 
+bool traceable(const GraphUI &g) {
+  return g.curve && g.plotWidth > 0 && viewIsDrawable(g.view2D);
+}
+
 }  // namespace
 
 double GraphUI::columnToX(int c) const {
@@ -34,6 +38,23 @@ double GraphUI::columnToX(int c) const {
 
 bool GraphUI::traceInRange(double v) const {
   return v >= view2D.min[1] && v <= view2D.max[1];
+}
+
+// The search shared by the start and the moves: from traceColumn, one plot
+// width of tries at most, stepping by step and wrapping at the edges, until
+// the value is in range. The cursor stays on the last try.
+bool GraphUI::walkTrace2D(int step) {
+  for (int tries = 0; tries < plotWidth; ++tries) {
+    if (traceColumn < leftMargin) traceColumn = rightColumn;
+    if (traceColumn > rightColumn) traceColumn = leftMargin;
+    trace2D[0] = columnToX(traceColumn);
+    trace2D[1] = curve(trace2D[0]);
+    if (traceInRange(trace2D[1])) return true;
+    // A step of 0 tries the same point again, which gives the same value.
+    if (step == 0) return false;
+    traceColumn += step;
+  }
+  return false;
 }
 
 bool GraphUI::setTraceMode(bool on) {
@@ -49,20 +70,9 @@ bool GraphUI::setTraceMode(bool on) {
   bool found = true;
   if (mode == 1) {
     found = false;
-    if (curve && plotWidth > 0 && viewIsDrawable(view2D)) {
+    if (traceable(*this)) {
       traceColumn = column(cross2D[0]);
-      for (int tries = 0; tries < plotWidth; ++tries) {
-        if (traceColumn < leftMargin) traceColumn = rightColumn;
-        if (traceColumn > rightColumn) traceColumn = leftMargin;
-        const double x = columnToX(traceColumn);
-        trace2D[0] = x;
-        trace2D[1] = curve(x);
-        if (traceInRange(trace2D[1])) {
-          found = true;
-          break;
-        }
-        ++traceColumn;
-      }
+      found = walkTrace2D(1);
     }
   } else if (mode == 2) {
     found = startTrace3D();
@@ -81,18 +91,9 @@ bool GraphUI::setTraceMode(bool on) {
 bool GraphUI::moveTrace(int dx, int dy) {
   update();
   if (mode == 1) {
-    if (!curve || plotWidth <= 0 || !viewIsDrawable(view2D)) return false;
+    if (!traceable(*this)) return false;
     traceColumn = addClamped(traceColumn, dx);
-    const int step = stepSign(dx);
-    for (int tries = 0; tries < plotWidth; ++tries) {
-      if (traceColumn < leftMargin) traceColumn = rightColumn;
-      if (traceColumn > rightColumn) traceColumn = leftMargin;
-      const double x = columnToX(traceColumn);
-      trace2D[0] = x;
-      trace2D[1] = curve(x);
-      if (traceInRange(trace2D[1])) break;
-      traceColumn += step;
-    }
+    walkTrace2D(stepSign(dx));
   } else if (mode == 2) {
     moveTrace3D(dx, dy);
     glWidget->update();

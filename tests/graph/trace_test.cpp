@@ -132,6 +132,15 @@ TEST_F(TraceTest, StandingStillReevaluatesOnce) {
   EXPECT_EQ(samples, 1);
   EXPECT_TRUE(view.traceVisible);
   EXPECT_EQ(view.traceColumn, 234);
+
+  // Standing still on a point now out of range: still one evaluation, not
+  // one per column.
+  view.curve = huge;
+  samples = 0;
+  EXPECT_TRUE(view.moveTrace(0, 0));
+  EXPECT_EQ(samples, 1);
+  EXPECT_EQ(view.traceColumn, 234);
+  EXPECT_EQ(view.trace2D[1], 1e300);
 }
 
 TEST_F(TraceTest, MoveWithoutPointInRangeEndsOnTheLastTry) {
