@@ -8,6 +8,8 @@
 
 #include "graph/graphui.h"
 
+#include "graph/viewmath.h"
+
 #include <QLine>
 #include <QPainter>
 #include <QPolygon>
@@ -18,6 +20,9 @@
 #include <locale>
 #include <sstream>
 
+using viewmath::forEachMultiple;
+using viewmath::roundedLabel;
+
 namespace {
 
 constexpr int leftMargin = 34;
@@ -26,42 +31,10 @@ constexpr int topMargin = 20;
 // Far beyond any drawing surface, yet safe to convert and to subtract.
 constexpr double pixelLimit = 1.0e6;
 
-// Truncation toward zero, after a nudge that absorbs the rounding of the
-// per-pixel division (so the view's maximum lands on the last pixel, not one
-// before), with the value clamped so that huge values and NaN convert safely.
-int toPixel(double v) {
-  if (!(v > -pixelLimit)) return static_cast<int>(-pixelLimit);
-  if (v > pixelLimit) return static_cast<int>(pixelLimit);
-  v += v >= 0 ? 1e-7 : -1e-7;
-  return static_cast<int>(std::trunc(v));
-}
+int toPixel(double v) { return viewmath::toPixel(v, pixelLimit); }
 
 QPen framePen(const QColor &color, double width) {
   return QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
-}
-
-// Calls f(t) for the multiples t of scl from the largest one not above max
-// down to min, at most maxCount times.
-template <typename F>
-void forEachMultiple(double min, double max, double scl, int maxCount, F f) {
-  double start = std::floor(max / scl) * scl;
-  if (!std::isfinite(start)) return;
-  for (int k = 0; k < maxCount; ++k) {
-    double t = start - k * scl;
-    if (t < min) break;
-    f(t);
-  }
-}
-
-// The label of t, rounded to three significant digits of the view's largest
-// end (max, or min when max is 0, where the logarithm would give no unit).
-double roundedLabel(double t, double max, double min) {
-  double ref = max != 0 ? std::fabs(max) : std::fabs(min);
-  if (!(ref > 0) || !std::isfinite(ref)) return t;
-  double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
-  if (!(unit > 0) || !std::isfinite(unit)) return t;
-  double r = std::floor(t / unit + 0.5) * unit;
-  return std::isfinite(r) ? r : t;
 }
 
 }  // namespace
@@ -98,8 +71,8 @@ bool GraphUI::layout2D(int w, int h) {
   perPixel2D[0] = xpp;
   perPixel2D[1] = ypp;
 
-  double crossY = ymin > 0 ? ymin : ymax < 0 ? ymax : 0.0;
-  double crossX = xmin > 0 ? xmin : xmax < 0 ? xmax : 0.0;
+  const double crossY = viewmath::crossing(ymin, ymax);
+  const double crossX = viewmath::crossing(xmin, xmax);
   cross2D[0] = crossX;
   cross2D[1] = crossY;
 

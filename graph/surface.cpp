@@ -9,15 +9,21 @@
 #include "graph/surface.h"
 
 #include "graph/graphui.h"
+#include "graph/viewmath.h"
 
 #include <QFontMetrics>
 #include <QLineF>
 #include <QPainter>
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 #include <limits>
+
+using viewmath::addClamped;
+using viewmath::crossing;
+using viewmath::forEachMultiple;
+using viewmath::roundedLabel;
+using viewmath::stepSign;
 
 namespace {
 
@@ -25,48 +31,7 @@ namespace {
 // and can be subtracted from each other safely.
 constexpr double pixelLimit = 1.0e8;
 
-// Truncation toward zero, after a nudge that absorbs the rounding of the
-// per-pixel division (the crossing at 0 lands on its own pixel, not one
-// before), clamped so that huge values and NaN convert safely.
-int toPixel(double v) {
-  if (!(v > -pixelLimit)) return static_cast<int>(-pixelLimit);
-  if (v > pixelLimit) return static_cast<int>(pixelLimit);
-  v += v >= 0 ? 1e-7 : -1e-7;
-  return static_cast<int>(std::trunc(v));
-}
-
-double crossing(double min, double max) { return min > 0 ? min : max < 0 ? max : 0.0; }
-
-int stepSign(int d) { return (d > 0) - (d < 0); }
-
-int addClamped(int a, int b) {
-  long long s = static_cast<long long>(a) + b;
-  return static_cast<int>(std::clamp<long long>(s, INT_MIN / 2, INT_MAX / 2));
-}
-
-// Calls f(t) for the multiples t of scl from the largest one not above max
-// down to min, at most maxCount times.
-template <typename F>
-void forEachMultiple(double min, double max, double scl, int maxCount, F f) {
-  const double start = std::floor(max / scl) * scl;
-  if (!std::isfinite(start)) return;
-  for (int k = 0; k < maxCount; ++k) {
-    const double t = start - k * scl;
-    if (t < min) break;
-    f(t);
-  }
-}
-
-// A scale number rounded to three significant digits of the axis's maximum
-// (of its minimum when the maximum is 0, where the logarithm gives no unit).
-double roundedLabel(double t, double max, double min) {
-  const double ref = max != 0 ? std::fabs(max) : std::fabs(min);
-  if (!(ref > 0) || !std::isfinite(ref)) return t;
-  const double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
-  if (!(unit > 0) || !std::isfinite(unit)) return t;
-  const double r = std::floor(t / unit + 0.5) * unit;
-  return std::isfinite(r) ? r : t;
-}
+int toPixel(double v) { return viewmath::toPixel(v, pixelLimit); }
 
 struct Vec {
   double x = 0, y = 0, z = 0;

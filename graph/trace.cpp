@@ -7,23 +7,19 @@
 #include "graph/graphui.h"
 
 #include "graph/glwidget.h"
+#include "graph/viewmath.h"
 
 #include <QPainter>
 #include <QTimer>
 
 #include <algorithm>
-#include <climits>
+
+using viewmath::addClamped;
+using viewmath::stepSign;
 
 namespace {
 
 constexpr int leftMargin = 34;
-
-int stepSign(int d) { return (d > 0) - (d < 0); }
-
-int addClamped(int a, int b) {
-  long long s = static_cast<long long>(a) + b;
-  return static_cast<int>(std::clamp<long long>(s, INT_MIN / 2, INT_MAX / 2));
-}
 
 bool traceable(const GraphUI &g) {
   return g.curve && g.plotWidth > 0 && viewIsDrawable(g.view2D);

@@ -1,0 +1,62 @@
+#pragma once
+// Small numeric helpers shared by the 2D and the 3D view: value to pixel
+// conversion, the axes' crossing, the scale multiples of an axis and their
+// labels, and the cursor's column arithmetic. Every loop that steps through
+// the values of a view is bounded by a count, so that a step lost in rounding
+// (a tiny view far from zero) still ends.
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace viewmath {
+
+// Truncation toward zero, after a nudge that absorbs the rounding of the
+// per-pixel division (the view's maximum or the crossing at 0 lands on its
+// own pixel, not one before), clamped to [-limit, limit] so that huge values
+// and NaN convert to int safely and can be subtracted from each other.
+inline int toPixel(double v, double limit) {
+  if (!(v > -limit)) return static_cast<int>(-limit);
+  if (v > limit) return static_cast<int>(limit);
+  v += v >= 0 ? 1e-7 : -1e-7;
+  return static_cast<int>(std::trunc(v));
+}
+
+// Where an axis crosses the others: 0 when it lies in the view, else the
+// nearer end.
+inline double crossing(double min, double max) { return min > 0 ? min : max < 0 ? max : 0.0; }
+
+// Calls f(t) for the multiples t of scl from the largest one not above max
+// down to min, at most maxCount times.
+template <typename F>
+void forEachMultiple(double min, double max, double scl, int maxCount, F f) {
+  const double start = std::floor(max / scl) * scl;
+  if (!std::isfinite(start)) return;
+  for (int k = 0; k < maxCount; ++k) {
+    const double t = start - k * scl;
+    if (t < min) break;
+    f(t);
+  }
+}
+
+// A scale number rounded to three significant digits of the axis's maximum
+// (of its minimum when the maximum is 0, where the logarithm gives no unit).
+inline double roundedLabel(double t, double max, double min) {
+  const double ref = max != 0 ? std::fabs(max) : std::fabs(min);
+  if (!(ref > 0) || !std::isfinite(ref)) return t;
+  const double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
+  if (!(unit > 0) || !std::isfinite(unit)) return t;
+  const double r = std::floor(t / unit + 0.5) * unit;
+  return std::isfinite(r) ? r : t;
+}
+
+inline int stepSign(int d) { return (d > 0) - (d < 0); }
+
+// A cursor position moved by a key's step, kept well inside int so that a
+// further step cannot overflow.
+inline int addClamped(int a, int b) {
+  const long long s = static_cast<long long>(a) + b;
+  return static_cast<int>(std::clamp<long long>(s, INT_MIN / 2, INT_MAX / 2));
+}
+
+}  // namespace viewmath
