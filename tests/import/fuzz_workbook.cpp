@@ -37,6 +37,12 @@ void remove_files() {
 
 }  // namespace
 
+// Inputs can ask for CSV texts of tens of megabytes; a smaller quarantine
+// of freed memory keeps the fuzzer well inside its memory limit.
+extern "C" const char* __asan_default_options() {
+    return "quarantine_size_mb=64";
+}
+
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     input_path = temporary(".xls");
     output_path = temporary(".csv");
