@@ -59,6 +59,7 @@ public:
 // Classification looks at the leading part only.
 inline bool isnan(const floating& a) { return a.x0 != a.x0; }
 inline bool isinf(const floating& a) { return a.x0 != 0.0 && a.x0 == 2.0 * a.x0; }
+inline bool isfinite(const floating& a) { return std::isfinite(a.x0); }
 
 // Component-wise equality; lexicographic ordering over the four parts. A NaN
 // makes == false and != true, and every ordering false.

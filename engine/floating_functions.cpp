@@ -19,11 +19,6 @@ floating scaled(const floating& a, int k)
     return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
 }
 
-bool isfinite(const floating& a)
-{
-    return std::isfinite(a.x0);
-}
-
 // Beyond this magnitude 1 + a^2 == a^2 to well below the last part, and a^2
 // itself would overflow near 1.34e154.
 constexpr double hugeArgument = 0x1p120;

@@ -13,16 +13,11 @@ namespace {
 // still running after this many steps has no exact common measure.
 constexpr int gcdStepLimit = 4096;
 
-bool finite(const floating& x)
-{
-    return !isnan(x) && !isinf(x);
-}
-
 } // namespace
 
 floating gcd(const floating& a, const floating& b)
 {
-    if (!finite(a) || !finite(b))
+    if (!isfinite(a) || !isfinite(b))
         return floating(1.0);
     floating x = a;
     floating y = b;
@@ -30,7 +25,7 @@ floating gcd(const floating& a, const floating& b)
         if (x.x0 == 0.0)
             return y.x0 == 0.0 ? floating(1.0) : y;
         const floating t = abs(fmod(y, x));
-        if (!finite(t))
+        if (!isfinite(t))
             return floating(1.0);
         if (t.x0 == 0.0)
             return x;
@@ -57,7 +52,7 @@ fraction fraction::normalize(const floating& n, const floating& d)
     f.denominator = d;
     const floating g = gcd(abs(n), abs(d));
     // A zero or non-finite divisor would only spoil the parts.
-    if (g.x0 != 0.0 && !isnan(g) && !isinf(g) && !g.is_one()) {
+    if (g.x0 != 0.0 && isfinite(g) && !g.is_one()) {
         f.numerator /= g;
         f.denominator /= g;
     }

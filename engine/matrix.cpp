@@ -14,11 +14,6 @@ namespace {
 
 using rows = vector<normed>;
 
-bool finite(const floating& x)
-{
-    return !isnan(x) && !isinf(x);
-}
-
 // Whether m is a vector of n rows that are all vectors of n elements.
 bool is_square(const normed& m)
 {
@@ -453,7 +448,7 @@ normed inverse(const normed& m)
         return normed(invalidType);
     for (const auto& row : inv)
         for (const floating& x : row)
-            if (!finite(x))
+            if (!isfinite(x))
                 return normed(invalidType);
     return grid_value(inv, false);
 }

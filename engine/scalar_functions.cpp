@@ -10,11 +10,6 @@ namespace {
 
 bool randomUnseeded = true;
 
-bool finite(const floating& x)
-{
-    return !isnan(x) && !isinf(x);
-}
-
 bool integral(const floating& x)
 {
     return floor(x) == x;
@@ -73,7 +68,7 @@ floating builtin_factorial(const floating& a)
     floating r(1.0);
     for (floating s(2.0); s <= a; s += floating(1.0)) {
         r *= s;
-        if (!finite(r))
+        if (!isfinite(r))
             return floatingInf;
     }
     return r;
@@ -88,7 +83,7 @@ floating falling_product(const floating& a, const floating& b)
     floating term = add(subtract(a, b), floating(1.0));
     for (floating i(0.0); i < b; i = add(i, floating(1.0))) {
         r = multiply(r, term);
-        if (!finite(r))
+        if (!isfinite(r))
             return floatingInf;
         term = add(term, floating(1.0));
     }
@@ -98,7 +93,7 @@ floating falling_product(const floating& a, const floating& b)
 // Whether (a, b) is a valid pair of counts: integers with 0 ≤ b ≤ a.
 bool counts(const floating& a, const floating& b)
 {
-    return finite(a) && finite(b) && integral(a) && integral(b) && !(b < floating(0.0)) && !(a < b);
+    return isfinite(a) && isfinite(b) && integral(a) && integral(b) && !(b < floating(0.0)) && !(a < b);
 }
 
 } // namespace
@@ -123,7 +118,7 @@ floating builtin_combination(const floating& a, const floating& b)
     floating top = add(subtract(a, k), floating(1.0));
     for (floating i(1.0); i <= k; i = add(i, floating(1.0))) {
         r = divide(multiply(r, top), i);
-        if (!finite(r))
+        if (!isfinite(r))
             return floatingInf;
         top = add(top, floating(1.0));
     }
