@@ -71,6 +71,22 @@ std::string decimalInteger(long long value)
     return digits;
 }
 
+// The 64-bit two's complement pattern, bitsPerDigit bits to a digit from the
+// least significant end, without leading zeros.
+std::string patternDigits(long long value, int bitsPerDigit)
+{
+    static const char digitChars[] = "0123456789ABCDEF";
+    const unsigned long long mask = (1ULL << bitsPerDigit) - 1;
+    auto bits = static_cast<unsigned long long>(value);
+    std::string digits;
+    do {
+        digits.push_back(digitChars[bits & mask]);
+        bits >>= bitsPerDigit;
+    } while (bits != 0);
+    std::reverse(digits.begin(), digits.end());
+    return digits;
+}
+
 // Zero as the stream's standard number output writes the double 0: "0", or
 // in scientific form with the stream's precision.
 void writeZero(std::ostream &out)
@@ -235,44 +251,17 @@ std::ostream &writeTuple(std::ostream &out, const zelk::vector<zelk::normed> &el
 
 std::string formatBinary(long long value)
 {
-    const auto bits = static_cast<unsigned long long>(value);
-    int length = 1;
-    for (int bit = 63; bit > 0; --bit) {
-        if (bits >> bit & 1ULL) {
-            length = bit + 1;
-            break;
-        }
-    }
-    std::string digits(static_cast<std::size_t>(length), '0');
-    for (int i = 0; i < length; ++i)
-        if (bits >> i & 1ULL)
-            digits[static_cast<std::size_t>(length - 1 - i)] = '1';
-    return digits;
+    return patternDigits(value, 1);
 }
 
 std::string formatOctal(long long value)
 {
-    auto bits = static_cast<unsigned long long>(value);
-    std::string digits;
-    do {
-        digits.push_back(static_cast<char>('0' + (bits & 7ULL)));
-        bits >>= 3;
-    } while (bits != 0);
-    std::reverse(digits.begin(), digits.end());
-    return digits;
+    return patternDigits(value, 3);
 }
 
 std::string formatHexadecimal(long long value)
 {
-    static const char hex[] = "0123456789ABCDEF";
-    auto bits = static_cast<unsigned long long>(value);
-    std::string digits;
-    do {
-        digits.push_back(hex[bits & 15ULL]);
-        bits >>= 4;
-    } while (bits != 0);
-    std::reverse(digits.begin(), digits.end());
-    return digits;
+    return patternDigits(value, 4);
 }
 
 std::string formatValue(const zelk::type &value, DisplayFormat format)
