@@ -49,12 +49,6 @@ void GraphUI::renderGraph(QPixmap *target, int layoutIndex) {
                                Qt::AlignHCenter | Qt::AlignBottom, units[1]);
       bounds = bounds.united(unitRect[0]).united(unitRect[1]);
     }
-    if (settings.header) {
-      const int above = settings.legend ? unitRect[1].top() : 0;
-      titleRect = placedText(settings.title_font, QPoint(titleX, above - 44),
-                             Qt::AlignHCenter | Qt::AlignBottom, settings.title);
-      bounds = bounds.united(titleRect);
-    }
   } else if (mode == 2) {
     if (!layout3D(W, H)) return;
     unitCount = 3;
@@ -68,14 +62,15 @@ void GraphUI::renderGraph(QPixmap *target, int layoutIndex) {
                                Qt::AlignHCenter | Qt::AlignBottom, units[2]);
       bounds = bounds.united(unitRect[0]).united(unitRect[1]).united(unitRect[2]);
     }
-    if (settings.header) {
-      const int above = settings.legend ? unitRect[2].top() : 0;
-      titleRect = placedText(settings.title_font, QPoint(titleX, above - 44),
-                             Qt::AlignHCenter | Qt::AlignBottom, settings.title);
-      bounds = bounds.united(titleRect);
-    }
   } else {
     return;
+  }
+  if (settings.header) {
+    // Above the last unit: y's in 2D, z's in 3D.
+    const int above = settings.legend ? unitRect[unitCount - 1].top() : 0;
+    titleRect = placedText(settings.title_font, QPoint(titleX, above - 44),
+                           Qt::AlignHCenter | Qt::AlignBottom, settings.title);
+    bounds = bounds.united(titleRect);
   }
 
   bounds.adjust(-10, -10, 10, 10);
