@@ -71,7 +71,9 @@ class GLTest : public ::testing::Test {
   // drawing happens when its window is mapped.
   void plot(SurfaceCallback f) {
     view.plotZ(f, true);
-    QTest::qWaitFor([&] { return view.glWidget->testAttribute(Qt::WA_Mapped); }, 5000);
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return view.glWidget->testAttribute(Qt::WA_Mapped); }, 5000))
+        << "the surface view was never mapped";
     QApplication::processEvents();
   }
 
