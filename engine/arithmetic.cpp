@@ -16,11 +16,6 @@ bool is_arithmetic(binary_real f)
     return f == builtin_add || f == builtin_subtract || f == builtin_multiply || f == builtin_divide;
 }
 
-bool integral(const floating& x)
-{
-    return floor(x) == x;
-}
-
 fraction as_fraction(const normed& value)
 {
     if (value.is_fraction())
@@ -68,8 +63,8 @@ normed numbers(binary_real f, const normed& a, const normed& b)
         if (a.is_integer() && b.is_integer())
             return integer_arithmetic(f, a.integer(), b.integer());
         // A fraction meets an integer, another fraction or an integral real.
-        if ((a.is_fraction() || b.is_fraction()) && (!a.is_real() || integral(a.real()))
-            && (!b.is_real() || integral(b.real())))
+        if ((a.is_fraction() || b.is_fraction()) && (!a.is_real() || is_integral(a.real()))
+            && (!b.is_real() || is_integral(b.real())))
             return fraction_arithmetic(f, as_fraction(a), as_fraction(b));
     }
     return normed(f(to_floating(a), to_floating(b)));

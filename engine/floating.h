@@ -152,6 +152,12 @@ inline floating sqrt(const floating& x)
 
 #undef FLOATING_PARTS
 
+// Whether x is a whole number, by the public floor above.
+inline bool is_integral(const floating& x)
+{
+    return floor(x) == x;
+}
+
 floating exp(const floating& x);
 floating log(const floating& x);
 floating log10(const floating& x);

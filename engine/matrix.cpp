@@ -340,7 +340,7 @@ normed matrix_power(const normed& a, const floating& exponent)
 {
     if (!a.is_vector())
         return normed(invalidType);
-    if (!(floor(exponent) == exponent) || exponent < floating(-1.0))
+    if (!is_integral(exponent) || exponent < floating(-1.0))
         return normed(invalidType);
     if (exponent == floating(-1.0))
         return inverse(a);

@@ -10,11 +10,6 @@ namespace {
 
 bool randomUnseeded = true;
 
-bool integral(const floating& x)
-{
-    return floor(x) == x;
-}
-
 } // namespace
 
 floating builtin_ran()
@@ -59,7 +54,7 @@ floating builtin_factorial(const floating& a)
 {
     if (isinf(a) || isnan(a))
         return a;
-    if (a < floating(0.0) || !integral(a))
+    if (a < floating(0.0) || !is_integral(a))
         return floatingNaN;
     if (a < floating(2.0))
         return floating(1.0);
@@ -93,7 +88,7 @@ floating falling_product(const floating& a, const floating& b)
 // Whether (a, b) is a valid pair of counts: integers with 0 ≤ b ≤ a.
 bool counts(const floating& a, const floating& b)
 {
-    return isfinite(a) && isfinite(b) && integral(a) && integral(b) && !(b < floating(0.0)) && !(a < b);
+    return isfinite(a) && isfinite(b) && is_integral(a) && is_integral(b) && !(b < floating(0.0)) && !(a < b);
 }
 
 } // namespace

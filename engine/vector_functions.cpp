@@ -154,7 +154,7 @@ normed builtin_part(const normed& n, const normed& v)
     if (!n.is_real() || !v.is_vector())
         return normed(zelk::invalidType);
     const floating& index = n.real();
-    if (!(floor(index) == index))
+    if (!is_integral(index))
         return normed(zelk::invalidType);
     const double i = index.x0;
     if (i < 0.0 || !(i < static_cast<double>(v.elements().size())))
