@@ -16,15 +16,6 @@ bool is_arithmetic(binary_real f)
     return f == builtin_add || f == builtin_subtract || f == builtin_multiply || f == builtin_divide;
 }
 
-fraction as_fraction(const normed& value)
-{
-    if (value.is_fraction())
-        return value.fraction();
-    if (value.is_integer())
-        return fraction(integer_to_floating(value.integer()), floating(1.0));
-    return fraction(value.real(), floating(1.0));
-}
-
 // f is one of the four arithmetic operators.
 normed fraction_arithmetic(binary_real f, const fraction& a, const fraction& b)
 {
@@ -65,7 +56,7 @@ normed numbers(binary_real f, const normed& a, const normed& b)
         // A fraction meets an integer, another fraction or an integral real.
         if ((a.is_fraction() || b.is_fraction()) && (!a.is_real() || is_integral(a.real()))
             && (!b.is_real() || is_integral(b.real())))
-            return fraction_arithmetic(f, as_fraction(a), as_fraction(b));
+            return fraction_arithmetic(f, to_fraction(a), to_fraction(b));
     }
     return normed(f(to_floating(a), to_floating(b)));
 }

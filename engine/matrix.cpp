@@ -48,34 +48,18 @@ element_kinds classify(const normed& m, const normed** first_text, bool* any_fra
     return real ? element_kinds::real : element_kinds::exact;
 }
 
-fraction exact_value(const normed& e)
-{
-    if (e.is_fraction())
-        return e.fraction();
-    return fraction(integer_to_floating(e.integer()), floating(1.0));
-}
-
 template <class T>
 using grid = std::vector<std::vector<T>>;
 
-grid<fraction> exact_grid(const normed& m)
+// The elements of m for elimination, each converted by convert.
+template <class T>
+grid<T> grid_of(const normed& m, T (*convert)(const normed&))
 {
-    grid<fraction> g;
+    grid<T> g;
     for (const normed& row : m.elements()) {
         g.emplace_back();
         for (const normed& e : row.elements())
-            g.back().push_back(exact_value(e));
-    }
-    return g;
-}
-
-grid<floating> real_grid(const normed& m)
-{
-    grid<floating> g;
-    for (const normed& row : m.elements()) {
-        g.emplace_back();
-        for (const normed& e : row.elements())
-            g.back().push_back(to_floating(e));
+            g.back().push_back(convert(e));
     }
     return g;
 }
@@ -390,7 +374,7 @@ normed determinant(const normed& m)
         return normed(invalidType);
     case element_kinds::exact: {
         fraction det;
-        if (eliminate_determinant(exact_grid(m), det))
+        if (eliminate_determinant(grid_of<fraction>(m, to_fraction), det))
             return as_value(det, any_fraction);
         break;
     }
@@ -398,7 +382,7 @@ normed determinant(const normed& m)
         break;
     }
     floating det;
-    eliminate_determinant(real_grid(m), det);
+    eliminate_determinant(grid_of<floating>(m, to_floating), det);
     return normed(det);
 }
 
@@ -433,7 +417,7 @@ normed inverse(const normed& m)
         return normed(invalidType);
     case element_kinds::exact: {
         grid<fraction> inv;
-        const inversion done = eliminate_inverse(exact_grid(m), inv);
+        const inversion done = eliminate_inverse(grid_of<fraction>(m, to_fraction), inv);
         if (done == inversion::singular)
             return normed(invalidType);
         if (done == inversion::done)
@@ -444,7 +428,7 @@ normed inverse(const normed& m)
         break;
     }
     grid<floating> inv;
-    if (eliminate_inverse(real_grid(m), inv) != inversion::done)
+    if (eliminate_inverse(grid_of<floating>(m, to_floating), inv) != inversion::done)
         return normed(invalidType);
     for (const auto& row : inv)
         for (const floating& x : row)

@@ -134,6 +134,15 @@ floating to_floating(const normed& value)
     return floatingNaN;
 }
 
+fraction to_fraction(const normed& value)
+{
+    if (value.is_fraction())
+        return value.fraction();
+    if (value.is_integer())
+        return fraction(integer_to_floating(value.integer()), floating(1.0));
+    return fraction(value.real(), floating(1.0));
+}
+
 floating to_floating(const type& value)
 {
     if (is<std::string>(value) || is<vector<normed>>(value))

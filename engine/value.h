@@ -324,6 +324,10 @@ floating integer_to_floating(long long value);
 floating to_floating(const type& value);
 floating to_floating(const normed& value);
 
+// A number as an exact fraction: a fraction as it is, an integer or a real
+// x as x/1. The value must be a number.
+fraction to_fraction(const normed& value);
+
 // A real truncated toward zero to a 64-bit integer; NaN and values that do
 // not fit give the smallest 64-bit integer.
 long long truncate_to_integer(double value);
