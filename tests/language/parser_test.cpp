@@ -7,6 +7,7 @@
 
 #include "engine/nodes.h"
 #include "language/parser.h"
+#include "tests/language/repeat.h"
 
 namespace {
 
@@ -49,21 +50,11 @@ const ParseCase parseCases[] = {
     {"line_feed_before_error", "1\n+", false, 1, 1, "\nInvalid Statement"},
     {"rejected_implicit_product", "2 3", false, 1, 1, "Invalid Statement"},
     {"stack_overflow", std::string(20000, '(') + "1", false, 1, 2, "Invalid Statement"},
-    {"tree_too_deep", "1" + [] {
-         std::string s;
-         for (int i = 0; i < 10001; ++i)
-             s += "+1";
-         return s;
-     }(), false, 1, 1, "Invalid Statement"},
+    {"tree_too_deep", "1" + repeat("+1", 10001), false, 1, 1, "Invalid Statement"},
     {"empty", "", false, 1, 1, "Invalid Statement"},
     {"reverse_polish_accepted", "1 2 +", true, 1, 0, ""},
     {"reverse_polish_syntax_error", "1 +", true, 1, 1, "Invalid Statement"},
-    {"reverse_polish_stack_overflow", [] {
-         std::string s;
-         for (int i = 0; i < 20000; ++i)
-             s += "1 ";
-         return s;
-     }(), true, 1, 2, "Invalid Statement"},
+    {"reverse_polish_stack_overflow", repeat("1 ", 20000), true, 1, 2, "Invalid Statement"},
     {"hexadecimal_start_condition", "ff", false, 0, 0, ""},
     {"decimal_start_condition", "1.5", false, 1, 0, ""},
     {"hexadecimal_has_no_point", "1.5", false, 0, 1, "Invalid Statement"},

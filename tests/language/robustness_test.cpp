@@ -8,17 +8,9 @@
 
 #include "engine/evaluator.h"
 #include "language/calculation.h"
+#include "tests/language/repeat.h"
 
 namespace {
-
-std::string repeat(const std::string &s, int n)
-{
-    std::string out;
-    out.reserve(s.size() * static_cast<std::size_t>(n));
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
 
 QString text(const std::string &bytes)
 {

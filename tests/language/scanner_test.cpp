@@ -7,17 +7,10 @@
 
 #include "language/scanner.h"
 #include "language/tokens.h"
+#include "tests/language/repeat.h"
 #include "tests/language/token_dump.h"
 
 namespace {
-
-std::string repeat(const std::string &s, int n)
-{
-    std::string out;
-    for (int i = 0; i < n; ++i)
-        out += s;
-    return out;
-}
 
 struct TokenCase {
     const char *name;
