@@ -11,11 +11,6 @@ namespace {
 
 const long long smallestInteger = static_cast<long long>(0x8000000000000000ULL);
 
-bool is_arithmetic(binary_real f)
-{
-    return f == builtin_add || f == builtin_subtract || f == builtin_multiply || f == builtin_divide;
-}
-
 // f is one of the four arithmetic operators.
 normed fraction_arithmetic(binary_real f, const fraction& a, const fraction& b)
 {

@@ -13,6 +13,13 @@
 
 namespace zelk {
 
+// The four arithmetic operators: they keep integers and fractions exact
+// here, and the evaluator's percent rule applies to them.
+inline bool is_arithmetic(binary_real f)
+{
+    return f == builtin_add || f == builtin_subtract || f == builtin_multiply || f == builtin_divide;
+}
+
 normed apply_binary(binary_real f, const normed& a, const normed& b);
 normed apply_binary_integer(binary_integer f, const normed& a, const normed& b);
 normed apply_unary(unary_real f, const normed& a);

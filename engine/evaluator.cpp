@@ -324,11 +324,6 @@ bool is_inverse_trigonometric(unary_real f)
     return f == builtin_asin || f == builtin_acos || f == builtin_atan;
 }
 
-bool is_percent_operator(binary_real f)
-{
-    return f == builtin_add || f == builtin_subtract || f == builtin_multiply || f == builtin_divide;
-}
-
 // The handlers below evaluate one operand into result itself and keep at
 // most the others in locals; the work after the operands is done in separate
 // functions, whose temporaries are then not on the stack while the operands
@@ -447,7 +442,7 @@ NOINLINE void eval_percent(normed& result, const zelk::binary_real_node& p, int 
 NOINLINE void eval_binary_real(normed& result, const type& node, int angle, bool percent, int depth)
 {
     const auto& p = payload<zelk::binary_real_node>(node);
-    if (percent && is_percent_operator(p.first)) {
+    if (percent && zelk::is_arithmetic(p.first)) {
         eval_percent(result, p, angle, depth);
         return;
     }
