@@ -43,6 +43,31 @@ normed integer_arithmetic(binary_real f, long long a, long long b)
     return normed(a / b);
 }
 
+// The vector of each(e) over the elements e of the vector v.
+template <class F>
+normed map_elements(const normed& v, F each)
+{
+    vector<normed> result;
+    result.reserve(v.elements().size());
+    for (const normed& e : v.elements())
+        result.push_back(each(e));
+    return normed(std::move(result));
+}
+
+// The vector of each(x[i], y[i]) over the elements of the vector a; the
+// vector b has at least as many.
+template <class F>
+normed zip_elements(const normed& a, const normed& b, F each)
+{
+    const vector<normed>& x = a.elements();
+    const vector<normed>& y = b.elements();
+    vector<normed> result;
+    result.reserve(x.size());
+    for (std::size_t i = 0; i < x.size(); ++i)
+        result.push_back(each(x[i], y[i]));
+    return normed(std::move(result));
+}
+
 normed numbers(binary_real f, const normed& a, const normed& b)
 {
     if (is_arithmetic(f)) {
@@ -81,28 +106,15 @@ normed apply_binary(binary_real f, const normed& a, const normed& b)
         // The right operand must reach every element of the left one.
         if (y.size() < x.size())
             return normed(invalidType);
-        vector<normed> result;
-        result.reserve(x.size());
-        for (std::size_t i = 0; i < x.size(); ++i)
-            result.push_back(apply_binary(f, x[i], y[i]));
-        return normed(std::move(result));
+        return zip_elements(a, b, [f](const normed& p, const normed& q) { return apply_binary(f, p, q); });
     }
     if (a.is_vector()) {
         if (b.is_real() && f == builtin_pow)
             return matrix_power(a, b.real());
-        vector<normed> result;
-        result.reserve(a.elements().size());
-        for (const normed& e : a.elements())
-            result.push_back(apply_binary(f, e, b));
-        return normed(std::move(result));
+        return map_elements(a, [f, &b](const normed& e) { return apply_binary(f, e, b); });
     }
-    if (b.is_vector()) {
-        vector<normed> result;
-        result.reserve(b.elements().size());
-        for (const normed& e : b.elements())
-            result.push_back(apply_binary(f, a, e));
-        return normed(std::move(result));
-    }
+    if (b.is_vector())
+        return map_elements(b, [f, &a](const normed& e) { return apply_binary(f, a, e); });
     if (a.is_number() && b.is_number())
         return numbers(f, a, b);
     return normed(internalFault);
@@ -119,19 +131,12 @@ normed apply_binary_integer(binary_integer f, const normed& a, const normed& b)
         const vector<normed>& y = b.elements();
         if (x.empty() || y.empty() || y.size() < x.size())
             return normed(invalidType);
-        vector<normed> result;
-        result.reserve(x.size());
-        for (std::size_t i = 0; i < x.size(); ++i)
-            result.push_back(apply_binary_integer(f, x[i], y[i]));
-        return normed(std::move(result));
+        return zip_elements(a, b, [f](const normed& p, const normed& q) { return apply_binary_integer(f, p, q); });
     }
-    if (a.is_vector() || b.is_vector()) {
-        const bool left = a.is_vector();
-        vector<normed> result;
-        for (const normed& e : (left ? a : b).elements())
-            result.push_back(left ? apply_binary_integer(f, e, b) : apply_binary_integer(f, a, e));
-        return normed(std::move(result));
-    }
+    if (a.is_vector())
+        return map_elements(a, [f, &b](const normed& e) { return apply_binary_integer(f, e, b); });
+    if (b.is_vector())
+        return map_elements(b, [f, &a](const normed& e) { return apply_binary_integer(f, a, e); });
     if (a.is_number() && b.is_number()) {
         const long long y = to_integer(b);
         if (f == builtin_mod && y == 0)
@@ -146,15 +151,10 @@ normed apply_unary(unary_real f, const normed& a)
     switch (a.which()) {
     case normed::kind::text:
         return a;
-    case normed::kind::vector: {
+    case normed::kind::vector:
         if (f == builtin_abs)
             return is_matrix(a) ? determinant(a) : euclidean_norm(a);
-        vector<normed> result;
-        result.reserve(a.elements().size());
-        for (const normed& e : a.elements())
-            result.push_back(apply_unary(f, e));
-        return normed(std::move(result));
-    }
+        return map_elements(a, [f](const normed& e) { return apply_unary(f, e); });
     case normed::kind::integer:
         if (f == builtin_negate)
             return normed(static_cast<long long>(0 - static_cast<std::uint64_t>(a.integer())));
@@ -173,13 +173,8 @@ normed apply_unary_integer(unary_integer f, const normed& a)
 {
     if (a.is_text())
         return a;
-    if (a.is_vector()) {
-        vector<normed> result;
-        result.reserve(a.elements().size());
-        for (const normed& e : a.elements())
-            result.push_back(apply_unary_integer(f, e));
-        return normed(std::move(result));
-    }
+    if (a.is_vector())
+        return map_elements(a, [f](const normed& e) { return apply_unary_integer(f, e); });
     return normed(f(to_integer(a)));
 }
 

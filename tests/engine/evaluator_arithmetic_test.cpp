@@ -91,6 +91,7 @@ TEST(IntegerArithmetic, OperatorsOnMixedKindsAndErrors)
     EXPECT_EQ(show(zelk::apply_binary_integer(builtin_and, I(12), R(10.9))), "i8");
     EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, F(7, 2), I(4))), "i7");
     EXPECT_EQ(show(zelk::apply_binary_integer(builtin_xor, V({I(1), I(2)}), I(3))), "[i2, i1]");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_shift_left, I(1), V({I(1), I(2)}))), "[i2, i4]");
     EXPECT_EQ(show(zelk::apply_binary_integer(builtin_and, V({I(1), I(2)}), V({I(3)}))), "Invalid Type");
     EXPECT_EQ(show(zelk::apply_binary_integer(builtin_mod, I(7), I(0))), "Out of Range");
     EXPECT_EQ(show(zelk::apply_binary_integer(builtin_mod, I(LLONG_MIN), I(-1))), "i0");
