@@ -39,8 +39,6 @@ public:
     type& operator=(const type&) { return *this; }
     virtual ~type() = default;
 
-    // True for every holder zelk::type_t<T>.
-    virtual bool is_holder() const { return false; }
     // The exact holder class of this object (the address of its holder_tag).
     virtual const void* holder_id() const { return nullptr; }
 
@@ -67,7 +65,6 @@ public:
     explicit type_t(const T& p) : payload(p) {}
     explicit type_t(T&& p) : payload(std::move(p)) {}
 
-    bool is_holder() const override { return true; }
     const void* holder_id() const override { return &holder_tag<T>::id; }
 
     T payload;
@@ -78,7 +75,6 @@ template <>
 class type_t<void> : public info_t<void> {
 public:
     type_t() = default;
-    bool is_holder() const override { return true; }
     const void* holder_id() const override { return &holder_tag<void>::id; }
 };
 
@@ -334,9 +330,6 @@ long long truncate_to_integer(double value);
 
 // A value as a 64-bit integer, as the integer operators see it.
 long long to_integer(const normed& value);
-
-// Convenience makers for the error texts.
-inline normed error(const std::string& text) { return normed(text); }
 
 } // namespace zelk
 
