@@ -126,11 +126,12 @@ const P& payload(const type& node)
     return zelk::payload_of<P>(node);
 }
 
-// A child handle may be null only in a malformed tree.
+// Keeps a handler's frame out of eval_node's (see the top of the file).
 #define NOINLINE __attribute__((noinline))
 
 void set_text(normed& result, const std::string& text);
 
+// A child handle may be null only in a malformed tree.
 inline void eval_child(normed& result, const zelk::node_ptr& child, int angle, bool percent, int depth)
 {
     if (!child) {
