@@ -9,8 +9,6 @@ namespace zelk {
 
 namespace {
 
-const long long smallestInteger = static_cast<long long>(0x8000000000000000ULL);
-
 // f is one of the four arithmetic operators.
 normed fraction_arithmetic(binary_real f, const fraction& a, const fraction& b)
 {

@@ -63,11 +63,10 @@ long long fraction::to_integer() const
 {
     const long long n = truncate_to_integer(numerator.x0);
     const long long d = truncate_to_integer(denominator.x0);
-    const long long smallest = static_cast<long long>(0x8000000000000000ULL);
     if (d == 0)
-        return smallest;
-    if (n == smallest && d == -1)
-        return smallest;
+        return smallestInteger;
+    if (n == smallestInteger && d == -1)
+        return smallestInteger;
     return n / d;
 }
 

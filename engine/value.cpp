@@ -160,7 +160,7 @@ long long truncate_to_integer(double value)
 {
     // -2^63 is exact; 2^63 is the first value that does not fit.
     if (!(value >= -9223372036854775808.0 && value < 9223372036854775808.0))
-        return static_cast<long long>(0x8000000000000000ULL);
+        return smallestInteger;
     return static_cast<long long>(value);
 }
 

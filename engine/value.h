@@ -11,6 +11,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
 #include <string>
 #include <utility>
@@ -324,8 +325,11 @@ floating to_floating(const normed& value);
 // x as x/1. The value must be a number.
 fraction to_fraction(const normed& value);
 
+// The smallest 64-bit integer, which stands for a real that does not fit.
+constexpr long long smallestInteger = std::numeric_limits<long long>::min();
+
 // A real truncated toward zero to a 64-bit integer; NaN and values that do
-// not fit give the smallest 64-bit integer.
+// not fit give smallestInteger.
 long long truncate_to_integer(double value);
 
 // A value as a 64-bit integer, as the integer operators see it.
