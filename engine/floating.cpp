@@ -128,17 +128,18 @@ floating nint_quotient(const floating& a, const floating& b)
     return nint(divide_quad(a, b));
 }
 
-floating drem_quad(const floating& a, const floating& b)
-{
-    floating n = nint_quotient(a, b);
-    return subtract_quad(a, multiply_quad(n, b));
-}
-
 floating divrem_quad(const floating& a, const floating& b, floating& r)
 {
     floating n = nint_quotient(a, b);
     r = subtract_quad(a, multiply_quad(n, b));
     return n;
+}
+
+floating drem_quad(const floating& a, const floating& b)
+{
+    floating r;
+    divrem_quad(a, b, r);
+    return r;
 }
 
 // Public operations: quad-double kernels, or the leading double alone while
