@@ -69,30 +69,30 @@ normed squared_deviations(const normed& v, const normed& mean)
     return s;
 }
 
+// start op e0 op e1 ... over the elements of v. An error text passes; any
+// other value that is not a vector is "Invalid Type".
+normed fold(const normed& v, double start, normed (*op)(const normed&, const normed&))
+{
+    if (v.is_text())
+        return v;
+    if (!v.is_vector())
+        return normed(zelk::invalidType);
+    normed s = real(start);
+    for (const normed& e : v.elements())
+        s = op(s, e);
+    return s;
+}
+
 } // namespace
 
 normed builtin_sum(const normed& v)
 {
-    if (v.is_text())
-        return v;
-    if (!v.is_vector())
-        return normed(zelk::invalidType);
-    normed s = real(0);
-    for (const normed& e : v.elements())
-        s = zelk::value_add(s, e);
-    return s;
+    return fold(v, 0, zelk::value_add);
 }
 
 normed builtin_product(const normed& v)
 {
-    if (v.is_text())
-        return v;
-    if (!v.is_vector())
-        return normed(zelk::invalidType);
-    normed p = real(1);
-    for (const normed& e : v.elements())
-        p = zelk::value_multiply(p, e);
-    return p;
+    return fold(v, 1, zelk::value_multiply);
 }
 
 normed builtin_mean(const normed& v)
