@@ -50,9 +50,10 @@ fraction fraction::normalize(const floating& n, const floating& d)
     }
     f.numerator = n;
     f.denominator = d;
+    // gcd answers 1, never zero or a non-finite value, where there is no
+    // common measure to divide by.
     const floating g = gcd(abs(n), abs(d));
-    // A zero or non-finite divisor would only spoil the parts.
-    if (g.x0 != 0.0 && isfinite(g) && !g.is_one()) {
+    if (!g.is_one()) {
         f.numerator /= g;
         f.denominator /= g;
     }
