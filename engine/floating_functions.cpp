@@ -541,7 +541,7 @@ floating atanh_quad(const floating& a)
     if (b.x0 > 1.0 || (b.x0 == 1.0 && b.x1 >= 0.0))
         return floatingNaN;
     floating q = log_quad(divide_quad(add_quad_double(a, 1.0), add_quad_double(negate_quad(a), 1.0)));
-    return floating(q.x0 * 0.5, q.x1 * 0.5, q.x2 * 0.5, q.x3 * 0.5);
+    return scaled(q, -1);
 }
 
 floating pow_quad(const floating& a, const floating& b)
