@@ -26,6 +26,7 @@ function(calc_add_test)
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
+    NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600)
 endfunction()
