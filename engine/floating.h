@@ -101,15 +101,18 @@ extern bool fastDouble;
 
 // The quad-double side of the inline operations below. The parts are passed
 // as separate doubles so that the caller's values can stay in registers on
-// the fast path.
+// the fast path. All but sqrt (whose double square root may set errno) look
+// at nothing but their arguments; saying so lets the compiler keep a loop's
+// operands in registers across the call and read `fastDouble` once for the
+// whole loop instead of once per operation.
 namespace floating_detail {
-floating negate(double, double, double, double);
-floating add(double, double, double, double, double, double, double, double);
-floating subtract(double, double, double, double, double, double, double, double);
-floating multiply(double, double, double, double, double, double, double, double);
-floating divide(double, double, double, double, double, double, double, double);
-floating abs(double, double, double, double);
-floating floor(double, double, double, double);
+[[gnu::const]] floating negate(double, double, double, double);
+[[gnu::const]] floating add(double, double, double, double, double, double, double, double);
+[[gnu::const]] floating subtract(double, double, double, double, double, double, double, double);
+[[gnu::const]] floating multiply(double, double, double, double, double, double, double, double);
+[[gnu::const]] floating divide(double, double, double, double, double, double, double, double);
+[[gnu::const]] floating abs(double, double, double, double);
+[[gnu::const]] floating floor(double, double, double, double);
 floating sqrt(double, double, double, double);
 }
 

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,18 +99,25 @@ void qdWrite(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int 
 // The fast path and plain double. The arithmetic runs as a chain of
 // dependent operations, as in the evaluation of a plotted expression, so
 // that both sides are measured by their latency rather than by how fast a
-// result can be stored.
+// result can be stored. Each pass starts again from 1, but through the
+// previous pass's result (0 * y is not folded away), so that passes cannot
+// overlap: otherwise the side with the shorter loop body would run two
+// chains at once and be timed by its throughput. Every part of the result
+// is kept alive on its own, as the double is, so that it may stay in a
+// register.
 template <floating (*F)(const floating&, const floating&)>
 void fastChain(benchmark::State& s, const std::vector<floating>& args)
 {
     fastDouble = true;
+    floating y(1.0);
     for (auto _ : s) {
-        double start = 1.0;
-        benchmark::DoNotOptimize(start);
-        floating y(start);
+        y = floating(1.0 + 0.0 * y.x0);
         for (int i = 0; i < operandCount; ++i)
             y = F(y, args[i]);
-        benchmark::DoNotOptimize(y);
+        benchmark::DoNotOptimize(y.x0);
+        benchmark::DoNotOptimize(y.x1);
+        benchmark::DoNotOptimize(y.x2);
+        benchmark::DoNotOptimize(y.x3);
     }
     s.SetItemsProcessed(s.iterations() * operandCount);
     fastDouble = false;
@@ -117,9 +125,9 @@ void fastChain(benchmark::State& s, const std::vector<floating>& args)
 template <typename F>
 void doubleChain(benchmark::State& s, const std::vector<double>& args, F f)
 {
+    double y = 1.0;
     for (auto _ : s) {
-        double y = 1.0;
-        benchmark::DoNotOptimize(y);
+        y = 1.0 + 0.0 * y;
         for (int i = 0; i < operandCount; ++i)
             y = f(y, args[i]);
         benchmark::DoNotOptimize(y);
@@ -176,18 +184,26 @@ const Pair fastPairs[] = {
     {"sin", fastSin, doubleSin},
 };
 
-// Keeps the time per iteration of every run, for the ratio table.
+// Keeps the time per iteration of every benchmark for the ratio table: with
+// repetitions the median (the machine may be busy with other work), else
+// the single run.
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
-                nanoseconds[run.benchmark_name()] = run.GetAdjustedRealTime();
+            const std::string name = run.run_name.str();
+            if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+                nanoseconds[name] = run.GetAdjustedRealTime();
+                medians.insert(name);
+            } else if (run.run_type == Run::RT_Iteration && run.iterations > 0 && !medians.count(name)) {
+                nanoseconds[name] = run.GetAdjustedRealTime();
+            }
         }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> nanoseconds;
+    std::set<std::string> medians;
 };
 
 void printRatios(const Collector& c, const char* title, const char* ours, const char* theirs, const Pair* pairs,
