@@ -144,6 +144,12 @@ floating drem_quad(const floating& a, const floating& b)
 
 // Public operations: quad-double kernels, or the leading double alone while
 // the fast path is on. The cheap ones are inline in the header.
+//
+// The product and the quotient are built whole into their entry points
+// (flatten): left to itself the compiler calls the inline product-by-double
+// and sum kernels out of line eight times per quotient, through memory, and
+// splits the divisor's parts again at each step. The operations and their
+// order are unchanged, so are the results.
 
 namespace floating_detail {
 
@@ -162,12 +168,12 @@ floating subtract(double a0, double a1, double a2, double a3, double b0, double 
     return subtract_quad(floating(a0, a1, a2, a3), floating(b0, b1, b2, b3));
 }
 
-floating multiply(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
+[[gnu::flatten]] floating multiply(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
 {
     return multiply_quad(floating(a0, a1, a2, a3), floating(b0, b1, b2, b3));
 }
 
-floating divide(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
+[[gnu::flatten]] floating divide(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
 {
     return divide_quad(floating(a0, a1, a2, a3), floating(b0, b1, b2, b3));
 }
