@@ -97,6 +97,26 @@ floating scaleByPowerOfTen(floating r, long long k)
     return divide_quad(r, tenTo(static_cast<int>(k)));
 }
 
+// Takes the digit in front of r (r in [0, 11) or so) and leaves ten times
+// the rest in r. Each digit is the floor of the whole quad-double, not of
+// its leading part: (10, -1e-70) has the leading part 10 but is below 10,
+// and its digit is 9, the rest (1, -1e-70) going on to the next place. The
+// rest thus stays in [0, 1) and no digit comes out negative.
+//
+// Built whole (flatten), so that the product by ten is specialised for its
+// constant instead of called out of line once per digit.
+[[gnu::flatten]] double nextDigit(floating& r)
+{
+    double t = std::floor(r.x0);
+    floating rest = add_quad_double(r, -t);
+    if (rest.x0 < 0.0) {
+        t -= 1.0;
+        rest = add_quad_double(rest, 1.0);
+    }
+    r = multiply_quad_double(rest, 10.0);
+    return t;
+}
+
 } // namespace
 
 int floating::read(const char* s, floating& a)
@@ -226,22 +246,12 @@ std::string floating::write(int precision, displayFlags flags) const
         large.resize(D);
         d = large.data();
     }
-    // Each digit is the floor of the whole quad-double, not of its leading
-    // part: (10, -1e-70) has the leading part 10 but is below 10, and its
-    // digit is 9, the rest (1, -1e-70) going on to the next place. The rest
-    // thus stays in [0, 1) and no digit comes out negative.
     const double scaled = r.x0;
     for (int i = 0; i < D; ++i) {
-        double t = std::floor(r.x0);
-        floating rest = add_quad_double(r, -t);
-        if (rest.x0 < 0.0) {
-            t -= 1.0;
-            rest = add_quad_double(rest, 1.0);
-        }
+        double t = nextDigit(r);
         if (!(t >= 0.0 && t <= 10.0))
             return "NAN";
         d[i] = static_cast<int>(t);
-        r = multiply_quad_double(rest, 10.0);
     }
     // r is now what follows the rounding digit, in units of a tenth of it;
     // after a shift below it no longer is.
