@@ -23,8 +23,8 @@ namespace {
 constexpr int operandCount = 64;
 
 struct Operands {
-    std::vector<floating> a, b, positive, small;
-    std::vector<qd_real> qa, qb, qpositive, qsmall;
+    std::vector<floating> a, b, positive, small, far;
+    std::vector<qd_real> qa, qb, qpositive, qsmall, qfar;
     std::vector<double> da, db;
 
     Operands()
@@ -42,6 +42,8 @@ struct Operands {
             b.push_back(make(u(rng)));
             positive.push_back(make(u(rng) * 100.0));
             small.push_back(make(angle(rng)));
+            // Far from 1 both ways, where the writer scales by a large power of ten.
+            far.push_back(make(std::ldexp(u(rng), i & 1 ? 500 : -500)));
         }
         auto toQd = [](const floating& f) { return qd_real(f.x0, f.x1, f.x2, f.x3); };
         for (int i = 0; i < operandCount; ++i) {
@@ -49,6 +51,7 @@ struct Operands {
             qb.push_back(toQd(b[i]));
             qpositive.push_back(toQd(positive[i]));
             qsmall.push_back(toQd(small[i]));
+            qfar.push_back(toQd(far[i]));
             da.push_back(a[i].x0);
             db.push_back(b[i].x0);
         }
@@ -85,6 +88,12 @@ void floatingWrite(benchmark::State& s)
     const displayFlags flags(displayFlags::showpoint);
     loop(s, [&](int i) { benchmark::DoNotOptimize(o.positive[i].write(30, flags)); });
 }
+void floatingWriteFar(benchmark::State& s)
+{
+    const auto& o = operands();
+    const displayFlags flags(displayFlags::showpoint);
+    loop(s, [&](int i) { benchmark::DoNotOptimize(o.far[i].write(30, flags)); });
+}
 
 // libqd
 void qdAdd(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(qd_real::sloppy_add(o.qa[i], o.qb[i])); }); }
@@ -95,6 +104,7 @@ void qdExp(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i)
 void qdLog(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(log(o.qpositive[i])); }); }
 void qdSin(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sin(o.qsmall[i])); }); }
 void qdWrite(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.qpositive[i].to_string(30)); }); }
+void qdWriteFar(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.qfar[i].to_string(30)); }); }
 
 // The fast path and plain double. The arithmetic runs as a chain of
 // dependent operations, as in the evaluation of a plotted expression, so
@@ -175,6 +185,7 @@ const Pair quadPairs[] = {
     {"divide", floatingDivide, qdDivide}, {"sqrt", floatingSqrt, qdSqrt},
     {"exp", floatingExp, qdExp},          {"log", floatingLog, qdLog},
     {"sin", floatingSin, qdSin},          {"write(30)", floatingWrite, qdWrite},
+    {"write(30)e150", floatingWriteFar, qdWriteFar},
 };
 
 const Pair fastPairs[] = {
@@ -209,14 +220,14 @@ public:
 void printRatios(const Collector& c, const char* title, const char* ours, const char* theirs, const Pair* pairs,
                  std::size_t count, double target)
 {
-    std::printf("\n%s\n%-10s %12s %12s %8s\n", title, "operation", ours, theirs, "ratio");
+    std::printf("\n%s\n%-14s %12s %12s %8s\n", title, "operation", ours, theirs, "ratio");
     for (std::size_t i = 0; i < count; ++i) {
         auto a = c.nanoseconds.find(std::string(ours) + "/" + pairs[i].operation);
         auto b = c.nanoseconds.find(std::string(theirs) + "/" + pairs[i].operation);
         if (a == c.nanoseconds.end() || b == c.nanoseconds.end())
             continue;
         double ratio = a->second / b->second;
-        std::printf("%-10s %10.1fns %10.1fns %8.2f%s\n", pairs[i].operation, a->second, b->second, ratio,
+        std::printf("%-14s %10.1fns %10.1fns %8.2f%s\n", pairs[i].operation, a->second, b->second, ratio,
                     ratio > target ? "  above target" : "");
     }
 }
