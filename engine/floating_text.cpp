@@ -60,9 +60,26 @@ bool scanExponent(const char* s, long long& value)
     return true;
 }
 
+// The powers of ten the reader and the writer scale by, built once by npwr
+// (so every entry is exactly what npwr gives) instead of by a dozen
+// products per call; larger exponents are built when needed.
+constexpr int cachedPowerLimit = 340;
+
+struct PowersOfTen {
+    floating power[2 * cachedPowerLimit + 1];
+    PowersOfTen()
+    {
+        for (int n = -cachedPowerLimit; n <= cachedPowerLimit; ++n)
+            power[n + cachedPowerLimit] = npwr(floating(10.0), n);
+    }
+};
+
 floating tenTo(int n)
 {
-    return npwr(floating(10.0), n);
+    if (n < -cachedPowerLimit || n > cachedPowerLimit)
+        return npwr(floating(10.0), n);
+    static const PowersOfTen table;
+    return table.power[n + cachedPowerLimit];
 }
 
 // 10^0 to 10^22 are exact doubles; the common display scales use them
