@@ -195,80 +195,84 @@ floating sqrt(double a0, double a1, double a2, double a3)
 
 } // namespace floating_detail
 
+namespace floating_detail {
+
 floating exp(const floating& x)
 {
-    return fastDouble ? floating(std::exp(x.x0)) : exp_quad(x);
+    return exp_quad(x);
 }
 
 floating log(const floating& x)
 {
-    return fastDouble ? floating(std::log(x.x0)) : log_quad(x);
+    return log_quad(x);
 }
 
 floating log10(const floating& x)
 {
-    return fastDouble ? floating(std::log10(x.x0)) : log10_quad(x);
+    return log10_quad(x);
 }
 
 floating pow(const floating& x, const floating& y)
 {
-    return fastDouble ? floating(std::pow(x.x0, y.x0)) : pow_quad(x, y);
+    return pow_quad(x, y);
 }
 
 floating fmod(const floating& x, const floating& y)
 {
-    return fastDouble ? floating(std::fmod(x.x0, y.x0)) : drem_quad(x, y);
+    return drem_quad(x, y);
 }
 
 floating sin(const floating& x)
 {
-    return fastDouble ? floating(std::sin(x.x0)) : sin_quad(x);
+    return sin_quad(x);
 }
 
 floating cos(const floating& x)
 {
-    return fastDouble ? floating(std::cos(x.x0)) : cos_quad(x);
+    return cos_quad(x);
 }
 
 floating tan(const floating& x)
 {
-    return fastDouble ? floating(std::tan(x.x0)) : tan_quad(x);
+    return tan_quad(x);
 }
 
 floating asin(const floating& x)
 {
-    return fastDouble ? floating(std::asin(x.x0)) : asin_quad(x);
+    return asin_quad(x);
 }
 
 floating acos(const floating& x)
 {
-    return fastDouble ? floating(std::acos(x.x0)) : acos_quad(x);
+    return acos_quad(x);
 }
 
 floating atan(const floating& x)
 {
-    return fastDouble ? floating(std::atan2(x.x0, 1.0)) : atan_quad(x);
+    return atan_quad(x);
 }
 
 floating atan2(const floating& y, const floating& x)
 {
-    return fastDouble ? floating(std::atan2(y.x0, x.x0)) : atan2_quad(y, x);
+    return atan2_quad(y, x);
 }
 
 floating sinh(const floating& x)
 {
-    return fastDouble ? floating(std::sinh(x.x0)) : sinh_quad(x);
+    return sinh_quad(x);
 }
 
 floating cosh(const floating& x)
 {
-    return fastDouble ? floating(std::cosh(x.x0)) : cosh_quad(x);
+    return cosh_quad(x);
 }
 
 floating tanh(const floating& x)
 {
-    return fastDouble ? floating(std::tanh(x.x0)) : tanh_quad(x);
+    return tanh_quad(x);
 }
+
+} // namespace floating_detail
 
 floating asinh(const floating& x)
 {

@@ -114,12 +114,29 @@ namespace floating_detail {
 [[gnu::const]] floating abs(double, double, double, double);
 [[gnu::const]] floating floor(double, double, double, double);
 floating sqrt(double, double, double, double);
+// The quad-double elementary functions, out of line.
+floating exp(const floating&);
+floating log(const floating&);
+floating log10(const floating&);
+floating pow(const floating&, const floating&);
+floating fmod(const floating&, const floating&);
+floating sin(const floating&);
+floating cos(const floating&);
+floating tan(const floating&);
+floating asin(const floating&);
+floating acos(const floating&);
+floating atan(const floating&);
+floating atan2(const floating&, const floating&);
+floating sinh(const floating&);
+floating cosh(const floating&);
+floating tanh(const floating&);
 }
 
 #define FLOATING_PARTS(a) a.x0, a.x1, a.x2, a.x3
 
-// Public operations. Angles are radians. The cheap ones are inline so that
-// the fast path costs about what the double operation costs.
+// Public operations. Angles are radians. Those whose fast path is one double
+// operation or one call of the C library are inline, so that the fast path
+// costs about what the double operation costs.
 inline floating negate(const floating& x)
 {
     return fastDouble ? floating(-x.x0) : floating_detail::negate(FLOATING_PARTS(x));
@@ -161,23 +178,70 @@ inline bool is_integral(const floating& x)
     return floor(x) == x;
 }
 
-floating exp(const floating& x);
-floating log(const floating& x);
-floating log10(const floating& x);
-floating pow(const floating& x, const floating& y);
+inline floating exp(const floating& x)
+{
+    return fastDouble ? floating(std::exp(x.x0)) : floating_detail::exp(x);
+}
+inline floating log(const floating& x)
+{
+    return fastDouble ? floating(std::log(x.x0)) : floating_detail::log(x);
+}
+inline floating log10(const floating& x)
+{
+    return fastDouble ? floating(std::log10(x.x0)) : floating_detail::log10(x);
+}
+inline floating pow(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(std::pow(x.x0, y.x0)) : floating_detail::pow(x, y);
+}
 // Quad-double: x - nint(x/y)*y (may differ in sign from x, |r| <= |y|/2).
 // Fast path: the truncating remainder of the C library (sign of x).
-floating fmod(const floating& x, const floating& y);
-floating sin(const floating& x);
-floating cos(const floating& x);
-floating tan(const floating& x);
-floating asin(const floating& x);
-floating acos(const floating& x);
-floating atan(const floating& x);
-floating atan2(const floating& y, const floating& x);
-floating sinh(const floating& x);
-floating cosh(const floating& x);
-floating tanh(const floating& x);
+inline floating fmod(const floating& x, const floating& y)
+{
+    return fastDouble ? floating(std::fmod(x.x0, y.x0)) : floating_detail::fmod(x, y);
+}
+inline floating sin(const floating& x)
+{
+    return fastDouble ? floating(std::sin(x.x0)) : floating_detail::sin(x);
+}
+inline floating cos(const floating& x)
+{
+    return fastDouble ? floating(std::cos(x.x0)) : floating_detail::cos(x);
+}
+inline floating tan(const floating& x)
+{
+    return fastDouble ? floating(std::tan(x.x0)) : floating_detail::tan(x);
+}
+inline floating asin(const floating& x)
+{
+    return fastDouble ? floating(std::asin(x.x0)) : floating_detail::asin(x);
+}
+inline floating acos(const floating& x)
+{
+    return fastDouble ? floating(std::acos(x.x0)) : floating_detail::acos(x);
+}
+inline floating atan(const floating& x)
+{
+    return fastDouble ? floating(std::atan2(x.x0, 1.0)) : floating_detail::atan(x);
+}
+inline floating atan2(const floating& y, const floating& x)
+{
+    return fastDouble ? floating(std::atan2(y.x0, x.x0)) : floating_detail::atan2(y, x);
+}
+inline floating sinh(const floating& x)
+{
+    return fastDouble ? floating(std::sinh(x.x0)) : floating_detail::sinh(x);
+}
+inline floating cosh(const floating& x)
+{
+    return fastDouble ? floating(std::cosh(x.x0)) : floating_detail::cosh(x);
+}
+inline floating tanh(const floating& x)
+{
+    return fastDouble ? floating(std::tanh(x.x0)) : floating_detail::tanh(x);
+}
+
+// Out of line: their fast paths are more than one call.
 floating asinh(const floating& x);
 floating acosh(const floating& x);
 floating atanh(const floating& x);
