@@ -267,11 +267,20 @@ void sin_cos_series(const floating& t, floating& sn, floating& cs)
 
 namespace {
 
+// An argument reduced to j*pi/2 + k*pi/1024 + t, with the sine and cosine of
+// the small t.
+struct Reduced {
+    int j;
+    int k;
+    floating st;
+    floating ct;
+};
+
 // Reduces a to r - j*pi/2 with r = a mod 2pi, and gives the sine and cosine
-// of that. False when the reduction does not land in the tables' range,
-// which happens for NaN, infinite and huge arguments (the remainder of a
-// huge argument has lost all its digits).
-bool reduce(const floating& a, int& j, floating& sv, floating& cv)
+// of the rest below pi/1024. False when the reduction does not land in the
+// tables' range, which happens for NaN, infinite and huge arguments (the
+// remainder of a huge argument has lost all its digits).
+bool reduce(const floating& a, Reduced& out)
 {
     floating r = drem_quad(a, floatingTwoPi);
     floating t;
@@ -279,26 +288,35 @@ bool reduce(const floating& a, int& j, floating& sv, floating& cv)
     double kd = divrem_quad(t, floatingPiOver1024, t).x0;
     if (!(std::fabs(jd) <= 2.0) || !(std::fabs(kd) <= 256.0) || !isfinite(t))
         return false;
-    j = static_cast<int>(jd);
-    int k = static_cast<int>(kd);
-
-    floating st, ct;
-    sin_cos_series(t, st, ct);
-    if (k == 0) {
-        sv = st;
-        cv = ct;
-        return true;
-    }
-    const floating& u = cosTable[std::abs(k) - 1];
-    const floating& v = sinTable[std::abs(k) - 1];
-    if (k > 0) {
-        sv = add_quad(multiply_quad(u, st), multiply_quad(v, ct));
-        cv = subtract_quad(multiply_quad(u, ct), multiply_quad(v, st));
-    } else {
-        sv = subtract_quad(multiply_quad(u, st), multiply_quad(v, ct));
-        cv = add_quad(multiply_quad(u, ct), multiply_quad(v, st));
-    }
+    out.j = static_cast<int>(jd);
+    out.k = static_cast<int>(kd);
+    sin_cos_series(t, out.st, out.ct);
     return true;
+}
+
+// The sine and the cosine of k*pi/1024 + t, each from the tables and the
+// series by the addition theorem. Apart, so that sin and cos form only the
+// one they return.
+floating reducedSine(const Reduced& a)
+{
+    if (a.k == 0)
+        return a.st;
+    const floating& u = cosTable[std::abs(a.k) - 1];
+    const floating& v = sinTable[std::abs(a.k) - 1];
+    if (a.k > 0)
+        return add_quad(multiply_quad(u, a.st), multiply_quad(v, a.ct));
+    return subtract_quad(multiply_quad(u, a.st), multiply_quad(v, a.ct));
+}
+
+floating reducedCosine(const Reduced& a)
+{
+    if (a.k == 0)
+        return a.ct;
+    const floating& u = cosTable[std::abs(a.k) - 1];
+    const floating& v = sinTable[std::abs(a.k) - 1];
+    if (a.k > 0)
+        return subtract_quad(multiply_quad(u, a.ct), multiply_quad(v, a.st));
+    return add_quad(multiply_quad(u, a.ct), multiply_quad(v, a.st));
 }
 
 } // namespace
@@ -307,15 +325,14 @@ floating sin_quad(const floating& a)
 {
     if (a.x0 == 0.0)
         return floating();
-    int j;
-    floating sv, cv;
-    if (!reduce(a, j, sv, cv))
+    Reduced r;
+    if (!reduce(a, r))
         return floatingNaN;
-    switch (j) {
-    case 0: return sv;
-    case 1: return cv;
-    case -1: return negate_quad(cv);
-    default: return negate_quad(sv);
+    switch (r.j) {
+    case 0: return reducedSine(r);
+    case 1: return reducedCosine(r);
+    case -1: return negate_quad(reducedCosine(r));
+    default: return negate_quad(reducedSine(r));
     }
 }
 
@@ -323,15 +340,14 @@ floating cos_quad(const floating& a)
 {
     if (a.x0 == 0.0)
         return floating(1.0);
-    int j;
-    floating sv, cv;
-    if (!reduce(a, j, sv, cv))
+    Reduced r;
+    if (!reduce(a, r))
         return floatingNaN;
-    switch (j) {
-    case 0: return cv;
-    case 1: return negate_quad(sv);
-    case -1: return sv;
-    default: return negate_quad(cv);
+    switch (r.j) {
+    case 0: return reducedCosine(r);
+    case 1: return negate_quad(reducedSine(r));
+    case -1: return reducedSine(r);
+    default: return negate_quad(reducedCosine(r));
     }
 }
 
@@ -342,14 +358,15 @@ void sincos_quad(const floating& a, floating& sn, floating& cs)
         cs = floating(1.0);
         return;
     }
-    int j;
-    floating sv, cv;
-    if (!reduce(a, j, sv, cv)) {
+    Reduced r;
+    if (!reduce(a, r)) {
         sn = floatingNaN;
         cs = floatingNaN;
         return;
     }
-    switch (j) {
+    const floating sv = reducedSine(r);
+    const floating cv = reducedCosine(r);
+    switch (r.j) {
     case 0: sn = sv; cs = cv; break;
     case 1: sn = cv; cs = negate_quad(sv); break;
     case -1: sn = negate_quad(cv); cs = sv; break;
