@@ -5,6 +5,11 @@
 // steps, each of which doubles the number of correct bits (53, 106, 212);
 // the exponential and the sine series work on strongly reduced arguments so
 // that the series stay short.
+//
+// The square root, the exponential and the sine series are built whole
+// (flatten): the compiler would otherwise call the larger inline kernels
+// out of line, through memory, in their loops. Inlining changes neither
+// the operations nor their order, so not the results either.
 #include "engine/floating_functions.h"
 
 #include <cmath>
@@ -97,7 +102,7 @@ pair_term pair_divided(const pair_term& p, double k)
 
 } // namespace
 
-floating sqrt_quad(const floating& a)
+[[gnu::flatten]] floating sqrt_quad(const floating& a)
 {
     if (a.x0 == 0.0 && a.x1 == 0.0 && a.x2 == 0.0 && a.x3 == 0.0)
         return floating();
@@ -162,7 +167,7 @@ floating npwr(const floating& a, int n)
     return result;
 }
 
-floating exp_quad(const floating& a)
+[[gnu::flatten]] floating exp_quad(const floating& a)
 {
     if (isnan(a))
         return floatingNaN;
@@ -233,7 +238,7 @@ floating log10_quad(const floating& a)
     return divide_quad(log_quad(a), floatingLn10);
 }
 
-void sin_cos_series(const floating& t, floating& sn, floating& cs)
+[[gnu::flatten]] void sin_cos_series(const floating& t, floating& sn, floating& cs)
 {
     if (t.x0 == 0.0) {
         sn = floating();
