@@ -97,6 +97,13 @@ floating oursNint(const floating& a, const floating&) { return nint(a); }
 qd_real qdNint(const qd_real& a, const qd_real&) { return nint(a); }
 floating oursFloor(const floating& a, const floating&) { return floor_quad(a); }
 qd_real qdFloor(const qd_real& a, const qd_real&) { return floor(a); }
+// The public operations inline their kernels; with the fast path off they
+// must still give the kernels' results bit for bit.
+floating publicAdd(const floating& a, const floating& b) { return add(a, b); }
+floating publicSubtract(const floating& a, const floating& b) { return subtract(a, b); }
+qd_real qdSubtract(const qd_real& a, const qd_real& b) { return a - b; }
+floating publicMultiply(const floating& a, const floating& b) { return multiply(a, b); }
+floating publicDivide(const floating& a, const floating& b) { return divide(a, b); }
 
 class KernelAgainstQd : public testing::TestWithParam<BinaryKernel> {};
 
@@ -126,7 +133,11 @@ INSTANTIATE_TEST_SUITE_P(Kernels, KernelAgainstQd,
                                          BinaryKernel{"divide_quad", divide_quad, qdDiv, true},
                                          BinaryKernel{"divide_quad_double", oursDivDouble, qdDivDouble, true},
                                          BinaryKernel{"nint", oursNint, qdNint},
-                                         BinaryKernel{"floor_quad", oursFloor, qdFloor}),
+                                         BinaryKernel{"floor_quad", oursFloor, qdFloor},
+                                         BinaryKernel{"public_add", publicAdd, qdAdd},
+                                         BinaryKernel{"public_subtract", publicSubtract, qdSubtract},
+                                         BinaryKernel{"public_multiply", publicMultiply, qdMul},
+                                         BinaryKernel{"public_divide", publicDivide, qdDiv, true}),
                          [](const testing::TestParamInfo<BinaryKernel>& info) { return std::string(info.param.name); });
 
 // nint and floor where it matters: values on and near integers and halves.
