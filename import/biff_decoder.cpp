@@ -24,6 +24,25 @@ constexpr std::uint64_t range_cell_budget = std::uint64_t(1) << 20;
 
 constexpr std::size_t max_pool_size = 0xFFFFFFFFu;
 
+// Records whose rule stores every byte and acts at the record's last one.
+bool stores_whole_record(std::uint16_t id) {
+    switch (id) {
+    case id_blank2: case id_blank: case id_integer2: case id_number2: case id_number: case id_boolerr:
+    case id_formula2: case id_formula3: case id_formula: case id_string: case id_row: case id_bof2:
+    case id_bof3: case id_bof4: case id_bof: case id_array: case id_rk: case id_mulrk: case id_mulblank:
+    case id_xf: case id_mergedcells:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Records whose rule looks at each byte on its own.
+bool reads_bytewise(std::uint16_t id) {
+    return id == id_continue || id == id_sst || id == id_labelsst || id == id_datemode || id == id_label ||
+           id == id_rstring;
+}
+
 bool any_high_byte(const char* bytes, std::size_t length) {
     for (std::size_t i = 0; i < length; ++i)
         if (static_cast<unsigned char>(bytes[i]) > 0x7F)
@@ -135,15 +154,8 @@ void BiffDecoder::decode_biff_record(std::uint8_t byte, std::uint16_t length, st
         return;
     }
 
-    switch (kind) {
-    case id_blank2: case id_blank: case id_integer2: case id_number2: case id_number: case id_label:
-    case id_boolerr: case id_formula2: case id_formula3: case id_formula: case id_string: case id_row:
-    case id_bof2: case id_bof3: case id_bof4: case id_bof: case id_array: case id_datemode: case id_rk:
-    case id_mulrk: case id_mulblank: case id_rstring: case id_xf: case id_mergedcells:
-        break;
-    default:
-        return;
-    }
+    if (!stores_whole_record(kind) && !reads_bytewise(kind))
+        return;  // records without a rule ignore their bytes
     if (count_ >= record_buffer_size)
         return;
     buffer_[count_++] = byte;
@@ -169,28 +181,6 @@ void BiffDecoder::decode_biff_record(std::uint8_t byte, std::uint16_t length, st
     }
 }
 
-namespace {
-
-// Records whose rule stores every byte and acts at the record's last one.
-bool stores_whole_record(std::uint16_t id) {
-    switch (id) {
-    case id_blank2: case id_blank: case id_integer2: case id_number2: case id_number: case id_boolerr:
-    case id_formula2: case id_formula3: case id_formula: case id_string: case id_row: case id_bof2:
-    case id_bof3: case id_bof4: case id_bof: case id_array: case id_rk: case id_mulrk: case id_mulblank:
-    case id_xf: case id_mergedcells:
-        return true;
-    default:
-        return false;
-    }
-}
-
-// Records whose rule looks at each byte on its own.
-bool reads_bytewise(std::uint16_t id) {
-    return id == id_continue || id == id_sst || id == id_labelsst || id == id_datemode || id == id_label ||
-           id == id_rstring;
-}
-
-}  // namespace
 
 std::size_t BiffDecoder::decode_run(const std::uint8_t* bytes, std::size_t count, std::uint16_t length,
                                     std::uint8_t id_low, std::uint8_t id_high, std::uint32_t first) {
