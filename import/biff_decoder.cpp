@@ -453,13 +453,22 @@ bool BiffDecoder::reserve_cell(Page& page, int row, int column) {
     return true;
 }
 
-void BiffDecoder::add_cell(int row, int column, std::uint16_t xf, std::uint16_t kind, const CellText& text) {
+// The grid slot of a cell that the sheet can hold, grown to as needed;
+// nullptr when the cell is dropped.
+Cell* BiffDecoder::cell_slot(int row, int column) {
     if (row > row_limit_ || column > max_column)
-        return;
+        return nullptr;
     Page* page = active_page();
     if (!page || !reserve_cell(*page, row, column))
+        return nullptr;
+    return &page->rows[std::size_t(row)][std::size_t(column)];
+}
+
+void BiffDecoder::add_cell(int row, int column, std::uint16_t xf, std::uint16_t kind, const CellText& text) {
+    Cell* slot = cell_slot(row, column);
+    if (!slot)
         return;
-    Cell& cell = page->rows[std::size_t(row)][std::size_t(column)];
+    Cell& cell = *slot;
     if (!(cell.flags & Cell::exists))
         cell = Cell{};
     if (text.source != CellText::none) {
@@ -479,18 +488,13 @@ void BiffDecoder::add_cell(int row, int column, std::uint16_t xf, std::uint16_t 
 }
 
 void BiffDecoder::add_blank_cell(int row, int column, std::uint16_t xf) {
-    if (row > row_limit_ || column > max_column)
+    Cell* cell = cell_slot(row, column);
+    if (!cell || (cell->flags & Cell::exists))
         return;
-    Page* page = active_page();
-    if (!page || !reserve_cell(*page, row, column))
-        return;
-    Cell& cell = page->rows[std::size_t(row)][std::size_t(column)];
-    if (cell.flags & Cell::exists)
-        return;
-    cell = Cell{};
-    cell.flags = Cell::exists;
-    cell.xf = xf;
-    cell.kind = 1;
+    *cell = Cell{};
+    cell->flags = Cell::exists;
+    cell->xf = xf;
+    cell->kind = 1;
 }
 
 void BiffDecoder::row_record() {

@@ -132,6 +132,7 @@ private:
 
     Page* active_page();
     bool reserve_cell(Page& page, int row, int column);
+    Cell* cell_slot(int row, int column);
     void add_cell(int row, int column, std::uint16_t xf, std::uint16_t kind, const CellText& text);
     void add_blank_cell(int row, int column, std::uint16_t xf);
     void row_record();
