@@ -65,17 +65,6 @@ BiffDecoder::BiffDecoder() : range_budget_(range_cell_budget) {
     std::memset(buffer_, 0, sizeof buffer_);
 }
 
-const Page* BiffDecoder::page(int index) const {
-    if (index < 0 || std::size_t(index) >= pages_.size())
-        return nullptr;
-    return pages_[std::size_t(index)].get();
-}
-
-std::uint32_t BiffDecoder::page_capacity() const {
-    const std::size_t used = std::max<std::size_t>(pages_.size(), std::size_t(std::max(worksheets_, 0)));
-    return std::uint32_t(std::max<std::size_t>(4, (used + 3) / 4 * 4));
-}
-
 std::size_t BiffDecoder::xf_capacity() const {
     return std::max<std::size_t>(64, (xfs_.size() + 63) / 64 * 64);
 }
@@ -226,7 +215,7 @@ void BiffDecoder::begin_substream(std::uint16_t type) {
     if (depth_ == 0) {
         top_type_ = type;
         if (type == substream_worksheet)
-            page_index_ = worksheets_++;
+            ++page_index_;
     }
     ++depth_;
 }
@@ -409,17 +398,14 @@ Page* BiffDecoder::active_page() {
     // and macro sheets and of charts embedded in a sheet are not kept.
     if (page_index_ != 0 || depth_ != 1 || top_type_ != substream_worksheet)
         return nullptr;
-    if (pages_.empty()) {
-        if (page_grow_failed_)
-            return nullptr;
+    if (!page_ && !page_grow_failed_) {
         try {
-            pages_.push_back(std::make_unique<Page>());
+            page_ = std::make_unique<Page>();
         } catch (const std::bad_alloc&) {
             page_grow_failed_ = true;
-            return nullptr;
         }
     }
-    return pages_[0].get();
+    return page_.get();
 }
 
 bool BiffDecoder::reserve_cell(Page& page, int row, int column) {
@@ -562,9 +548,10 @@ void BiffDecoder::array_record() {
 }
 
 void BiffDecoder::merged_cells_record(std::uint16_t length) {
-    if (!active_page())
+    Page* active = active_page();
+    if (!active)
         return;
-    Page& page = *pages_[0];
+    Page& page = *active;
     const std::size_t present = length >= 2 ? (std::size_t(length) - 2) / 8 : 0;
     const std::size_t count = std::min<std::size_t>(u16(0), present);
     for (std::size_t i = 0; i < count; ++i) {

@@ -94,9 +94,10 @@ public:
     // Set when a table could not grow; reading stops.
     bool growth_failed() const { return page_grow_failed_ || row_grow_failed_ || column_grow_failed_; }
 
+    // Index of the worksheet that cells go to, -1 before the first; only
+    // the first one (0) has a page.
     int current_page_index() const { return page_index_; }
-    const Page* page(int index) const;
-    std::uint32_t page_capacity() const;
+    const Page* page() const { return page_.get(); }
     TextView text_of(const Cell& cell) const;
     const std::vector<XfRecord>& xf_table() const { return xfs_; }
     std::size_t xf_capacity() const;
@@ -152,7 +153,6 @@ private:
     // not inside a chart embedded in it.
     std::size_t depth_ = 0;
     std::uint16_t top_type_ = 0;
-    int worksheets_ = 0;
     int page_index_ = -1;
 
     unsigned version_ = 0;
@@ -177,7 +177,7 @@ private:
         std::vector<std::uint16_t> units;
     } sst_;
 
-    std::vector<std::unique_ptr<Page>> pages_;
+    std::unique_ptr<Page> page_;
     std::vector<std::unique_ptr<SharedString>> strings_;
     std::vector<XfRecord> xfs_;
     std::string pool_;

@@ -18,7 +18,6 @@ namespace xls {
 namespace {
 
 constexpr std::size_t flush_size = 1 << 16;
-constexpr int extraction_page = 0;
 
 bool is_numeric(std::uint16_t kind) {
     const std::uint8_t low = kind & 0xFF;
@@ -85,43 +84,38 @@ bool RecordFramer::feed(const std::uint8_t* data, std::size_t size) {
 }
 
 bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
-    // Extraction range: the extraction page must be one that began.
-    int first_page = 0;
-    int last_page = int(decoder.page_capacity()) - 1;
-    if (extraction_page < first_page || extraction_page > last_page ||
-        extraction_page > decoder.current_page_index()) {
+    // Only the first worksheet is written, and it has a page only once it
+    // began.
+    if (decoder.current_page_index() < 0) {
         std::fputs("Error - Page not in range during extraction.", stderr);
-    } else {
-        first_page = last_page = extraction_page;
+        return flush(out, file);
     }
+    const Page* page = decoder.page();
+    if (!page || page->last_row < 0 || page->last_column < 0)
+        return flush(out, file);
 
     bool ok = true;
-    for (int index = first_page; index <= last_page; ++index) {
-        const Page* page = decoder.page(index);
-        if (!page || page->last_row < 0 || page->last_column < 0)
-            continue;
-        for (int row = page->first_row; row <= page->last_row; ++row) {
-            const std::vector<Cell>* cells = std::size_t(row) < page->rows.size() ? &page->rows[std::size_t(row)] : nullptr;
-            const int stored = cells ? int(cells->size()) : 0;
-            int column = page->first_column;
-            for (; column <= page->last_column && column < stored; ++column) {
-                const Cell& cell = (*cells)[std::size_t(column)];
-                if (cell.flags & Cell::exists) {
-                    if (cell.flags & Cell::has_text)
-                        write_cell(decoder, cell, out);
-                    if (cell.column_span != 0)
-                        column += cell.column_span - 1;
-                }
-                if (column < page->last_column)
-                    out += ',';
+    for (int row = page->first_row; row <= page->last_row; ++row) {
+        const std::vector<Cell>* cells = std::size_t(row) < page->rows.size() ? &page->rows[std::size_t(row)] : nullptr;
+        const int stored = cells ? int(cells->size()) : 0;
+        int column = page->first_column;
+        for (; column <= page->last_column && column < stored; ++column) {
+            const Cell& cell = (*cells)[std::size_t(column)];
+            if (cell.flags & Cell::exists) {
+                if (cell.flags & Cell::has_text)
+                    write_cell(decoder, cell, out);
+                if (cell.column_span != 0)
+                    column += cell.column_span - 1;
             }
-            // Past the row's stored cells every field is empty.
             if (column < page->last_column)
-                out.append(std::size_t(page->last_column - column), ',');
-            out += '\n';
-            if (out.size() >= flush_size)
-                ok = flush(out, file) && ok;
+                out += ',';
         }
+        // Past the row's stored cells every field is empty.
+        if (column < page->last_column)
+            out.append(std::size_t(page->last_column - column), ',');
+        out += '\n';
+        if (out.size() >= flush_size)
+            ok = flush(out, file) && ok;
     }
     return flush(out, file) && ok;
 }
