@@ -52,15 +52,6 @@ bool any_high_byte(const char* bytes, std::size_t length) {
 
 }  // namespace
 
-const Cell* Page::cell(int row, int column) const {
-    if (row < 0 || column < 0 || std::size_t(row) >= rows.size())
-        return nullptr;
-    const std::vector<Cell>& cells = rows[std::size_t(row)];
-    if (std::size_t(column) >= cells.size() || !(cells[std::size_t(column)].flags & Cell::exists))
-        return nullptr;
-    return &cells[std::size_t(column)];
-}
-
 BiffDecoder::BiffDecoder() : range_budget_(range_cell_budget) {
     std::memset(buffer_, 0, sizeof buffer_);
 }

@@ -62,8 +62,6 @@ struct Page {
     // Rows are stored as far as their highest cell; a row or column past
     // the storage holds no cell.
     std::vector<std::vector<Cell>> rows;
-
-    const Cell* cell(int row, int column) const;
 };
 
 struct SharedString {
@@ -101,9 +99,7 @@ public:
     TextView text_of(const Cell& cell) const;
     const std::vector<XfRecord>& xf_table() const { return xfs_; }
     std::size_t xf_capacity() const;
-    const std::vector<std::unique_ptr<SharedString>>& shared_strings() const { return strings_; }
     bool date1904() const { return date1904_ != 0; }
-    unsigned version() const { return version_; }
     char currency() const { return '$'; }
 
 private:
