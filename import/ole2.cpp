@@ -59,8 +59,7 @@ struct Entry {
 struct File {
     std::vector<std::uint8_t> bytes;
     std::vector<std::uint32_t> depot;
-    std::vector<std::uint32_t> small_depot;
-    bool has_small_depot = false;
+    std::vector<std::uint32_t> small_depot;  // empty when the document has none
     std::vector<std::uint8_t> small_container;
     std::vector<Entry> entries;
     std::uint32_t root = 0;
@@ -69,8 +68,6 @@ struct File {
 // An open stream reads straight from the document's blocks: the chain is
 // checked once at open, so each block is known to lie inside its source.
 struct Stream {
-    std::uint32_t index = 0;
-    File* file = nullptr;
     const std::uint8_t* source = nullptr;  // the file's bytes or the small-block container
     std::size_t block_size = 0;
     std::size_t block_base = 0;  // 512 for big blocks (the header comes first), 0 for small
@@ -247,7 +244,6 @@ Decode decode(File& file) {
     std::vector<std::uint32_t> chain;
     if (!follow_chain(file.depot, read_le32(header + 0x3C), chain))
         return decode_read;
-    file.has_small_depot = !chain.empty();
     file.small_depot.reserve(chain.size() * entries_per_block);
     for (std::uint32_t block : chain) {
         const std::uint8_t* data = big_block(file, block);
@@ -287,7 +283,7 @@ Decode decode(File& file) {
     if (!check_tree(file))
         return decode_format;
 
-    if (file.has_small_depot) {
+    if (!file.small_depot.empty()) {
         const Entry& root = file.entries[file.root];
         if (!follow_chain(file.depot, root.first_block, chain))
             return decode_read;
@@ -458,8 +454,6 @@ Stream* ole2_open_stream(const EntryRef& ref, int* error) {
         set_error(error, error_memory);
         return nullptr;
     }
-    stream->index = ref.index;
-    stream->file = file;
     stream->size = entry.size;
     int code = 0;
     try {
@@ -469,9 +463,8 @@ Stream* ole2_open_stream(const EntryRef& ref, int* error) {
             stream->block_base = small ? 0 : big_block_size;
             stream->source = small ? file->small_container.data() : file->bytes.data();
             const std::size_t source_size = small ? file->small_container.size() : file->bytes.size();
-            if (small && !file->has_small_depot)
-                code = error_short_header;
-            else if (!follow_chain(small ? file->small_depot : file->depot, entry.first_block, stream->chain))
+            // Without a small depot every small chain fails at its first block.
+            if (!follow_chain(small ? file->small_depot : file->depot, entry.first_block, stream->chain))
                 code = error_short_header;
             std::size_t left = entry.size;
             for (std::size_t i = 0; code == 0 && i < stream->chain.size() && left > 0; ++i) {
