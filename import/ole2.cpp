@@ -37,9 +37,6 @@ constexpr std::uint64_t max_document_size = std::uint64_t(1) << 30;
 
 constexpr unsigned char signature[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
 
-// Results of the decode, mapped to the mount's error codes at the end.
-enum Decode { decode_ok = 0, decode_open = 4, decode_read = 5, decode_format = 9, decode_memory = 10 };
-
 }  // namespace
 
 struct Entry {
@@ -124,14 +121,15 @@ bool follow_chain(const std::vector<std::uint32_t>& table, std::uint32_t start, 
     return true;
 }
 
-Decode read_depot(File& file, const std::uint8_t* header) {
+// 0, or the mount's error code.
+int read_depot(File& file, const std::uint8_t* header) {
     const std::uint32_t depot_blocks = read_le32(header + 0x2C);
     const std::uint32_t extension_count = read_le32(header + 0x48);
     const std::uint64_t blocks_in_file = (file.bytes.size() - big_block_size) / big_block_size + 1;
     // Every depot and extension block is a block of the file: larger counts
     // can only be lies, and would ask for huge tables.
     if (depot_blocks > blocks_in_file || extension_count > blocks_in_file)
-        return decode_read;
+        return error_short_header;
     // Entries of depot blocks that are never read stay free.
     file.depot.assign(std::size_t(depot_blocks) * entries_per_block, free_block);
 
@@ -148,9 +146,9 @@ Decode read_depot(File& file, const std::uint8_t* header) {
     for (std::size_t i = 0; i < header_depot_slots && read < depot_blocks; ++i) {
         const std::uint32_t block = read_le32(header + 0x4C + 4 * i);
         if (block == free_block || block == end_of_chain || block == depot_block)
-            return decode_ok;  // fewer depot blocks than announced: the rest stays free
+            return 0;  // fewer depot blocks than announced: the rest stays free
         if (!take(block))
-            return decode_read;
+            return error_short_header;
     }
 
     std::uint32_t extension = read_le32(header + 0x44);
@@ -159,17 +157,17 @@ Decode read_depot(File& file, const std::uint8_t* header) {
             break;
         const std::uint8_t* data = big_block(file, extension);
         if (!data)
-            return decode_read;
+            return error_short_header;
         for (std::size_t i = 0; i < extension_slots && read < depot_blocks; ++i) {
             const std::uint32_t block = read_le32(data + 4 * i);
             if (block == free_block || block == end_of_chain || block == depot_block)
                 break;
             if (!take(block))
-                return decode_read;
+                return error_short_header;
         }
         extension = read_le32(data + 508);
     }
-    return decode_ok;
+    return 0;
 }
 
 bool read_entry_name(Entry& entry, const std::uint8_t* data) {
@@ -222,46 +220,46 @@ bool check_tree(File& file) {
     return true;
 }
 
-Decode decode(File& file) {
+// 0, or the mount's error code.
+int decode(File& file) {
     const std::size_t size = file.bytes.size();
     if (size == 0)
-        return decode_read;
+        return error_short_header;
     if (file.bytes[0] != 0xD0)
-        return decode_format;
+        return error_not_ole2;
     if (size < big_block_size)
-        return decode_read;
+        return error_short_header;
     const std::uint8_t* header = file.bytes.data();
     if (std::memcmp(header, signature, sizeof signature) != 0)
-        return decode_format;
+        return error_not_ole2;
     // Only 512-byte blocks with 64-byte small blocks are read.
     if (read_le16(header + 0x1E) != 9 || read_le16(header + 0x20) != 6)
-        return decode_format;
+        return error_not_ole2;
 
-    Decode result = read_depot(file, header);
-    if (result != decode_ok)
-        return result;
+    if (const int code = read_depot(file, header))
+        return code;
 
     std::vector<std::uint32_t> chain;
     if (!follow_chain(file.depot, read_le32(header + 0x3C), chain))
-        return decode_read;
+        return error_short_header;
     file.small_depot.reserve(chain.size() * entries_per_block);
     for (std::uint32_t block : chain) {
         const std::uint8_t* data = big_block(file, block);
         if (!data)
-            return decode_read;
+            return error_short_header;
         for (std::size_t i = 0; i < entries_per_block; ++i)
             file.small_depot.push_back(read_le32(data + 4 * i));
     }
 
     if (!follow_chain(file.depot, read_le32(header + 0x30), chain))
-        return decode_read;
+        return error_short_header;
     file.entries.resize(chain.size() * (big_block_size / directory_entry_size));
     std::size_t index = 0;
     bool root_found = false;
     for (std::uint32_t block : chain) {
         const std::uint8_t* data = big_block(file, block);
         if (!data)
-            return decode_read;
+            return error_short_header;
         for (std::size_t i = 0; i < big_block_size / directory_entry_size; ++i, ++index) {
             const std::uint8_t* raw = data + i * directory_entry_size;
             Entry& entry = file.entries[index];
@@ -279,14 +277,14 @@ Decode decode(File& file) {
         }
     }
     if (!root_found || file.entries[0].type != 5)
-        return decode_format;
+        return error_not_ole2;
     if (!check_tree(file))
-        return decode_format;
+        return error_not_ole2;
 
     if (!file.small_depot.empty()) {
         const Entry& root = file.entries[file.root];
         if (!follow_chain(file.depot, root.first_block, chain))
-            return decode_read;
+            return error_short_header;
         std::size_t left = root.size;
         file.small_container.reserve(std::min(left, chain.size() * big_block_size));
         for (std::uint32_t block : chain) {
@@ -295,35 +293,25 @@ Decode decode(File& file) {
             const std::size_t length = std::min(left, big_block_size);
             const std::uint8_t* data = big_block(file, block, length);
             if (!data)
-                return decode_read;
+                return error_short_header;
             file.small_container.insert(file.small_container.end(), data, data + length);
             left -= length;
         }
     }
-    return decode_ok;
-}
-
-int mount_code(Decode result) {
-    switch (result) {
-    case decode_open: return error_open;
-    case decode_read: return error_short_header;
-    case decode_format: return error_not_ole2;
-    case decode_memory: return error_memory;
-    default: return error_unknown;
-    }
+    return 0;
 }
 
 File* mount(File* file, int* error) {
-    Decode result;
+    int code;
     try {
-        result = decode(*file);
+        code = decode(*file);
     } catch (const std::bad_alloc&) {
-        result = decode_memory;
+        code = error_memory;
     }
-    if (result == decode_ok)
+    if (code == 0)
         return file;
     delete file;
-    set_error(error, mount_code(result));
+    set_error(error, code);
     return nullptr;
 }
 
