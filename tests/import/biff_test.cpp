@@ -431,22 +431,18 @@ const HostileCase hostile_cases[] = {
      "a,c\n"},
     {"ContinueAfterCell",
      [](Biff& b) { b.number(0, 0, 1).record(0x003C, Bytes(30, 0)).number(0, 1, 2); }, "1,2\n"},
-    {"HugeArrayRepeated",
-     [](Biff& b) {
-         for (int i = 0; i < 40; ++i)
-             b.array(0, 4095, 0, 255);
-         b.merged({{0, 60000, 0, 255}});
-         b.number(0, 0, 1);
-     },
-     ""},  // checked below by size only
 };
 
-INSTANTIATE_TEST_SUITE_P(Records, Hostile, ::testing::ValuesIn(std::begin(hostile_cases), std::end(hostile_cases) - 1),
+INSTANTIATE_TEST_SUITE_P(Records, Hostile, ::testing::ValuesIn(hostile_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(HostileRanges, RepeatedSheetSizedArraysEndSoon) {
-    const HostileCase& c = hostile_cases[std::size(hostile_cases) - 1];
-    const std::string out = csv(workbook(c.sheet));
+    const std::string out = csv(workbook([](Biff& b) {
+        for (int i = 0; i < 40; ++i)
+            b.array(0, 4095, 0, 255);
+        b.merged({{0, 60000, 0, 255}});
+        b.number(0, 0, 1);
+    }));
     // The first array is stored; the work the others ask for is refused.
     EXPECT_EQ(lines(out), 4096u);
     EXPECT_EQ(out.substr(0, 8), "1,Array,");
