@@ -65,20 +65,18 @@ bool RecordFramer::feed(const std::uint8_t* data, std::size_t size) {
             continue;
         }
         const std::uint8_t byte = data[i++];
-        switch (position_) {
-        case 0:
-            id_low_ = byte;
-            length_ = 80;  // so that the header bytes are not taken for a record's end
-            break;
+        switch (position_++) {
+        case 0: id_low_ = byte; break;
         case 1: id_high_ = byte; break;
         case 2: length_low_ = byte; break;
         default:
             length_ = std::uint32_t(length_low_ | (byte << 8));
-            if (length_ == 0)
+            if (length_ == 0) {
                 decoder_.empty_record(id_low_, id_high_);
+                position_ = 0;
+            }
             break;
         }
-        position_ = position_ == length_ + 3 ? 0 : position_ + 1;
     }
     return true;
 }

@@ -24,7 +24,7 @@ public:
 private:
     BiffDecoder& decoder_;
     std::uint32_t position_ = 0;
-    std::uint32_t length_ = 80;
+    std::uint32_t length_ = 0;
     std::uint8_t id_low_ = 0;
     std::uint8_t id_high_ = 0;
     std::uint8_t length_low_ = 0;
