@@ -1,6 +1,7 @@
 // BIFF record decoding.
 //
-// Records arrive byte by byte and may be truncated, oversized or hostile:
+// Records arrive in runs of data bytes cut anywhere, and may be
+// truncated, oversized or hostile:
 // every field is read through the bounded accessors below (bytes past what
 // the record supplied read as 0), every loop over a record's entries stops
 // at the entries its data holds, and row and column ranges are clamped to

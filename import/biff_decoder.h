@@ -1,10 +1,11 @@
 // Decoder of BIFF records, the content of an Excel workbook stream.
 //
-// The stream handler hands it one data byte at a time; it collects each
-// record's bytes and acts when the last byte a rule needs has arrived. From
-// the cell records of the first worksheet it builds a page of cells; from
-// the workbook's global records the shared-string and XF tables, the BIFF
-// version and the date system. One decoder serves one conversion.
+// The record framer hands it each record's data bytes, in runs that may be
+// cut anywhere; it collects them and acts when the last byte a rule needs
+// has arrived, whatever the cuts. From the cell records of the first
+// worksheet it builds a page of cells; from the workbook's global records
+// the shared-string and XF tables, the BIFF version and the date system.
+// One decoder serves one conversion.
 #pragma once
 
 #include "import/cell_format.h"
@@ -78,11 +79,8 @@ class BiffDecoder {
 public:
     BiffDecoder();
 
-    // One data byte of a record with data `length`, id bytes `id_low` and
-    // `id_high`; `index` is the byte's place in the record's data.
-    void decode_biff_record(std::uint8_t byte, std::uint16_t length, std::uint8_t id_low, std::uint8_t id_high,
-                            std::uint32_t index);
-    // The data bytes [first, first + count) of one record, in order; stops
+    // The data bytes [first, first + count) of one record with data
+    // `length` and id bytes `id_low` and `id_high`, in order; stops
     // after the byte at which a table could not grow. Returns the bytes used.
     std::size_t decode_run(const std::uint8_t* bytes, std::size_t count, std::uint16_t length, std::uint8_t id_low,
                            std::uint8_t id_high, std::uint32_t first);
@@ -109,6 +107,10 @@ private:
         std::uint32_t length = 0;
         std::uint8_t width = 0;
     };
+
+    // One data byte; `index` is its place in the record's data.
+    void decode_biff_record(std::uint8_t byte, std::uint16_t length, std::uint8_t id_low, std::uint8_t id_high,
+                            std::uint32_t index);
 
     std::uint8_t u8(std::size_t offset) const;
     std::uint16_t u16(std::size_t offset) const;
