@@ -322,9 +322,7 @@ TEST_F(Converter, LongPathsAreNotCut) {
         sub += std::string(60, 'd') + "/";
         ASSERT_EQ(::mkdir(sub.c_str(), 0700), 0);
     }
-    const std::string input = sub + "book.xls";
-    std::ofstream(input, std::ios::binary).write(reinterpret_cast<const char*>(workbook_document(simple_sheet()).data()),
-                                                 std::streamsize(workbook_document(simple_sheet()).size()));
+    const std::string input = write(sub.substr(dir_.size()) + "book.xls", workbook_document(simple_sheet()));
     ASSERT_GT(input.size(), 124u);
     std::string csv;
     EXPECT_EQ(convert(input, &csv), 1);
