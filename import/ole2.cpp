@@ -327,40 +327,33 @@ File* ole2_mount(const char* path, int* error) {
         return nullptr;
     }
     File* file = new (std::nothrow) File;
-    if (!file) {
-        std::fclose(input);
-        set_error(error, error_memory);
-        return nullptr;
-    }
-    bool failed = false;
+    int code = file ? 0 : error_memory;
+    int cause = 0;  // for the errno that the memory error's message shows
     try {
         unsigned char chunk[65536];
         std::size_t got;
-        while ((got = std::fread(chunk, 1, sizeof chunk, input)) > 0) {
+        while (code == 0 && (got = std::fread(chunk, 1, sizeof chunk, input)) > 0) {
             if (file->bytes.size() + got > max_document_size) {
-                errno = EFBIG;
-                std::fclose(input);
-                delete file;
-                set_error(error, error_memory);
-                return nullptr;
+                code = error_memory;
+                cause = EFBIG;
+            } else {
+                file->bytes.insert(file->bytes.end(), chunk, chunk + got);
             }
-            file->bytes.insert(file->bytes.end(), chunk, chunk + got);
         }
-        failed = std::ferror(input) != 0;
+        if (code == 0 && std::ferror(input))
+            code = error_short_header;
     } catch (const std::bad_alloc&) {
-        std::fclose(input);
-        delete file;
-        errno = ENOMEM;
-        set_error(error, error_memory);
-        return nullptr;
+        code = error_memory;
+        cause = ENOMEM;
     }
     std::fclose(input);
-    if (failed) {
-        delete file;
-        set_error(error, error_short_header);
-        return nullptr;
-    }
-    return mount(file, error);
+    if (code == 0)
+        return mount(file, error);
+    delete file;
+    if (cause != 0)
+        errno = cause;
+    set_error(error, code);
+    return nullptr;
 }
 
 File* ole2_mount_bytes(const std::uint8_t* data, std::size_t size, int* error) {
