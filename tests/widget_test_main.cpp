@@ -1,5 +1,5 @@
-// Test entry for the graph views: the widgets need an application object,
-// and run headless unless a platform is chosen.
+// Test entry for widget tests: the widgets need an application object, and
+// run headless unless a platform is chosen.
 
 #include <QApplication>
 #include <QByteArray>
