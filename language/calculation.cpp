@@ -34,6 +34,10 @@ char toLexerByte(char16_t unit)
     for (const SpecialSymbol &symbol : specialSymbols)
         if (symbol.character == unit)
             return static_cast<char>(symbol.byte);
+    // The control characters U+0080 to U+0089 would otherwise arrive as the
+    // symbols' bytes: a pasted control character must not turn into pi.
+    if (unit >= 0x80 && unit <= 0x89)
+        return '\0';
     return unit < 0x100 ? static_cast<char>(static_cast<unsigned char>(unit)) : '\0';
 }
 

@@ -26,8 +26,9 @@ struct CalculationModes {
 };
 
 // One byte per UTF-16 code unit: the ten special symbols become 0x80 to 0x89,
-// other code units below 0x100 keep their value, every other one becomes 0
-// (where the parsers see the end of the input).
+// other code units below 0x100 keep their value, except U+0080 to U+0089,
+// which would pass for the symbols; every other one becomes 0 (where the
+// parsers see the end of the input).
 std::string toLexerText(const QString &text);
 // The inverse for text that came from toLexerText (up to its first 0 byte).
 QString fromLexerText(const std::string &bytes);

@@ -3,6 +3,7 @@
 #include "language/value_format.h"
 
 #include <algorithm>
+#include <cmath>
 #include <locale>
 #include <sstream>
 
@@ -105,12 +106,27 @@ void writeZero(std::ostream &out)
 // Degrees, minutes and seconds: «1° 30'», «0° 0' 36"».
 void writeSexagesimal(std::ostream &out, const floating &x)
 {
+    const displayFlags flags = displayFlagsOf(out);
+    // A value without a finite leading part has no degrees: it reads as the
+    // number printer writes it.
+    if (!std::isfinite(x.x0)) {
+        setDisplayFlags(out, flags.without(displayFlags::showpoint));
+        out << x;
+        return;
+    }
+
     const floating sixty(60.0);
     const floating x60 = multiply(x, sixty);
     const floating x3600 = multiply(x, floating(3600.0));
     floating d = x;
     floating m = subtract(x60, multiply(sixty, floor(divide(x60, sixty))));
     floating s = subtract(x3600, multiply(sixty, floor(divide(x3600, sixty))));
+    // Far beyond the digits a quad-double holds (or where 3600 x overflows),
+    // the remainders are noise or not numbers at all: no minutes, no seconds.
+    if (!(m.x0 >= 0.0 && m.x0 <= 60.0))
+        m = floating();
+    if (!(s.x0 >= 0.0 && s.x0 <= 60.0))
+        s = floating();
     if (s.x0 == 60.0) {
         s = floating();
         m = add(m, floating(1.0));
@@ -120,20 +136,39 @@ void writeSexagesimal(std::ostream &out, const floating &x)
         d = add(d, floating(1.0));
     }
 
-    const displayFlags flags = displayFlagsOf(out);
     const bool trim = flags.has(displayFlags::trim);
     const int p = precisionOf(out);
-    setDisplayFlags(out, flags.without(displayFlags::showpoint));
-    if (trim)
-        out.precision(std::max(p / 3, 1));
-    out << floor(d) << "\xB0 " << floor(m) << '\'';
 
     // Seconds only while the precision reaches them; a zero or negative value
     // has no logarithm, and then they are left out.
     const double reach = floor(log10(x)).x0 - floor(log10(s)).x0;
-    if (static_cast<double>(p) > reach) {
+    const bool withSeconds = static_cast<double>(p) > reach;
+    const int secondsPrecision = trim ? std::max(p / 3, 1) : std::max(p - 4, 1);
+    floating wholeMinutes = floor(m);
+    if (withSeconds) {
+        // Seconds that round up to 60 at the shown precision carry into the
+        // minutes (and on into the degrees), as 59.99" would otherwise show
+        // as 60".
+        floating shown;
+        const std::string text = s.write(secondsPrecision, displayFlags(displayFlags::showpoint));
+        if (floating::read(text.c_str(), shown) == 0 && shown >= sixty) {
+            s = floating();
+            wholeMinutes = add(wholeMinutes, floating(1.0));
+            if (wholeMinutes >= sixty) {
+                wholeMinutes = floating();
+                d = add(floor(d), floating(1.0));
+            }
+        }
+    }
+
+    setDisplayFlags(out, flags.without(displayFlags::showpoint));
+    if (trim)
+        out.precision(std::max(p / 3, 1));
+    out << floor(d) << "\xB0 " << wholeMinutes << '\'';
+
+    if (withSeconds) {
         setDisplayFlags(out, flags.with(displayFlags::showpoint));
-        out.precision(trim ? std::max(p / 3, 1) : std::max(p - 4, 1));
+        out.precision(secondsPrecision);
         out << ' ' << s << '"';
     }
 }

@@ -342,4 +342,18 @@ TEST(LexerText, MapsTheSpecialSymbols)
     EXPECT_EQ(toLexerText(QString::fromUtf8("\U0001F600")), std::string(2, '\0'));
 }
 
+// The control characters U+0080 to U+0089 share their codes with the symbols'
+// bytes; pasted into a line they end the input instead of becoming symbols.
+TEST(LexerText, ControlCharactersAreNoSymbols)
+{
+    for (char16_t unit = 0x80; unit <= 0x89; ++unit) {
+        const QString text = QStringLiteral("2") + QChar(unit) + QStringLiteral("3");
+        EXPECT_EQ(toLexerText(text), std::string("2\0" "3", 3)) << int(unit);
+    }
+    EXPECT_EQ(toLexerText(QString(QChar(0x8A))), "\x8A");
+    // «2×3» with U+0084 in place of the multiplication sign is no calculation.
+    EXPECT_EQ(calculate(QStringLiteral("2") + QChar(0x84) + QStringLiteral("3"), {}).last(),
+              "ERROR: Invalid Statement");
+}
+
 }  // namespace

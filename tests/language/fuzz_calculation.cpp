@@ -1,7 +1,7 @@
 // libFuzzer target over the whole road of a calculation: bytes in, shown
 // text out. The first byte picks the modes and display options; the rest is
-// the calculation, read as Latin-1, so that every byte value reaches the
-// scanner as itself (0x80 to 0x89 included).
+// the calculation, read as Latin-1 except that 0x80 to 0x89 stand for the
+// special symbols, so that every byte value reaches the scanner as itself.
 #include <cstddef>
 #include <cstdint>
 
@@ -34,8 +34,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // the fuzzer's per-input time limit here.
     evaluationBudget = 1L << 16;
     resetVariables();
-    const QString text = QString::fromLatin1(reinterpret_cast<const char *>(data + 1),
-                                             static_cast<int>(size - 1));
+    QString text;
+    text.reserve(static_cast<int>(size - 1));
+    for (std::size_t i = 1; i < size; ++i) {
+        const char byte = static_cast<char>(data[i]);
+        if (data[i] >= 0x80 && data[i] <= 0x89)
+            text += fromLexerText(std::string(1, byte));
+        else
+            text += QChar(data[i]);
+    }
     calculate(text, modes, options);
     return 0;
 }

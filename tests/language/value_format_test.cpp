@@ -100,7 +100,14 @@ const FormatCase formatCases[] = {
     {"sexagesimal_seconds_precision", real(1.015625), point | sexagesimal, 9, "1\xB0 0' 56.25\""},
     {"sexagesimal_seconds_trimmed", real(1.015625), point | sexagesimal | trim, 9, "1\xB0 0' 56.3\""},
     {"sexagesimal_seconds_beyond_precision", real(1000.015625), point | sexagesimal, 2, "1000\xB0 0'"},
-    {"sexagesimal_seconds_within_precision", real(1000.015625), point | sexagesimal, 3, "1000\xB0 0' 6.e1\""},
+    // 56.25" shown to one digit is 60": it carries into the minutes.
+    {"sexagesimal_seconds_within_precision", real(1000.015625), point | sexagesimal, 3, "1000\xB0 1' 0.\""},
+    {"sexagesimal_seconds_carry_into_degrees", real(1 - 1e-12), point | sexagesimal, 6, "1\xB0 0' 0.\""},
+    {"sexagesimal_seconds_carry_trimmed", real(2 - 1e-15), point | sexagesimal | trim, 30, "2\xB0 0' 0.\""},
+    {"sexagesimal_seconds_below_sixty", real(1 - 1e-12), point | sexagesimal, 30, "0\xB0 59' 59.999999996400079638192437\""},
+    {"sexagesimal_nan", real(nan), point | sexagesimal, 30, "NAN"},
+    {"sexagesimal_infinite", real(std::numeric_limits<double>::infinity()), point | sexagesimal, 30, "NAN"},
+    {"sexagesimal_negative_infinite", real(-std::numeric_limits<double>::infinity()), point | sexagesimal, 30, "NAN"},
     // Vectors and matrices.
     {"vector", vec({normed(1LL), normed(2LL)}), point, 30, "[1., 2.]"},
     {"vector_grouped_separator", vec({normed(1LL), normed(2LL)}), point | magnitude, 30, "[1.; 2.]"},
@@ -115,6 +122,20 @@ const FormatCase formatCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, ValueText, ::testing::ValuesIn(formatCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// Far beyond the digits a quad-double holds, or where 3600 x overflows, the
+// minutes and seconds are noise: the degrees are shown with 0 minutes.
+TEST(Sexagesimal, HugeValuesShowWholeDegrees)
+{
+    for (const double x : {1e20, 1e64, -1e64, 1e300, -1e300, 1e306, -1e306, 1.7e308}) {
+        for (const int p : {3, 30, 60}) {
+            const std::string text = formatValue(real(x).get(), {displayFlags(point | sexagesimal), p});
+            EXPECT_EQ(text.substr(text.size() - 4), "\xB0 0'") << x << " at " << p << ": " << text;
+            EXPECT_EQ(text.find("NAN"), std::string::npos) << x << " at " << p << ": " << text;
+            EXPECT_EQ(text[0] == '-', x < 0) << x;
+        }
+    }
+}
 
 // The flag word and precision that the display options give.
 TEST(DisplayFormat, FollowsTheOptions)
