@@ -1,0 +1,47 @@
+#include "app/startup.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFont>
+#include <QFontDatabase>
+#include <QSplashScreen>
+#include <QTimer>
+
+void prepareApplication()
+{
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+}
+
+void substituteFonts()
+{
+    const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
+    for (const char *family : {"Arial", "MS Sans Serif"}) {
+        if (!QFontDatabase().hasFamily(QLatin1String(family)))
+            QFont::insertSubstitution(QLatin1String(family), sans);
+    }
+}
+
+QString startupDocument(int argc, char **argv)
+{
+    if (argc < 2 || argv == nullptr || argv[1] == nullptr)
+        return QString();
+    const QString argument = QString::fromLocal8Bit(argv[1]);
+    if (argument.isEmpty() || argument.startsWith(QLatin1Char('-')))
+        return QString();
+    return argument;
+}
+
+void waitWithSplash(QSplashScreen *splash, int milliseconds)
+{
+    if (splash)
+        splash->repaint();
+    QCoreApplication::processEvents();
+    if (milliseconds <= 0)
+        return;
+    // A local event loop sleeps between events instead of spinning, and the
+    // single-shot timer measures wall time, not processor time.
+    QEventLoop loop;
+    QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
+    loop.exec();
+}
