@@ -31,7 +31,7 @@ bool stores_whole_record(std::uint16_t id) {
     case id_blank2: case id_blank: case id_integer2: case id_number2: case id_number: case id_boolerr:
     case id_formula2: case id_formula3: case id_formula: case id_string: case id_row: case id_bof2:
     case id_bof3: case id_bof4: case id_bof: case id_array: case id_rk: case id_mulrk: case id_mulblank:
-    case id_xf: case id_mergedcells:
+    case id_xf: case id_mergedcells: case id_codepage:
         return true;
     default:
         return false;
@@ -67,6 +67,7 @@ TextView BiffDecoder::text_of(const Cell& cell) const {
         return view;
     view.width = cell.width;
     view.length = cell.length;
+    view.high_half = version_ == 0x0600 ? latin1_high_half() : code_page_high_half(code_page_ ? code_page_ : 1252);
     if (cell.flags & Cell::shared) {
         const SharedString* s = cell.text < strings_.size() ? strings_[cell.text].get() : nullptr;
         view.bytes = s ? s->bytes.data() : "";
@@ -683,6 +684,9 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
         break;
     case id_datemode:
         date1904_ = u16(0);
+        break;
+    case id_codepage:
+        code_page_ = u16(0);
         break;
     case id_rk:
         add_cell(u16(0), u16(2), u16(4), 0x7E, rk_text(u32(6), false));

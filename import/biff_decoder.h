@@ -26,7 +26,7 @@ constexpr std::size_t record_buffer_size = 8240;
 // Record ids.
 enum : std::uint16_t {
     id_blank2 = 0x0001, id_integer2 = 0x0002, id_number2 = 0x0003, id_formula2 = 0x0006,
-    id_eof = 0x000A, id_datemode = 0x0022, id_continue = 0x003C,
+    id_eof = 0x000A, id_datemode = 0x0022, id_continue = 0x003C, id_codepage = 0x0042,
     id_mulrk = 0x00BD, id_mulblank = 0x00BE, id_rstring = 0x00D6, id_xf = 0x00E0,
     id_mergedcells = 0x00E5, id_sst = 0x00FC, id_labelsst = 0x00FD,
     id_blank = 0x0201, id_number = 0x0203, id_label = 0x0204, id_boolerr = 0x0205,
@@ -94,6 +94,9 @@ public:
     // the first one (0) has a page.
     int current_page_index() const { return page_index_; }
     const Page* page() const { return page_.get(); }
+    // The cell's text, with the characters its 8-bit bytes stand for: BIFF8
+    // stores Latin-1, older versions the workbook's code page (1252 when
+    // the workbook names none).
     TextView text_of(const Cell& cell) const;
     const std::vector<XfRecord>& xf_table() const { return xfs_; }
     std::size_t xf_capacity() const;
@@ -154,6 +157,7 @@ private:
     int page_index_ = -1;
 
     unsigned version_ = 0;
+    unsigned code_page_ = 0;  // 0 until a CODEPAGE record names one
     std::uint16_t row_limit_ = row_limit_biff8;
     unsigned date1904_ = 0;
     std::uint16_t pending_row_ = 0, pending_column_ = 0, pending_xf_ = 0;

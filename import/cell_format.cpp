@@ -20,6 +20,8 @@ const char* const month_names[13] = {"",    "Jan", "Feb", "Mar", "Apr", "May", "
 constexpr int month_lengths[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 constexpr long long days_per_century = 36525;
 
+constexpr char32_t replacement_character = 0xFFFD;
+
 constexpr double round_half_minute = 0.00034722222222222224;
 constexpr double round_half_second = 5.787037037037037e-6;
 constexpr double round_half_tenth = 5.787037037037037e-7;
@@ -263,26 +265,23 @@ void write_fraction(std::string& out, double value, int digits) {
     append_int(out, best_denominator);
 }
 
-void write_escaped_char(std::string& out, char c) {
-    switch (c) {
-    case '"': out += "&quot;"; break;
-    case '&': out += "&amp;"; break;
-    case '<': out += "&lt;"; break;
-    case '>': out += "&gt;"; break;
-    default: out += c; break;
-    }
-}
-
-void write_utf8_char(std::string& out, std::uint16_t unit) {
-    if (unit < 0x80) {
-        write_escaped_char(out, char(unit));
-    } else if (unit < 0x800) {
-        out += char(0xC0 + (unit >> 6));
-        out += char(0x80 + (unit & 0x3F));
+void write_utf8_char(std::string& out, char32_t c) {
+    if ((c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)
+        c = replacement_character;
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     } else {
-        out += char(0xE0 + (unit >> 12));
-        out += char(0x80 + ((unit >> 6) & 0x3F));
-        out += char(0x80 + (unit & 0x3F));
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
     }
 }
 
@@ -293,8 +292,18 @@ void write_cell_text(std::string& out, const TextView& text) {
         bool only_spaces = true;
         for (std::size_t i = 0; i < text.length && only_spaces; ++i)
             only_spaces = text.bytes[i] == ' ';
-        if (!only_spaces)
-            out.append(text.bytes, text.length);
+        if (only_spaces)
+            return;
+        const HighHalf high = text.high_half ? text.high_half : latin1_high_half();
+        for (std::size_t i = 0; i < text.length; ++i) {
+            const unsigned char byte = static_cast<unsigned char>(text.bytes[i]);
+            if (byte < 0x80) {
+                out += char(byte);
+            } else {
+                const char16_t c = high[byte - 0x80];
+                write_utf8_char(out, c != 0 ? char32_t(c) : replacement_character);
+            }
+        }
         return;
     }
     if (text.length == 0 || !text.bytes) {
@@ -306,8 +315,22 @@ void write_cell_text(std::string& out, const TextView& text) {
         out += "...";
         return;
     }
-    for (std::size_t i = 0; i + 1 < text.length; i += 2)
-        write_utf8_char(out, std::uint16_t(bytes[i] | (bytes[i + 1] << 8)));
+    // UTF-16: a high surrogate followed by a low one is one character; a
+    // surrogate without its partner has no character and is replaced.
+    const std::size_t units = text.length / 2;
+    auto unit = [bytes](std::size_t i) { return char32_t(bytes[2 * i] | (bytes[2 * i + 1] << 8)); };
+    for (std::size_t i = 0; i < units; ++i) {
+        const char32_t u = unit(i);
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
+            const char32_t next = unit(i + 1);
+            if (next >= 0xDC00 && next <= 0xDFFF) {
+                write_utf8_char(out, 0x10000 + ((u - 0xD800) << 10) + (next - 0xDC00));
+                ++i;
+                continue;
+            }
+        }
+        write_utf8_char(out, u);
+    }
 }
 
 void format_number_cell(std::string& out, const TextView& text, unsigned format_index, bool date1904,

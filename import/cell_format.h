@@ -1,11 +1,13 @@
 // Text of one cell in the CSV file: numbers in the form their number-format
 // index selects (decimals, percentages, grouped currency, fractions, dates,
-// times), other cells as plain text (8-bit bytes as stored, 16-bit units as
-// UTF-8 with four markup escapes).
+// times), other cells as plain text in UTF-8 (8-bit bytes through their
+// code page, 16-bit units as UTF-16), written as they are.
 //
 // Numbers are written and read without the C library's locale, so a decimal
 // comma locale never changes the output.
 #pragma once
+
+#include "import/code_page.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -14,11 +16,13 @@
 namespace xls {
 
 // A cell's stored text: `width` 0 or 1 for 8-bit characters, 2 for 16-bit
-// little-endian units; `length` counts bytes.
+// little-endian units; `length` counts bytes. The bytes of an 8-bit text
+// stand for the characters of `high_half` (Latin-1 when there is none).
 struct TextView {
     const char* bytes = nullptr;
     std::size_t length = 0;
     std::uint8_t width = 0;
+    HighHalf high_half = nullptr;
 };
 
 // Custom number formats start at this index; their cells are written with
@@ -29,7 +33,7 @@ constexpr unsigned first_custom_format = 164;
 void format_number_cell(std::string& out, const TextView& text, unsigned format_index, bool date1904,
                         char currency);
 
-// Writes a text as plain text.
+// Writes a text as plain text in UTF-8.
 void write_cell_text(std::string& out, const TextView& text);
 
 // The text of a Boolean (is_error 0) or error value; `destination` holds at
@@ -60,8 +64,9 @@ void write_grouped_number(std::string& out, GroupedForm form, bool with_currency
 // `digits` is 1 (denominators up to 9) or 2 (up to 99).
 void write_fraction(std::string& out, double value, int digits);
 
-void write_utf8_char(std::string& out, std::uint16_t unit);
-void write_escaped_char(std::string& out, char c);
+// One character in UTF-8; a surrogate or a value past U+10FFFF is written
+// as U+FFFD, the replacement character.
+void write_utf8_char(std::string& out, char32_t character);
 
 // Locale-independent number texts, as printf would write them in the "C"
 // locale: "%.<precision>g", "%.<precision>f", "%.<precision>E".

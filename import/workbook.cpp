@@ -38,6 +38,22 @@ void write_cell(const BiffDecoder& decoder, const Cell& cell, std::string& out) 
     write_cell_text(out, text);
 }
 
+// A field that holds a comma, a double quote or a line break is quoted,
+// its quotes doubled, so that it stays one field of its line.
+void append_field(std::string& out, const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        out += field;
+        return;
+    }
+    out += '"';
+    for (const char c : field) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+}
+
 bool flush(std::string& out, std::FILE* file) {
     if (!file || out.empty())
         return true;
@@ -93,6 +109,7 @@ bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
         return flush(out, file);
 
     bool ok = true;
+    std::string field;
     for (int row = page->first_row; row <= page->last_row; ++row) {
         const std::vector<Cell>* cells = std::size_t(row) < page->rows.size() ? &page->rows[std::size_t(row)] : nullptr;
         const int stored = cells ? int(cells->size()) : 0;
@@ -100,8 +117,11 @@ bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
         for (; column <= page->last_column && column < stored; ++column) {
             const Cell& cell = (*cells)[std::size_t(column)];
             if (cell.flags & Cell::exists) {
-                if (cell.flags & Cell::has_text)
-                    write_cell(decoder, cell, out);
+                if (cell.flags & Cell::has_text) {
+                    field.clear();
+                    write_cell(decoder, cell, field);
+                    append_field(out, field);
+                }
                 if (cell.column_span != 0)
                     column += cell.column_span - 1;
             }

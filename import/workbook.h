@@ -1,7 +1,8 @@
-// Conversion of the first worksheet of an Excel workbook to CSV text: one
-// line per row from row 0 to the last used row, one field per column from
-// column 0 to the last used column, merged columns folded into one field,
-// nothing quoted, lines ended by "\n".
+// Conversion of the first worksheet of an Excel workbook to CSV text in
+// UTF-8: one line per row from row 0 to the last used row, one field per
+// column from column 0 to the last used column, merged columns folded into
+// one field, a field quoted when it holds a comma, a double quote or a line
+// break (its quotes doubled), lines ended by "\n".
 #pragma once
 
 #include <cstddef>

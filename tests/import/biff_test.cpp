@@ -76,9 +76,9 @@ const SheetCase record_cases[] = {
     {"FormattedEmptyCell", [](Biff& b) { b.blank(2, 2, 0); }, ",,\n,,\n,,\n"},
     {"NumberFullPrecision", [](Biff& b) { b.number(0, 0, 0.1 + 0.2).number(0, 1, -1e-300); },
      "0.3,-1e-300\n"},
-    {"Label16", [](Biff& b) { b.label16(0, 0, u"\u00e9<"); }, "\xC3\xA9&lt;\n"},
+    {"Label16", [](Biff& b) { b.label16(0, 0, u"\u00e9<"); }, "\xC3\xA9<\n"},
     {"Label16Empty", [](Biff& b) { b.label16(0, 0, u"").number(0, 1, 1); }, " ,1\n"},
-    {"LabelCommaSplitsField", [](Biff& b) { b.label(0, 0, "a,b").number(0, 1, 1); }, "a,b,1\n"},
+    {"LabelCommaIsQuoted", [](Biff& b) { b.label(0, 0, "a,b").number(0, 1, 1); }, "\"a,b\",1\n"},
     {"RkInteger", [](Biff& b) { b.rk(0, 0, rk_integer(42)).rk(0, 1, rk_integer(-7)); }, "42,-7\n"},
     {"RkDouble", [](Biff& b) { b.rk(0, 0, rk_double(2.5)).rk(0, 1, rk_double(100) | 1); }, "2.5,1\n"},
     {"RkHundredths", [](Biff& b) { b.rk(0, 0, rk_integer(1234) | 1); }, "12.34\n"},
@@ -328,8 +328,8 @@ TEST(NumberFormats, BuiltInFormatsAndDateSystem) {
     b.number(0, 0, 39000, 1).number(0, 1, 1234567, 2).number(0, 2, 0.5, 3).number(0, 3, 0.75, 4);
     b.number(0, 4, 5, 9);  // XF index past the table: plain text
     b.eof();
-    // The grouped number's separators split its field.
-    EXPECT_EQ(csv(b), "10-10-10,1,234,567,50.00%,6:00 PM,5\n");
+    // The grouped number's separators stay inside its quoted field.
+    EXPECT_EQ(csv(b), "10-10-10,\"1,234,567\",50.00%,6:00 PM,5\n");
 }
 
 // Hostile records: each must leave the decoder standing and what can be

@@ -1,5 +1,6 @@
-// Cell text formatting: the number forms by format index, plain text with
-// its escapes, Boolean and error texts, and the date arithmetic.
+// Cell text formatting: the number forms by format index, plain text in
+// UTF-8 from 8-bit code pages and from UTF-16, Boolean and error texts, and
+// the date arithmetic.
 #include "import/cell_format.h"
 
 #include <gtest/gtest.h>
@@ -117,25 +118,36 @@ struct TextCase {
     std::string bytes;
     std::uint8_t width;
     std::string expected;
+    unsigned code_page = 0;  // 0: Latin-1
 };
 
-TEST(PlainText, EightAndSixteenBitTexts) {
+TEST(PlainText, EightAndSixteenBitTextsBecomeUtf8) {
     const TextCase cases[] = {
         {"8-bit kept as is", "<a", 0, "<a"},
-        {"16-bit escaped", std::string("<\0a\0", 4), 2, "&lt;a"},
-        {"16-bit escapes all four", std::string("\"\0&\0>\0", 6), 2, "&quot;&amp;&gt;"},
+        {"16-bit markup characters as they are", std::string("\"\0&\0<\0>\0", 8), 2, "\"&<>"},
         {"16-bit two-byte UTF-8", std::string("\xE9\0", 2), 2, "\xC3\xA9"},
         {"16-bit three-byte UTF-8", std::string("\xAC\x20", 2), 2, "\xE2\x82\xAC"},
-        {"8-bit high byte unchanged", "\xE9", 1, "\xE9"},
+        {"16-bit surrogate pair is one character", std::string("\x34\xD8\x1E\xDD", 4), 2, "\xF0\x9D\x84\x9E"},
+        {"16-bit lone high surrogate", std::string("\x34\xD8" "a\0", 4), 2, "\xEF\xBF\xBD" "a"},
+        {"16-bit lone low surrogate", std::string("\x1E\xDD\x34\xD8", 4), 2, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {"8-bit Latin-1", "na\xEFve \xA0", 1, "na\xC3\xAFve \xC2\xA0"},
+        {"8-bit code page 1252", "\x80\x93x\x94", 1, "\xE2\x82\xAC\xE2\x80\x9Cx\xE2\x80\x9D", 1252},
+        {"8-bit code page 1251", "\xCF\xF0\xE8\xE2\xE5\xF2", 1,
+         "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", 1251},
+        {"8-bit undefined byte", "a\x81", 1, "a\xEF\xBF\xBD", 1252},
+        {"8-bit code page without a table", "\x93\x8C", 1, "\xEF\xBF\xBD\xEF\xBF\xBD", 932},
         {"8-bit spaces only", "   ", 0, ""},
         {"16-bit spaces kept", std::string(" \0 \0 \0", 6), 2, "   "},
         {"16-bit empty is a space", "", 2, " "},
         {"16-bit ellipsis", std::string("\x26\x20", 2), 2, "..."},
-        {"16-bit comma splits nothing here", std::string("a\0,\0b\0", 6), 2, "a,b"},
+        {"16-bit comma is the writer's to quote", std::string("a\0,\0b\0", 6), 2, "a,b"},
     };
     for (const TextCase& c : cases) {
         std::string out;
-        xls::write_cell_text(out, view(c.bytes, c.width));
+        TextView text = view(c.bytes, c.width);
+        if (c.code_page != 0)
+            text.high_half = xls::code_page_high_half(c.code_page);
+        xls::write_cell_text(out, text);
         EXPECT_EQ(out, c.expected) << c.name;
     }
 }

@@ -90,7 +90,8 @@ TEST_F(Converter, FixturesGiveTheirExpectedCsv) {
     }
 }
 
-// A CSV parser for xls2csv's output: quoted fields with doubled quotes.
+// A CSV reader for xls2csv's output and ours: fields quoted or not, quotes
+// doubled inside quoted fields, which may hold commas and line breaks.
 std::vector<std::vector<std::string>> parse_quoted_csv(const std::string& text) {
     std::vector<std::vector<std::string>> rows(1);
     std::string field;
@@ -125,19 +126,6 @@ std::vector<std::vector<std::string>> parse_quoted_csv(const std::string& text) 
     if (rows.back().empty())
         rows.pop_back();
     return rows;
-}
-
-std::string latin1_to_utf8(const std::string& s) {
-    std::string out;
-    for (unsigned char c : s) {
-        if (c < 0x80) {
-            out += char(c);
-        } else {
-            out += char(0xC0 | (c >> 6));
-            out += char(0x80 | (c & 0x3F));
-        }
-    }
-    return out;
 }
 
 bool is_utf8(const std::string& s) {
@@ -181,49 +169,148 @@ TEST_F(Converter, AgreesWithXls2csvOnCellValues) {
 
         // xls2csv leaves out the rows without cells; ours keeps them.
         std::vector<std::vector<std::string>> mine;
-        std::istringstream lines(ours);
-        for (std::string line; std::getline(lines, line);) {
-            if (line.find_first_not_of(',') == std::string::npos)
-                continue;
-            mine.emplace_back();
-            std::size_t start = 0, comma;
-            while ((comma = line.find(',', start)) != std::string::npos) {
-                mine.back().push_back(line.substr(start, comma - start));
-                start = comma + 1;
-            }
-            mine.back().push_back(line.substr(start));
-        }
+        for (auto& row : parse_quoted_csv(ours))
+            if (std::any_of(row.begin(), row.end(), [](const std::string& f) { return !f.empty(); }))
+                mine.push_back(std::move(row));
         const auto theirs = parse_quoted_csv(reference);
         ASSERT_EQ(mine.size(), theirs.size()) << name;
         std::size_t compared = 0;
         for (std::size_t r = 0; r < mine.size(); ++r) {
-            // Texts with commas split our fields, merged cells fold them:
-            // compare rows whose fields line up.
+            // Merged cells fold our fields: compare rows whose fields line up.
             const bool aligned = mine[r].size() >= theirs[r].size();
             for (std::size_t c = 0; aligned && c < theirs[r].size(); ++c) {
-                std::string a = mine[r][c];
+                const std::string& a = mine[r][c];
                 const std::string& b = theirs[r][c];
-                if (b.find(',') != std::string::npos)
-                    break;  // our fields split at that comma: the rest of the row shifts
                 if (a.empty() || b.empty())
                     continue;
-                // Booleans and errors: xls2csv shows no value or "ERROR".
-                if (a == "TRUE" || a == "FALSE" || a[0] == '#')
+                // Booleans and errors: xls2csv shows no value, "0" or "ERROR".
+                if (a == "TRUE" || a == "FALSE" || (!a.empty() && a[0] == '#'))
                     continue;
                 double x, y;
-                if (as_number(a, x) && as_number(b, y)) {
+                if (as_number(a, x) && as_number(b, y))
                     EXPECT_NEAR(x, y, 1e-12 * std::max(1.0, std::fabs(y))) << name << " " << r << "," << c;
-                } else {
-                    if (!is_utf8(a))
-                        a = latin1_to_utf8(a);  // 8-bit texts are written in the workbook's code page
-                    if (a.find('&') != std::string::npos)
-                        continue;  // 16-bit texts carry markup escapes
+                else
                     EXPECT_EQ(a, b) << name << " " << r << "," << c;
-                }
                 ++compared;
             }
         }
         EXPECT_GT(compared, 4u) << name;
+        EXPECT_TRUE(is_utf8(ours)) << name;
+    }
+}
+
+// Texts that a CSV reader must get back as one field each, in the CSV's
+// one encoding (UTF-8), with the cells after them in their own columns.
+struct TextCell {
+    const char* name;
+    std::u16string utf16;
+    const char* utf8;
+};
+
+const TextCell text_cells[] = {
+    {"comma", u"Smith, John", "Smith, John"},
+    {"quote", u"say \"hi\"", "say \"hi\""},
+    {"line break", u"two\nlines", "two\nlines"},
+    {"carriage return", u"one\r\nrow", "one\r\nrow"},
+    {"Latin-1", u"na\u00efve caf\u00e9 \u00bd", "na\u00efve caf\u00e9 \u00bd"},
+    {"CJK", u"\u6771\u4eac", "\u6771\u4eac"},
+    {"ampersand and markup", u"A&B <c> &amp;", "A&B <c> &amp;"},
+    {"outside the BMP", u"\U0001D11E clef", "\U0001D11E clef"},
+    {"all at once", u"\"\u6771\u4eac, \U0001D11E\"\n&", "\"\u6771\u4eac, \U0001D11E\"\n&"},
+};
+
+// The 8-bit form of a text, when all its characters fit one byte each.
+bool to_8bit(const std::u16string& text, std::string& bytes) {
+    bytes.clear();
+    for (char16_t c : text) {
+        if (c > 0xFF)
+            return false;
+        bytes += char(c);
+    }
+    return true;
+}
+
+struct TextForm {
+    const char* name;
+    bool wide;
+    // Adds the text at (row, 1) of a sheet; the shared forms refer to string
+    // `row` of the SST, which holds the sheet's texts in the form's width.
+    void (*add)(Biff& b, unsigned row, const std::u16string& text, const std::string& bytes);
+};
+
+const TextForm text_forms[] = {
+    {"LABEL 8-bit", false, [](Biff& b, unsigned row, const std::u16string&, const std::string& bytes) { b.label(row, 1, bytes); }},
+    {"LABEL 16-bit", true, [](Biff& b, unsigned row, const std::u16string& text, const std::string&) { b.label16(row, 1, text); }},
+    {"shared 8-bit", false, [](Biff& b, unsigned row, const std::u16string&, const std::string&) { b.labelsst(row, 1, row); }},
+    {"shared 16-bit", true, [](Biff& b, unsigned row, const std::u16string&, const std::string&) { b.labelsst(row, 1, row); }},
+    {"string formula 8-bit", false,
+     [](Biff& b, unsigned row, const std::u16string&, const std::string& bytes) { b.formula_special(row, 1, 0, 0).string8(bytes); }},
+    {"string formula 16-bit", true,
+     [](Biff& b, unsigned row, const std::u16string& text, const std::string&) { b.formula_special(row, 1, 0, 0).string16(text); }},
+};
+
+TEST_F(Converter, TextCellsReadBackFieldForField) {
+    for (const TextForm& form : text_forms) {
+        std::vector<const TextCell*> cells;
+        std::vector<SstString> strings;
+        std::string bytes;
+        for (const TextCell& cell : text_cells) {
+            if (!form.wide && !to_8bit(cell.utf16, bytes))
+                continue;  // only 16-bit characters can hold it
+            cells.push_back(&cell);
+            strings.push_back(form.wide ? wide(cell.utf16) : narrow(bytes));
+        }
+        Biff b;
+        b.globals().sst(strings).eof().bof();
+        for (unsigned row = 0; row < cells.size(); ++row) {
+            to_8bit(cells[row]->utf16, bytes);
+            b.number(row, 0, row);
+            form.add(b, row, cells[row]->utf16, bytes);
+            b.number(row, 2, row + 100);
+        }
+        b.eof();
+        std::string csv;
+        ASSERT_EQ(convert(write("book.xls", workbook_document(b.bytes)), &csv), 1) << form.name;
+        EXPECT_TRUE(is_utf8(csv)) << form.name;
+        const auto rows = parse_quoted_csv(csv);
+        ASSERT_EQ(rows.size(), cells.size()) << form.name;
+        for (unsigned row = 0; row < cells.size(); ++row) {
+            const std::vector<std::string> expected = {std::to_string(row), cells[row]->utf8,
+                                                       std::to_string(row + 100)};
+            EXPECT_EQ(rows[row], expected) << form.name << ": " << cells[row]->name;
+        }
+    }
+}
+
+// BIFF5 texts are 8-bit in the workbook's code page (1252 when it names
+// none); the CSV holds them in UTF-8 all the same.
+TEST_F(Converter, Biff5TextsFollowTheCodePage) {
+    const struct {
+        const char* name;
+        int code_page;  // -1: no CODEPAGE record
+        std::string bytes;
+        const char* utf8;
+    } cases[] = {
+        {"no CODEPAGE record", -1, "\x80 5, \x93quoted\x94", "\u20ac 5, \u201cquoted\u201d"},
+        {"Western", 1252, "na\xEFve \"caf\xE9\"", "na\u00efve \"caf\u00e9\""},
+        {"Cyrillic", 1251, "\xCF\xF0\xE8\xE2\xE5\xF2, \xEC\xE8\xF0", "\u041f\u0440\u0438\u0432\u0435\u0442, \u043c\u0438\u0440"},
+        {"Greek", 1253, "\xE1\xE2\xE3 & \xD9", "\u03b1\u03b2\u03b3 & \u03a9"},
+        {"Central European", 1250, "\x8A\xE8\xF8", "\u0160\u010d\u0159"},
+        {"Macintosh", 32768, "\x8E\xDB", "\u00e9\u20ac"},
+        {"double-byte page without a table", 932, "\x93\x8C ok", "\ufffd\ufffd ok"},
+    };
+    for (const auto& c : cases) {
+        Biff b;
+        b.bof(0x0005, 0x0500);
+        if (c.code_page >= 0)
+            b.record(0x0042, {std::uint8_t(c.code_page), std::uint8_t(c.code_page >> 8)});
+        b.eof().bof(0x10, 0x0500);
+        b.label5(0, 0, c.bytes).number(0, 1, 7).formula_special(1, 0, 0, 0).string5(c.bytes).eof();
+        std::string csv;
+        ASSERT_EQ(convert(write("book.xls", workbook_document(b.bytes)), &csv), 1) << c.name;
+        EXPECT_TRUE(is_utf8(csv)) << c.name;
+        const std::vector<std::vector<std::string>> expected = {{c.utf8, "7"}, {c.utf8, ""}};
+        EXPECT_EQ(parse_quoted_csv(csv), expected) << c.name;
     }
 }
 
@@ -359,7 +446,7 @@ TEST_F(Converter, NumbersIgnoreTheUserLocale) {
     std::setlocale(LC_NUMERIC, saved.c_str());
     std::locale::global(previous);
     EXPECT_EQ(result, 1);
-    EXPECT_EQ(csv, "2.5,2.50,1,234.50,1.23E+04\n");
+    EXPECT_EQ(csv, "2.5,2.50,\"1,234.50\",1.23E+04\n");
 }
 
 }  // namespace
