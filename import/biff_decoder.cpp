@@ -463,7 +463,6 @@ void BiffDecoder::add_cell(int row, int column, std::uint16_t xf, std::uint16_t 
     cell.flags = std::uint8_t((cell.flags | Cell::exists) & ~Cell::covered);
     cell.xf = xf;
     cell.kind = kind;
-    cell.column_span = 0;
 }
 
 void BiffDecoder::add_blank_cell(int row, int column, std::uint16_t xf) {
@@ -562,9 +561,9 @@ void BiffDecoder::merged_cells_record(std::uint16_t length) {
         const std::uint64_t cells =
             std::uint64_t(last_row - first_row + 1) * std::uint64_t(last_column - first_column + 1);
         if (cells > range_budget_)
-            return;
+            continue;  // a smaller range after it may still fit
         range_budget_ -= cells;
-        const std::uint16_t span = std::uint16_t(last_column - first_column + 1);
+        // Every cell of the range but its top-left one is covered.
         for (int row = first_row; row <= last_row && std::size_t(row) < page.rows.size(); ++row) {
             std::vector<Cell>& cells_of_row = page.rows[std::size_t(row)];
             const int end = std::min<int>(last_column, int(cells_of_row.size()) - 1);
@@ -572,16 +571,10 @@ void BiffDecoder::merged_cells_record(std::uint16_t length) {
                 Cell& cell = cells_of_row[std::size_t(column)];
                 if (!(cell.flags & Cell::exists))
                     continue;
-                cell.flags |= Cell::covered;
-                cell.column_span = column == first_column ? span : 0;
-            }
-        }
-        if (std::size_t(first_row) < page.rows.size() &&
-            std::size_t(first_column) < page.rows[std::size_t(first_row)].size()) {
-            Cell& top_left = page.rows[std::size_t(first_row)][std::size_t(first_column)];
-            if (top_left.flags & Cell::exists) {
-                top_left.flags &= std::uint8_t(~Cell::covered);
-                top_left.column_span = first_column == last_column ? 0 : span;
+                if (row == first_row && column == first_column)
+                    cell.flags &= std::uint8_t(~Cell::covered);
+                else
+                    cell.flags |= Cell::covered;
             }
         }
     }

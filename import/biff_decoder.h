@@ -43,12 +43,13 @@ constexpr std::uint16_t kind_formula_number = 0x103;
 constexpr std::uint16_t kind_formula_other = 0x105;
 
 struct Cell {
+    // `covered`: a merged range holds the cell and does not begin there; the
+    // cell keeps its column as an empty field.
     enum : std::uint8_t { exists = 1, has_text = 2, shared = 4, covered = 8 };
     std::uint32_t text = 0;  // offset in the text pool, or shared-string index
     std::uint32_t length = 0;
     std::uint16_t xf = 0;
     std::uint16_t kind = 0;
-    std::uint16_t column_span = 0;
     std::uint8_t width = 0;
     std::uint8_t flags = 0;
 };

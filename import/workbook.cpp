@@ -116,14 +116,10 @@ bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
         int column = page->first_column;
         for (; column <= page->last_column && column < stored; ++column) {
             const Cell& cell = (*cells)[std::size_t(column)];
-            if (cell.flags & Cell::exists) {
-                if (cell.flags & Cell::has_text) {
-                    field.clear();
-                    write_cell(decoder, cell, field);
-                    append_field(out, field);
-                }
-                if (cell.column_span != 0)
-                    column += cell.column_span - 1;
+            if ((cell.flags & Cell::exists) && (cell.flags & Cell::has_text) && !(cell.flags & Cell::covered)) {
+                field.clear();
+                write_cell(decoder, cell, field);
+                append_field(out, field);
             }
             if (column < page->last_column)
                 out += ',';

@@ -1,8 +1,9 @@
 // Conversion of the first worksheet of an Excel workbook to CSV text in
 // UTF-8: one line per row from row 0 to the last used row, one field per
-// column from column 0 to the last used column, merged columns folded into
-// one field, a field quoted when it holds a comma, a double quote or a line
-// break (its quotes doubled), lines ended by "\n".
+// column from column 0 to the last used column (a merged range shows its
+// text in its first cell and leaves the cells it covers empty), a field
+// quoted when it holds a comma, a double quote or a line break (its quotes
+// doubled), lines ended by "\n".
 #pragma once
 
 #include <cstddef>

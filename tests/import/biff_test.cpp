@@ -104,21 +104,34 @@ const SheetCase record_cases[] = {
          b.formula(0, 0, 1).array(0, 1, 0, 1).formula(0, 1, 2).formula(1, 0, 3).formula(1, 1, 4);
      },
      "Array,2\n3,4\n"},
-    {"MergedColumnsFold",
+    // A merged range shows its text in its first cell; the cells it covers
+    // stay as empty fields, so the cells after it keep their columns.
+    {"MergedRangeThenCellsAfterIt",
+     [](Biff& b) { b.number(0, 0, 1).number(0, 1, 2).blank(0, 2).number(0, 3, 4).merged({{0, 0, 1, 2}}); },
+     "1,2,,4\n"},
+    {"MergedCoveredTextsAreEmpty",
      [](Biff& b) {
          for (unsigned r = 0; r < 2; ++r)
              b.label(r, 0, "A").label(r, 1, "B").label(r, 2, "C").label(r, 3, "D");
          b.merged({{0, 0, 1, 2}});
      },
-     "A,B,D\nA,B,C,D\n"},
+     "A,B,,D\nA,B,C,D\n"},
     {"MergedOverRows",
      [](Biff& b) {
          b.label(0, 0, "x").blank(1, 0).blank(0, 1).blank(1, 1).number(0, 2, 1).number(1, 2, 2);
          b.merged({{0, 1, 0, 1}});
      },
-     "x,1\n,2\n"},
+     "x,,1\n,,2\n"},
     {"MergedBeyondTheSheetIsClamped",
-     [](Biff& b) { b.label(0, 0, "a").blank(0, 1).number(0, 2, 1).merged({{0, 60000, 0, 60000}}); }, "a\n"},
+     [](Biff& b) { b.label(0, 0, "a").blank(0, 1).number(0, 2, 1).merged({{0, 60000, 0, 60000}}); }, "a,,\n"},
+    // Ranges that lie wholly past the sheet's rows or columns are skipped;
+    // the ranges after them in the same record still apply.
+    {"MergedOffTheSheetThenARealOne",
+     [](Biff& b) {
+         b.label(0, 0, "a").label(0, 1, "b").label(0, 2, "c").label(1, 0, "d").label(1, 1, "e").label(1, 2, "f");
+         b.merged({{5, 9, 0, 1}, {0, 1, 40, 41}, {0xFFFF, 0xFFFF, 0xFFFF, 0xFFFF}, {1, 1, 1, 2}, {0, 0, 0, 1}});
+     },
+     "a,,c\nd,e,\n"},
     {"RowWithoutCellsChangesNothing", [](Biff& b) { b.number(0, 0, 1).row(0, 0, 0, 0x80, 0); }, "1\n"},
     {"RowExtendsTheSheet", [](Biff& b) { b.number(0, 0, 1).row(2, 0, 3); }, "1,,\n,,\n,,\n"},
     {"RowWithDefaultFormat", [](Biff& b) { b.row(0, 1, 3, 0x80, 0).label(1, 0, "z"); }, ",,\nz,,\n"},
@@ -222,7 +235,7 @@ TEST(Pages, OnlyTheFirstWorksheetIsWritten) {
              b.merged({{0, 0, 0, 1}});  // after the chart, still this sheet's
              b.eof();
          },
-         "A,C\n2,,\n"},
+         "A,,C\n2,,\n"},
     };
     for (const PageCase& c : cases) {
         Biff b;
@@ -428,7 +441,7 @@ const HostileCase hostile_cases[] = {
              put16(d, v);
          b.record(0x00E5, d);
      },
-     "a,c\n"},
+     "a,,c\n"},
     {"ContinueAfterCell",
      [](Biff& b) { b.number(0, 0, 1).record(0x003C, Bytes(30, 0)).number(0, 1, 2); }, "1,2\n"},
 };
@@ -446,6 +459,18 @@ TEST(HostileRanges, RepeatedSheetSizedArraysEndSoon) {
     // The first array is stored; the work the others ask for is refused.
     EXPECT_EQ(lines(out), 4096u);
     EXPECT_EQ(out.substr(0, 8), "1,Array,");
+}
+
+TEST(HostileRanges, ARangePastTheBudgetLeavesTheNextOneApplying) {
+    // The array leaves room for 256 more cells: the sheet-sized merged range
+    // is refused, the small one after it in the same record still applies.
+    const std::string out = csv(workbook([](Biff& b) {
+        b.array(0, 4094, 0, 255);
+        b.merged({{0, 4094, 0, 255}, {0, 0, 0, 1}});
+    }));
+    EXPECT_EQ(lines(out), 4095u);
+    EXPECT_EQ(out.substr(0, 14), "Array,,Array,A");
+    EXPECT_EQ(out.substr(out.find('\n') + 1, 12), "Array,Array,");
 }
 
 TEST(SharedStrings, HeaderFlagsWithoutKnownExtrasStopTheTable) {

@@ -176,13 +176,11 @@ TEST_F(Converter, AgreesWithXls2csvOnCellValues) {
         ASSERT_EQ(mine.size(), theirs.size()) << name;
         std::size_t compared = 0;
         for (std::size_t r = 0; r < mine.size(); ++r) {
-            // Merged cells fold our fields: compare rows whose fields line up.
-            const bool aligned = mine[r].size() >= theirs[r].size();
-            for (std::size_t c = 0; aligned && c < theirs[r].size(); ++c) {
+            // xls2csv leaves out the empty fields at the end of a row.
+            ASSERT_GE(mine[r].size(), theirs[r].size()) << name << " " << r;
+            for (std::size_t c = 0; c < theirs[r].size(); ++c) {
                 const std::string& a = mine[r][c];
                 const std::string& b = theirs[r][c];
-                if (a.empty() || b.empty())
-                    continue;
                 // Booleans and errors: xls2csv shows no value, "0" or "ERROR".
                 if (a == "TRUE" || a == "FALSE" || (!a.empty() && a[0] == '#'))
                     continue;
@@ -193,6 +191,8 @@ TEST_F(Converter, AgreesWithXls2csvOnCellValues) {
                     EXPECT_EQ(a, b) << name << " " << r << "," << c;
                 ++compared;
             }
+            for (std::size_t c = theirs[r].size(); c < mine[r].size(); ++c)
+                EXPECT_EQ(mine[r][c], "") << name << " " << r << "," << c;
         }
         EXPECT_GT(compared, 4u) << name;
         EXPECT_TRUE(is_utf8(ours)) << name;
