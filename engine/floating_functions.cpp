@@ -281,15 +281,26 @@ struct Reduced {
     floating ct;
 };
 
+// Up to this magnitude the argument is reduced by the quad-double 2pi, which
+// leaves an error of about |a| * 2^-214; beyond it the reduction is exact.
+constexpr double exactReductionLimit = 1000.0;
+
 // Reduces a to r - j*pi/2 with r = a mod 2pi, and gives the sine and cosine
-// of the rest below pi/1024. False when the reduction does not land in the
-// tables' range, which happens for NaN, infinite and huge arguments (the
-// remainder of a huge argument has lost all its digits).
+// of the rest below pi/1024. False for NaN and infinite arguments.
 bool reduce(const floating& a, Reduced& out)
 {
-    floating r = drem_quad(a, floatingTwoPi);
     floating t;
-    double jd = divrem_quad(r, floatingHalfPi, t).x0;
+    double jd;
+    if (std::fabs(a.x0) <= exactReductionLimit) {
+        floating r = drem_quad(a, floatingTwoPi);
+        jd = divrem_quad(r, floatingHalfPi, t).x0;
+    } else {
+        if (!isfinite(a))
+            return false;
+        int quadrant;
+        reduce_quarter_turns(a, quadrant, t);
+        jd = quadrant == 3 ? -1.0 : quadrant;
+    }
     double kd = divrem_quad(t, floatingPiOver1024, t).x0;
     if (!(std::fabs(jd) <= 2.0) || !(std::fabs(kd) <= 256.0) || !isfinite(t))
         return false;

@@ -5,11 +5,23 @@
 // Undefined results are NaN (floatingNaN), never an exception or a message.
 #pragma once
 
+#include <cstdint>
+
 #include "engine/floating.h"
 
 // sin and cos of (i + 1) * pi/1024 for i = 0..255, i.e. pi/1024 to pi/4.
 extern const floating sinTable[256];
 extern const floating cosTable[256];
+
+// The bits of 2/pi after the point, most significant first, for the exact
+// reduction of large arguments.
+constexpr int twoOverPiWords = 21;
+extern const std::uint64_t twoOverPiBits[twoOverPiWords];
+
+// For finite a: a = (4n + quadrant) * pi/2 + t exactly up to the rounding of
+// t, with quadrant in 0..3 and |t| <= pi/4. Exact for every finite argument,
+// however large (engine/floating_reduction.cpp).
+void reduce_quarter_turns(const floating& a, int& quadrant, floating& t);
 
 floating sqrt_quad(const floating& a);
 // a to the power n; npwr(a, 0) is 1 for every a.

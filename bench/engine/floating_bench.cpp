@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/floating.h"
+#include "engine/floating_functions.h"
 #include "engine/floating_kernels.h"
 
 namespace {
@@ -23,14 +24,16 @@ namespace {
 constexpr int operandCount = 64;
 
 struct Operands {
-    std::vector<floating> a, b, positive, small, far;
-    std::vector<qd_real> qa, qb, qpositive, qsmall, qfar;
+    std::vector<floating> a, b, positive, small, far, thousand, huge;
+    std::vector<qd_real> qa, qb, qpositive, qsmall, qfar, qthousand;
     std::vector<double> da, db;
 
     Operands()
     {
         std::mt19937_64 rng(1);
-        std::uniform_real_distribution<double> u(0.5, 2.0), lower(-1.0, 1.0), angle(-100.0, 100.0);
+        std::uniform_real_distribution<double> u(0.5, 2.0), lower(-1.0, 1.0), angle(-100.0, 100.0),
+            wide(-1000.0, 1000.0);
+        std::uniform_int_distribution<int> hugeExponent(10, 1000);
         auto make = [&](double x0) {
             double x1 = std::ldexp(x0, -53) * lower(rng);
             double x2 = std::ldexp(x1, -53) * lower(rng);
@@ -44,6 +47,10 @@ struct Operands {
             small.push_back(make(angle(rng)));
             // Far from 1 both ways, where the writer scales by a large power of ten.
             far.push_back(make(std::ldexp(u(rng), i & 1 ? 500 : -500)));
+            // The whole range where the sine keeps its old reduction.
+            thousand.push_back(make(wide(rng)));
+            // Beyond it, up to 2^1000: the exact reduction.
+            huge.push_back(make((i & 1 ? -1 : 1) * std::ldexp(u(rng), hugeExponent(rng))));
         }
         auto toQd = [](const floating& f) { return qd_real(f.x0, f.x1, f.x2, f.x3); };
         for (int i = 0; i < operandCount; ++i) {
@@ -52,6 +59,7 @@ struct Operands {
             qpositive.push_back(toQd(positive[i]));
             qsmall.push_back(toQd(small[i]));
             qfar.push_back(toQd(far[i]));
+            qthousand.push_back(toQd(thousand[i]));
             da.push_back(a[i].x0);
             db.push_back(b[i].x0);
         }
@@ -82,6 +90,21 @@ void floatingSqrt(benchmark::State& s) { const auto& o = operands(); loop(s, [&]
 void floatingExp(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(exp(o.small[i])); }); }
 void floatingLog(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(log(o.positive[i])); }); }
 void floatingSin(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sin(o.small[i])); }); }
+void floatingSin1000(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sin(o.thousand[i])); }); }
+void floatingCos1000(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(cos(o.thousand[i])); }); }
+void floatingSinHuge(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sin(o.huge[i])); }); }
+// The exact reduction alone, which sin(huge) adds to the series and tables.
+void floatingReduceHuge(benchmark::State& s)
+{
+    const auto& o = operands();
+    loop(s, [&](int i) {
+        int quadrant;
+        floating t;
+        reduce_quarter_turns(o.huge[i], quadrant, t);
+        benchmark::DoNotOptimize(quadrant);
+        benchmark::DoNotOptimize(t);
+    });
+}
 void floatingWrite(benchmark::State& s)
 {
     const auto& o = operands();
@@ -103,6 +126,8 @@ void qdSqrt(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i
 void qdExp(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(exp(o.qsmall[i])); }); }
 void qdLog(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(log(o.qpositive[i])); }); }
 void qdSin(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sin(o.qsmall[i])); }); }
+void qdSin1000(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(sin(o.qthousand[i])); }); }
+void qdCos1000(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(cos(o.qthousand[i])); }); }
 void qdWrite(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.qpositive[i].to_string(30)); }); }
 void qdWriteFar(benchmark::State& s) { const auto& o = operands(); loop(s, [&](int i) { benchmark::DoNotOptimize(o.qfar[i].to_string(30)); }); }
 
@@ -184,7 +209,8 @@ const Pair quadPairs[] = {
     {"add", floatingAdd, qdAdd},          {"multiply", floatingMultiply, qdMultiply},
     {"divide", floatingDivide, qdDivide}, {"sqrt", floatingSqrt, qdSqrt},
     {"exp", floatingExp, qdExp},          {"log", floatingLog, qdLog},
-    {"sin", floatingSin, qdSin},          {"write(30)", floatingWrite, qdWrite},
+    {"sin", floatingSin, qdSin},          {"sin(1000)", floatingSin1000, qdSin1000},
+    {"cos(1000)", floatingCos1000, qdCos1000}, {"write(30)", floatingWrite, qdWrite},
     {"write(30)e150", floatingWriteFar, qdWriteFar},
 };
 
@@ -240,6 +266,9 @@ int main(int argc, char** argv)
         benchmark::RegisterBenchmark((std::string("floating/") + p.operation).c_str(), p.ours);
         benchmark::RegisterBenchmark((std::string("libqd/") + p.operation).c_str(), p.theirs);
     }
+    // libqd has no reduction that is exact for such arguments: no pair.
+    benchmark::RegisterBenchmark("floating/sin(huge)", floatingSinHuge);
+    benchmark::RegisterBenchmark("floating/reduce(huge)", floatingReduceHuge);
     for (const Pair& p : fastPairs) {
         benchmark::RegisterBenchmark((std::string("fast/") + p.operation).c_str(), p.ours);
         benchmark::RegisterBenchmark((std::string("double/") + p.operation).c_str(), p.theirs);

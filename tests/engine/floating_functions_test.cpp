@@ -98,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"sin_small", sin_quad, mpfr_sin, 1e-200, 1e-3, true, Measure::relative, -205},
         FunctionCase{"cos", cos_quad, mpfr_cos, 1e-3, 1000, true, Measure::absolute, -205},
         FunctionCase{"tan", tan_quad, mpfr_tan, 1e-3, 1000, true, Measure::argument, -205},
+        // Beyond 1000 the reduction is exact.
+        FunctionCase{"sin_large", sin_quad, mpfr_sin, 1e3, 1e300, true, Measure::absolute, -200},
+        FunctionCase{"cos_large", cos_quad, mpfr_cos, 1e3, 1e300, true, Measure::absolute, -200},
+        FunctionCase{"tan_large", tan_quad, mpfr_tan, 1e3, 1e300, true, Measure::relative, -195},
+        FunctionCase{"sin_beyond_1e300", sin_quad, mpfr_sin, 1e300, 1.7e308, true, Measure::absolute, -200},
+        FunctionCase{"cos_just_above_1000", cos_quad, mpfr_cos, 1e3, 1.1e3, true, Measure::absolute, -200},
         FunctionCase{"atan", atan_quad, mpfr_atan, 1e-250, 1e300, true, Measure::relative, -195},
         FunctionCase{"asin", asin_quad, mpfr_asin, 1e-3, 0.999, true, Measure::relative, -195},
         FunctionCase{"acos", acos_quad, mpfr_acos, 1e-3, 0.999, true, Measure::relative, -195},
@@ -249,8 +255,6 @@ TEST(Functions, SpecialValues)
     sincos_quad(nan, sn, cs);
     floating sn0, cs0;
     sincos_quad(floating(0.0), sn0, cs0);
-    floating snBig, csBig;
-    sincos_quad(floating(1e300), snBig, csBig);
 
     const ExactCase cases[] = {
         {"sqrt(4)", sqrt_quad(floating(4.0)), floating(2.0)},
@@ -283,16 +287,10 @@ TEST(Functions, SpecialValues)
         {"sin(-inf)", sin_quad(negate_quad(inf)), nan},
         {"cos(inf)", cos_quad(inf), nan},
         {"tan(inf)", tan_quad(inf), nan},
-        // The reduction of a huge argument leaves the tables' range.
-        {"sin(1e300)", sin_quad(floating(1e300)), nan},
-        {"cos(-1e300)", cos_quad(floating(-1e300)), nan},
-        {"tan(1e300)", tan_quad(floating(1e300)), nan},
         {"sincos(NaN) sine", sn, nan},
         {"sincos(NaN) cosine", cs, nan},
         {"sincos(0) sine", sn0, floating(0.0)},
         {"sincos(0) cosine", cs0, one},
-        {"sincos(1e300) sine", snBig, nan},
-        {"sincos(1e300) cosine", csBig, nan},
         {"atan2(1, 1)", atan2_quad(one, one), floatingQuarterPi},
         {"atan2(1, -1)", atan2_quad(one, floating(-1.0)), floatingThreeQuarterPi},
         {"atan2(-1, -1)", atan2_quad(floating(-1.0), floating(-1.0)), negate_quad(floatingThreeQuarterPi)},

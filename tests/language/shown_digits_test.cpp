@@ -1,0 +1,46 @@
+// The digits a user sees for functions where a careless evaluation loses
+// them: circular functions of large arguments, whole multiples of a right
+// angle in degrees and grads, and functions next to their zeros. Each
+// expected text is MPFR's value (at 400 bits) of the function of the number
+// that `floating` holds for the typed literal, in the calculator's layout.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/evaluator.h"
+#include "language/calculation.h"
+
+namespace {
+
+struct Case {
+    const char *name;
+    const char *text;
+    const char *shown;
+    int angle;  // 0 degrees, 1 radians, 2 grads
+    int precision;
+};
+
+class ShownDigits : public ::testing::TestWithParam<Case> {
+protected:
+    void SetUp() override { resetVariables(); }
+    void TearDown() override { resetVariables(); }
+};
+
+TEST_P(ShownDigits, AsMpfr)
+{
+    const Case &c = GetParam();
+    DisplayOptions options;
+    options.precision = c.precision;
+    const Shown shown = calculate(QString::fromUtf8(c.text), {Notation::infix, 1, c.angle}, options);
+    EXPECT_EQ(shown.lines.join(" | ").toStdString(), std::string(c.shown));
+}
+
+const Case cases[] = {
+    // The reduction by a rounded 2pi left nothing of these.
+    {"sin_1e300", "sin(1e300)", "-0.690702616847628347098157322393", 1, 30},
+    {"sin_1e300_at_60", "sin(1e300)", "-0.690702616847628347098157322393391172725122955075573964789963", 1, 60},
+};
+INSTANTIATE_TEST_SUITE_P(Functions, ShownDigits, ::testing::ValuesIn(cases),
+                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+
+} // namespace
