@@ -121,7 +121,7 @@ bool evaluate(const QString &text, const CalculationModes &modes,
         const zelk::node_ptr &tree = parser->parse_result.payload;
         if (tree) {
             zelk::normed result;
-            eval_node(result, *tree, modes.angle, false, 0);
+            eval_node(result, *tree, modes.angle, modes.percent, 0);
             if (result.is_error()) {
                 displayError(result.text());
                 return false;

@@ -23,6 +23,10 @@ struct CalculationModes {
     Notation notation = Notation::infix;
     int base = 1;   // 0 hexadecimal, 1 decimal, 2 octal, 3 binary
     int angle = 0;  // 0 degrees, 1 radians, 2 grads
+    // The evaluator's percent flag: with it set, the right operand of +, -,
+    // * and / is read as a percentage of the left one. The window hands on
+    // its own flag, which nothing in the program sets.
+    bool percent = false;
 };
 
 // One byte per UTF-16 code unit: the ten special symbols become 0x80 to 0x89,

@@ -257,6 +257,29 @@ const Case reversePolishCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(ReversePolish, Calculation, ::testing::ValuesIn(reversePolishCases), caseName);
 
+// Each integer operator through the evaluator, with operands whose order
+// shows; the operands are truncated to 64-bit integers, and vectors are
+// taken element by element.
+const Case integerOperatorCases[] = {
+    {"not", "not 5", "-6."},
+    {"and", "12 and 10", "8."},
+    {"or", "12 or 10", "14."},
+    {"xor", "12 xor 10", "6."},
+    {"xnor", "12 xnor 10", "-7."},
+    {"mod", "17 mod 5", "2."},
+    {"mod_by_zero", "7 mod 0", "ERROR: Out of Range"},
+    {"shift_left", "3 << 4", "48."},
+    {"shift_right_keeps_the_sign", "-64 >> 3", "-8."},
+    {"real_operand_truncated", "7.9 and 3", "3."},
+    {"fraction_operand_truncated", "7:2 or 8", "11."},
+    {"not_of_a_vector", "not [0, 5]", "[-1., -6.]"},
+    {"vector_and_number", "[12, 3] and 10", "[8., 2.]"},
+    {"error_operand_passes", "not dot(1, 2)", "ERROR: Invalid Type"},
+    {"reverse_polish", "17 5 mod 3 << not", "-17.", rpn()},
+    {"hexadecimal", "f0 xor ff", "F", hex()},
+};
+INSTANTIATE_TEST_SUITE_P(IntegerOperators, Calculation, ::testing::ValuesIn(integerOperatorCases), caseName);
+
 const Case errorCases[] = {
     {"invalid_statement", "1+*2", invalid},
     {"invalid_type", "dot(1, 2)", "ERROR: Invalid Type"},

@@ -1,0 +1,80 @@
+// The evaluator's limits seen through the calculation: the evaluation budget
+// of each statement, the depth limit under the percent rule and inside a
+// cached result («result(...)») that an assignment stores.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "engine/evaluator.h"
+#include "language/calculation.h"
+#include "tests/language/repeat.h"
+
+namespace {
+
+QString text(const std::string &bytes)
+{
+    return QString::fromLatin1(bytes.data(), static_cast<int>(bytes.size()));
+}
+
+std::string shown(const std::string &input, const CalculationModes &modes = {})
+{
+    return calculate(text(input), modes).lines.join(" | ").toStdString();
+}
+
+class Limits : public ::testing::Test {
+protected:
+    void SetUp() override { resetVariables(); }
+    void TearDown() override { resetVariables(); }
+};
+
+// Each definition uses the one before it ten times, so H takes more node
+// evaluations than a statement may; the statement after it has a budget of
+// its own.
+TEST_F(Limits, BudgetStartsAfreshAtEachStatement)
+{
+    std::string input = "a=1";
+    for (char letter = 'b'; letter <= 'h'; ++letter) {
+        input += std::string(";") + letter + "=" + static_cast<char>(letter - 1);
+        input += repeat(std::string("+") + static_cast<char>(letter - 1), 9);
+    }
+    EXPECT_EQ(input.substr(input.size() - 21), "h=g+g+g+g+g+g+g+g+g+g");
+    EXPECT_EQ(shown(input + ";1+1"),
+              "1. | 10. | 100. | 1000. | 10000. | 100000. | 1000000. | ERROR: Recursive Expression | 2.");
+    EXPECT_EQ(shown("h; 1+1"), "0. | 2.");
+}
+
+// The percent rule evaluates the left operand first, one level deeper like
+// any operand: a chain of 1000 operations nests its first operand past the
+// limit.
+TEST_F(Limits, PercentOperandsCountTheirDepth)
+{
+    CalculationModes percent;
+    percent.percent = true;
+    const struct {
+        const char *name;
+        std::string input;
+        const char *shown;
+    } cases[] = {
+        {"rule in force", "50+10; 50-10; 50*10; 50/10", "55. | 45. | 250. | 10."},
+        {"chain at the limit", "1" + repeat("-0", 999), "1."},
+        {"chain past the limit", "1" + repeat("-0", 1000), "ERROR: Recursive Expression"},
+        {"deep left operand at the limit", "(" + repeat("- ", 998) + "1) + 1", "1.01"},
+        {"deep left operand past the limit", "(" + repeat("- ", 999) + "1) + 1", "ERROR: Recursive Expression"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shown(c.input, percent), c.shown) << c.name;
+}
+
+// A cached result is computed at the assignment, one level below it: an
+// expression 999 levels deep reaches past the limit there, and the variable
+// keeps its definition.
+TEST_F(Limits, CachedResultInsideAnAssignmentMeetsTheLimit)
+{
+    EXPECT_EQ(shown("a = 5; a = result(" + repeat("- ", 998) + "1); a"), "5. | 1. | 1.");
+    EXPECT_EQ(shown("a = 5; a = result(" + repeat("- ", 999) + "1); a"), "5. | ERROR: Recursive Expression | 5.");
+    EXPECT_EQ(valueTexts['a'], u"5");
+    // The same expression without the cache fails at the same depth.
+    EXPECT_EQ(shown("a = " + repeat("- ", 999) + "1"), "ERROR: Recursive Expression");
+}
+
+}  // namespace
