@@ -1,0 +1,110 @@
+// WorksheetUI: see worksheetui.h.
+
+#include "widgets/worksheetui.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QEvent>
+#include <QFont>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+WorksheetUI::WorksheetUI(QWidget *parent, const char *name)
+    : QTextEdit(parent), inputLine(new QLineEdit(viewport())) {
+  if (name) setObjectName(QString::fromLatin1(name));
+  QFont font = inputLine->font();
+  font.setWeight(QFont::Bold);
+  inputLine->setFont(font);
+
+  setReadOnly(true);
+  setAcceptRichText(false);
+  // The history only grows; an undo record of every line would too.
+  document()->setUndoRedoEnabled(false);
+  setTabStopDistance(tabStopDistance() / 4);
+  current.setForeground(palette().color(QPalette::Text));
+
+  connect(horizontalScrollBar(), &QScrollBar::valueChanged, this, &WorksheetUI::adjust);
+  connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &WorksheetUI::adjust);
+}
+
+WorksheetUI::~WorksheetUI() = default;
+
+void WorksheetUI::setBold(bool on) { current.setFontWeight(on ? QFont::Bold : QFont::Normal); }
+void WorksheetUI::setItalic(bool on) { current.setFontItalic(on); }
+void WorksheetUI::setColor(const QColor &color) { current.setForeground(color); }
+bool WorksheetUI::bold() const { return current.fontWeight() >= QFont::Bold; }
+bool WorksheetUI::italic() const { return current.fontItalic(); }
+QColor WorksheetUI::color() const { return current.foreground().color(); }
+
+int WorksheetUI::paragraphs() const { return document()->blockCount(); }
+
+QRect WorksheetUI::paragraphRect(int paragraph) const {
+  const QTextBlock block = document()->findBlockByNumber(paragraph);
+  if (!block.isValid()) return QRect();
+  return document()->documentLayout()->blockBoundingRect(block).toRect();
+}
+
+void WorksheetUI::insert(const QString &text) { inputLine->insert(text); }
+
+void WorksheetUI::addParagraphs(const QString &text, bool newParagraph) {
+  QScrollBar *bar = verticalScrollBar();
+  const bool atBottom = bar->value() >= bar->maximum();
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  if (newParagraph || !cursor.block().text().isEmpty())
+    cursor.insertBlock(QTextBlockFormat(), current);
+  // insertText takes the text as it is; each line break starts a paragraph.
+  cursor.insertText(text, current);
+  if (atBottom) bar->setValue(bar->maximum());
+}
+
+void WorksheetUI::append(const QString &text) { addParagraphs(text, false); }
+
+void WorksheetUI::setText(const QString &result) {
+  setBold(true);
+  setItalic(false);
+  addParagraphs(inputLine->text(), false);
+  setBold(false);
+  setItalic(true);
+  // Always a paragraph of its own, even after an empty expression.
+  addParagraphs(QStringLiteral("\t") + result, true);
+
+  QScrollBar *bar = verticalScrollBar();
+  const bool atBottom = bar->value() >= bar->maximum();
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  if (atBottom) bar->setValue(bar->maximum());
+
+  inputLine->clear();
+  adjust();
+}
+
+void WorksheetUI::adjust() {
+  const QRect last = paragraphRect(paragraphs() - 1);
+  const QPoint offset(horizontalScrollBar()->value(), verticalScrollBar()->value());
+  inputLine->setGeometry(QRect(last.topLeft() - offset, last.size()));
+}
+
+void WorksheetUI::show() {
+  QTextEdit::show();
+  adjust();
+}
+
+void WorksheetUI::resizeEvent(QResizeEvent *event) {
+  QTextEdit::resizeEvent(event);
+  adjust();
+}
+
+bool WorksheetUI::event(QEvent *event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+      return false;
+    default:
+      return QTextEdit::event(event);
+  }
+}

@@ -1,0 +1,70 @@
+#pragma once
+// WorksheetUI: the history view of the Worksheet tab. Every calculation
+// stands as two paragraphs, the typed expression in bold and a tab with the
+// result in italics, in the colour chosen before (red for an error). An
+// editable line, `inputLine`, lies over the empty last paragraph, where the
+// user types the next calculation.
+//
+// Text is only ever added as plain text: what the user typed is shown as the
+// characters typed, never interpreted as markup.
+//
+// Key events are not handled here: they go on to the parent, which owns the
+// keyboard of every tab.
+
+#include <QColor>
+#include <QTextCharFormat>
+#include <QTextEdit>
+
+class QLineEdit;
+
+class WorksheetUI : public QTextEdit {
+  Q_OBJECT
+
+ public:
+  explicit WorksheetUI(QWidget *parent = nullptr, const char *name = nullptr);
+  ~WorksheetUI() override;
+
+  WorksheetUI(const WorksheetUI &) = delete;
+  WorksheetUI &operator=(const WorksheetUI &) = delete;
+
+  // The format of the text that append and setText add from now on.
+  void setBold(bool on);
+  void setItalic(bool on);
+  void setColor(const QColor &color);
+  bool bold() const;
+  bool italic() const;
+  QColor color() const;
+
+  // The number of paragraphs and the rectangle of one, in contents
+  // coordinates.
+  int paragraphs() const;
+  QRect paragraphRect(int paragraph) const;
+
+  // The line where the next calculation is typed (a child of the viewport).
+  QLineEdit *const inputLine;
+
+ public slots:
+  // Inserts text into the input line at its cursor.
+  virtual void insert(const QString &text);
+  // Moves the typed calculation into the history with its result, and
+  // clears the input line for the next one.
+  virtual void setText(const QString &result);
+  virtual void show();
+  // Adds text as plain text in the current format, one paragraph per line;
+  // the first line fills an empty last paragraph. The view stays at the
+  // bottom when it was there.
+  void append(const QString &text);
+
+ protected slots:
+  // Lays the input line over the last paragraph.
+  void adjust();
+
+ protected:
+  bool event(QEvent *event) override;
+  void resizeEvent(QResizeEvent *event) override;
+
+ private:
+  void addParagraphs(const QString &text, bool newParagraph);
+
+  QTextCharFormat current;
+};
