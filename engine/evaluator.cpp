@@ -320,6 +320,29 @@ bool is_trigonometric(unary_real f)
     return f == builtin_sin || f == builtin_cos || f == builtin_tan;
 }
 
+// The circular functions in degrees and grads. The angle is reduced in its
+// own unit before it becomes radians (sin_in_unit), so whole multiples of a
+// right angle give exact results and large angles keep their digits.
+floating sin_degrees(const floating& a) { return sin_in_unit(a, 180.0); }
+floating cos_degrees(const floating& a) { return cos_in_unit(a, 180.0); }
+floating tan_degrees(const floating& a) { return tan_in_unit(a, 180.0); }
+floating sin_grads(const floating& a) { return sin_in_unit(a, 200.0); }
+floating cos_grads(const floating& a) { return cos_in_unit(a, 200.0); }
+floating tan_grads(const floating& a) { return tan_in_unit(a, 200.0); }
+
+// f, one of the three circular functions, applied to value in the angle
+// unit.
+normed apply_trigonometric(unary_real f, const normed& value, int angle)
+{
+    if (angle == angleDegrees) {
+        return zelk::apply_unary(f == builtin_sin ? sin_degrees : f == builtin_cos ? cos_degrees : tan_degrees,
+                                 value);
+    }
+    if (angle == angleGrads)
+        return zelk::apply_unary(f == builtin_sin ? sin_grads : f == builtin_cos ? cos_grads : tan_grads, value);
+    return zelk::apply_unary(f, to_radians(value, angle));
+}
+
 bool is_inverse_trigonometric(unary_real f)
 {
     return f == builtin_asin || f == builtin_acos || f == builtin_atan;
@@ -398,7 +421,7 @@ NOINLINE void eval_binary_integer(normed& result, const type& node, int angle, b
 NOINLINE void finish_unary_real(normed& result, unary_real f, int angle)
 {
     if (is_trigonometric(f))
-        result = zelk::apply_unary(f, to_radians(result, angle));
+        result = apply_trigonometric(f, result, angle);
     else if (is_inverse_trigonometric(f))
         result = from_radians(zelk::apply_unary(f, result), angle);
     else

@@ -241,6 +241,15 @@ inline floating tanh(const floating& x)
     return fastDouble ? floating(std::tanh(x.x0)) : floating_detail::tanh(x);
 }
 
+// Sine, cosine and tangent of an angle in degrees (halfTurn 180) or grads
+// (halfTurn 200). The angle is reduced by whole and quarter turns in its own
+// unit, exactly, and only the rest goes to radians, so that whole multiples
+// of a right angle give exact results (cos 90 degrees is 0, tan 45 is 1).
+// Fast path: the double function of x0 * pi / halfTurn.
+floating sin_in_unit(const floating& x, double halfTurn);
+floating cos_in_unit(const floating& x, double halfTurn);
+floating tan_in_unit(const floating& x, double halfTurn);
+
 // Out of line: their fast paths are more than one call.
 floating asinh(const floating& x);
 floating acosh(const floating& x);

@@ -397,6 +397,94 @@ floating tan_quad(const floating& a)
     return divide_quad(sn, cs);
 }
 
+namespace {
+
+// An angle in degrees or grads as q quarter turns (q in -2..2) and a rest s
+// with |s| at most an eighth of a turn, both exact. Each part of the angle
+// modulo a whole turn is exact (fmod is), and so is their sum, which has no
+// more bits than the parts; whole turns and quarter turns are small
+// integers, so their removal is exact as well. False for NaN and infinity.
+bool reduce_in_unit(const floating& a, double halfTurn, int& q, floating& s)
+{
+    if (!isfinite(a))
+        return false;
+    const double turn = 2.0 * halfTurn;
+    floating r(std::fmod(a.x0, turn));
+    r = add_quad_double(r, std::fmod(a.x1, turn));
+    r = add_quad_double(r, std::fmod(a.x2, turn));
+    r = add_quad_double(r, std::fmod(a.x3, turn));
+    r = add_quad_double(r, -turn * nint(r.x0 / turn));
+    const double quarter = 0.5 * halfTurn;
+    const double n = nint(r.x0 / quarter);
+    q = static_cast<int>(n);
+    s = add_quad_double(r, -quarter * n);
+    return true;
+}
+
+// The rest in radians, converted as the angle units always were: the product
+// by pi, then the quotient by the half turn.
+floating unit_to_radians(const floating& s, double halfTurn)
+{
+    return divide_quad(multiply_quad(s, floatingPi), floating(halfTurn));
+}
+
+} // namespace
+
+floating sin_in_unit_quad(const floating& a, double halfTurn)
+{
+    int q;
+    floating s;
+    if (!reduce_in_unit(a, halfTurn, q, s))
+        return floatingNaN;
+    if (s.x0 == 0.0) {
+        // A whole number of quarter turns: 0, 1, 0, -1 exactly.
+        return floating(q == 1 ? 1.0 : q == -1 ? -1.0 : 0.0);
+    }
+    const floating t = unit_to_radians(s, halfTurn);
+    switch (q) {
+    case 0: return sin_quad(t);
+    case 1: return cos_quad(t);
+    case -1: return negate_quad(cos_quad(t));
+    default: return negate_quad(sin_quad(t));
+    }
+}
+
+floating cos_in_unit_quad(const floating& a, double halfTurn)
+{
+    int q;
+    floating s;
+    if (!reduce_in_unit(a, halfTurn, q, s))
+        return floatingNaN;
+    if (s.x0 == 0.0)
+        return floating(q == 0 ? 1.0 : q == 1 || q == -1 ? 0.0 : -1.0);
+    const floating t = unit_to_radians(s, halfTurn);
+    switch (q) {
+    case 0: return cos_quad(t);
+    case 1: return negate_quad(sin_quad(t));
+    case -1: return sin_quad(t);
+    default: return negate_quad(cos_quad(t));
+    }
+}
+
+floating tan_in_unit_quad(const floating& a, double halfTurn)
+{
+    int q;
+    floating s;
+    if (!reduce_in_unit(a, halfTurn, q, s))
+        return floatingNaN;
+    const bool odd = q == 1 || q == -1;
+    if (s.x0 == 0.0)
+        return odd ? floatingNaN : floating();  // a pole, or a zero
+    if (std::fabs(s.x0) == 0.25 * halfTurn && s.x1 == 0.0) {
+        // Half a right angle on either side of one: exactly 1 or -1.
+        return floating((s.x0 > 0.0) != odd ? 1.0 : -1.0);
+    }
+    floating sn, cs;
+    sincos_quad(unit_to_radians(s, halfTurn), sn, cs);
+    // tan(a) = tan(s) for q even, -cot(s) for q odd.
+    return odd ? negate_quad(divide_quad(cs, sn)) : divide_quad(sn, cs);
+}
+
 floating atan2_quad(const floating& y, const floating& x)
 {
     if (x.x0 == 0.0) {

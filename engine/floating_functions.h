@@ -35,6 +35,12 @@ floating sin_quad(const floating& a);
 floating cos_quad(const floating& a);
 void sincos_quad(const floating& a, floating& sn, floating& cs);
 floating tan_quad(const floating& a);
+// The same of an angle in degrees (halfTurn 180) or grads (halfTurn 200),
+// reduced exactly by quarter turns in its own unit before the rest goes to
+// radians: whole multiples of a right angle give exact results.
+floating sin_in_unit_quad(const floating& a, double halfTurn);
+floating cos_in_unit_quad(const floating& a, double halfTurn);
+floating tan_in_unit_quad(const floating& a, double halfTurn);
 // The angle of the point (x, y), in (-pi, pi].
 floating atan2_quad(const floating& y, const floating& x);
 floating atan_quad(const floating& a);

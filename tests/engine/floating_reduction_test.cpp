@@ -1,6 +1,7 @@
 // The circular functions of large arguments: the exact reduction against
 // MPFR, its table of 2/pi, and a guard that arguments up to 1000 keep the
-// results of the quad-double 2pi reduction they always had.
+// results of the quad-double 2pi reduction they always had. Then the same
+// functions in degrees and grads, reduced in their own unit.
 #include <gtest/gtest.h>
 
 #include <cfloat>
@@ -206,6 +207,115 @@ TEST(LargeArguments, UpToAThousandUnchanged)
         mix(h, c);
     }
     EXPECT_EQ(h, 0x68e91d924668efd4u);
+}
+
+// Angles in degrees and grads. MPFR reduces modulo the turn exactly too
+// (fmod), then converts at 400 bits.
+floating mpfrInUnit(int (*f)(mpfr_ptr, mpfr_srcptr, mpfr_rnd_t), const floating& a, double halfTurn, Mp& exact)
+{
+    Mp arg(a), turn(400);
+    mpfr_set_d(turn.get(), 2.0 * halfTurn, MPFR_RNDN);
+    mpfr_fmod(arg.get(), arg.get(), turn.get(), MPFR_RNDN);
+    Mp pi(2400);
+    mpfr_const_pi(pi.get(), MPFR_RNDN);
+    mpfr_mul(arg.get(), arg.get(), pi.get(), MPFR_RNDN);
+    mpfr_div_d(arg.get(), arg.get(), halfTurn, MPFR_RNDN);
+    f(exact.get(), arg.get(), MPFR_RNDN);
+    return a;
+}
+
+TEST(AngleUnits, WholeRightAnglesExact)
+{
+    struct Case {
+        const char* name;
+        floating got;
+        double expected;
+    };
+    const floating big = add_quad_double(multiply_quad_double(floating(0x1p200), 180.0), 45.0);  // 45 + 180 k
+    const Case cases[] = {
+        {"sin 180", sin_in_unit_quad(floating(180.0), 180.0), 0.0},
+        {"sin -180", sin_in_unit_quad(floating(-180.0), 180.0), 0.0},
+        {"sin 360", sin_in_unit_quad(floating(360.0), 180.0), 0.0},
+        {"sin 90", sin_in_unit_quad(floating(90.0), 180.0), 1.0},
+        {"sin 270", sin_in_unit_quad(floating(270.0), 180.0), -1.0},
+        {"sin -90", sin_in_unit_quad(floating(-90.0), 180.0), -1.0},
+        {"cos 90", cos_in_unit_quad(floating(90.0), 180.0), 0.0},
+        {"cos 270", cos_in_unit_quad(floating(270.0), 180.0), 0.0},
+        {"cos -90", cos_in_unit_quad(floating(-90.0), 180.0), 0.0},
+        {"cos 180", cos_in_unit_quad(floating(180.0), 180.0), -1.0},
+        {"cos 0", cos_in_unit_quad(floating(0.0), 180.0), 1.0},
+        {"tan 45", tan_in_unit_quad(floating(45.0), 180.0), 1.0},
+        {"tan 225", tan_in_unit_quad(floating(225.0), 180.0), 1.0},
+        {"tan -135", tan_in_unit_quad(floating(-135.0), 180.0), 1.0},
+        {"tan 135", tan_in_unit_quad(floating(135.0), 180.0), -1.0},
+        {"tan -45", tan_in_unit_quad(floating(-45.0), 180.0), -1.0},
+        {"tan 180", tan_in_unit_quad(floating(180.0), 180.0), 0.0},
+        {"tan 45 + 180 * 1e20", tan_in_unit_quad(add_quad_double(floating(180.0 * 1e20), 45.0), 180.0), 1.0},
+        {"tan 45 + 180 * 2^200", tan_in_unit_quad(big, 180.0), 1.0},
+        {"tan -(45 + 180 * 2^200)", tan_in_unit_quad(negate_quad(big), 180.0), -1.0},
+        {"cos 90 + 180 * 2^200", cos_in_unit_quad(add_quad_double(big, 45.0), 180.0), 0.0},
+        {"sin 1e300", sin_in_unit_quad(floating(std::ldexp(1.0, 997) * 180.0), 180.0), 0.0},
+        {"sin 200 grads", sin_in_unit_quad(floating(200.0), 200.0), 0.0},
+        {"cos 100 grads", cos_in_unit_quad(floating(100.0), 200.0), 0.0},
+        {"cos 300 grads", cos_in_unit_quad(floating(300.0), 200.0), 0.0},
+        {"sin 100 grads", sin_in_unit_quad(floating(100.0), 200.0), 1.0},
+        {"tan 50 grads", tan_in_unit_quad(floating(50.0), 200.0), 1.0},
+        {"tan 250 grads", tan_in_unit_quad(floating(250.0), 200.0), 1.0},
+        {"tan 150 grads", tan_in_unit_quad(floating(150.0), 200.0), -1.0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(identical(c.got, floating(c.expected))) << c.name << " = " << show(c.got);
+    }
+    // A pole: no value.
+    EXPECT_TRUE(isnan(tan_in_unit_quad(floating(90.0), 180.0)));
+    EXPECT_TRUE(isnan(tan_in_unit_quad(floating(-300.0), 200.0)));
+    EXPECT_TRUE(isnan(sin_in_unit_quad(floatingInf, 180.0)));
+    EXPECT_TRUE(isnan(cos_in_unit_quad(floatingNaN, 200.0)));
+}
+
+TEST(AngleUnits, AgainstMpfr)
+{
+    struct Range {
+        double lo, hi;
+    };
+    const Range ranges[] = {{1e-3, 360.0}, {360.0, 1e6}, {1e6, 1e300}};
+    std::mt19937_64 rng(90);
+    for (double halfTurn : {180.0, 200.0}) {
+        for (const Range& range : ranges) {
+            double worstSin = -INFINITY, worstCos = -INFINITY, worstTan = -INFINITY;
+            for (int i = 0; i < 100; ++i) {
+                floating a = reference::randomIn(rng, range.lo, range.hi);
+                if (i & 1)
+                    a = negate_quad(a);
+                Mp s(400), c(400), t(400);
+                mpfrInUnit(mpfr_sin, a, halfTurn, s);
+                mpfrInUnit(mpfr_cos, a, halfTurn, c);
+                mpfrInUnit(mpfr_tan, a, halfTurn, t);
+                worstSin = std::max(worstSin, errorLog2(sin_in_unit_quad(a, halfTurn), s, true));
+                worstCos = std::max(worstCos, errorLog2(cos_in_unit_quad(a, halfTurn), c, true));
+                worstTan = std::max(worstTan, errorLog2(tan_in_unit_quad(a, halfTurn), t));
+            }
+            EXPECT_LE(worstSin, -205) << halfTurn << " from " << range.lo;
+            EXPECT_LE(worstCos, -205) << halfTurn << " from " << range.lo;
+            EXPECT_LE(worstTan, -200) << halfTurn << " from " << range.lo;
+        }
+    }
+    // sin(1e22 degrees) no longer depends on the rounding of pi/180.
+    Mp s(400);
+    mpfrInUnit(mpfr_sin, floating(1e22), 180.0, s);
+    EXPECT_LE(errorLog2(sin_in_unit_quad(floating(1e22), 180.0), s), -205);
+}
+
+TEST(AngleUnits, FastPathConvertsAsBefore)
+{
+    fastDouble = true;
+    const floating sn = sin_in_unit(floating(30.0, 1e-20, 0, 0), 180.0);
+    const floating cs = cos_in_unit(floating(1e22), 200.0);
+    const floating tn = tan_in_unit(floating(-60.0), 180.0);
+    fastDouble = false;
+    EXPECT_TRUE(identical(sn, floating(std::sin(30.0 * floatingPi.x0 / 180.0))));
+    EXPECT_TRUE(identical(cs, floating(std::cos(1e22 * floatingPi.x0 / 200.0))));
+    EXPECT_TRUE(identical(tn, floating(std::tan(-60.0 * floatingPi.x0 / 180.0))));
 }
 
 } // namespace

@@ -39,6 +39,16 @@ const Case cases[] = {
     // The reduction by a rounded 2pi left nothing of these.
     {"sin_1e300", "sin(1e300)", "-0.690702616847628347098157322393", 1, 30},
     {"sin_1e300_at_60", "sin(1e300)", "-0.690702616847628347098157322393391172725122955075573964789963", 1, 60},
+    // Degrees and grads are reduced by whole and quarter turns in their own
+    // unit: a whole right angle gives the exact value.
+    {"cos_270_degrees", "cos(270)", "0.", 0, 30},
+    {"sin_180_degrees", "sin(180)", "0.", 0, 30},
+    {"cos_90_degrees", "cos(90)", "0.", 0, 60},
+    {"tan_45_degrees", "tan(45); tan(225); tan(-135)", "1. | 1. | 1.", 0, 60},
+    {"right_angles_of_a_vector", "cos([90, 270, 450]); sin([180, -180, 1:1])", "[0., 0., 0.] | [0., 0., 0.0174524064372835128194189785163]", 0, 30},
+    {"cos_100_grads", "cos(100); sin(200); tan(50)", "0. | 0. | 1.", 2, 30},
+    // 1e22 is 280 modulo 360.
+    {"sin_1e22_degrees", "sin(1e22)", "-0.98480775301220805936674302459", 0, 30},
 };
 INSTANTIATE_TEST_SUITE_P(Functions, ShownDigits, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
