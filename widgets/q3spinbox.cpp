@@ -369,5 +369,8 @@ void Q3SpinBox::resizeEvent(QResizeEvent *event) {
 
 void Q3SpinBox::changeEvent(QEvent *event) {
   if (event->type() == QEvent::StyleChange) controls->arrange();
+  // Enabled again with a parent: the editor, which updateButtons enables
+  // explicitly, must follow.
+  if (event->type() == QEvent::EnabledChange) updateButtons();
   QWidget::changeEvent(event);
 }

@@ -258,6 +258,17 @@ TEST_F(Q3SpinBoxTest, DisablingTheBoxDisablesBothButtonsAndTheEditor) {
   EXPECT_TRUE(downEnabled());
 }
 
+TEST_F(Q3SpinBoxTest, BoxDisabledWithItsParentComesBackWhole) {
+  box->setValue(50);
+  window->setEnabled(false);
+  box->setValue(60);  // updates the buttons while disabled
+  EXPECT_FALSE(upEnabled());
+  window->setEnabled(true);
+  EXPECT_TRUE(edit()->isEnabled());
+  EXPECT_TRUE(upEnabled());
+  EXPECT_TRUE(downEnabled());
+}
+
 TEST_F(Q3SpinBoxTest, WheelStepsOncePerNotchAndAddsUpSmoothScrollFractions) {
   window->show();
   turnWheel(edit(), 120);  // one notch forward

@@ -141,10 +141,11 @@ TEST_F(SpinBoxUITest, KeptSteppingTheStepGrowsAndAPauseOf250msStartsItOver) {
 TEST_F(SpinBoxUITest, EveryStepRestartsThePause) {
   QTimer *timer = pauseTimer();
   box->stepUp();
-  QTest::qWait(150);
+  QTest::qWait(30);
+  const int left = timer->remainingTime();
   ASSERT_TRUE(timer->isActive());
   box->stepUp();
-  EXPECT_GT(timer->remainingTime(), 150);  // restarted, not left to run out
+  EXPECT_GT(timer->remainingTime(), left);  // restarted, not left to run out
 }
 
 TEST_F(SpinBoxUITest, SetValueClampsToTheBoundsAndAlwaysEmits) {
