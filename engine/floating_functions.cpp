@@ -212,12 +212,64 @@ floating npwr(const floating& a, int n)
     return result;
 }
 
+namespace {
+
+// Below this magnitude ln(1 + u), atanh and their relatives are summed as
+// the series of atanh, whose terms fall by 2^-10 or more each; the Newton
+// steps on e^x would leave an absolute error of about 2^-212 there, which
+// is a large relative error of a small result.
+constexpr double nearZeroLimit = 0x1p-5;
+
+// atanh z = z + z^3/3 + z^5/5 + ...: right relative to z, however small.
+[[gnu::flatten]] floating atanh_series(const floating& z)
+{
+    const double threshold = std::fabs(z.x0) * floatingEps;
+    const double pairThreshold = std::fabs(z.x0) * pairTermLimit;
+    const floating x = square_quad(z);
+    floating s = z;
+    floating power = z;
+    floating term;
+    double k = 1.0;
+    do {
+        power = multiply_quad(power, x);
+        k += 2.0;
+        term = divide_quad_double(power, k);
+        s = add_quad(s, term);
+    } while (std::fabs(term.x0) > threshold && std::fabs(term.x0) > pairThreshold);
+    pair_term p{power.x0, power.x1};
+    pair_term t{term.x0, term.x1};
+    while (std::fabs(t.hi) > threshold) {
+        p = pair_times(p, x);
+        k += 2.0;
+        t = pair_divided(p, k);
+        s = add_quad_pair(s, t.hi, t.lo);
+    }
+    return s;
+}
+
+// ln(1 + u) for u > -1, right relative to the result also for small u: as
+// 2 atanh(u / (2 + u)) there, else the logarithm of 1 + u, which is then
+// far enough from 1 for an absolute error to be a relative one.
+floating log1p_quad(const floating& u)
+{
+    if (std::fabs(u.x0) < nearZeroLimit)
+        return scaled(atanh_series(divide_quad(u, add_quad_double(u, 2.0))), 1);
+    return log_quad(add_quad_double(u, 1.0));
+}
+
+} // namespace
+
 floating log_quad(const floating& a)
 {
     if (a.is_one())
         return floating();
     if (a.x0 <= 0.0)
         return floatingNaN;
+
+    // Near 1 through a - 1, which is exact there (the leading parts differ
+    // by less than a factor of two).
+    if (std::fabs(a.x0 - 1.0) < nearZeroLimit)
+        return log1p_quad(add_quad_double(a, -1.0));
 
     // Far from 1, e^-x below would leave the range where all four parts
     // are normal doubles; take the power of two out (log a = log m + k ln 2).
@@ -640,10 +692,17 @@ floating asinh_quad(const floating& a)
     // Odd: work on |a|, where a + sqrt(a^2 + 1) does not cancel.
     floating b = abs_quad(a);
     floating r;
-    if (b.x0 > hugeArgument)
+    if (b.x0 > hugeArgument) {
         r = add_quad(log_quad(b), floatingLn2);
-    else
+    } else if (b.x0 < nearZeroLimit) {
+        // b + sqrt(b^2 + 1) = 1 + u with u = b + b^2 / (1 + sqrt(b^2 + 1)),
+        // formed without the 1 so that a small b keeps its digits.
+        floating b2 = square_quad(b);
+        floating u = add_quad(b, divide_quad(b2, add_quad_double(sqrt_quad(add_quad_double(b2, 1.0)), 1.0)));
+        r = log1p_quad(u);
+    } else {
         r = log_quad(add_quad(b, sqrt_quad(add_quad_double(square_quad(b), 1.0))));
+    }
     return a.x0 < 0.0 ? negate_quad(r) : r;
 }
 
@@ -653,6 +712,12 @@ floating acosh_quad(const floating& a)
         return floatingNaN;
     if (a.x0 > hugeArgument)
         return add_quad(log_quad(a), floatingLn2);
+    if (a.x0 - 1.0 < nearZeroLimit) {
+        // a = 1 + t with t exact: a + sqrt(a^2 - 1) = 1 + t + sqrt(t (t + 2)),
+        // where a^2 - 1 would have cancelled the digits of a small t.
+        floating t = add_quad_double(a, -1.0);
+        return log1p_quad(add_quad(t, sqrt_quad(multiply_quad(t, add_quad_double(t, 2.0)))));
+    }
     return log_quad(add_quad(a, sqrt_quad(add_quad_double(square_quad(a), -1.0))));
 }
 
@@ -661,6 +726,8 @@ floating atanh_quad(const floating& a)
     floating b = abs_quad(a);
     if (b.x0 > 1.0 || (b.x0 == 1.0 && b.x1 >= 0.0))
         return floatingNaN;
+    if (b.x0 < nearZeroLimit)
+        return atanh_series(a);
     floating q = log_quad(divide_quad(add_quad_double(a, 1.0), add_quad_double(negate_quad(a), 1.0)));
     return scaled(q, -1);
 }

@@ -112,9 +112,52 @@ INSTANTIATE_TEST_SUITE_P(
         FunctionCase{"cosh", cosh_quad, mpfr_cosh, 1e-6, 710, true, Measure::relative, -195},
         FunctionCase{"tanh", tanh_quad, mpfr_tanh, 1e-6, 80, true, Measure::relative, -195},
         FunctionCase{"asinh", asinh_quad, mpfr_asinh, 0.1, 1e300, true, Measure::relative, -195},
+        // Next to the zero, relative to the result.
+        FunctionCase{"asinh_small", asinh_quad, mpfr_asinh, 1e-250, 1e-2, true, Measure::relative, -195},
+        FunctionCase{"asinh_around_series_limit", asinh_quad, mpfr_asinh, 1e-2, 0.1, true, Measure::relative, -195},
+        FunctionCase{"atanh_small", atanh_quad, mpfr_atanh, 1e-250, 1e-2, true, Measure::relative, -195},
+        FunctionCase{"atanh_around_series_limit", atanh_quad, mpfr_atanh, 1e-2, 0.05, true, Measure::relative, -195},
         FunctionCase{"acosh", acosh_quad, mpfr_acosh, 1.5, 1e300, false, Measure::relative, -195},
         FunctionCase{"atanh", atanh_quad, mpfr_atanh, 0.05, 0.95, true, Measure::relative, -195}),
     [](const testing::TestParamInfo<FunctionCase>& info) { return std::string(info.param.name); });
+
+// Arguments 1 + d and 1 - d for d from 1e-30 to 1e-2 (and around the end of
+// the series at 2^-5), where the result is about d and must be right
+// relative to it.
+TEST(FunctionAgainstMpfr, NearOneRelativeToTheResult)
+{
+    struct NearOne {
+        const char* name;
+        floating (*f)(const floating&);
+        MpUnary mp;
+        double lo, hi;  // of d
+        bool below;     // also 1 - d
+    };
+    const NearOne cases[] = {
+        {"log", log_quad, mpfr_log, 1e-30, 1e-2, true},
+        {"log around the series limit", log_quad, mpfr_log, 1e-2, 0.1, true},
+        {"log10", log10Mp, mpfr_log10, 1e-30, 1e-2, true},
+        {"acosh", acosh_quad, mpfr_acosh, 1e-30, 1e-2, false},
+        {"acosh around the series limit", acosh_quad, mpfr_acosh, 1e-2, 0.5, false},
+    };
+    for (const NearOne& c : cases) {
+        std::mt19937_64 rng(1);
+        double worst = -INFINITY;
+        floating worstArgument;
+        for (int i = 0; i < 150; ++i) {
+            floating d = reference::randomIn(rng, c.lo, c.hi);
+            floating a = add_quad_double(c.below && (i & 1) ? negate_quad(d) : d, 1.0);
+            Mp arg(a), exact(400);
+            c.mp(exact.get(), arg.get(), MPFR_RNDN);
+            double err = errorLog2(c.f(a), exact);
+            if (err > worst) {
+                worst = err;
+                worstArgument = a;
+            }
+        }
+        EXPECT_LE(worst, -195) << c.name << " worst at " << show(worstArgument);
+    }
+}
 
 TEST(FunctionAgainstMpfr, Atan2InAllQuadrantsAndScales)
 {
@@ -160,6 +203,10 @@ TEST(FunctionAgainstMpfr, MendedCases)
         {"cosh(1)", cosh_quad(floating(1.0)), 1.0, mpfr_cosh, -205},
         {"tanh(1)", tanh_quad(floating(1.0)), 1.0, mpfr_tanh, -205},
         {"sinh(-710)", sinh_quad(floating(-710.0)), -710.0, mpfr_sinh, -195},
+        // Next to their zeros these lost up to 150 bits.
+        {"asinh(1e-17)", asinh_quad(floating(1e-17)), 1e-17, mpfr_asinh, -205},
+        {"atanh(1e-20)", atanh_quad(floating(1e-20)), 1e-20, mpfr_atanh, -205},
+        {"atanh(-1e-20)", atanh_quad(floating(-1e-20)), -1e-20, mpfr_atanh, -205},
     };
     for (const AccuracyCase& c : cases) {
         Mp arg(floating(c.exact)), exact(400);
@@ -167,6 +214,27 @@ TEST(FunctionAgainstMpfr, MendedCases)
         EXPECT_LE(errorLog2(c.value, exact), c.boundLog2) << c.name << " = " << show(c.value);
     }
     EXPECT_TRUE(identical(asinh_quad(floating(-2.5)), negate_quad(asinh_quad(floating(2.5)))));
+
+    // Arguments with lower parts, next to 1.
+    struct Held {
+        const char* name;
+        floating (*f)(const floating&);
+        MpUnary mp;
+        floating a;
+    };
+    floating literal;
+    ASSERT_EQ(floating::read("1.000000000001", literal), 0);
+    const Held held[] = {
+        {"ln(1.000000000001)", log_quad, mpfr_log, literal},
+        {"ln(1 - 2^-100)", log_quad, mpfr_log, floating(1.0, -0x1p-100, 0, 0)},
+        {"acosh(1 + 1e-20)", acosh_quad, mpfr_acosh, add_quad_double(floating(1e-20), 1.0)},
+        {"acosh(1 + 2^-200)", acosh_quad, mpfr_acosh, floating(1.0, 0x1p-200, 0, 0)},
+    };
+    for (const Held& c : held) {
+        Mp arg(c.a), exact(400);
+        c.mp(exact.get(), arg.get(), MPFR_RNDN);
+        EXPECT_LE(errorLog2(c.f(c.a), exact), -205) << c.name << " = " << show(c.f(c.a));
+    }
 
     // atan2 of huge coordinates, whose squares overflow.
     Mp y(floating(1e300)), x(floating(-2e300)), exact(400);

@@ -49,6 +49,12 @@ const Case cases[] = {
     {"cos_100_grads", "cos(100); sin(200); tan(50)", "0. | 0. | 1.", 2, 30},
     // 1e22 is 280 modulo 360.
     {"sin_1e22_degrees", "sin(1e22)", "-0.98480775301220805936674302459", 0, 30},
+    // Next to their zeros the functions are right relative to the result.
+    {"ln_near_1_at_60", "ln(1.000000000001)", "9.99999999999500000000000333333333333083333333333533340414074e-13", 1, 60},
+    {"log_near_1_at_60", "log(1.000000000001)", "4.34294481903034680410177437767606818810307633163099578205304e-13", 1, 60},
+    {"asinh_small_at_60", "asinh(1e-17)", "9.99999999999999999999999999999999983333333333333333333333333e-18", 1, 60},
+    {"atanh_small_at_60", "atanh(1e-20)", "1.00000000000000000000000000000000000000003333333333333333333e-20", 1, 60},
+    {"acosh_near_1_at_60", "acosh(1.00000000000000000001)", "1.4142135623730950488005102129077204993623397864238708184659e-10", 1, 60},
 };
 INSTANTIATE_TEST_SUITE_P(Functions, ShownDigits, ::testing::ValuesIn(cases),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
