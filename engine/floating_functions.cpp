@@ -337,8 +337,9 @@ struct Reduced {
 // leaves an error of about |a| * 2^-214; beyond it the reduction is exact.
 constexpr double exactReductionLimit = 1000.0;
 
-// Reduces a to r - j*pi/2 with r = a mod 2pi, and gives the sine and cosine
-// of the rest below pi/1024. False for NaN and infinite arguments.
+// Reduces a to j*pi/2 + t (j in -2..2, modulo a whole turn) with |t| at
+// most pi/4, and gives the sine and cosine of what t leaves below pi/1024.
+// False for NaN and infinite arguments.
 bool reduce(const floating& a, Reduced& out)
 {
     floating t;
