@@ -661,15 +661,26 @@ zelk::normed eval_node(const zelk::type& node, int angle, bool percent, int dept
     return result;
 }
 
+namespace {
+
+floating degrees_within_turn(const floating& a) { return turn_remainder(a, 180.0); }
+floating grads_within_turn(const floating& a) { return turn_remainder(a, 200.0); }
+
+} // namespace
+
+// Whole turns are taken off exactly before the conversion: multiplied by a
+// rounded pi they would leave an error of the size of the turns' count.
 zelk::normed to_radians(const zelk::normed& value, int angle)
 {
     switch (angle) {
     case angleDegrees:
-        return zelk::value_divide(zelk::value_multiply(value, normed(floatingPi)), normed(180LL));
+        return zelk::value_divide(
+            zelk::value_multiply(zelk::apply_unary(degrees_within_turn, value), normed(floatingPi)), normed(180LL));
     case angleRadians:
         return value;
     case angleGrads:
-        return zelk::value_divide(zelk::value_multiply(value, normed(floatingPi)), normed(200LL));
+        return zelk::value_divide(
+            zelk::value_multiply(zelk::apply_unary(grads_within_turn, value), normed(floatingPi)), normed(200LL));
     default:
         return normed(zelk::internalFault);
     }

@@ -297,6 +297,11 @@ floating tan_in_unit(const floating& x, double halfTurn)
     return tan_in_unit_quad(x, halfTurn);
 }
 
+floating turn_remainder(const floating& x, double halfTurn)
+{
+    return fastDouble ? x : turn_remainder_quad(x, halfTurn);
+}
+
 floating asinh(const floating& x)
 {
     if (fastDouble) {

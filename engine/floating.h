@@ -249,6 +249,9 @@ inline floating tanh(const floating& x)
 floating sin_in_unit(const floating& x, double halfTurn);
 floating cos_in_unit(const floating& x, double halfTurn);
 floating tan_in_unit(const floating& x, double halfTurn);
+// x less its whole turns of 2 halfTurn, exactly, in [-halfTurn, halfTurn],
+// for converting other angles to radians. Fast path: x as it is.
+floating turn_remainder(const floating& x, double halfTurn);
 
 // Out of line: their fast paths are more than one call.
 floating asinh(const floating& x);

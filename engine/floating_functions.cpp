@@ -450,23 +450,27 @@ floating tan_quad(const floating& a)
     return divide_quad(sn, cs);
 }
 
-namespace {
-
-// An angle in degrees or grads as q quarter turns (q in -2..2) and a rest s
-// with |s| at most an eighth of a turn, both exact. Each part of the angle
-// modulo a whole turn is exact (fmod is), and so is their sum, which has no
-// more bits than the parts; whole turns and quarter turns are small
-// integers, so their removal is exact as well. False for NaN and infinity.
-bool reduce_in_unit(const floating& a, double halfTurn, int& q, floating& s)
+floating turn_remainder_quad(const floating& a, double halfTurn)
 {
-    if (!isfinite(a))
-        return false;
     const double turn = 2.0 * halfTurn;
     floating r(std::fmod(a.x0, turn));
     r = add_quad_double(r, std::fmod(a.x1, turn));
     r = add_quad_double(r, std::fmod(a.x2, turn));
     r = add_quad_double(r, std::fmod(a.x3, turn));
-    r = add_quad_double(r, -turn * nint(r.x0 / turn));
+    return add_quad_double(r, -turn * nint(r.x0 / turn));
+}
+
+namespace {
+
+// An angle in degrees or grads as q quarter turns (q in -2..2) and a rest s
+// with |s| at most an eighth of a turn, both exact: quarter turns are small
+// integers, so their removal from the remainder of the turn is exact as
+// well. False for NaN and infinity.
+bool reduce_in_unit(const floating& a, double halfTurn, int& q, floating& s)
+{
+    if (!isfinite(a))
+        return false;
+    const floating r = turn_remainder_quad(a, halfTurn);
     const double quarter = 0.5 * halfTurn;
     const double n = nint(r.x0 / quarter);
     q = static_cast<int>(n);

@@ -35,6 +35,10 @@ floating sin_quad(const floating& a);
 floating cos_quad(const floating& a);
 void sincos_quad(const floating& a, floating& sn, floating& cs);
 floating tan_quad(const floating& a);
+// a modulo a whole turn of 2 halfTurn (360 degrees, 400 grads), exactly, in
+// [-halfTurn, halfTurn]: each part of a modulo the turn is exact (fmod is),
+// and so is their sum, which has no more bits than the parts.
+floating turn_remainder_quad(const floating& a, double halfTurn);
 // The same of an angle in degrees (halfTurn 180) or grads (halfTurn 200),
 // reduced exactly by quarter turns in its own unit before the rest goes to
 // radians: whole multiples of a right angle give exact results.

@@ -306,13 +306,39 @@ TEST(AngleUnits, AgainstMpfr)
     EXPECT_LE(errorLog2(sin_in_unit_quad(floating(1e22), 180.0), s), -205);
 }
 
+TEST(AngleUnits, WholeTurnsOffExactly)
+{
+    std::mt19937_64 rng(360);
+    for (double halfTurn : {180.0, 200.0}) {
+        for (int i = 0; i < 200; ++i) {
+            floating a = reference::randomIn(rng, 1e-3, 1e300);
+            if (i & 1)
+                a = negate_quad(a);
+            const floating r = turn_remainder_quad(a, halfTurn);
+            // MPFR's remainder to the nearest multiple, exact at 2200 bits.
+            Mp exact(a), turn(2200);
+            mpfr_set_d(turn.get(), 2.0 * halfTurn, MPFR_RNDN);
+            mpfr_remainder(exact.get(), exact.get(), turn.get(), MPFR_RNDN);
+            EXPECT_TRUE(std::fabs(r.x0) <= halfTurn) << show(a);
+            if (std::fabs(r.x0) < halfTurn) {  // a half turn either way is the same angle
+                EXPECT_EQ(errorLog2(r, exact), -INFINITY) << show(a) << " gives " << show(r);
+            }
+        }
+    }
+    EXPECT_TRUE(identical(turn_remainder_quad(floating(1e22), 180.0), floating(-80.0)));
+    EXPECT_TRUE(identical(turn_remainder_quad(floating(1e22), 200.0), floating(0.0)));
+    EXPECT_TRUE(isnan(turn_remainder_quad(floatingInf, 180.0)));
+}
+
 TEST(AngleUnits, FastPathConvertsAsBefore)
 {
     fastDouble = true;
     const floating sn = sin_in_unit(floating(30.0, 1e-20, 0, 0), 180.0);
     const floating cs = cos_in_unit(floating(1e22), 200.0);
     const floating tn = tan_in_unit(floating(-60.0), 180.0);
+    const floating whole = turn_remainder(floating(1e22, 1.0, 0, 0), 180.0);
     fastDouble = false;
+    EXPECT_TRUE(identical(whole, floating(1e22, 1.0, 0, 0)));
     EXPECT_TRUE(identical(sn, floating(std::sin(30.0 * floatingPi.x0 / 180.0))));
     EXPECT_TRUE(identical(cs, floating(std::cos(1e22 * floatingPi.x0 / 200.0))));
     EXPECT_TRUE(identical(tn, floating(std::tan(-60.0 * floatingPi.x0 / 180.0))));

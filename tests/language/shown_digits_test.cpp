@@ -46,6 +46,10 @@ const Case cases[] = {
     {"cos_90_degrees", "cos(90)", "0.", 0, 60},
     {"tan_45_degrees", "tan(45); tan(225); tan(-135)", "1. | 1. | 1.", 0, 60},
     {"right_angles_of_a_vector", "cos([90, 270, 450]); sin([180, -180, 1:1])", "[0., 0., 0.] | [0., 0., 0.0174524064372835128194189785163]", 0, 30},
+    // rectangular takes whole turns off its angle before the conversion too.
+    {"rectangular_1e22_degrees", "rectangular([2, 1e22])",
+     "[0.347296355333860697703433253539, -1.96961550602441611873348604918]", 0, 30},
+    {"rectangular_1e22_grads", "rectangular([2, 1e22])", "[2., 0.]", 2, 30},
     // A whole odd right angle is a pole of the tangent: no value.
     {"tan_90_degrees", "tan(90); tan(-270)", "NAN | NAN", 0, 30},
     {"cos_100_grads", "cos(100); sin(200); tan(50)", "0. | 0. | 1.", 2, 30},
