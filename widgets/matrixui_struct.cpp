@@ -1,0 +1,631 @@
+// The grid's shape: row and column counts, insertion, removal and swapping of
+// rows, columns and cells, explicit, fitted, hidden and stretchable sizes,
+// and sorting by a column.
+
+#include "widgets/matrixui.h"
+
+#include "widgets/matrixui_p.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+// Sizes of new sections.
+constexpr int newRowHeight = 20;
+constexpr int newColumnWidth = 100;
+
+// Exchanges two entries of a hidden-size record, so that a hidden row or
+// column stays hidden where it goes.
+void swapHidden(QHash<int, int> &hidden, int a, int b) {
+  const bool ha = hidden.contains(a);
+  const bool hb = hidden.contains(b);
+  if (!ha && !hb) return;
+  const int va = hidden.value(a);
+  const int vb = hidden.value(b);
+  hidden.remove(a);
+  hidden.remove(b);
+  if (ha) hidden.insert(b, va);
+  if (hb) hidden.insert(a, vb);
+}
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Counts
+
+void MatrixUI::setNumRows(int r) { setNumRowsOrCols(r, true); }
+void MatrixUI::setNumCols(int c) { setNumRowsOrCols(c, false); }
+
+void MatrixUI::saveContents(QVector<MatrixItem *> &items, QVector<TableWidget> &widgets) {
+  const int cols = numCols();
+  for (int s = 0; s < cellItems.size(); ++s) {
+    MatrixItem *i = cellItems[s];
+    if (i && cols > 0 && i->row() * cols + i->col() == s) items.append(i);
+  }
+  for (auto it = cellWidgets.cbegin(); it != cellWidgets.cend(); ++it) {
+    if (cols > 0) widgets.append(TableWidget{it.value(), it.key() / cols, it.key() % cols});
+  }
+}
+
+void MatrixUI::restoreContents(const QVector<MatrixItem *> &items,
+                               const QVector<TableWidget> &widgets) {
+  const int rows = numRows();
+  const int cols = numCols();
+  for (MatrixItem *i : items) {
+    if (i->row() < rows && i->col() < cols) {
+      const int bottom = std::min(rows, i->row() + i->rowSpan());
+      const int right = std::min(cols, i->col() + i->colSpan());
+      for (int r = i->row(); r < bottom; ++r)
+        for (int c = i->col(); c < right; ++c) cellItems[r * cols + c] = i;
+    } else {
+      i->owner = nullptr;
+      delete i;
+    }
+  }
+  for (const TableWidget &w : widgets) {
+    if (w.row < rows && w.col < cols) {
+      cellWidgets.insert(w.row * cols + w.col, w.wid);
+    } else {
+      w.wid->removeEventFilter(this);
+      delete w.wid;
+    }
+  }
+}
+
+void MatrixUI::setNumRowsOrCols(int n, bool rows) {
+  if (n < 0) return;
+  MatrixHeader *h = rows ? rowHeader : columnHeader;
+  QHash<int, int> &hidden = rows ? d->hiddenRowSizes : d->hiddenColSizes;
+  const int old = h->count();
+  if (n < old) {
+    for (auto it = hidden.begin(); it != hidden.end();) {
+      if (it.key() >= n)
+        it = hidden.erase(it);
+      else
+        ++it;
+    }
+  }
+  cachedSizeHint = QSize();
+  if (isEditing()) endEdit(editingRow, editingCol, false, editMode != Editing);
+
+  const int cols = numCols();
+  // Row-major slots keep their indexes when only the row count changes, so
+  // the cells need not be collected and put back one by one: appending rows
+  // one at a time stays cheap however long the grid is.
+  const bool keepSlots = rows && cols > 0;
+  QVector<MatrixItem *> savedItems;
+  QVector<TableWidget> savedWidgets;
+  if (keepSlots) {
+    if (n < old) {
+      const int cut = n * cols;
+      // An item is deleted once, at its origin: the first of its slots.
+      QVector<MatrixItem *> dropped;
+      for (int s = cut; s < cellItems.size(); ++s) {
+        MatrixItem *i = cellItems[s];
+        if (!i) continue;
+        if (i->row() * cols + i->col() == s) dropped.append(i);
+        cellItems[s] = nullptr;
+      }
+      for (MatrixItem *i : qAsConst(dropped)) {
+        i->owner = nullptr;
+        delete i;
+      }
+      for (auto it = cellWidgets.begin(); it != cellWidgets.end();) {
+        if (it.key() >= cut) {
+          it.value()->removeEventFilter(this);
+          delete it.value();
+          it = cellWidgets.erase(it);
+        } else {
+          ++it;
+        }
+      }
+    }
+  } else {
+    saveContents(savedItems, savedWidgets);
+  }
+
+  const bool upd = h->updatesEnabled();
+  if (upd) h->setUpdatesEnabled(false);
+  if (n > old) {
+    clearSelection(false);
+    h->addSections(n - old, rows ? newRowHeight : newColumnWidth);
+  } else if (n < old) {
+    clearSelection(false);
+    h->removeSections(old - n);
+  }
+  if (keepSlots) {
+    cellItems.resize(numRows() * numCols());
+  } else {
+    cellItems.fill(nullptr);
+    cellItems.resize(numRows() * numCols());
+    cellWidgets.clear();
+  }
+  h->updateStretchCount();
+
+  if (rows) {
+    // Room for the row numbers. The row buttons stay where they are: a
+    // long grid needs them as much as a short one.
+    const int w = fontMetrics().horizontalAdvance(QString::number(n) + QLatin1Char('W'));
+    const bool rtl = layoutDirection() == Qt::RightToLeft;
+    const int m = rtl ? rightMargin() : leftMargin();
+    if (m > 0 && m < w) {
+      if (rtl)
+        setMargins(leftMargin(), topMargin(), w, bottomMargin());
+      else
+        setMargins(w, topMargin(), rightMargin(), bottomMargin());
+    }
+  }
+
+  if (!keepSlots) restoreContents(savedItems, savedWidgets);
+
+  finishContentsResize(n < old);
+  updateGeometries();
+  updateContents();
+  if (isRowSelection()) {
+    const int r = curRow;
+    curRow = -1;
+    setCurrentCell(r, curCol);
+  }
+
+  if (upd) h->setUpdatesEnabled(true);
+  h->update();
+  h->refreshCache();
+
+  if (rows) {
+    if (curRow >= numRows()) {
+      curRow = numRows() - 1;
+      if (curRow < 0)
+        curCol = -1;
+      else
+        updateCell(curRow, curCol);
+    }
+  } else if (curCol >= numCols()) {
+    curCol = numCols() - 1;
+    if (curCol < 0)
+      curRow = -1;
+    else
+      updateCell(curRow, curCol);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Inserting and removing
+
+void MatrixUI::insertRows(int row, int count) {
+  if (row == -1 && curRow < 0)
+    row = 0;
+  else if (row < 0)
+    return;
+  if (count <= 0) return;
+  if (curRow >= row && curRow < row + count) curRow = row + count;
+  if (row - 1 >= numRows()) return;
+
+  const bool updGrid = updatesEnabled();
+  const bool updHeader = rowHeader->updatesEnabled();
+  if (updGrid) setUpdatesEnabled(false);
+  if (updHeader) rowHeader->setUpdatesEnabled(false);
+  const int oldLeft = leftMargin();
+
+  setNumRows(numRows() + count);
+  for (int i = numRows() - count - 1; i >= row; --i) rowHeader->swapSections(i, i + count);
+
+  if (updHeader) rowHeader->setUpdatesEnabled(true);
+  if (updGrid) setUpdatesEnabled(true);
+
+  const int cr = std::max(0, curRow);
+  const int cc = std::max(0, curCol);
+  if (curRow > row) curRow -= count;
+  setCurrentCell(cr, cc, true, false);
+
+  const int from = (leftMargin() != oldLeft || d->anyRowSpan) ? 0 : rowPos(row);
+  rowHeader->update(QRect(0, from - rowHeader->offset(), rowHeader->width(), rowHeader->height()));
+  updateContents(contentsX(), rowPos(row), visibleWidth(), contentsHeight());
+}
+
+void MatrixUI::insertColumns(int col, int count) {
+  if (col == -1 && curCol < 0)
+    col = 0;
+  else if (col < 0)
+    return;
+  if (count <= 0) return;
+  if (curCol >= col && curCol < col + count) curCol = col + count;
+  if (col - 1 >= numCols()) return;
+
+  const bool updGrid = updatesEnabled();
+  const bool updHeader = columnHeader->updatesEnabled();
+  if (updGrid) setUpdatesEnabled(false);
+  if (updHeader) columnHeader->setUpdatesEnabled(false);
+
+  setNumCols(numCols() + count);
+  for (int i = numCols() - count - 1; i >= col; --i) columnHeader->swapSections(i, i + count);
+
+  if (updHeader) columnHeader->setUpdatesEnabled(true);
+  if (updGrid) setUpdatesEnabled(true);
+
+  const int cr = std::max(0, curRow);
+  const int cc = std::max(0, curCol);
+  if (curCol > col) curCol -= count;
+  setCurrentCell(cr, cc, true, false);
+
+  const int from = d->anyColSpan ? 0 : columnPos(col);
+  columnHeader->update(
+      QRect(from - columnHeader->offset(), 0, columnHeader->width(), columnHeader->height()));
+  updateContents(columnPos(col), contentsY(), contentsWidth(), visibleHeight());
+}
+
+void MatrixUI::removeRow(int row) {
+  if (row < 0 || row >= numRows()) return;
+  if (row < numRows() - 1) {
+    d->hiddenRowSizes.remove(row);
+    for (int i = row; i < numRows() - 1; ++i) rowHeader->swapSections(i, i + 1);
+  }
+  setNumRows(numRows() - 1);
+}
+
+namespace {
+// The indexes inside [0, n), ascending, each once.
+QVector<int> cleanIndexes(QVector<int> v, int n) {
+  v.erase(std::remove_if(v.begin(), v.end(), [n](int i) { return i < 0 || i >= n; }), v.end());
+  std::sort(v.begin(), v.end());
+  v.erase(std::unique(v.begin(), v.end()), v.end());
+  return v;
+}
+}  // namespace
+
+void MatrixUI::removeRows(const QVector<int> &rowList) {
+  const QVector<int> rows = cleanIndexes(rowList, numRows());
+  if (rows.isEmpty()) return;
+  const int k = rows.size();
+  for (int i = 0; i < k; ++i) d->hiddenRowSizes.remove(rows[i]);
+  // Move the rows between the removed ones up past them, then the rows
+  // after the last one; the removed rows end up at the bottom.
+  for (int i = 0; i < k - 1; ++i)
+    for (int j = rows[i] - i; j < rows[i + 1] - i - 1; ++j) rowHeader->swapSections(j, j + i + 1);
+  for (int j = rows[k - 1] - (k - 1); j < numRows() - k; ++j) rowHeader->swapSections(j, j + k);
+  setNumRows(numRows() - k);
+}
+
+void MatrixUI::removeColumn(int col) {
+  if (col < 0 || col >= numCols()) return;
+  if (col < numCols() - 1) {
+    d->hiddenColSizes.remove(col);
+    for (int i = col; i < numCols() - 1; ++i) columnHeader->swapSections(i, i + 1);
+  }
+  setNumCols(numCols() - 1);
+}
+
+void MatrixUI::removeColumns(const QVector<int> &colList) {
+  const QVector<int> cols = cleanIndexes(colList, numCols());
+  if (cols.isEmpty()) return;
+  const int k = cols.size();
+  for (int i = 0; i < k; ++i) d->hiddenColSizes.remove(cols[i]);
+  for (int i = 0; i < k - 1; ++i)
+    for (int j = cols[i] - i; j < cols[i + 1] - i - 1; ++j)
+      columnHeader->swapSections(j, j + i + 1);
+  for (int j = cols[k - 1] - (k - 1); j < numCols() - k; ++j)
+    columnHeader->swapSections(j, j + k);
+  setNumCols(numCols() - k);
+}
+
+// ---------------------------------------------------------------------------
+// Swapping
+
+void MatrixUI::swapRows(int row1, int row2, bool swapHeader) {
+  if (row1 < 0 || row2 < 0 || row1 >= numRows() || row2 >= numRows() || row1 == row2) return;
+  if (swapHeader) rowHeader->swapSections(row1, row2, false);
+  ensureSlots();
+  swapHidden(d->hiddenRowSizes, row1, row2);
+  for (int c = 0; c < numCols(); ++c) {
+    const int s1 = slotOf(row1, c);
+    const int s2 = slotOf(row2, c);
+    MatrixItem *i1 = cellItems[s1];
+    MatrixItem *i2 = cellItems[s2];
+    cellItems[s1] = i2;
+    cellItems[s2] = i1;
+    if (i1) i1->setRow(row2);
+    if (i2) i2->setRow(row1);
+    if (!cellWidgets.isEmpty()) {
+      QWidget *w1 = cellWidgets.take(s1);
+      QWidget *w2 = cellWidgets.take(s2);
+      if (w1) cellWidgets.insert(s2, w1);
+      if (w2) cellWidgets.insert(s1, w2);
+    }
+  }
+  updateRowWidgets(row1);
+  updateRowWidgets(row2);
+  if (curRow == row1)
+    curRow = row2;
+  else if (curRow == row2)
+    curRow = row1;
+  if (editingRow == row1)
+    editingRow = row2;
+  else if (editingRow == row2)
+    editingRow = row1;
+}
+
+void MatrixUI::swapColumns(int col1, int col2, bool swapHeader) {
+  if (col1 < 0 || col2 < 0 || col1 >= numCols() || col2 >= numCols() || col1 == col2) return;
+  if (swapHeader) columnHeader->swapSections(col1, col2, false);
+  ensureSlots();
+  swapHidden(d->hiddenColSizes, col1, col2);
+  for (int r = 0; r < numRows(); ++r) {
+    const int s1 = slotOf(r, col1);
+    const int s2 = slotOf(r, col2);
+    MatrixItem *i1 = cellItems[s1];
+    MatrixItem *i2 = cellItems[s2];
+    cellItems[s1] = i2;
+    cellItems[s2] = i1;
+    if (i1) i1->setCol(col2);
+    if (i2) i2->setCol(col1);
+    if (!cellWidgets.isEmpty()) {
+      QWidget *w1 = cellWidgets.take(s1);
+      QWidget *w2 = cellWidgets.take(s2);
+      if (w1) cellWidgets.insert(s2, w1);
+      if (w2) cellWidgets.insert(s1, w2);
+    }
+  }
+  if (curCol == col1)
+    curCol = col2;
+  else if (curCol == col2)
+    curCol = col1;
+  if (editingCol == col1)
+    editingCol = col2;
+  else if (editingCol == col2)
+    editingCol = col1;
+  columnWidthChanged(col1);
+  columnWidthChanged(col2);
+}
+
+void MatrixUI::swapCells(int row1, int col1, int row2, int col2) {
+  if (!inGrid(row1, col1) || !inGrid(row2, col2)) return;
+  ensureSlots();
+  const int s1 = slotOf(row1, col1);
+  const int s2 = slotOf(row2, col2);
+  MatrixItem *i1 = cellItems[s1];
+  MatrixItem *i2 = cellItems[s2];
+  cellItems[s1] = i2;
+  cellItems[s2] = i1;
+  if (i1) {
+    i1->setRow(row2);
+    i1->setCol(col2);
+  }
+  if (i2) {
+    i2->setRow(row1);
+    i2->setCol(col1);
+  }
+  if (!cellWidgets.isEmpty()) {
+    QWidget *w1 = cellWidgets.take(s1);
+    QWidget *w2 = cellWidgets.take(s2);
+    if (w1) cellWidgets.insert(s2, w1);
+    if (w2) cellWidgets.insert(s1, w2);
+    updateRowWidgets(row1);
+    updateRowWidgets(row2);
+    updateColWidgets(col1);
+    updateColWidgets(col2);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Explicit and fitted sizes
+
+void MatrixUI::setColumnWidth(int col, int w) {
+  if (col < 0 || col >= numCols()) return;
+  if (d->hiddenColSizes.contains(col)) {
+    d->hiddenColSizes.insert(col, w);
+    return;
+  }
+  columnHeader->resizeSection(col, w);
+  columnWidthChanged(col);
+}
+
+void MatrixUI::setRowHeight(int row, int h) {
+  if (row < 0 || row >= numRows()) return;
+  if (d->hiddenRowSizes.contains(row)) {
+    d->hiddenRowSizes.insert(row, h);
+    return;
+  }
+  rowHeader->resizeSection(row, h);
+  rowHeightChanged(row);
+}
+
+void MatrixUI::columnWidthChanged(int col) {
+  const int p = d->anyColSpan ? contentsX() : columnPos(col);
+  updateContents(p, contentsY(), contentsWidth(), visibleHeight());
+  finishContentsResize(false);
+  if (!cellWidgets.isEmpty()) {
+    int last = isVisible() ? d->lastVisibleCol : numCols() - 1;
+    if (last < 0) last = numCols() - 1;
+    for (int c = col; c <= last && c < numCols(); ++c) updateColWidgets(c);
+  }
+  d->geometryTimer->start(0);
+}
+
+void MatrixUI::rowHeightChanged(int row) {
+  const int p = d->anyRowSpan ? contentsY() : rowPos(row);
+  updateContents(contentsX(), p, visibleWidth(), contentsHeight());
+  finishContentsResize(false);
+  d->lastVisibleRow = rowAt(contentsY() + visibleHeight());
+  if (d->lastVisibleRow < 0) d->lastVisibleRow = numRows() - 1;
+  if (!cellWidgets.isEmpty()) {
+    const int last = isVisible() ? d->lastVisibleRow : numRows() - 1;
+    for (int r = row; r <= last && r < numRows(); ++r) updateRowWidgets(r);
+  }
+  d->geometryTimer->start(0);
+}
+
+void MatrixUI::adjustColumn(int col) {
+  if (col < 0 || col >= numCols()) return;
+  QFont f = font();
+  if (col == curCol) f.setBold(true);
+  int w = columnHeader->sectionSizeHint(col, f).width();
+  w = std::max(w, 20);
+  for (int r = 0; r < numRows(); ++r) {
+    if (MatrixItem *itm = item(r, col)) {
+      int iw = itm->sizeHint().width();
+      if (itm->colSpan() > 1) iw /= itm->colSpan();
+      w = std::max(w, iw);
+    } else if (QWidget *cw = cellWidget(r, col)) {
+      w = std::max(w, cw->sizeHint().width());
+    }
+  }
+  w = std::max(w, QApplication::globalStrut().width());
+  setColumnWidth(col, w);
+}
+
+void MatrixUI::adjustRow(int row) {
+  if (row < 0 || row >= numRows()) return;
+  int h = rowHeader->sectionSizeHint(row, rowHeader->font()).height();
+  h = std::max(h, 20);
+  for (int c = 0; c < numCols(); ++c) {
+    if (MatrixItem *itm = item(row, c)) {
+      int ih = itm->sizeHint().height();
+      if (itm->rowSpan() > 1) ih /= itm->rowSpan();
+      h = std::max(h, ih);
+    } else if (QWidget *cw = cellWidget(row, c)) {
+      h = std::max(h, cw->sizeHint().height());
+    }
+  }
+  h = std::max(h, QApplication::globalStrut().height());
+  setRowHeight(row, h);
+}
+
+// ---------------------------------------------------------------------------
+// Hiding and stretching
+
+bool MatrixUI::isRowHidden(int row) const { return d->hiddenRowSizes.contains(row); }
+bool MatrixUI::isColumnHidden(int col) const { return d->hiddenColSizes.contains(col); }
+bool MatrixUI::isRowStretchable(int row) const { return rowHeader->isSectionStretchable(row); }
+bool MatrixUI::isColumnStretchable(int col) const {
+  return columnHeader->isSectionStretchable(col);
+}
+
+void MatrixUI::hideRow(int row) {
+  if (row < 0 || row >= numRows() || d->hiddenRowSizes.contains(row)) return;
+  d->hiddenRowSizes.insert(row, rowHeight(row));
+  rowHeader->resizeSection(row, 0);
+  rowHeader->setResizeEnabled(false, row);
+  rowHeader->updateStretchCount();
+  rowHeightChanged(row);
+  if (curRow != row) return;
+  const int step = row == numRows() - 1 ? -1 : 1;
+  int r = row;
+  while (r >= 0 && r < numRows() && isRowHidden(r)) r += step;
+  if (r < 0 || r >= numRows()) r = row;
+  if (numRows() > 0) {
+    if (r != curRow)
+      setCurrentCell(r, curCol);
+    else
+      updateCell(curRow, curCol);
+  }
+}
+
+void MatrixUI::hideColumn(int col) {
+  if (numCols() == 0 || col < 0 || col >= numCols() || d->hiddenColSizes.contains(col)) return;
+  d->hiddenColSizes.insert(col, columnWidth(col));
+  columnHeader->resizeSection(col, 0);
+  columnHeader->setResizeEnabled(false, col);
+  columnHeader->updateStretchCount();
+  columnWidthChanged(col);
+  if (curCol != col) return;
+  const int step = col == numCols() - 1 ? -1 : 1;
+  int c = col;
+  while (c >= 0 && c < numCols() && isColumnHidden(c)) c += step;
+  if (c < 0 || c >= numCols()) c = col;
+  if (c != curCol)
+    setCurrentCell(curRow, c);
+  else
+    updateCell(curRow, curCol);
+}
+
+void MatrixUI::showRow(int row) {
+  if (row < 0 || row >= numRows()) return;
+  if (d->hiddenRowSizes.contains(row)) {
+    const int h = d->hiddenRowSizes.take(row);
+    rowHeader->updateStretchCount();
+    setRowHeight(row, h);
+  } else if (rowHeight(row) == 0) {
+    setRowHeight(row, 20);
+  }
+  rowHeader->setResizeEnabled(true, row);
+}
+
+void MatrixUI::showColumn(int col) {
+  if (col < 0 || col >= numCols()) return;
+  if (d->hiddenColSizes.contains(col)) {
+    const int w = d->hiddenColSizes.take(col);
+    columnHeader->updateStretchCount();
+    setColumnWidth(col, w);
+  } else if (columnWidth(col) == 0) {
+    setColumnWidth(col, 20);
+  }
+  columnHeader->setResizeEnabled(true, col);
+}
+
+void MatrixUI::setColumnStretchable(int col, bool stretch) {
+  columnHeader->setSectionStretchable(col, stretch);
+}
+
+void MatrixUI::setRowStretchable(int row, bool stretch) {
+  rowHeader->setSectionStretchable(row, stretch);
+}
+
+// ---------------------------------------------------------------------------
+// Sorting
+
+void MatrixUI::sortColumn(int col, bool ascending, bool wholeRows) {
+  if (col < 0 || col >= numCols()) return;
+  QVector<MatrixItem *> items;
+  for (int r = 0; r < numRows(); ++r)
+    if (MatrixItem *i = item(r, col)) items.append(i);
+  if (items.isEmpty()) return;
+  std::sort(items.begin(), items.end(), [](const MatrixItem *a, const MatrixItem *b) {
+    return QString::localeAwareCompare(a->key(), b->key()) < 0;
+  });
+  const bool upd = updatesEnabled();
+  if (upd) setUpdatesEnabled(false);
+  const int n = items.size();
+  for (int i = 0; i < n; ++i) {
+    const int target = ascending ? i : n - 1 - i;
+    MatrixItem *it = items[i];
+    if (it->row() == target) continue;
+    if (wholeRows)
+      swapRows(it->row(), target);
+    else
+      swapCells(it->row(), col, target, col);
+  }
+  if (upd) setUpdatesEnabled(true);
+  columnHeader->setSortIndicator(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  if (wholeRows)
+    updateContents();
+  else
+    updateContents(columnPos(col), contentsY(), columnWidth(col), visibleHeight());
+}
+
+void MatrixUI::columnClicked(int col) {
+  if (!sorting_) return;
+  if (col == sortedColumn) {
+    sortAscending = !sortAscending;
+  } else {
+    sortedColumn = col;
+    sortAscending = true;
+  }
+  sortColumn(sortedColumn, sortAscending, false);
+}
+
+void MatrixUI::setSorting(bool b) {
+  sorting_ = b;
+  columnHeader->setSortIndicator(b ? sortedColumn : -1, Qt::AscendingOrder);
+}
+
+void MatrixUI::columnIndexChanged(int, int fromIndex, int toIndex) {
+  if (sorting_ && sortedColumn == fromIndex) {
+    sortedColumn = toIndex;
+    columnHeader->setSortIndicator(toIndex, columnHeader->sortIndicatorOrder());
+  }
+  updateContents();
+}
+
+void MatrixUI::rowIndexChanged(int, int, int) { updateContents(); }
