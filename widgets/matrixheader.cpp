@@ -441,6 +441,7 @@ void MatrixHeader::indexChanged(int, int oldIdx, int newIdx) {
 void MatrixHeader::setSectionStretchable(int s, bool b) {
   if (s < 0 || s >= stretchFlags.size() || stretchFlags[s] == b) return;
   stretchFlags[s] = b;
+  if (b) anyStretchFlag = true;
   updateStretchCount();
 }
 
@@ -450,6 +451,9 @@ bool MatrixHeader::isSectionStretchable(int s) const {
 
 void MatrixHeader::updateStretchCount() {
   numStretches = 0;
+  // Counted on every change of the grid's shape: most grids have no
+  // stretchable section at all, and a long one must not pay per row.
+  if (!anyStretchFlag) return;
   for (int i = 0; i < stretchFlags.size(); ++i)
     if (stretchFlags[i] && !isSectionHidden(i)) ++numStretches;
 }

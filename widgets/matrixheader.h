@@ -98,6 +98,7 @@ class MatrixHeader : public HeaderBar {
   int lastResizedSection = -1;
   bool pressedOnHandle = false;
   int numStretches = 0;
+  bool anyStretchFlag = false;
   QTimer *stretchLayoutTimer;
   QTimer *widgetLayoutTimer;
 };

@@ -1,0 +1,158 @@
+// The grid's headers: selecting rows and columns by press and drag in each
+// selection mode, section states, fitting on a double click, labels that
+// widen the margin, and stretchable sections.
+
+#include "tests/widgets/grid_fixture.h"
+#include "tests/widgets/mouse.h"
+#include "tests/widgets/qt_print.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+class HeaderTest : public GridTest {
+ protected:
+  MatrixHeader *rows() { return grid.verticalHeader(); }
+  MatrixHeader *cols() { return grid.horizontalHeader(); }
+  QPoint rowPoint(int row) { return rows()->sectionRect(row).center(); }
+  QPoint colPoint(int col) { return cols()->sectionRect(col).center(); }
+  bool guideLineShown() {
+    for (QWidget *w : grid.viewport()->findChildren<QWidget *>("qt_line1"))
+      if (w->isVisible()) return true;
+    return false;
+  }
+  bool full(const MatrixSelection &s, int top, int left, int bottom, int right) {
+    return s.isActive() && s.top() == top && s.left() == left && s.bottom() == bottom &&
+           s.right() == right;
+  }
+};
+
+TEST_F(HeaderTest, SingleRowPressMakesTheRowCurrentAndDragMovesIt) {
+  grid.setSelectionMode(MatrixUI::SingleRow);
+  grid.setCurrentCell(0, 2);
+  QSignalSpy current(&grid, &MatrixUI::currentChanged);
+  testmouse::press(rows(), rowPoint(3));
+  EXPECT_EQ(grid.currentRow(), 3);
+  EXPECT_EQ(grid.currentColumn(), 2);
+  ASSERT_EQ(grid.numSelections(), 1);
+  EXPECT_TRUE(full(grid.selection(0), 3, 0, 3, 2));
+  testmouse::drag(rows(), rowPoint(4));
+  testmouse::release(rows(), rowPoint(4));
+  ASSERT_EQ(grid.numSelections(), 1);
+  EXPECT_TRUE(full(grid.selection(0), 4, 0, 4, 2));
+  EXPECT_EQ(current.count(), 2);
+}
+
+TEST_F(HeaderTest, RowModesIgnoreTheColumnHeader) {
+  grid.setSelectionMode(MatrixUI::MultiRow);
+  grid.setCurrentCell(1, 1);
+  const int before = grid.numSelections();
+  testmouse::press(cols(), colPoint(2));
+  testmouse::release(cols(), colPoint(2));
+  EXPECT_EQ(grid.numSelections(), before);
+  EXPECT_EQ(grid.currentColumn(), 1);
+  EXPECT_EQ(cols()->sectionState(1), MatrixHeader::Normal);
+}
+
+TEST_F(HeaderTest, MultiModeDragSelectsColumns) {
+  grid.setNumCols(6);
+  grid.resize(700, 300);
+  QSignalSpy changed(&grid, &MatrixUI::selectionChanged);
+  QSignalSpy current(&grid, &MatrixUI::currentChanged);
+  testmouse::press(cols(), colPoint(2));
+  EXPECT_EQ(changed.count(), 1);
+  testmouse::drag(cols(), colPoint(3));
+  testmouse::drag(cols(), colPoint(4));
+  testmouse::release(cols(), colPoint(4));
+  EXPECT_EQ(changed.count(), 3);
+  ASSERT_EQ(grid.numSelections(), 1);
+  EXPECT_TRUE(full(grid.selection(0), 0, 2, 4, 4));
+  for (int c = 0; c < 6; ++c)
+    EXPECT_EQ(cols()->sectionState(c),
+              c >= 2 && c <= 4 ? MatrixHeader::Selected : MatrixHeader::Normal)
+        << "column " << c;
+  EXPECT_EQ(grid.currentRow(), 0);
+  EXPECT_EQ(grid.currentColumn(), 2);
+  ASSERT_GE(current.count(), 1);
+  EXPECT_EQ(current[0], (QList<QVariant>{0, 2}));
+  // A row touched by the selection is bold, not selected.
+  EXPECT_EQ(rows()->sectionState(1), MatrixHeader::Bold);
+
+  // Shift continues the header selection; Control adds one.
+  testmouse::press(cols(), colPoint(0), Qt::ShiftModifier);
+  testmouse::release(cols(), colPoint(0), Qt::ShiftModifier);
+  EXPECT_TRUE(full(grid.selection(0), 0, 0, 4, 2));
+  testmouse::press(cols(), colPoint(5), Qt::ControlModifier);
+  testmouse::release(cols(), colPoint(5), Qt::ControlModifier);
+  EXPECT_EQ(grid.numSelections(), 2);
+}
+
+TEST_F(HeaderTest, DoubleClickOnTheLastEdgeFitsTheLastColumn) {
+  const QString wide = "a text wider than a hundred pixels";
+  grid.setText(2, 2, wide);
+  const int edge = grid.columnPos(2) + grid.columnWidth(2) - cols()->offset();
+  testmouse::doubleClick(cols(), QPoint(edge + 1, 5));
+  EXPECT_EQ(grid.columnWidth(2), grid.fontMetrics().horizontalAdvance(wide) + 9);
+  // On a section's middle it fits nothing.
+  const int before = grid.columnWidth(0);
+  testmouse::doubleClick(cols(), colPoint(0));
+  EXPECT_EQ(grid.columnWidth(0), before);
+}
+
+TEST_F(HeaderTest, DraggingAnEdgeResizesOnRelease) {
+  QSignalSpy moved(&grid, &MatrixUI::currentChanged);
+  const int edge = 100 - cols()->offset();
+  testmouse::press(cols(), QPoint(edge, 5));
+  testmouse::drag(cols(), QPoint(edge + 30, 5));
+  // While the button is down the cells keep their layout.
+  EXPECT_EQ(grid.columnPos(1), 100);
+  EXPECT_TRUE(guideLineShown());
+  testmouse::release(cols(), QPoint(edge + 30, 5));
+  EXPECT_EQ(grid.columnWidth(0), 130);
+  EXPECT_EQ(grid.columnPos(1), 130);
+  EXPECT_FALSE(guideLineShown());
+  EXPECT_EQ(moved.count(), 0);
+}
+
+TEST_F(HeaderTest, LabelsWidenANonZeroMargin) {
+  grid.setRowLabels({"a rather long row label"});
+  EXPECT_EQ(grid.leftMargin(), rows()->sizeHint().width());
+  EXPECT_GT(grid.leftMargin(), 30);
+
+  MatrixUI flat;
+  flat.setNumRows(2);
+  flat.setNumCols(1);
+  flat.setLeftMargin(0);
+  flat.setRowLabels({"a rather long row label"});
+  EXPECT_EQ(flat.leftMargin(), 0);
+  EXPECT_EQ(flat.verticalHeader()->label(1), "2");
+}
+
+TEST_F(HeaderTest, StretchableColumnsShareTheFreeWidth) {
+  grid.setColumnStretchable(1, true);
+  grid.setColumnStretchable(2, true);
+  cols()->updateStretches();
+  const int len = cols()->width();
+  const int share = (len - 300 + 200) / 2;
+  EXPECT_EQ(grid.columnWidth(0), 100);
+  EXPECT_EQ(grid.columnWidth(1), std::max(20, share));
+  EXPECT_EQ(grid.columnPos(2) + grid.columnWidth(2), len);
+
+  // Too little room: none below 20 pixels.
+  grid.setColumnWidth(0, len);
+  cols()->updateStretches();
+  EXPECT_EQ(grid.columnWidth(1), 20);
+  EXPECT_EQ(grid.columnWidth(2), 20);
+}
+
+TEST_F(HeaderTest, ClearingSelectionsLeavesTheCurrentSectionsBold) {
+  grid.setCurrentCell(2, 1);
+  grid.selectRow(0);
+  EXPECT_EQ(rows()->sectionState(0), MatrixHeader::Selected);
+  grid.clearSelection();
+  EXPECT_EQ(rows()->sectionState(0), MatrixHeader::Normal);
+  EXPECT_EQ(rows()->sectionState(2), MatrixHeader::Bold);
+  EXPECT_EQ(cols()->sectionState(1), MatrixHeader::Bold);
+}
+
+}  // namespace

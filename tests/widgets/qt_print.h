@@ -1,0 +1,18 @@
+#pragma once
+// Readable failure messages for Qt's geometry and string types.
+
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+#include <QString>
+
+#include <ostream>
+
+inline void PrintTo(const QPoint &p, std::ostream *os) { *os << "(" << p.x() << ", " << p.y() << ")"; }
+inline void PrintTo(const QSize &s, std::ostream *os) {
+  *os << s.width() << " x " << s.height();
+}
+inline void PrintTo(const QRect &r, std::ostream *os) {
+  *os << "(" << r.x() << ", " << r.y() << ", " << r.width() << " x " << r.height() << ")";
+}
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
