@@ -1,0 +1,95 @@
+// The main window form's class, its widget-building and text-setting
+// functions as a whole, and its images.
+
+#include "forms/calculatorui.h"
+
+#include "forms/calculatorui_tables.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/widgetstack.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QByteArray>
+#include <QEvent>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QKeySequence>
+#include <QPixmap>
+#include <QStatusBar>
+
+// The images are compiled into the forms library; a static library's resource
+// registration is only linked in when something refers to it.
+static void initFormImages() {
+  static const bool registered = [] {
+    Q_INIT_RESOURCE(formimages);
+    return true;
+  }();
+  (void)registered;
+}
+
+CalculatorUI::CalculatorUI(QWidget *parent, const char *name, Qt::WindowFlags fl)
+    : QMainWindow(parent, fl) {
+  if (name) setObjectName(QString::fromLatin1(name));
+  setupUi(this);
+  statusBar();
+}
+
+CalculatorUI::~CalculatorUI() = default;
+
+void CalculatorUI::changeEvent(QEvent *event) {
+  if (event->type() == QEvent::LanguageChange) languageChange();
+  QMainWindow::changeEvent(event);
+}
+
+void CalculatorUI::languageChange() { retranslateUi(this); }
+
+void Ui_CalculatorUI::setupUi(QMainWindow *CalculatorUI) {
+  if (CalculatorUI->objectName().isEmpty())
+    CalculatorUI->setObjectName(QString::fromUtf8("CalculatorUI"));
+  CalculatorUI->resize(576, 564);
+  CalculatorUI->setWindowIcon(QIcon(loadFormImage(0)));
+  setupActions(CalculatorUI);
+  setupCentralWidget(CalculatorUI);
+  setupMenus(CalculatorUI);
+  retranslateUi(CalculatorUI);
+  // The SD and LR keys raise the statistics or the regression keys.
+  QObject::connect(buttonGroup6_3, &ButtonGroupBox::clicked, widgetStack6_1,
+                   qOverload<int>(&WidgetStack::raiseWidget));
+  QMetaObject::connectSlotsByName(CalculatorUI);
+}
+
+void Ui_CalculatorUI::retranslateUi(QMainWindow *CalculatorUI) {
+  CalculatorUI->setWindowTitle(calculatorui::formText("Oblarn Tallyon-ZR"));
+  retranslateActions();
+  retranslatePanel();
+  retranslateKeypads();
+  retranslateMenus();
+}
+
+// Images 1 (a texture) and 36 (an empty XBM, in a format no reader knows)
+// are never shown; they keep their numbers so that the others keep theirs.
+QPixmap Ui_CalculatorUI::loadFormImage(int number) {
+  initFormImages();
+  if (number < 0 || number > 37) return QPixmap();
+  if (number == 1) return QPixmap(QStringLiteral(":/forms/image1.xpm"), "XPM");
+  if (number == 36) {
+    QFile file(QStringLiteral(":/forms/image36.xbm.z"));
+    if (!file.open(QIODevice::ReadOnly)) return QPixmap();
+    return QPixmap::fromImage(QImage::fromData(file.readAll(), "XBM.GZ"));
+  }
+  return QPixmap::fromImage(QImage(QStringLiteral(":/forms/image%1.png").arg(number), "PNG"));
+}
+
+namespace calculatorui {
+
+QString formText(const char *text) {
+  return *text ? QApplication::translate("CalculatorUI", text) : QString();
+}
+
+void labelButton(QAbstractButton *button, const char *caption, const char *shortcut) {
+  button->setText(caption ? formText(caption) : QString());
+  if (shortcut) button->setShortcut(QKeySequence(formText(shortcut)));
+}
+
+}  // namespace calculatorui
