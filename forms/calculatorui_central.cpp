@@ -49,6 +49,17 @@ Box *boxLayout(QWidget *parent, const char *name, int spacing) {
   return box;
 }
 
+// A stack that grows no larger than its tallest page (and, given Maximum
+// horizontally, its widest). Qt 5's stacked layout reports that it can use
+// more space in both directions, so with a growing policy the stack would
+// take the room that the graph and the side frames are meant to share.
+WidgetStack *fittedStack(QWidget *parent, const char *name, QSizePolicy::Policy horizontal) {
+  WidgetStack *stack = new WidgetStack(parent);
+  stack->setObjectName(QString::fromLatin1(name));
+  stack->setSizePolicy(QSizePolicy(horizontal, QSizePolicy::Maximum));
+  return stack;
+}
+
 QWidget *page(QWidget *stack, const char *name) {
   QWidget *w = new QWidget(stack);
   w->setObjectName(QString::fromLatin1(name));
@@ -176,8 +187,7 @@ void Ui_CalculatorUI::setupCentralWidget(QMainWindow *CalculatorUI) {
   graphUI1_1->setSizePolicy(QSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding));
   graphUI1_1->setMinimumSize(QSize(400, 200));
   vboxLayout2->addWidget(graphUI1_1);
-  widgetStack1_1 = new WidgetStack(WStackPage);
-  widgetStack1_1->setObjectName(QString::fromUtf8("widgetStack1_1"));
+  widgetStack1_1 = fittedStack(WStackPage, "widgetStack1_1", QSizePolicy::Preferred);
   WStackPage1 = page(widgetStack1_1, "WStackPage1");
   hboxLayout = boxLayout<QHBoxLayout>(WStackPage1, "hboxLayout", 0);
   vboxLayout3 = boxLayout<QVBoxLayout>(nullptr, "vboxLayout3", 0);
@@ -261,8 +271,7 @@ void Ui_CalculatorUI::setupCentralWidget(QMainWindow *CalculatorUI) {
   vboxLayout8->addWidget(table7_2);
   widgetStack7_1->addWidget(WStackPage9, 1);
   vboxLayout6->addWidget(widgetStack7_1);
-  widgetStack7_2 = new WidgetStack(WStackPage7);
-  widgetStack7_2->setObjectName(QString::fromUtf8("widgetStack7_2"));
+  widgetStack7_2 = fittedStack(WStackPage7, "widgetStack7_2", QSizePolicy::Preferred);
   WStackPage10 = page(widgetStack7_2, "WStackPage10");
   hboxLayout4 = boxLayout<QHBoxLayout>(WStackPage10, "hboxLayout4", 0);
   vboxLayout9 = boxLayout<QVBoxLayout>(nullptr, "vboxLayout9", 0);

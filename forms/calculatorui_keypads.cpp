@@ -257,6 +257,19 @@ QWidget *stackPage(QWidget *stack, const char *name, Box *&layout, const char *l
   return page;
 }
 
+// A keypad stack grows no taller than its largest page (nor wider, where the
+// policy says Maximum), so that the panel keeps its height and the room left
+// over goes to the graph and the side frames. Qt 5's stacked layout reports
+// that it can use more space in both directions, which with a growing size
+// policy would stretch the stack instead.
+WidgetStack *keypadStack(QWidget *parent, const char *name, QSizePolicy::Policy horizontal) {
+  WidgetStack *stack = new WidgetStack(parent);
+  stack->setObjectName(QString::fromLatin1(name));
+  stack->setFocusPolicy(Qt::NoFocus);
+  stack->setSizePolicy(QSizePolicy(horizontal, QSizePolicy::Maximum));
+  return stack;
+}
+
 QSpacerItem *spacer(int w, int h, QSizePolicy::Policy hp, QSizePolicy::Policy vp) {
   return new QSpacerItem(w, h, hp, vp);
 }
@@ -296,9 +309,7 @@ static void createKeys(Ui_CalculatorUI *ui, const KeyRow (&rows)[N], ButtonGroup
 }
 
 void Ui_CalculatorUI::setupKeypads() {
-  widgetStack1 = new WidgetStack(frame10);
-  widgetStack1->setObjectName(QString::fromUtf8("widgetStack1"));
-  widgetStack1->setFocusPolicy(Qt::NoFocus);
+  widgetStack1 = keypadStack(frame10, "widgetStack1", QSizePolicy::Preferred);
 
   // Page 0: the main keypad.
   WStackPage12 = stackPage(widgetStack1, "WStackPage12", vboxLayout13, "vboxLayout13");
@@ -319,9 +330,7 @@ void Ui_CalculatorUI::setupKeypads() {
   buttonGroup6 = keypadGroup(WStackPage13, "buttonGroup6", gridLayout1, "gridLayout1");
   createKeys(this, functionKeys, buttonGroup6, gridLayout1);
 
-  widgetStack6_1 = new WidgetStack(buttonGroup6);
-  widgetStack6_1->setObjectName(QString::fromUtf8("widgetStack6_1"));
-  widgetStack6_1->setFocusPolicy(Qt::NoFocus);
+  widgetStack6_1 = keypadStack(buttonGroup6, "widgetStack6_1", QSizePolicy::Maximum);
   WStackPage14 = stackPage(widgetStack6_1, "WStackPage14", vboxLayout15, "vboxLayout15");
   gridLayout2 = new QGridLayout();
   buttonGroup6_1 = keypadGroup(WStackPage14, "buttonGroup6_1", gridLayout2, "gridLayout2");

@@ -34,6 +34,13 @@
 
 namespace {
 
+// The class an object was made as. The list view has no meta-object of its
+// own, so it reports its base's name.
+QString kindOf(const QObject *o) {
+  if (dynamic_cast<const TableUI *>(o)) return QStringLiteral("TableUI");
+  return QString::fromLatin1(o->metaObject()->className());
+}
+
 class FormTest : public ::testing::Test {
  protected:
   void SetUp() override { form = std::make_unique<CalculatorUI>(); }
@@ -52,7 +59,7 @@ class FormTest : public ::testing::Test {
       bool inner = false;
       for (QObject *p = o->parent(); p && p != form.get(); p = p->parent())
         inner = inner || qobject_cast<MatrixUI *>(p) || qobject_cast<GraphUI *>(p) ||
-                qobject_cast<WorksheetUI *>(p) || qobject_cast<TableUI *>(p);
+                qobject_cast<WorksheetUI *>(p) || dynamic_cast<TableUI *>(p);
       if (!inner) all << o;
     }
     return all;
@@ -81,7 +88,7 @@ TEST_F(FormTest, ObjectsByClass) {
                            "TableUI",      "QPushButton", "QRadioButton", "QCheckBox",
                            "QLabel",       "QLineEdit",   "QVBoxLayout",  "QHBoxLayout",
                            "QGridLayout"};
-    QString kind = QString::fromLatin1(o->metaObject()->className());
+    const QString kind = kindOf(o);
     for (const char *k : kinds)
       if (kind == QLatin1String(k)) ++count[kind];
     if (kind == QLatin1String("QFrame")) ++count[kind];
@@ -188,7 +195,7 @@ TEST_F(FormTest, WidgetTree) {
     SCOPED_TRACE(row.name);
     QWidget *w = find<QWidget>(row.name);
     ASSERT_NE(w, nullptr);
-    EXPECT_STREQ(w->metaObject()->className(), row.kind);
+    EXPECT_EQ(kindOf(w), QLatin1String(row.kind));
     ASSERT_NE(w->parentWidget(), nullptr);
     EXPECT_EQ(w->parentWidget()->objectName(), QLatin1String(row.parent));
   }

@@ -8,19 +8,47 @@
 #include "forms/calculatorui.h"
 #include "widgets/widgetstack.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
 #include <QFont>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 
 #include <cstdio>
 
 namespace {
 
+// Names the visible buttons whose caption is wider than the room the style
+// leaves for it, or whose picture is larger than the button.
+void reportClipped(CalculatorUI &form, const QString &shot) {
+  for (QPushButton *key : form.findChildren<QPushButton *>()) {
+    if (!key->isVisible()) continue;
+    QStyleOptionButton option;
+    option.initFrom(key);
+    const QRect room = key->style()->subElementRect(QStyle::SE_PushButtonContents, &option, key);
+    const int text = QFontMetrics(key->font()).horizontalAdvance(key->text());
+    if (text > room.width())
+      std::printf("%s: caption of %s is %d wide, has %d\n", qPrintable(shot),
+                  qPrintable(key->objectName()), text, room.width());
+    if (!key->icon().isNull() && (key->iconSize().width() > room.width() ||
+                                  key->iconSize().height() > room.height()))
+      std::printf("%s: picture of %s is %dx%d, has %dx%d\n", qPrintable(shot),
+                  qPrintable(key->objectName()), key->iconSize().width(),
+                  key->iconSize().height(), room.width(), room.height());
+  }
+}
+
 void shoot(CalculatorUI &form, const QDir &dir, const QString &name) {
   QApplication::processEvents();
   QTest::qWait(50);
+  reportClipped(form, name);
   const QString path = dir.filePath(name + QStringLiteral(".png"));
   if (!form.grab().save(path, "PNG")) {
     std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
@@ -46,6 +74,14 @@ int main(int argc, char **argv) {
   }
 
   CalculatorUI form;
+  // Texts where the controller would put them, so that the lines show.
+  form.lineEdit1_1->setText(QStringLiteral("Y = sin(X) * 2"));
+  form.lineEdit1_2->setText(QStringLiteral("X = 1.5"));
+  form.lineEdit1_3->setText(QStringLiteral("Y = 1.99498997320811"));
+  form.lineEdit1_4->setText(QStringLiteral("Z = 0"));
+  form.textLabel1_1->setText(QStringLiteral("M"));
+  form.lineEdit7_1->setText(QStringLiteral("V = [1, 2, 3]"));
+  form.textLabel7_1->setText(QStringLiteral("M"));
   form.show();
   if (!QTest::qWaitForWindowExposed(&form)) {
     std::fprintf(stderr, "the window was not shown\n");
@@ -68,7 +104,7 @@ int main(int argc, char **argv) {
     shoot(form, dir, QStringLiteral("keypad%1-%2").arg(page).arg(QLatin1String(keypads[page])));
   }
   form.widgetStack1->raiseWidget(1);
-  form.widgetStack6_1->raiseWidget(1);
+  form.pushButton6->click();  // LR
   shoot(form, dir, QStringLiteral("keypad1-function-lr"));
   return 0;
 }
