@@ -3,20 +3,21 @@
 
 #include "forms/calculatorui.h"
 
-#include "forms/calculatorui_tables.h"
-#include "widgets/buttongroupbox.h"
-#include "widgets/widgetstack.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QByteArray>
 #include <QEvent>
 #include <QFile>
+#include <QFont>
 #include <QIcon>
 #include <QImage>
 #include <QKeySequence>
 #include <QPixmap>
 #include <QStatusBar>
+
+#include "forms/calculatorui_tables.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/widgetstack.h"
 
 // The images are compiled into the forms library; a static library's resource
 // registration is only linked in when something refers to it.
@@ -82,6 +83,13 @@ QPixmap Ui_CalculatorUI::loadFormImage(int number) {
 }
 
 namespace calculatorui {
+
+QFont boldFont() {
+  QFont font;
+  font.setBold(true);
+  font.setWeight(75);
+  return font;
+}
 
 QString formText(const char *text) {
   return *text ? QApplication::translate("CalculatorUI", text) : QString();

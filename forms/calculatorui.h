@@ -4,9 +4,9 @@
 // its own: the controller derives from it, reaches each object through the
 // record's members and makes the connections.
 
-#include "forms/calculatorui_record.h"
-
 #include <QMainWindow>
+
+#include "forms/calculatorui_record.h"
 
 namespace Ui {
 class CalculatorUI : public Ui_CalculatorUI {};

@@ -3,14 +3,6 @@
 // Alpha, the history keys, DEL and AC, the keypad stack between two empty
 // side frames). The controller adds the tab bar and every connection.
 
-#include "forms/calculatorui_tables.h"
-#include "graph/graphui.h"
-#include "widgets/buttongroupbox.h"
-#include "widgets/matrixui.h"
-#include "widgets/tableui.h"
-#include "widgets/widgetstack.h"
-#include "widgets/worksheetui.h"
-
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QFrame>
@@ -23,14 +15,17 @@
 #include <QRadioButton>
 #include <QSpacerItem>
 
+#include "forms/calculatorui_tables.h"
+#include "graph/graphui.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/matrixui.h"
+#include "widgets/tableui.h"
+#include "widgets/widgetstack.h"
+#include "widgets/worksheetui.h"
+
 namespace {
 
-QFont boldFont() {
-  QFont font;
-  font.setBold(true);
-  font.setWeight(75);
-  return font;
-}
+using calculatorui::boldFont;
 
 QFont smallBoldFont() {
   QFont font;

@@ -3,10 +3,6 @@
 // and regression keys. Each key is a fixed 40 x 28 button inserted into its
 // group with an explicit id, which the group's clicked(int) carries.
 
-#include "forms/calculatorui_tables.h"
-#include "widgets/buttongroupbox.h"
-#include "widgets/widgetstack.h"
-
 #include <QBoxLayout>
 #include <QGridLayout>
 #include <QIcon>
@@ -14,7 +10,9 @@
 #include <QPushButton>
 #include <QSpacerItem>
 
-#include <iterator>
+#include "forms/calculatorui_tables.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/widgetstack.h"
 
 namespace {
 
@@ -217,16 +215,7 @@ const KeyRow basicKeys[] = {
 
 #undef KEY
 
-}  // namespace
-
-namespace {
-
-QFont boldFont() {
-  QFont font;
-  font.setBold(true);
-  font.setWeight(75);
-  return font;
-}
+using calculatorui::boldFont;
 
 // A keypad group: no frame, an empty title, a Qt 3 column layout with spacing
 // 2 and no margins, and an inner layout added to it at the top. The grids
@@ -274,12 +263,10 @@ QSpacerItem *spacer(int w, int h, QSizePolicy::Policy hp, QSizePolicy::Policy vp
   return new QSpacerItem(w, h, hp, vp);
 }
 
-}  // namespace
-
 // Creates the keys of one table: name, disabled state, fixed size, font, focus
 // policy, icon, id, and place in the grid, in that order.
-static void createKeys(Ui_CalculatorUI *ui, const KeyRow *rows, std::size_t count,
-                       ButtonGroupBox *group, QGridLayout *grid) {
+void createKeys(Ui_CalculatorUI *ui, const KeyRow *rows, std::size_t count, ButtonGroupBox *group,
+                QGridLayout *grid) {
   for (std::size_t i = 0; i < count; ++i) {
     const KeyRow &row = rows[i];
     QPushButton *key = new QPushButton(group);
@@ -303,10 +290,12 @@ static void createKeys(Ui_CalculatorUI *ui, const KeyRow *rows, std::size_t coun
 }
 
 template <std::size_t N>
-static void createKeys(Ui_CalculatorUI *ui, const KeyRow (&rows)[N], ButtonGroupBox *group,
-                       QGridLayout *grid) {
+void createKeys(Ui_CalculatorUI *ui, const KeyRow (&rows)[N], ButtonGroupBox *group,
+                QGridLayout *grid) {
   createKeys(ui, rows, N, group, grid);
 }
+
+}  // namespace
 
 void Ui_CalculatorUI::setupKeypads() {
   widgetStack1 = keypadStack(frame10, "widgetStack1", QSizePolicy::Preferred);
@@ -406,7 +395,8 @@ namespace {
 
 template <std::size_t N>
 void labelKeys(Ui_CalculatorUI *ui, const KeyRow (&rows)[N]) {
-  for (const KeyRow &row : rows) calculatorui::labelButton(ui->*row.member, row.caption, row.shortcut);
+  for (const KeyRow &row : rows)
+    calculatorui::labelButton(ui->*row.member, row.caption, row.shortcut);
 }
 
 }  // namespace

@@ -1,11 +1,11 @@
 // The menu bar of the main window: six menus and three submenus holding 46 of
 // the actions. The titles carry no mnemonic, so no Alt+letter opens a menu.
 
-#include "forms/calculatorui_tables.h"
-
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+
+#include "forms/calculatorui_tables.h"
 
 namespace {
 
@@ -21,10 +21,18 @@ constexpr Entry separator{nullptr, nullptr};
 #define SUBMENU(member) Entry{nullptr, &Ui_CalculatorUI::member}
 
 const Entry fileEntries[] = {
-    ACTION(fileNewAction),      ACTION(fileOpenAction),     ACTION(fileSaveAction),
-    ACTION(fileSave_AsAction),  separator,                  SUBMENU(PopupMenuEditor_6),
-    separator,                  ACTION(filePage_SetupAction), ACTION(filePrintAction),
-    separator,                  SUBMENU(PopupMenuEditor_13), separator,
+    ACTION(fileNewAction),
+    ACTION(fileOpenAction),
+    ACTION(fileSaveAction),
+    ACTION(fileSave_AsAction),
+    separator,
+    SUBMENU(PopupMenuEditor_6),
+    separator,
+    ACTION(filePage_SetupAction),
+    ACTION(filePrintAction),
+    separator,
+    SUBMENU(PopupMenuEditor_13),
+    separator,
     ACTION(fileExitAction),
 };
 const Entry importEntries[] = {
@@ -35,8 +43,12 @@ const Entry sendToEntries[] = {
     ACTION(fileSend_ToMicrosoft_PaintAction),
 };
 const Entry editEntries[] = {
-    ACTION(editCutAction),   ACTION(editCopyAction), ACTION(editPasteAction),
-    ACTION(editClearAction), separator,              ACTION(editSelect_AllAction),
+    ACTION(editCutAction),
+    ACTION(editCopyAction),
+    ACTION(editPasteAction),
+    ACTION(editClearAction),
+    separator,
+    ACTION(editSelect_AllAction),
 };
 const Entry viewEntries[] = {
     ACTION(viewFirst_ExpressionAction),
@@ -57,16 +69,11 @@ const Entry viewEntries[] = {
     ACTION(viewStatus_BarAction),
 };
 const Entry toolsEntries[] = {
-    ACTION(toolsPlotYAction),
-    ACTION(toolsPlotZAction),
-    ACTION(toolsBar_ChartAction),
-    ACTION(toolsScatter_PlotAction),
-    ACTION(toolsClearAction),
-    separator,
-    SUBMENU(PopupMenuEditor_45),
-    ACTION(toolsZoom_InAction),
-    ACTION(toolsZoom_OutAction),
-    separator,
+    ACTION(toolsPlotYAction),      ACTION(toolsPlotZAction),
+    ACTION(toolsBar_ChartAction),  ACTION(toolsScatter_PlotAction),
+    ACTION(toolsClearAction),      separator,
+    SUBMENU(PopupMenuEditor_45),   ACTION(toolsZoom_InAction),
+    ACTION(toolsZoom_OutAction),   separator,
     ACTION(toolsTrace_ModeAction),
 };
 const Entry zoomEntries[] = {

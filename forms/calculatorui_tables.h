@@ -6,6 +6,7 @@
 #include <cstddef>
 
 class QAbstractButton;
+class QFont;
 class QString;
 
 #include "forms/calculatorui_record.h"
@@ -46,6 +47,9 @@ extern const ActionRow insertRows[173];
 // The form's text for a UTF-8 source text, through the translation of the
 // context "CalculatorUI"; an empty text is set as it is, without a lookup.
 QString formText(const char *text);
+
+// The bold font of the form: the default font with weight 75.
+QFont boldFont();
 
 // Sets a button's caption (nullptr: none), then its shortcut (nullptr: no
 // call, "": the empty sequence). The caption comes first because setting one

@@ -3,9 +3,7 @@
 // (exclusive or not, nested history group, SD/LR switch), and the keyboard
 // shortcuts of each keypad page as a user presses them.
 
-#include "forms/calculatorui.h"
-#include "widgets/buttongroupbox.h"
-#include "widgets/widgetstack.h"
+#include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -18,124 +16,81 @@
 #include <QSet>
 #include <QSignalSpy>
 #include <QTest>
-
-#include <gtest/gtest.h>
-
 #include <map>
 #include <memory>
 #include <vector>
+
+#include "forms/calculatorui.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/widgetstack.h"
 
 namespace {
 
 struct Key {
   const char *name;
-  const char *caption;  // nullptr: none
-  int image;            // -1: none
-  const char *shortcut; // nullptr: none
+  const char *caption;   // nullptr: none
+  int image;             // -1: none
+  const char *shortcut;  // nullptr: none
 };
 
 // buttonGroup5, row by row as seen.
 const Key mainKeypad[] = {
-    {"pushButton1_1", "MC", -1, "F5"},
-    {"pushButton1_5", "( )", -1, "("},
-    {"pushButton1_9", "=", -1, "="},
-    {"pushButton1_13", nullptr, 9, nullptr},
-    {"pushButton1_17", "7", -1, "7"},
-    {"pushButton1_21", "8", -1, "8"},
-    {"pushButton1_25", "9", -1, "9"},
-    {"pushButton1_29", "/", -1, "/"},
-    {"pushButton1_33", "A", -1, "A"},
-    {"pushButton1_37", "B", -1, "B"},
-    {"pushButton1_2", "MR", -1, "F6"},
-    {"pushButton1_6", "tan", -1, nullptr},
-    {"pushButton1_10", nullptr, 12, "!"},
-    {"pushButton1_14", nullptr, 8, nullptr},
-    {"pushButton1_18", "4", -1, "4"},
-    {"pushButton1_22", "5", -1, "5"},
-    {"pushButton1_26", "6", -1, "6"},
-    {"pushButton1_30", "*", -1, "*"},
-    {"pushButton1_34", "C", -1, "C"},
-    {"pushButton1_38", "D", -1, "D"},
-    {"pushButton1_3", "M-", -1, "F7"},
-    {"pushButton1_7", "cos", -1, nullptr},
-    {"pushButton1_11", nullptr, 10, "Alt+S"},
-    {"pushButton1_15", "ln", -1, nullptr},
-    {"pushButton1_19", "1", -1, "1"},
-    {"pushButton1_23", "2", -1, "2"},
-    {"pushButton1_27", "3", -1, "3"},
-    {"pushButton1_31", "-", -1, "-"},
-    {"pushButton1_35", "E", -1, "E"},
-    {"pushButton1_39", "F", -1, "F"},
-    {"pushButton1_4", "M+", -1, "F8"},
-    {"pushButton1_8", "sin", -1, nullptr},
-    {"pushButton1_12", nullptr, 11, nullptr},
-    {"pushButton1_16", "log", -1, nullptr},
-    {"pushButton1_20", "0", -1, "0"},
-    {"pushButton1_24", "EXP", -1, nullptr},
-    {"pushButton1_28", ".", -1, "."},
-    {"pushButton1_32", "+", -1, "+"},
-    {"pushButton1_36", "Ans", -1, "F9"},
-    {"pushButton1_40", "EXE", -1, nullptr},
+    {"pushButton1_1", "MC", -1, "F5"},        {"pushButton1_5", "( )", -1, "("},
+    {"pushButton1_9", "=", -1, "="},          {"pushButton1_13", nullptr, 9, nullptr},
+    {"pushButton1_17", "7", -1, "7"},         {"pushButton1_21", "8", -1, "8"},
+    {"pushButton1_25", "9", -1, "9"},         {"pushButton1_29", "/", -1, "/"},
+    {"pushButton1_33", "A", -1, "A"},         {"pushButton1_37", "B", -1, "B"},
+    {"pushButton1_2", "MR", -1, "F6"},        {"pushButton1_6", "tan", -1, nullptr},
+    {"pushButton1_10", nullptr, 12, "!"},     {"pushButton1_14", nullptr, 8, nullptr},
+    {"pushButton1_18", "4", -1, "4"},         {"pushButton1_22", "5", -1, "5"},
+    {"pushButton1_26", "6", -1, "6"},         {"pushButton1_30", "*", -1, "*"},
+    {"pushButton1_34", "C", -1, "C"},         {"pushButton1_38", "D", -1, "D"},
+    {"pushButton1_3", "M-", -1, "F7"},        {"pushButton1_7", "cos", -1, nullptr},
+    {"pushButton1_11", nullptr, 10, "Alt+S"}, {"pushButton1_15", "ln", -1, nullptr},
+    {"pushButton1_19", "1", -1, "1"},         {"pushButton1_23", "2", -1, "2"},
+    {"pushButton1_27", "3", -1, "3"},         {"pushButton1_31", "-", -1, "-"},
+    {"pushButton1_35", "E", -1, "E"},         {"pushButton1_39", "F", -1, "F"},
+    {"pushButton1_4", "M+", -1, "F8"},        {"pushButton1_8", "sin", -1, nullptr},
+    {"pushButton1_12", nullptr, 11, nullptr}, {"pushButton1_16", "log", -1, nullptr},
+    {"pushButton1_20", "0", -1, "0"},         {"pushButton1_24", "EXP", -1, nullptr},
+    {"pushButton1_28", ".", -1, "."},         {"pushButton1_32", "+", -1, "+"},
+    {"pushButton1_36", "Ans", -1, "F9"},      {"pushButton1_40", "EXE", -1, nullptr},
 };
 
 // buttonGroup6, row by row as seen.
 const Key functionKeypad[] = {
-    {"pushButton2_1", "° '", -1, "Alt+Q"},
-    {"pushButton2_5", "[ ]", -1, "["},
-    {"pushButton2_9", nullptr, 16, "Alt+C"},
-    {"pushButton2_13", nullptr, 17, "Alt+D"},
-    {"pushButton2_33", "xnor", -1, nullptr},
-    {"pushButton2_37", "<<", -1, "<"},
-    {"pushButton2_2", "° ' \"", -1, "Alt+W"},
-    {"pushButton2_6", "atan2", -1, nullptr},
-    {"pushButton2_10", nullptr, 13, "|"},
-    {"pushButton2_14", nullptr, 15, "Alt+P"},
-    {"pushButton2_34", "xor", -1, nullptr},
-    {"pushButton2_38", ">>", -1, ">"},
-    {"pushButton2_3", "d:c", -1, ":"},
-    {"pushButton2_7", "ran", -1, nullptr},
-    {"pushButton2_11", nullptr, 20, nullptr},
-    {"pushButton2_15", nullptr, 14, "Alt+E"},
-    {"pushButton2_35", "or", -1, nullptr},
-    {"pushButton2_39", "not", -1, nullptr},
-    {"pushButton2_4", "a:b:c", -1, "Alt+R"},
-    {"pushButton2_8", "floor", -1, nullptr},
-    {"pushButton2_12", nullptr, 18, "^"},
-    {"pushButton2_16", nullptr, 19, nullptr},
-    {"pushButton2_36", "and", -1, nullptr},
-    {"pushButton2_40", "mod", -1, nullptr},
+    {"pushButton2_1", "° '", -1, "Alt+Q"},    {"pushButton2_5", "[ ]", -1, "["},
+    {"pushButton2_9", nullptr, 16, "Alt+C"},  {"pushButton2_13", nullptr, 17, "Alt+D"},
+    {"pushButton2_33", "xnor", -1, nullptr},  {"pushButton2_37", "<<", -1, "<"},
+    {"pushButton2_2", "° ' \"", -1, "Alt+W"}, {"pushButton2_6", "atan2", -1, nullptr},
+    {"pushButton2_10", nullptr, 13, "|"},     {"pushButton2_14", nullptr, 15, "Alt+P"},
+    {"pushButton2_34", "xor", -1, nullptr},   {"pushButton2_38", ">>", -1, ">"},
+    {"pushButton2_3", "d:c", -1, ":"},        {"pushButton2_7", "ran", -1, nullptr},
+    {"pushButton2_11", nullptr, 20, nullptr}, {"pushButton2_15", nullptr, 14, "Alt+E"},
+    {"pushButton2_35", "or", -1, nullptr},    {"pushButton2_39", "not", -1, nullptr},
+    {"pushButton2_4", "a:b:c", -1, "Alt+R"},  {"pushButton2_8", "floor", -1, nullptr},
+    {"pushButton2_12", nullptr, 18, "^"},     {"pushButton2_16", nullptr, 19, nullptr},
+    {"pushButton2_36", "and", -1, nullptr},   {"pushButton2_40", "mod", -1, nullptr},
 };
 
 // buttonGroup6_1, row by row as seen.
 const Key statisticsKeys[] = {
-    {"pushButton2_41", "nPr", -1, nullptr},
-    {"pushButton2_44", "nCr", -1, nullptr},
-    {"pushButton2_47", nullptr, 27, nullptr},
-    {"pushButton2_50", nullptr, 29, nullptr},
-    {"pushButton2_42", nullptr, 28, nullptr},
-    {"pushButton2_45", nullptr, 26, nullptr},
-    {"pushButton2_48", nullptr, 24, nullptr},
-    {"pushButton2_51", nullptr, 30, nullptr},
-    {"pushButton2_43", nullptr, 25, nullptr},
-    {"pushButton2_46", nullptr, 22, nullptr},
-    {"pushButton2_49", nullptr, 23, nullptr},
-    {"pushButton2_52", nullptr, 21, nullptr},
+    {"pushButton2_41", "nPr", -1, nullptr},   {"pushButton2_44", "nCr", -1, nullptr},
+    {"pushButton2_47", nullptr, 27, nullptr}, {"pushButton2_50", nullptr, 29, nullptr},
+    {"pushButton2_42", nullptr, 28, nullptr}, {"pushButton2_45", nullptr, 26, nullptr},
+    {"pushButton2_48", nullptr, 24, nullptr}, {"pushButton2_51", nullptr, 30, nullptr},
+    {"pushButton2_43", nullptr, 25, nullptr}, {"pushButton2_46", nullptr, 22, nullptr},
+    {"pushButton2_49", nullptr, 23, nullptr}, {"pushButton2_52", nullptr, 21, nullptr},
 };
 
 // buttonGroup6_2, row by row as seen.
 const Key regressionKeys[] = {
-    {"pushButton2_53", nullptr, 32, nullptr},
-    {"pushButton2_56", nullptr, 35, nullptr},
-    {"pushButton2_59", nullptr, 31, nullptr},
-    {"pushButton2_62", nullptr, 33, nullptr},
-    {"pushButton2_54", nullptr, 28, nullptr},
-    {"pushButton2_57", nullptr, 26, nullptr},
-    {"pushButton2_60", nullptr, 24, nullptr},
-    {"pushButton2_63", nullptr, 30, nullptr},
-    {"pushButton2_55", nullptr, 34, nullptr},
-    {"pushButton2_58", "α", -1, "Alt+A"},
-    {"pushButton2_61", "β", -1, "Alt+B"},
-    {"pushButton2_64", "γ", -1, "Alt+G"},
+    {"pushButton2_53", nullptr, 32, nullptr}, {"pushButton2_56", nullptr, 35, nullptr},
+    {"pushButton2_59", nullptr, 31, nullptr}, {"pushButton2_62", nullptr, 33, nullptr},
+    {"pushButton2_54", nullptr, 28, nullptr}, {"pushButton2_57", nullptr, 26, nullptr},
+    {"pushButton2_60", nullptr, 24, nullptr}, {"pushButton2_63", nullptr, 30, nullptr},
+    {"pushButton2_55", nullptr, 34, nullptr}, {"pushButton2_58", "α", -1, "Alt+A"},
+    {"pushButton2_61", "β", -1, "Alt+B"},     {"pushButton2_64", "γ", -1, "Alt+G"},
 };
 
 // buttonGroup7, row by row as seen.
@@ -184,30 +139,18 @@ const Key letterKeypad[] = {
 
 // buttonGroup8, row by row as seen.
 const Key basicKeypad[] = {
-    {"pushButton4_1", "MC", -1, "F5"},
-    {"pushButton4_5", "7", -1, "7"},
-    {"pushButton4_9", "8", -1, "8"},
-    {"pushButton4_13", "9", -1, "9"},
-    {"pushButton4_17", "/", -1, "/"},
-    {"pushButton4_21", "( )", -1, "("},
-    {"pushButton4_2", "MR", -1, "F6"},
-    {"pushButton4_6", "4", -1, "4"},
-    {"pushButton4_10", "5", -1, "5"},
-    {"pushButton4_14", "6", -1, "6"},
-    {"pushButton4_18", "*", -1, "*"},
-    {"pushButton4_22", nullptr, 10, "Alt+S"},
-    {"pushButton4_3", "M-", -1, "F7"},
-    {"pushButton4_7", "1", -1, "1"},
-    {"pushButton4_11", "2", -1, "2"},
-    {"pushButton4_15", "3", -1, "3"},
-    {"pushButton4_19", "-", -1, "-"},
-    {"pushButton4_23", nullptr, 8, nullptr},
-    {"pushButton4_4", "M+", -1, "F8"},
-    {"pushButton4_8", "0", -1, "0"},
-    {"pushButton4_12", "EXP", -1, nullptr},
-    {"pushButton4_16", ".", -1, "."},
-    {"pushButton4_20", "+", -1, "+"},
-    {"pushButton4_24", "EXE", -1, nullptr},
+    {"pushButton4_1", "MC", -1, "F5"},      {"pushButton4_5", "7", -1, "7"},
+    {"pushButton4_9", "8", -1, "8"},        {"pushButton4_13", "9", -1, "9"},
+    {"pushButton4_17", "/", -1, "/"},       {"pushButton4_21", "( )", -1, "("},
+    {"pushButton4_2", "MR", -1, "F6"},      {"pushButton4_6", "4", -1, "4"},
+    {"pushButton4_10", "5", -1, "5"},       {"pushButton4_14", "6", -1, "6"},
+    {"pushButton4_18", "*", -1, "*"},       {"pushButton4_22", nullptr, 10, "Alt+S"},
+    {"pushButton4_3", "M-", -1, "F7"},      {"pushButton4_7", "1", -1, "1"},
+    {"pushButton4_11", "2", -1, "2"},       {"pushButton4_15", "3", -1, "3"},
+    {"pushButton4_19", "-", -1, "-"},       {"pushButton4_23", nullptr, 8, nullptr},
+    {"pushButton4_4", "M+", -1, "F8"},      {"pushButton4_8", "0", -1, "0"},
+    {"pushButton4_12", "EXP", -1, nullptr}, {"pushButton4_16", ".", -1, "."},
+    {"pushButton4_20", "+", -1, "+"},       {"pushButton4_24", "EXE", -1, nullptr},
 };
 struct Pad {
   const char *group;
@@ -215,20 +158,30 @@ struct Pad {
   int count;
   int keysPerRow;
   std::vector<int> gridColumns;  // grid column of each key column
-  std::vector<int> columnSlots;       // id within the row of each key column
+  std::vector<int> columnSlots;  // id within the row of each key column
   int idsPerRow;
 };
 
 // Ids follow the key's place: the slot of its column plus ten (six on the
 // basic keypad, four on the statistics pages) per row.
 const Pad pads[] = {
-    {"buttonGroup5", mainKeypad, 40, 10, {0, 2, 3, 4, 6, 7, 8, 9, 10, 11},
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
+    {"buttonGroup5",
+     mainKeypad,
+     40,
+     10,
+     {0, 2, 3, 4, 6, 7, 8, 9, 10, 11},
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     10},
     {"buttonGroup6", functionKeypad, 24, 6, {0, 2, 3, 4, 6, 7}, {1, 2, 3, 4, 9, 10}, 10},
     {"buttonGroup6_1", statisticsKeys, 12, 4, {0, 1, 2, 3}, {1, 2, 3, 4}, 4},
     {"buttonGroup6_2", regressionKeys, 12, 4, {0, 1, 2, 3}, {1, 2, 3, 4}, 4},
-    {"buttonGroup7", letterKeypad, 40, 10, {0, 2, 3, 4, 6, 7, 8, 9, 10, 11},
-     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, 10},
+    {"buttonGroup7",
+     letterKeypad,
+     40,
+     10,
+     {0, 2, 3, 4, 6, 7, 8, 9, 10, 11},
+     {1, 2, 3, 4, 5, 6, 7, 8, 9, 10},
+     10},
     {"buttonGroup8", basicKeypad, 24, 6, {0, 2, 3, 4, 5, 6}, {1, 2, 3, 4, 5, 6}, 6},
 };
 
@@ -293,10 +246,10 @@ TEST_F(KeypadTest, InitialStates) {
   // The memory keys, the hexadecimal digits of the main keypad and the blank
   // letter keys start disabled; the bold ones are the two EXE keys and the
   // basic keypad's inverse key.
-  QSet<QString> disabled = {"pushButton1_1", "pushButton1_2", "pushButton1_3", "pushButton1_4",
+  QSet<QString> disabled = {"pushButton1_1",  "pushButton1_2",  "pushButton1_3",  "pushButton1_4",
                             "pushButton1_33", "pushButton1_37", "pushButton1_34", "pushButton1_38",
-                            "pushButton1_35", "pushButton1_39", "pushButton4_1", "pushButton4_2",
-                            "pushButton4_3", "pushButton4_4"};
+                            "pushButton1_35", "pushButton1_39", "pushButton4_1",  "pushButton4_2",
+                            "pushButton4_3",  "pushButton4_4"};
   for (int i = 0; i < 40; ++i)
     if (!letterKeypad[i].caption) disabled << QLatin1String(letterKeypad[i].name);
   EXPECT_EQ(disabled.size(), 27);
@@ -328,13 +281,13 @@ TEST_F(KeypadTest, Groups) {
     int count;
   };
   const Row rows[] = {
-      {"buttonGroup1", false, true, 2},    {"buttonGroup2", false, true, 4},
-      {"buttonGroup3", false, true, 3},    {"buttonGroup4", false, false, 2},
-      {"buttonGroup10", false, false, 4},  {"buttonGroup11", false, false, 2},
-      {"buttonGroup9", false, false, 2},   {"buttonGroup5", false, false, 40},
-      {"buttonGroup6", false, false, 24},  {"buttonGroup6_1", false, false, 12},
+      {"buttonGroup1", false, true, 2},     {"buttonGroup2", false, true, 4},
+      {"buttonGroup3", false, true, 3},     {"buttonGroup4", false, false, 2},
+      {"buttonGroup10", false, false, 4},   {"buttonGroup11", false, false, 2},
+      {"buttonGroup9", false, false, 2},    {"buttonGroup5", false, false, 40},
+      {"buttonGroup6", false, false, 24},   {"buttonGroup6_1", false, false, 12},
       {"buttonGroup6_2", false, false, 12}, {"buttonGroup6_3", true, false, 2},
-      {"buttonGroup7", false, false, 40},  {"buttonGroup8", false, false, 24},
+      {"buttonGroup7", false, false, 40},   {"buttonGroup8", false, false, 24},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.group);
@@ -347,12 +300,12 @@ TEST_F(KeypadTest, Groups) {
   }
   // Panel ids: the mode numbers, and the history keys by place.
   const std::vector<std::pair<QAbstractButton *, int>> ids = {
-      {form->checkBox1, 0},     {form->checkBox2, 1},      {form->radioButton1, 0},
-      {form->radioButton4, 3},  {form->radioButton5, 0},   {form->radioButton7, 2},
-      {form->pushButton1, 0},   {form->pushButton2, 1},    {form->pushButton10_1, 0},
+      {form->checkBox1, 0},      {form->checkBox2, 1},      {form->radioButton1, 0},
+      {form->radioButton4, 3},   {form->radioButton5, 0},   {form->radioButton7, 2},
+      {form->pushButton1, 0},    {form->pushButton2, 1},    {form->pushButton10_1, 0},
       {form->pushButton10_2, 1}, {form->pushButton10_5, 2}, {form->pushButton10_6, 3},
       {form->pushButton11_1, 4}, {form->pushButton11_2, 5}, {form->pushButton3, 0},
-      {form->pushButton4, 1},   {form->pushButton5, 0},    {form->pushButton6, 1},
+      {form->pushButton4, 1},    {form->pushButton5, 0},    {form->pushButton6, 1},
   };
   for (const auto &[button, id] : ids) {
     ButtonGroupBox *group = qobject_cast<ButtonGroupBox *>(button->parentWidget());
@@ -375,15 +328,15 @@ TEST_F(KeypadTest, PanelCaptionsAndShortcuts) {
     const char *caption, *shortcut;
   };
   const Row rows[] = {
-      {form->checkBox1, "Inv", ""},        {form->checkBox2, "Hyp", ""},
-      {form->radioButton1, "Hex", "Alt+1"}, {form->radioButton2, "Dec", "Alt+2"},
-      {form->radioButton3, "Oct", "Alt+3"}, {form->radioButton4, "Bin", "Alt+4"},
-      {form->radioButton5, "Deg", "Alt+5"}, {form->radioButton6, "Rad", "Alt+6"},
+      {form->checkBox1, "Inv", ""},          {form->checkBox2, "Hyp", ""},
+      {form->radioButton1, "Hex", "Alt+1"},  {form->radioButton2, "Dec", "Alt+2"},
+      {form->radioButton3, "Oct", "Alt+3"},  {form->radioButton4, "Bin", "Alt+4"},
+      {form->radioButton5, "Deg", "Alt+5"},  {form->radioButton6, "Rad", "Alt+6"},
       {form->radioButton7, "Grad", "Alt+7"}, {form->pushButton1, "Shift", "Alt+Z"},
       {form->pushButton2, "Alpha", "Alt+X"}, {form->pushButton3, "DEL", "Alt+N"},
-      {form->pushButton4, "AC", "Alt+M"},   {form->pushButton5, "SD", "Alt+S"},
-      {form->pushButton6, "LR", "Alt+L"},   {form->pushButton10_1, "", ""},
-      {form->pushButton11_1, "", ""},       {form->pushButton10_6, "", ""},
+      {form->pushButton4, "AC", "Alt+M"},    {form->pushButton5, "SD", "Alt+S"},
+      {form->pushButton6, "LR", "Alt+L"},    {form->pushButton10_1, "", ""},
+      {form->pushButton11_1, "", ""},        {form->pushButton10_6, "", ""},
   };
   for (const Row &row : rows) {
     SCOPED_TRACE(row.button->objectName().toStdString());
@@ -397,7 +350,8 @@ TEST_F(KeypadTest, PanelCaptionsAndShortcuts) {
   for (const auto &[key, image] : arrows) {
     EXPECT_EQ(key->minimumSize(), QSize(20, 14));
     EXPECT_EQ(key->maximumSize(), QSize(20, 14));
-    EXPECT_EQ(pixels(key->icon().pixmap(key->iconSize())), pixels(CalculatorUI::loadFormImage(image)));
+    EXPECT_EQ(pixels(key->icon().pixmap(key->iconSize())),
+              pixels(CalculatorUI::loadFormImage(image)));
   }
 }
 
@@ -408,7 +362,8 @@ TEST_F(KeypadTest, NoAmbiguousShortcutOnAnyPage) {
   showActive();
   for (int page = 0; page < 4; ++page) {
     for (int statistics = 0; statistics < (page == 1 ? 2 : 1); ++statistics) {
-      SCOPED_TRACE(testing::Message() << "keypad page " << page << ", statistics page " << statistics);
+      SCOPED_TRACE(testing::Message()
+                   << "keypad page " << page << ", statistics page " << statistics);
       form->widgetStack1->raiseWidget(page);
       form->widgetStack6_1->raiseWidget(statistics);
       std::map<QString, QString> owners;
@@ -416,9 +371,8 @@ TEST_F(KeypadTest, NoAmbiguousShortcutOnAnyPage) {
       auto claim = [&](const QKeySequence &sequence, const QString &owner) {
         if (sequence.isEmpty()) return;
         const QString text = sequence.toString();
-        EXPECT_EQ(owners.count(text), 0u)
-            << text.toStdString() << " on " << owner.toStdString() << " and "
-            << owners[text].toStdString();
+        EXPECT_EQ(owners.count(text), 0u) << text.toStdString() << " on " << owner.toStdString()
+                                          << " and " << owners[text].toStdString();
         owners[text] = owner;
       };
       for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
@@ -451,7 +405,7 @@ TEST_F(KeypadTest, ShortcutsReachTheKeyOnShow) {
       {3, 0, Qt::Key_7, Qt::NoModifier, "buttonGroup8", 2},
       {2, 0, Qt::Key_G, Qt::NoModifier, "buttonGroup7", 8},
       {2, 0, Qt::Key_A, Qt::NoModifier, "buttonGroup7", 2},
-      {0, 0, Qt::Key_A, Qt::NoModifier, "buttonGroup5", -1},  // hexadecimal digit, disabled
+      {0, 0, Qt::Key_A, Qt::NoModifier, "buttonGroup5", -1},   // hexadecimal digit, disabled
       {0, 0, Qt::Key_F5, Qt::NoModifier, "buttonGroup5", -1},  // memory key, disabled
       {0, 0, Qt::Key_F9, Qt::NoModifier, "buttonGroup5", 39},
       {1, 0, Qt::Key_Bar, Qt::NoModifier, "buttonGroup6", 13},
@@ -467,7 +421,8 @@ TEST_F(KeypadTest, ShortcutsReachTheKeyOnShow) {
   };
   showActive();
   for (const Press &p : presses) {
-    SCOPED_TRACE(testing::Message() << "page " << p.page << " key " << QKeySequence(p.key | p.modifiers).toString().toStdString());
+    SCOPED_TRACE(testing::Message() << "page " << p.page << " key "
+                                    << QKeySequence(p.key | p.modifiers).toString().toStdString());
     form->widgetStack1->raiseWidget(p.page);
     form->widgetStack6_1->raiseWidget(p.statistics);
     ButtonGroupBox *group = find<ButtonGroupBox>(p.group);

@@ -2,13 +2,7 @@
 // actions with their texts and states, the menu bar, the window itself and
 // the form images.
 
-#include "forms/calculatorui.h"
-#include "graph/graphui.h"
-#include "widgets/buttongroupbox.h"
-#include "widgets/matrixui.h"
-#include "widgets/tableui.h"
-#include "widgets/widgetstack.h"
-#include "widgets/worksheetui.h"
+#include <gtest/gtest.h>
 
 #include <QAction>
 #include <QCheckBox>
@@ -27,10 +21,15 @@
 #include <QRadioButton>
 #include <QSpacerItem>
 #include <QStatusBar>
-
-#include <gtest/gtest.h>
-
 #include <memory>
+
+#include "forms/calculatorui.h"
+#include "graph/graphui.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/matrixui.h"
+#include "widgets/tableui.h"
+#include "widgets/widgetstack.h"
+#include "widgets/worksheetui.h"
 
 namespace {
 
@@ -83,11 +82,10 @@ int countSpacers(QObject *form) {
 TEST_F(FormTest, ObjectsByClass) {
   QMap<QString, int> count;
   for (QObject *o : namedObjects()) {
-    const char *kinds[] = {"QAction",      "QMenu",       "QMenuBar",     "ButtonGroupBox",
-                           "WidgetStack",  "MatrixUI",    "GraphUI",      "WorksheetUI",
-                           "TableUI",      "QPushButton", "QRadioButton", "QCheckBox",
-                           "QLabel",       "QLineEdit",   "QVBoxLayout",  "QHBoxLayout",
-                           "QGridLayout"};
+    const char *kinds[] = {
+        "QAction", "QMenu",       "QMenuBar",    "ButtonGroupBox", "WidgetStack",  "MatrixUI",
+        "GraphUI", "WorksheetUI", "TableUI",     "QPushButton",    "QRadioButton", "QCheckBox",
+        "QLabel",  "QLineEdit",   "QVBoxLayout", "QHBoxLayout",    "QGridLayout"};
     const QString kind = kindOf(o);
     for (const char *k : kinds)
       if (kind == QLatin1String(k)) ++count[kind];
@@ -95,11 +93,11 @@ TEST_F(FormTest, ObjectsByClass) {
     if (kind == QLatin1String("QWidget")) ++count[kind];
   }
   const QMap<QString, int> expected = {
-      {"QAction", 270},    {"QMenu", 9},        {"QMenuBar", 1},     {"ButtonGroupBox", 14},
-      {"WidgetStack", 6},  {"MatrixUI", 7},     {"GraphUI", 1},      {"WorksheetUI", 1},
-      {"TableUI", 1},      {"QPushButton", 164}, {"QRadioButton", 7}, {"QCheckBox", 2},
-      {"QLabel", 4},       {"QLineEdit", 5},    {"QVBoxLayout", 18}, {"QHBoxLayout", 16},
-      {"QGridLayout", 6},  {"QFrame", 4},       {"QWidget", 19}};
+      {"QAction", 270},   {"QMenu", 9},         {"QMenuBar", 1},     {"ButtonGroupBox", 14},
+      {"WidgetStack", 6}, {"MatrixUI", 7},      {"GraphUI", 1},      {"WorksheetUI", 1},
+      {"TableUI", 1},     {"QPushButton", 164}, {"QRadioButton", 7}, {"QCheckBox", 2},
+      {"QLabel", 4},      {"QLineEdit", 5},     {"QVBoxLayout", 18}, {"QHBoxLayout", 16},
+      {"QGridLayout", 6}, {"QFrame", 4},        {"QWidget", 19}};
   EXPECT_EQ(count, expected);
   EXPECT_EQ(namedObjects().size(), 555);
   EXPECT_EQ(countSpacers(form.get()), 12);
@@ -209,18 +207,30 @@ TEST_F(FormTest, Layouts) {
     const char *name, *kind, *owner;
   };
   const Row rows[] = {
-      {"vboxLayout", "QVBoxLayout", "widget"},        {"vboxLayout1", "QVBoxLayout", "widget"},
-      {"vboxLayout2", "QVBoxLayout", "WStackPage"},   {"hboxLayout", "QHBoxLayout", "WStackPage1"},
-      {"vboxLayout3", "QVBoxLayout", "WStackPage1"},  {"hboxLayout1", "QHBoxLayout", "WStackPage2"},
-      {"vboxLayout4", "QVBoxLayout", "WStackPage3"},  {"vboxLayout5", "QVBoxLayout", "WStackPage4"},
-      {"hboxLayout2", "QHBoxLayout", "WStackPage5"},  {"hboxLayout3", "QHBoxLayout", "WStackPage6"},
-      {"vboxLayout6", "QVBoxLayout", "WStackPage7"},  {"vboxLayout7", "QVBoxLayout", "WStackPage8"},
-      {"vboxLayout8", "QVBoxLayout", "WStackPage9"},  {"hboxLayout4", "QHBoxLayout", "WStackPage10"},
-      {"vboxLayout9", "QVBoxLayout", "WStackPage10"}, {"vboxLayout10", "QVBoxLayout", "WStackPage11"},
-      {"hboxLayout5", "QHBoxLayout", "frame10"},      {"vboxLayout11", "QVBoxLayout", "frame10"},
-      {"hboxLayout6", "QHBoxLayout", "frame1"},       {"hboxLayout7", "QHBoxLayout", "buttonGroup1"},
-      {"hboxLayout8", "QHBoxLayout", "buttonGroup2"}, {"hboxLayout9", "QHBoxLayout", "buttonGroup3"},
-      {"hboxLayout10", "QHBoxLayout", "frame10"},     {"hboxLayout11", "QHBoxLayout", "buttonGroup4"},
+      {"vboxLayout", "QVBoxLayout", "widget"},
+      {"vboxLayout1", "QVBoxLayout", "widget"},
+      {"vboxLayout2", "QVBoxLayout", "WStackPage"},
+      {"hboxLayout", "QHBoxLayout", "WStackPage1"},
+      {"vboxLayout3", "QVBoxLayout", "WStackPage1"},
+      {"hboxLayout1", "QHBoxLayout", "WStackPage2"},
+      {"vboxLayout4", "QVBoxLayout", "WStackPage3"},
+      {"vboxLayout5", "QVBoxLayout", "WStackPage4"},
+      {"hboxLayout2", "QHBoxLayout", "WStackPage5"},
+      {"hboxLayout3", "QHBoxLayout", "WStackPage6"},
+      {"vboxLayout6", "QVBoxLayout", "WStackPage7"},
+      {"vboxLayout7", "QVBoxLayout", "WStackPage8"},
+      {"vboxLayout8", "QVBoxLayout", "WStackPage9"},
+      {"hboxLayout4", "QHBoxLayout", "WStackPage10"},
+      {"vboxLayout9", "QVBoxLayout", "WStackPage10"},
+      {"vboxLayout10", "QVBoxLayout", "WStackPage11"},
+      {"hboxLayout5", "QHBoxLayout", "frame10"},
+      {"vboxLayout11", "QVBoxLayout", "frame10"},
+      {"hboxLayout6", "QHBoxLayout", "frame1"},
+      {"hboxLayout7", "QHBoxLayout", "buttonGroup1"},
+      {"hboxLayout8", "QHBoxLayout", "buttonGroup2"},
+      {"hboxLayout9", "QHBoxLayout", "buttonGroup3"},
+      {"hboxLayout10", "QHBoxLayout", "frame10"},
+      {"hboxLayout11", "QHBoxLayout", "buttonGroup4"},
       {"hboxLayout12", "QHBoxLayout", "buttonGroup10"},
       {"vboxLayout12", "QVBoxLayout", "buttonGroup11"},
       {"hboxLayout13", "QHBoxLayout", "buttonGroup9"},
@@ -248,7 +258,8 @@ TEST_F(FormTest, Layouts) {
   // The page stack holds its pages under the ids the tabs raise.
   const char *pages[] = {"WStackPage",  "WStackPage3", "WStackPage4", "WStackPage5",
                          "WStackPage6", "WStackPage7", "WStackPage11"};
-  for (int id = 0; id < 7; ++id) EXPECT_EQ(form->widgetStack10->widget(id), find<QWidget>(pages[id]));
+  for (int id = 0; id < 7; ++id)
+    EXPECT_EQ(form->widgetStack10->widget(id), find<QWidget>(pages[id]));
   EXPECT_EQ(form->widgetStack1_1->widget(1), form->WStackPage2);
   EXPECT_EQ(form->widgetStack7_1->widget(1), form->WStackPage9);
   EXPECT_EQ(form->widgetStack7_2->widget(0), form->WStackPage10);
@@ -290,7 +301,8 @@ TEST_F(FormTest, LinesAndLabels) {
     EXPECT_TRUE(line->isReadOnly());
     EXPECT_EQ(line->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
   }
-  for (QLabel *label : {form->textLabel1_1, form->textLabel1_2, form->textLabel7_1, form->textLabel7_2}) {
+  for (QLabel *label :
+       {form->textLabel1_1, form->textLabel1_2, form->textLabel7_1, form->textLabel7_2}) {
     EXPECT_TRUE(label->text().isEmpty());
     EXPECT_EQ(label->font().pointSize(), 6);
     EXPECT_TRUE(label->font().bold());
@@ -322,12 +334,12 @@ TEST(FormImages, Numbers) {
     int number;
     QSize size;  // invalid: a null pixmap
   };
-  const Row rows[] = {{-1, QSize()},        {0, QSize(32, 32)},  {1, QSize(192, 157)},
-                      {2, QSize(10, 10)},   {3, QSize(8, 10)},   {4, QSize(10, 8)},
-                      {8, QSize(17, 14)},   {9, QSize(17, 9)},   {15, QSize(7, 6)},
-                      {20, QSize(17, 16)},  {22, QSize(27, 18)}, {26, QSize(5, 9)},
-                      {27, QSize(31, 9)},   {35, QSize(6, 12)},  {36, QSize()},
-                      {37, QSize(22, 22)},  {38, QSize()},       {1000, QSize()}};
+  const Row rows[] = {{-1, QSize()},       {0, QSize(32, 32)},  {1, QSize(192, 157)},
+                      {2, QSize(10, 10)},  {3, QSize(8, 10)},   {4, QSize(10, 8)},
+                      {8, QSize(17, 14)},  {9, QSize(17, 9)},   {15, QSize(7, 6)},
+                      {20, QSize(17, 16)}, {22, QSize(27, 18)}, {26, QSize(5, 9)},
+                      {27, QSize(31, 9)},  {35, QSize(6, 12)},  {36, QSize()},
+                      {37, QSize(22, 22)}, {38, QSize()},       {1000, QSize()}};
   for (const Row &row : rows) {
     SCOPED_TRACE(row.number);
     const QPixmap image = CalculatorUI::loadFormImage(row.number);
@@ -348,7 +360,8 @@ TEST(FormImages, Numbers) {
 }
 
 TEST_F(FormTest, ActionsInCreationOrder) {
-  const QList<QAction *> actions = form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+  const QList<QAction *> actions =
+      form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
   ASSERT_EQ(actions.size(), 270);
   const char *first[] = {"editCopyAction", "editPasteAction", "helpHelp_TopicsAction",
                          "helpAbout_Oblarn_CalculatorAction", "fileOpenAction"};
@@ -370,18 +383,28 @@ TEST_F(FormTest, ActionsInCreationOrder) {
 
 // The catalogue by object-name prefix, and the counts of each kind of text.
 TEST_F(FormTest, ActionFamilies) {
-  const QList<QAction *> actions = form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+  const QList<QAction *> actions =
+      form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
   struct Family {
     const char *prefix;
     int count;
   };
   const Family families[] = {
-      {"toolsInsert", 22},         {"insertStatistics", 34},   {"insertConversions", 29},  // with the reversed conversions' heading
-     
-      {"insertInversed_Conversions", 17}, {"insertCalculus_2", 18}, {"insertTrigonometry", 17},
-      {"insertLinear_Algebra", 11}, {"insertVector_Algebra", 7}, {"insertSpecial_Numbers", 8},
-      {"insertProgrammation", 8},  {"insertLogic", 5},         {"insertConstants", 2},
-      {"insertnew_item", 6},       {"insert", 173},
+      {"toolsInsert", 22},
+      {"insertStatistics", 34},
+      {"insertConversions", 29},  // with the reversed conversions' heading
+
+      {"insertInversed_Conversions", 17},
+      {"insertCalculus_2", 18},
+      {"insertTrigonometry", 17},
+      {"insertLinear_Algebra", 11},
+      {"insertVector_Algebra", 7},
+      {"insertSpecial_Numbers", 8},
+      {"insertProgrammation", 8},
+      {"insertLogic", 5},
+      {"insertConstants", 2},
+      {"insertnew_item", 6},
+      {"insert", 173},
   };
   for (const Family &f : families) {
     int n = 0;
@@ -438,7 +461,8 @@ TEST_F(FormTest, ActionTexts) {
       {"insertStatisticsnew_itemAction_2", "sum()", "sum()", "", "", ""},
       {"insertProgrammationFOR_i_to_j__NEXTAction", "WHILE (x) { ... }", "WHILE (x) { ... }", "",
        "", ""},
-      {"toolsInsertminAction", "min(v)", "min(v)", "", "Returns the lowest element of a vector.", ""},
+      {"toolsInsertminAction", "min(v)", "min(v)", "", "Returns the lowest element of a vector.",
+       ""},
       {"toolsInsertmaxvAction", "max(v)", "max(v)", "Returns the highest element of a vector.", "",
        ""},
       {"toolsInsertresultAction", "= result(x)", "= result(x)",
@@ -500,27 +524,25 @@ TEST_F(FormTest, MenuBar) {
                          ">Send To", "-", "fileExitAction"}));
   EXPECT_EQ(entries(form->PopupMenuEditor_6),
             QStringList({"fileImportSingle_VariablesAction", "fileImportPaired_VariablesAction"}));
-  EXPECT_EQ(entries(form->PopupMenuEditor_13),
-            QStringList({"fileSend_ToMicrosoft_PaintAction d"}));
+  EXPECT_EQ(entries(form->PopupMenuEditor_13), QStringList({"fileSend_ToMicrosoft_PaintAction d"}));
   EXPECT_EQ(entries(form->EditMenu),
             QStringList({"editCutAction d", "editCopyAction d", "editPasteAction",
                          "editClearAction d", "-", "editSelect_AllAction d"}));
   EXPECT_EQ(entries(form->ViewMenu),
             QStringList({"viewFirst_ExpressionAction d", "viewLast_ExpressionAction d", "-",
                          "viewHexadecimalAction c", "viewDecimalAction c x", "viewOctalAction c",
-                         "viewBinaryAction c", "-", "viewDegreesAction c x",
-                         "viewRadiansAction c", "viewGradsAction c", "-",
-                         "viewMixed_FractionAction c x", "viewSexagesimal_NotationAction c", "-",
-                         "viewStatus_BarAction c x"}));
+                         "viewBinaryAction c", "-", "viewDegreesAction c x", "viewRadiansAction c",
+                         "viewGradsAction c", "-", "viewMixed_FractionAction c x",
+                         "viewSexagesimal_NotationAction c", "-", "viewStatus_BarAction c x"}));
   EXPECT_EQ(entries(form->ToolsMenu),
             QStringList({"toolsPlotYAction", "toolsPlotZAction", "toolsBar_ChartAction",
                          "toolsScatter_PlotAction", "toolsClearAction d", "-", ">Zoom",
                          "toolsZoom_InAction d", "toolsZoom_OutAction d", "-",
                          "toolsTrace_ModeAction c d"}));
-  EXPECT_EQ(entries(form->PopupMenuEditor_45),
-            QStringList({"toolsZoom25Action c d", "toolsZoom50Action c d",
-                         "toolsZoom100Action c x d", "toolsZoom200Action c d",
-                         "toolsZoom400Action c d"}));
+  EXPECT_EQ(
+      entries(form->PopupMenuEditor_45),
+      QStringList({"toolsZoom25Action c d", "toolsZoom50Action c d", "toolsZoom100Action c x d",
+                   "toolsZoom200Action c d", "toolsZoom400Action c d"}));
   EXPECT_EQ(entries(form->SettingsMenu),
             QStringList({"settingsRangeAction", "settingsGraphicAction", "-",
                          "settingsOptionsAction", "-", "toolsReverse_Polish_NotationAction c"}));

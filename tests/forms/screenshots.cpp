@@ -5,9 +5,6 @@
 //   xvfb-run -a -s "-screen 0 1280x1024x24" build/tests/forms/forms_screenshots [folder]
 // The folder defaults to "screenshots" in the working directory.
 
-#include "forms/calculatorui.h"
-#include "widgets/widgetstack.h"
-
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
@@ -20,8 +17,10 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
-
 #include <cstdio>
+
+#include "forms/calculatorui.h"
+#include "widgets/widgetstack.h"
 
 namespace {
 
@@ -37,11 +36,11 @@ void reportClipped(CalculatorUI &form, const QString &shot) {
     if (text > room.width())
       std::printf("%s: caption of %s is %d wide, has %d\n", qPrintable(shot),
                   qPrintable(key->objectName()), text, room.width());
-    if (!key->icon().isNull() && (key->iconSize().width() > room.width() ||
-                                  key->iconSize().height() > room.height()))
+    if (!key->icon().isNull() &&
+        (key->iconSize().width() > room.width() || key->iconSize().height() > room.height()))
       std::printf("%s: picture of %s is %dx%d, has %dx%d\n", qPrintable(shot),
-                  qPrintable(key->objectName()), key->iconSize().width(),
-                  key->iconSize().height(), room.width(), room.height());
+                  qPrintable(key->objectName()), key->iconSize().width(), key->iconSize().height(),
+                  room.width(), room.height());
   }
 }
 
