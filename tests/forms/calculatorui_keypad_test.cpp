@@ -524,7 +524,9 @@ TEST_F(KeypadTest, KeysKeepTheirSizeWithTheWindow) {
       for (const Pad &pad : pads)
         for (int i = 0; i < pad.count; ++i) {
           QWidget *key = find(pad.keys[i].name);
-          if (key->isVisible()) EXPECT_EQ(key->size(), QSize(40, 28)) << pad.keys[i].name;
+          if (key->isVisible()) {
+            EXPECT_EQ(key->size(), QSize(40, 28)) << pad.keys[i].name;
+          }
         }
     }
   }

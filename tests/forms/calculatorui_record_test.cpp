@@ -282,11 +282,15 @@ TEST_F(FormTest, Grids) {
     SCOPED_TRACE(row.grid->objectName().toStdString());
     EXPECT_EQ(row.grid->numRows(), row.rows);
     EXPECT_EQ(row.grid->numCols(), row.columns);
-    if (row.singleRow) EXPECT_EQ(row.grid->selectionMode(), MatrixUI::SingleRow);
+    if (row.singleRow) {
+      EXPECT_EQ(row.grid->selectionMode(), MatrixUI::SingleRow);
+    }
     EXPECT_EQ(row.grid->isReadOnly(), row.readOnly);
     EXPECT_EQ(row.grid->focusStyle(), MatrixUI::FollowStyle);
     EXPECT_EQ(row.grid->frameShape(), QFrame::NoFrame);
-    if (row.readOnly) EXPECT_EQ(row.grid->focusPolicy(), Qt::NoFocus);
+    if (row.readOnly) {
+      EXPECT_EQ(row.grid->focusPolicy(), Qt::NoFocus);
+    }
   }
 }
 
@@ -344,7 +348,9 @@ TEST(FormImages, Numbers) {
     SCOPED_TRACE(row.number);
     const QPixmap image = CalculatorUI::loadFormImage(row.number);
     EXPECT_EQ(image.isNull(), !row.size.isValid());
-    if (row.size.isValid()) EXPECT_EQ(image.size(), row.size);
+    if (row.size.isValid()) {
+      EXPECT_EQ(image.size(), row.size);
+    }
   }
   // Every key picture is there, with a transparent ground.
   for (int n = 2; n <= 35; ++n) {
