@@ -220,7 +220,8 @@ using calculatorui::boldFont;
 // A keypad group: no frame, an empty title, a Qt 3 column layout with spacing
 // 2 and no margins, and an inner layout added to it at the top. The grids
 // take their spacing from that layout. Keypad groups are not exclusive.
-ButtonGroupBox *keypadGroup(QWidget *parent, const char *name, QLayout *inner,
+template <class Inner>
+ButtonGroupBox *keypadGroup(QWidget *parent, const char *name, Inner *&inner,
                             const char *innerName) {
   ButtonGroupBox *group = new ButtonGroupBox(parent);
   group->setObjectName(QString::fromLatin1(name));
@@ -228,6 +229,7 @@ ButtonGroupBox *keypadGroup(QWidget *parent, const char *name, QLayout *inner,
   group->setColumnLayout(0, Qt::Vertical);
   group->layout()->setSpacing(2);
   group->layout()->setContentsMargins(0, 0, 0, 0);
+  inner = new Inner();
   inner->setObjectName(QString::fromLatin1(innerName));
   if (QBoxLayout *box = qobject_cast<QBoxLayout *>(group->layout())) box->addLayout(inner);
   inner->setAlignment(Qt::AlignTop);
@@ -302,7 +304,6 @@ void Ui_CalculatorUI::setupKeypads() {
 
   // Page 0: the main keypad.
   WStackPage12 = stackPage(widgetStack1, "WStackPage12", vboxLayout13, "vboxLayout13");
-  gridLayout = new QGridLayout();
   buttonGroup5 = keypadGroup(WStackPage12, "buttonGroup5", gridLayout, "gridLayout");
   createKeys(this, mainKeys, buttonGroup5, gridLayout);
   spacerItem3 = spacer(30, 20, QSizePolicy::Minimum, QSizePolicy::Minimum);
@@ -315,19 +316,16 @@ void Ui_CalculatorUI::setupKeypads() {
   // Page 1: the function keypad, with the statistics stack and its switch in
   // the last column.
   WStackPage13 = stackPage(widgetStack1, "WStackPage13", vboxLayout14, "vboxLayout14");
-  gridLayout1 = new QGridLayout();
   buttonGroup6 = keypadGroup(WStackPage13, "buttonGroup6", gridLayout1, "gridLayout1");
   createKeys(this, functionKeys, buttonGroup6, gridLayout1);
 
   widgetStack6_1 = keypadStack(buttonGroup6, "widgetStack6_1", QSizePolicy::Maximum);
   WStackPage14 = stackPage(widgetStack6_1, "WStackPage14", vboxLayout15, "vboxLayout15");
-  gridLayout2 = new QGridLayout();
   buttonGroup6_1 = keypadGroup(WStackPage14, "buttonGroup6_1", gridLayout2, "gridLayout2");
   createKeys(this, statisticsKeys, buttonGroup6_1, gridLayout2);
   vboxLayout15->addWidget(buttonGroup6_1);
   widgetStack6_1->addWidget(WStackPage14, 0);
   WStackPage15 = stackPage(widgetStack6_1, "WStackPage15", vboxLayout16, "vboxLayout16");
-  gridLayout3 = new QGridLayout();
   buttonGroup6_2 = keypadGroup(WStackPage15, "buttonGroup6_2", gridLayout3, "gridLayout3");
   createKeys(this, regressionKeys, buttonGroup6_2, gridLayout3);
   vboxLayout16->addWidget(buttonGroup6_2);
@@ -338,7 +336,6 @@ void Ui_CalculatorUI::setupKeypads() {
 
   // The switch numbers its two keys itself, 0 and 1 in creation order; it is
   // the one exclusive group of the keypads.
-  hboxLayout14 = new QHBoxLayout();
   buttonGroup6_3 = keypadGroup(buttonGroup6, "buttonGroup6_3", hboxLayout14, "hboxLayout14");
   buttonGroup6_3->setExclusive(true);
   pushButton5 = new QPushButton(buttonGroup6_3);
@@ -368,7 +365,6 @@ void Ui_CalculatorUI::setupKeypads() {
 
   // Page 2: the letter keypad, on the main keypad's grid.
   WStackPage16 = stackPage(widgetStack1, "WStackPage16", vboxLayout17, "vboxLayout17");
-  gridLayout4 = new QGridLayout();
   buttonGroup7 = keypadGroup(WStackPage16, "buttonGroup7", gridLayout4, "gridLayout4");
   createKeys(this, letterKeys, buttonGroup7, gridLayout4);
   spacerItem7 = spacer(30, 20, QSizePolicy::Minimum, QSizePolicy::Minimum);
@@ -380,7 +376,6 @@ void Ui_CalculatorUI::setupKeypads() {
 
   // Page 3: the basic keypad; its page lays out horizontally.
   WStackPage17 = stackPage(widgetStack1, "WStackPage17", hboxLayout15, "hboxLayout15");
-  gridLayout5 = new QGridLayout();
   buttonGroup8 = keypadGroup(WStackPage17, "buttonGroup8", gridLayout5, "gridLayout5");
   createKeys(this, basicKeys, buttonGroup8, gridLayout5);
   spacerItem9 = spacer(30, 20, QSizePolicy::Minimum, QSizePolicy::Minimum);
