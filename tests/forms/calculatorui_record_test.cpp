@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,8 +21,11 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpacerItem>
+#include <QSignalSpy>
 #include <QStatusBar>
+#include <QTest>
 #include <memory>
+#include <vector>
 
 #include "forms/calculatorui.h"
 #include "graph/graphui.h"
@@ -586,6 +590,42 @@ TEST_F(FormTest, CommandsOutsideMenusStates) {
     EXPECT_EQ(a->isCheckable(), row.checkable);
     EXPECT_EQ(a->isChecked(), row.checked);
     EXPECT_EQ(a->isEnabled(), row.enabled);
+  }
+}
+
+// Only the menu entries answer their shortcuts, and only while enabled.
+TEST_F(FormTest, MenuShortcuts) {
+  struct Row {
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char *action;  // nullptr: nothing answers
+  };
+  const Row rows[] = {
+      {Qt::Key_G, Qt::ControlModifier, "toolsPlotZAction"},
+      {Qt::Key_N, Qt::ControlModifier, "fileNewAction"},
+      {Qt::Key_R, Qt::ControlModifier, "settingsRangeAction"},
+      {Qt::Key_P, Qt::ControlModifier, nullptr},  // Print starts disabled
+      {Qt::Key_T, Qt::ControlModifier, nullptr},  // so does Trace Mode
+      {Qt::Key_E, Qt::ControlModifier, nullptr},  // Variables stands in no menu
+      {Qt::Key_Up, Qt::NoModifier, nullptr},
+      {Qt::Key_F1, Qt::NoModifier, nullptr},  // the controller gives Help Topics F1
+      {Qt::Key_F, Qt::AltModifier, nullptr},  // no menu title has a mnemonic
+  };
+  form->show();
+  QApplication::setActiveWindow(form.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+  const QList<QAction *> actions =
+      form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly);
+  for (const Row &row : rows) {
+    SCOPED_TRACE(QKeySequence(row.key | row.modifiers).toString().toStdString());
+    std::vector<std::unique_ptr<QSignalSpy>> spies;
+    for (QAction *a : actions) spies.push_back(std::make_unique<QSignalSpy>(a, &QAction::triggered));
+    QTest::keyClick(form.get(), static_cast<Qt::Key>(row.key), row.modifiers);
+    QStringList triggered;
+    for (int i = 0; i < actions.size(); ++i)
+      if (spies[i]->count()) triggered << actions[i]->objectName();
+    EXPECT_EQ(triggered, row.action ? QStringList{QLatin1String(row.action)} : QStringList());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
   }
 }
 
