@@ -1,0 +1,53 @@
+#include "forms/rangeui.h"
+
+#include <QEvent>
+
+#include <limits>
+
+RangeUI::RangeUI(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
+    : QDialog(parent, fl) {
+  if (name) setObjectName(QString::fromLatin1(name));
+  setModal(modal);
+  setupUi(this);
+}
+
+RangeUI::~RangeUI() = default;
+
+void RangeUI::languageChange() { retranslateUi(this); }
+
+// The controller keeps the boxes consistent with a slot of its own.
+void RangeUI::slotRangeChanged() {}
+
+void RangeUI::slotDefaults() {
+  // Every value set here is announced, and the controller answers each by
+  // narrowing the bounds of the axis's boxes to the values they hold then:
+  // the minimum below the maximum, the maximum above the minimum, the scale
+  // within the span. Set in the wrong order, a default falls outside a bound
+  // left by the old range and is cut to it (from -1000...-500, a minimum of
+  // -100 would stop just under -500). So the bounds are widened first, and of
+  // minimum and maximum the one the old range does not block goes first.
+  const double widest = std::numeric_limits<double>::max();
+  SpinBoxUI *const axes[3][3] = {{spinBoxUI1, spinBoxUI4, spinBoxUI7},
+                                 {spinBoxUI2, spinBoxUI5, spinBoxUI8},
+                                 {spinBoxUI3, spinBoxUI6, spinBoxUI9}};
+  for (SpinBoxUI *const *axis : axes) {
+    SpinBoxUI *minimum = axis[0], *maximum = axis[1], *scale = axis[2];
+    for (SpinBoxUI *box : {minimum, maximum, scale}) {
+      box->setMinValue(-widest);
+      box->setMaxValue(widest);
+    }
+    if (defaultMaximum >= minimum->realValue) {
+      maximum->setValue(defaultMaximum);
+      minimum->setValue(defaultMinimum);
+    } else {
+      minimum->setValue(defaultMinimum);
+      maximum->setValue(defaultMaximum);
+    }
+    scale->setValue(defaultScale);
+  }
+}
+
+void RangeUI::changeEvent(QEvent *e) {
+  QDialog::changeEvent(e);
+  if (e->type() == QEvent::LanguageChange) languageChange();
+}
