@@ -1,6 +1,9 @@
 #include "forms/rangeui.h"
 
 #include <QEvent>
+#include <QFontMetrics>
+
+#include <algorithm>
 
 #include <limits>
 
@@ -9,6 +12,16 @@ RangeUI::RangeUI(QWidget *parent, const char *name, bool modal, Qt::WindowFlags 
   if (name) setObjectName(QString::fromLatin1(name));
   setModal(modal);
   setupUi(this);
+  // A box shows its value with six significant digits, up to thirteen
+  // characters ("-1.23457e+308"), but measures itself by the short integer
+  // range behind its arrows: widen each to hold the longest text.
+  for (SpinBoxUI *box : {spinBoxUI1, spinBoxUI4, spinBoxUI7, spinBoxUI2, spinBoxUI5, spinBoxUI8, spinBoxUI3,
+                         spinBoxUI6, spinBoxUI9}) {
+    const QFontMetrics metrics(box->font());
+    const int extra = metrics.horizontalAdvance(QStringLiteral("-8.88888e+888")) -
+                      metrics.horizontalAdvance(QStringLiteral("-100"));
+    box->setMinimumWidth(box->sizeHint().width() + std::max(0, extra));
+  }
 }
 
 RangeUI::~RangeUI() = default;

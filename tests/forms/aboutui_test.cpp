@@ -119,7 +119,7 @@ TEST_F(AboutTest, EveryWayOutClosesTheBox) {
 }
 
 TEST_F(AboutTest, AltOOnlyUnderlines) {
-  const int result = runWith(dialog, [this] { pressKey(dialog, Qt::Key_O, Qt::AltModifier); });
+  const int result = runWith(dialog, [this] { pressShortcut(dialog, Qt::Key_O); });
   EXPECT_EQ(result, -1);
 }
 

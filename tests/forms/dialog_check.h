@@ -63,6 +63,13 @@ inline void pressKey(QDialog &dialog, Qt::Key key, Qt::KeyboardModifiers modifie
   QTest::keyClick(target ? target : &dialog, key, modifiers);
 }
 
+// Alt and a letter; a button reached by its shortcut clicks itself a moment
+// later (it shows itself pressed first), so the time passes here.
+inline void pressShortcut(QDialog &dialog, Qt::Key key) {
+  pressKey(dialog, key, Qt::AltModifier);
+  QTest::qWait(250);
+}
+
 // The widgets of `names` in the order the focus chain visits them from the
 // first of them, each reached through itself or a part of it (a spin box's
 // editor); a tab widget is reached through its tab bar only.

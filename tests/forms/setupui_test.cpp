@@ -314,8 +314,10 @@ TEST_F(SetupTest, OkAndEnterAcceptCancelEscapeAndCloseReject) {
       {"Escape", [](SetupUI &d) { pressKey(d, Qt::Key_Escape); }, QDialog::Rejected},
       {"Cancel", [](SetupUI &d) { QTest::mouseClick(d.buttonCancel, Qt::LeftButton); }, QDialog::Rejected},
       {"close", [](SetupUI &d) { d.close(); }, QDialog::Rejected},
-      {"Alt+O", [](SetupUI &d) { pressKey(d, Qt::Key_O, Qt::AltModifier); }, -1},
-      {"Alt+C", [](SetupUI &d) { pressKey(d, Qt::Key_C, Qt::AltModifier); }, -1},
+      {"Alt+O", [](SetupUI &d) { pressShortcut(d, Qt::Key_O); }, -1},
+      {"Alt+C", [](SetupUI &d) { pressShortcut(d, Qt::Key_C); }, -1},
+      {"Alt+O with the mnemonic given back",
+       [](SetupUI &d) { d.buttonOk->setShortcut(QKeySequence::mnemonic(d.buttonOk->text())); pressShortcut(d, Qt::Key_O); }, QDialog::Accepted},
   };
   for (const Case &c : cases) {
     SetupUI d;
