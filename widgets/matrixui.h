@@ -213,6 +213,7 @@ class MatrixUI : public ScrollView {
   void contentsDragLeaveEvent(QDragLeaveEvent *e) override;
   void contentsDropEvent(QDropEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
   void focusInEvent(QFocusEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
   void viewportResizeEvent(QResizeEvent *e) override;

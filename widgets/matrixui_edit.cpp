@@ -373,13 +373,6 @@ bool MatrixUI::eventFilter(QObject *o, QEvent *e) {
       }
       break;
     }
-    case QEvent::Wheel:
-      if (o == this || o == viewport()) {
-        auto *we = static_cast<QWheelEvent *>(e);
-        scrollBy(0, -we->angleDelta().y());
-        return true;
-      }
-      break;
     default:
       break;
   }
@@ -388,6 +381,13 @@ bool MatrixUI::eventFilter(QObject *o, QEvent *e) {
 
 // ---------------------------------------------------------------------------
 // Mouse
+
+// The wheel moves the contents by its own delta, on the grid and on its
+// viewport alike.
+void MatrixUI::wheelEvent(QWheelEvent *e) {
+  scrollBy(0, -e->angleDelta().y());
+  e->accept();
+}
 
 void MatrixUI::fixRow(int &row, int y) const {
   if (row == -1) row = y < 0 ? 0 : numRows() - 1;

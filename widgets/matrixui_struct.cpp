@@ -209,8 +209,12 @@ void MatrixUI::insertRows(int row, int count) {
   if (updHeader) rowHeader->setUpdatesEnabled(false);
   const int oldLeft = leftMargin();
 
+  // The swaps carry the current row along with its cells; the current row
+  // is placed by the rule below instead.
+  const int keptRow = curRow;
   setNumRows(numRows() + count);
   for (int i = numRows() - count - 1; i >= row; --i) rowHeader->swapSections(i, i + count);
+  if (curRow >= 0) curRow = std::min(keptRow, numRows() - 1);
 
   if (updHeader) rowHeader->setUpdatesEnabled(true);
   if (updGrid) setUpdatesEnabled(true);
@@ -239,8 +243,10 @@ void MatrixUI::insertColumns(int col, int count) {
   if (updGrid) setUpdatesEnabled(false);
   if (updHeader) columnHeader->setUpdatesEnabled(false);
 
+  const int keptCol = curCol;
   setNumCols(numCols() + count);
   for (int i = numCols() - count - 1; i >= col; --i) columnHeader->swapSections(i, i + count);
+  if (curCol >= 0) curCol = std::min(keptCol, numCols() - 1);
 
   if (updHeader) columnHeader->setUpdatesEnabled(true);
   if (updGrid) setUpdatesEnabled(true);
