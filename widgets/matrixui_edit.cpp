@@ -267,7 +267,8 @@ void MatrixUI::navigate(QKeyEvent *e, int tmpRow, int tmpCol) {
     tmpRow = (r >= 0 && r < numRows()) ? r : curRow;
   }
 
-  if ((e->modifiers() & Qt::ShiftModifier) && selMode != NoSelection && selMode != SingleRow) {
+  if ((e->modifiers() & Qt::ShiftModifier) && selMode != NoSelection && selMode != SingleRow &&
+      inGrid(tmpRow, tmpCol)) {
     setCurrentCell(tmpRow, tmpCol, false, true);
     bool justCreated = false;
     if (!activeSelection) {
@@ -429,7 +430,7 @@ void MatrixUI::contentsMousePressEvent(QMouseEvent *e) {
     const int oldCol = curCol;
     if (e->modifiers() & Qt::ShiftModifier) {
       setCurrentCell(tmpRow, tmpCol, selMode == SingleRow, true);
-      if (selMode != NoSelection && selMode != SingleRow) {
+      if (selMode != NoSelection && selMode != SingleRow && inGrid(tmpRow, tmpCol)) {
         bool justCreated = false;
         if (!activeSelection) {
           justCreated = true;

@@ -227,3 +227,29 @@ TEST_F(StructTest, ClickingTheSortedColumnReversesIt) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StructTest, RowSelectionsFollowStructureChanges) {
+  grid.setSelectionMode(MatrixUI::SingleRow);
+  grid.setCurrentCell(3, 1);
+  grid.insertRows(1, 1);
+  EXPECT_EQ(grid.currentRow(), 3);
+  ASSERT_EQ(grid.numSelections(), 1);
+  EXPECT_EQ(grid.selection(0).top(), 3);
+  EXPECT_EQ(grid.selection(0).bottom(), 3);
+  // Removing a row above it moves the current row up with its cells.
+  grid.removeRow(0);
+  EXPECT_EQ(grid.currentRow(), 2);
+  ASSERT_EQ(grid.numSelections(), 1);
+  EXPECT_EQ(grid.selection(0).top(), 2);
+
+  grid.setSelectionMode(MatrixUI::Multi);
+  grid.addSelection(MatrixSelection(0, 0, 2, 2));
+  grid.hideRow(1);
+  EXPECT_EQ(grid.numSelections(), 1);
+  grid.setNumCols(4);
+  EXPECT_EQ(grid.numSelections(), 0);
+}
+
+}  // namespace
