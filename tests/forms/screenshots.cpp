@@ -20,6 +20,7 @@
 #include <cstdio>
 
 #include "forms/calculatorui.h"
+#include "forms/formfonts.h"
 #include "widgets/widgetstack.h"
 
 namespace {
@@ -62,8 +63,8 @@ int main(int argc, char **argv) {
   QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
   QApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
   QApplication app(argc, argv);
-  // The program's font; Debian has no Tahoma, so it falls to the sans-serif.
-  QFont::insertSubstitution(QStringLiteral("Tahoma"), QStringLiteral("Sans Serif"));
+  // The program's font; where the system lacks Tahoma it is the sans-serif.
+  substituteFormFonts();
   QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
 
   QDir dir(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots"));
