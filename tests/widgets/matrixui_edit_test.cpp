@@ -250,3 +250,23 @@ TEST_F(EditTest, WheelScrollsVertically) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(EditTest, TabOnTheGridWalksEditableColumns) {
+  grid.setColumnReadOnly(1, true);
+  grid.setCurrentCell(2, 0);
+  QTest::keyClick(&grid, Qt::Key_Tab);
+  EXPECT_EQ(grid.currentColumn(), 2);
+  QTest::keyClick(&grid, Qt::Key_Tab);
+  EXPECT_EQ(grid.currentColumn(), 2);
+  QTest::keyClick(&grid, Qt::Key_Backtab);
+  EXPECT_EQ(grid.currentColumn(), 0);
+  grid.setColumnReadOnly(0, true);
+  grid.setCurrentCell(2, 2);
+  QTest::keyClick(&grid, Qt::Key_Tab, Qt::ShiftModifier);
+  EXPECT_EQ(grid.currentColumn(), 2);
+  EXPECT_FALSE(grid.isEditing());
+}
+
+}  // namespace
