@@ -11,9 +11,11 @@
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QImage>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSet>
+#include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
 #include <map>
@@ -360,29 +362,40 @@ TEST_F(KeypadTest, PanelCaptionsAndShortcuts) {
 // nothing.
 TEST_F(KeypadTest, NoAmbiguousShortcutOnAnyPage) {
   showActive();
-  for (int page = 0; page < 4; ++page) {
-    for (int statistics = 0; statistics < (page == 1 ? 2 : 1); ++statistics) {
-      SCOPED_TRACE(testing::Message()
-                   << "keypad page " << page << ", statistics page " << statistics);
-      form->widgetStack1->raiseWidget(page);
-      form->widgetStack6_1->raiseWidget(statistics);
-      std::map<QString, QString> owners;
-      int visibleKeys = 0;
-      auto claim = [&](const QKeySequence &sequence, const QString &owner) {
-        if (sequence.isEmpty()) return;
-        const QString text = sequence.toString();
-        EXPECT_EQ(owners.count(text), 0u) << text.toStdString() << " on " << owner.toStdString()
-                                          << " and " << owners[text].toStdString();
-        owners[text] = owner;
-      };
-      for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
-        if (!button->isVisible()) continue;
-        ++visibleKeys;
-        claim(button->shortcut(), button->objectName());
+  for (int tab = 0; tab < 6; ++tab) {
+    for (int page = 0; page < 4; ++page) {
+      for (int statistics = 0; statistics < (page == 1 ? 2 : 1); ++statistics) {
+        SCOPED_TRACE(testing::Message() << "tab page " << tab << ", keypad page " << page
+                                        << ", statistics page " << statistics);
+        form->widgetStack10->raiseWidget(tab);
+        form->widgetStack1->raiseWidget(page);
+        form->widgetStack6_1->raiseWidget(statistics);
+        std::map<QString, QString> owners;
+        int visibleKeys = 0;
+        auto claim = [&](const QKeySequence &sequence, const QString &owner) {
+          if (sequence.isEmpty()) return;
+          const QString text = sequence.toString();
+          EXPECT_EQ(owners.count(text), 0u) << text.toStdString() << " on "
+                                            << owner.toStdString() << " and "
+                                            << owners[text].toStdString();
+          owners[text] = owner;
+        };
+        for (QAbstractButton *button : form->findChildren<QAbstractButton *>()) {
+          if (!button->isVisible()) continue;
+          ++visibleKeys;
+          claim(button->shortcut(), button->objectName());
+        }
+        for (QShortcut *shortcut : form->findChildren<QShortcut *>())
+          if (shortcut->parentWidget()->isVisible() && shortcut->isEnabled())
+            claim(shortcut->key(), shortcut->objectName());
+        for (QWidget *w : form->findChildren<QWidget *>())
+          if (w->isVisible() && !qobject_cast<QMenuBar *>(w))
+            for (QAction *action : w->actions()) claim(action->shortcut(), action->objectName());
+        for (QAction *action :
+             form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
+          if (!action->associatedWidgets().isEmpty()) claim(action->shortcut(), action->objectName());
+        EXPECT_GT(visibleKeys, 20);
       }
-      for (QAction *action : form->findChildren<QAction *>(QString(), Qt::FindDirectChildrenOnly))
-        if (!action->associatedWidgets().isEmpty()) claim(action->shortcut(), action->objectName());
-      EXPECT_GT(visibleKeys, 20);
     }
   }
 }
