@@ -106,5 +106,10 @@ int main(int argc, char **argv) {
   form.widgetStack1->raiseWidget(1);
   form.pushButton6->click();  // LR
   shoot(form, dir, QStringLiteral("keypad1-function-lr"));
+
+  // The simple layout without the mode bar, as the options can ask.
+  form.widgetStack1->raiseWidget(3);
+  form.frame1->hide();
+  shoot(form, dir, QStringLiteral("keypad3-basic-no-mode-bar"));
   return 0;
 }
