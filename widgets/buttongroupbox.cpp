@@ -23,7 +23,11 @@ int adoptEventType() {
 ButtonGroupBox::ButtonGroupBox(QWidget *parent) : ButtonGroupBox(QString(), parent) {}
 
 ButtonGroupBox::ButtonGroupBox(const QString &title, QWidget *parent)
-    : QGroupBox(title, parent), exclusiveSet(new QButtonGroup(this)), freeSet(new QButtonGroup(this)) {
+    : QGroupBox(title, parent) {
+  // Made here, not among the initialisers: their arrival as children already
+  // runs this class's child handling, which needs every member in place.
+  exclusiveSet = new QButtonGroup(this);
+  freeSet = new QButtonGroup(this);
   exclusiveSet->setExclusive(true);
   freeSet->setExclusive(false);
   for (QButtonGroup *set : {exclusiveSet, freeSet}) {

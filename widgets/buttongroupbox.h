@@ -107,8 +107,8 @@ class ButtonGroupBox : public QGroupBox {
   // Every button is in one of the two: the exclusive set, or the free set,
   // whose members Qt binds to nothing. Both report a button's clicks after
   // the button's own signals have reached everyone else.
-  QButtonGroup *exclusiveSet;
-  QButtonGroup *freeSet;
+  QButtonGroup *exclusiveSet = nullptr;
+  QButtonGroup *freeSet = nullptr;
   int nextAutoId = 0;
   bool exclusive = false;
   bool radioExclusive = true;
