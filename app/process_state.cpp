@@ -1,3 +1,10 @@
 #include "app/process_state.h"
 
+#include <QtGlobal>
+
 MainUI *mainWindow = nullptr;
+
+void registerPictures()
+{
+    Q_INIT_RESOURCE(images);
+}

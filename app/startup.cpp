@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFont>
-#include <QFontDatabase>
 #include <QSplashScreen>
 #include <QTimer>
 
@@ -11,15 +9,6 @@ void prepareApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-}
-
-void substituteFonts()
-{
-    const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    for (const char *family : {"Arial", "MS Sans Serif"}) {
-        if (!QFontDatabase().hasFamily(QLatin1String(family)))
-            QFont::insertSubstitution(QLatin1String(family), sans);
-    }
 }
 
 QString startupDocument(int argc, char **argv)

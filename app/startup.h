@@ -1,6 +1,7 @@
 // Start-up steps that need no main window: the application attributes that
-// must precede the application object, the font substitutions, the document
-// named on the command line and the splash screen's wait.
+// must precede the application object, the document named on the command
+// line and the splash screen's wait. (The font substitutions are the forms':
+// forms/formfonts.h.)
 #pragma once
 
 #include <QString>
@@ -10,10 +11,6 @@ class QSplashScreen;
 // High-DPI scaling and pixmaps: set before the application object exists, so
 // that the forms' fixed sizes are logical pixels on a high-density screen.
 void prepareApplication();
-
-// The fonts the forms name and Debian lacks stand for the system's
-// sans-serif font. Needs the application object.
-void substituteFonts();
 
 // The document named by the first argument, decoded with the local 8-bit
 // codec; empty when there is none or it is a switch (begins with "-"). Every

@@ -1,11 +1,8 @@
-// Start-up steps without the main window: the command line, the splash
-// wait and the font substitutions.
+// Start-up steps without the main window: the command line and the splash
+// wait.
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
-#include <QFont>
-#include <QFontDatabase>
-#include <QTextCodec>
 #include <QTimer>
 #include <vector>
 
@@ -65,17 +62,6 @@ TEST(SplashWait, ZeroReturnsAfterPendingEvents)
     QTimer::singleShot(0, [&] { delivered = true; });
     waitWithSplash(nullptr, 0);
     EXPECT_TRUE(delivered);
-}
-
-TEST(Fonts, MissingFamiliesStandForTheSansSerifFont)
-{
-    substituteFonts();
-    const QString sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont).family();
-    for (const char *family : {"Arial", "MS Sans Serif"}) {
-        if (QFontDatabase().hasFamily(family))
-            continue;
-        EXPECT_EQ(QFont::substitute(family).compare(sans, Qt::CaseInsensitive), 0) << family;
-    }
 }
 
 }  // namespace

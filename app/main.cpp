@@ -1,0 +1,13 @@
+// The program's entry: the application attributes that must come first, the
+// application object (which builds and shows the main window), and the event
+// loop.
+#include "app/app.h"
+#include "app/process_state.h"
+
+int main(int argc, char **argv)
+{
+    registerPictures();
+    prepareApplication();
+    App app(argc, argv);
+    return App::exec();
+}

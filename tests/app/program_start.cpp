@@ -1,0 +1,75 @@
+// The program's start as main does it, with its own entry: the application
+// attributes come before the application object, which then builds the
+// window from the command line. The splash wait is shortened.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSplashScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "app/app.h"
+#include "app/mainui.h"
+#include "app/process_state.h"
+
+namespace {
+
+App *app = nullptr;
+qint64 startMilliseconds = 0;
+
+TEST(ProgramStart, HighDpiScalingIsOnBeforeTheApplication)
+{
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_EnableHighDpiScaling));
+    EXPECT_TRUE(QCoreApplication::testAttribute(Qt::AA_UseHighDpiPixmaps));
+}
+
+TEST(ProgramStart, WindowTakesTheDocumentArgument)
+{
+    ASSERT_NE(app->mainWindow, nullptr);
+    EXPECT_EQ(mainWindow, app->mainWindow);
+    EXPECT_EQ(app->mainWindow->objectName(), "Tallyon");
+    EXPECT_EQ(app->mainWindow->documentName, QString::fromUtf8("/tmp/données/sums.wdq"));
+    EXPECT_TRUE(app->mainWindow->openAtStart);
+    EXPECT_TRUE(app->mainWindow->isVisible());
+    EXPECT_FALSE(app->mainWindow->statusBar()->isSizeGripEnabled());
+    EXPECT_EQ(QApplication::font().pointSize(), 8);
+}
+
+// The splash screen was shown for the wait and is gone with the window up.
+TEST(ProgramStart, SplashScreenWaitedAndClosed)
+{
+    EXPECT_GE(startMilliseconds, 200);
+    ASSERT_NE(app->splash, nullptr);
+    EXPECT_FALSE(app->splash->pixmap().isNull());
+    QTRY_VERIFY(!app->splash->isVisible());
+}
+
+}  // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    ::testing::InitGoogleTest(&argc, argv);
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+
+    // The program's own arguments: a document path with a character beyond
+    // ASCII, in the local 8-bit encoding (UTF-8 here).
+    QByteArray document = QString::fromUtf8("/tmp/données/sums.wdq").toLocal8Bit();
+    int programArgc = 2;
+    char program[] = "calculator";
+    char *programArgv[] = {program, document.data(), nullptr};
+
+    prepareApplication();
+    QElapsedTimer clock;
+    clock.start();
+    App application(programArgc, programArgv, 200);
+    startMilliseconds = clock.elapsed();
+    app = &application;
+    QApplication::processEvents();
+    return RUN_ALL_TESTS();
+}
