@@ -1,0 +1,243 @@
+// MainUI: the main window and the controller of the whole calculator.
+//
+// It derives from the main window form, which builds every widget, action
+// and menu, and adds the tab bar, the action groups, the per-tab input
+// histories and all connections; it keeps the options and modes, evaluates
+// what is typed and shows the results. Its code lives in files by concern:
+//   mainui.cpp           construction, events and shutdown
+//   mainui_display.cpp   evaluation of input and display of results
+//   mainui_input.cpp     input lines, history and the Edit menu
+//   mainui_keypad.cpp    the main and basic keypads, DEL and AC
+//   mainui_modes.cpp     display modes, status bar and keypad layout
+//   mainui_later.cpp     slots whose behaviour is still to come
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <string>
+#include <vector>
+
+#include "app/history.h"
+#include "app/options.h"
+#include "engine/value.h"
+#include "forms/calculatorui.h"
+
+class AboutUI;
+class GraphicUI;
+class OptionUI;
+class QAction;
+class QActionGroup;
+class QEvent;
+class QLineEdit;
+class QPrinter;
+class QTabBar;
+class RangeUI;
+class SetupUI;
+
+class MainUI : public CalculatorUI, public CalculatorOptions {
+    Q_OBJECT
+
+public:
+    // The tabs, in tab-bar order; the index is also the page of the stack.
+    enum Tab { graphicTab = 0, variablesTab, worksheetTab, vectorsTab, matricesTab, spreadsheetTab };
+
+    explicit MainUI(QWidget *parent = nullptr, const char *name = nullptr);
+    ~MainUI() override;
+
+    MainUI(const MainUI &) = delete;
+    MainUI &operator=(const MainUI &) = delete;
+
+    bool event(QEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *e) override;
+    virtual void readSettings();
+    virtual void writeSettings();
+
+    // The engine's result hook: shows one statement's value on the current
+    // tab. Does nothing while there is no main window.
+    static void printResult(const zelk::normed &value);
+
+    // Parses and evaluates one calculation in the current notation, base and
+    // angle unit and shows its results; false when it showed an error.
+    bool evaluate(const QString &text);
+    // Shows "ERROR: " + text where the current tab shows errors.
+    void displayError(const std::string &text);
+    // Writes a value with the display options and shows it on the current
+    // tab (in line for the tabs with a single line); it becomes lastResult.
+    void displayValue(const zelk::normed &value, QLineEdit *line, int precision, const QString &prefix);
+    // Inserts a value's text, without digit grouping, at the line's cursor.
+    void insertValueText(const zelk::normed &value, QLineEdit *line);
+    // Switches the current tab's line to result state (read-only,
+    // right-aligned) or edit state, clearing it first when asked.
+    void resetInput(bool result, bool clear);
+
+    int currentTab() const;
+    QLineEdit *currentLine() const;
+    static bool inResultState(const QLineEdit *line);
+
+    // The base and angle unit in force: the selected mode buttons.
+    int selectedBase() const;
+    int selectedAngle() const;
+
+    QTabBar *tabBar = nullptr;
+    std::vector<TabHistory> histories;
+    bool openAtStart = false;
+    int zoom = 0;
+    bool percent = false;
+    zelk::normed lastResult;
+    zelk::normed memoryValue;
+    QString documentName;
+    QPrinter *printer = nullptr;
+    RangeUI *rangeDialog = nullptr;
+    AboutUI *aboutDialog = nullptr;
+    SetupUI *setupDialog = nullptr;
+    OptionUI *optionDialog = nullptr;
+    GraphicUI *graphicDialog = nullptr;
+    int refreshTimerId = 0;
+    QActionGroup *baseActions = nullptr;
+    QActionGroup *angleActions = nullptr;
+    QActionGroup *zoomActions = nullptr;
+    int lastMouseX = 0;
+    int lastMouseY = 0;
+    QSize normalMaximumSize;
+
+public slots:
+    // Input lines, history and editing.
+    virtual void slotEnter();
+    virtual void slotPreviousExpression();
+    virtual void slotNextExpression();
+    virtual void slotFirstExpression();
+    virtual void slotLastExpression();
+    virtual void group10clicked(int id);
+    virtual void slotCut();
+    virtual void slotCopy();
+    virtual void slotPaste();
+    virtual void slotClearText();
+    virtual void slotSelectAll();
+    virtual void slotSelectionChanged();
+
+    // Keypads.
+    virtual void group1clicked(int id);
+    virtual void group2clicked(int id);
+    virtual void group3clicked(int id);
+    virtual void group5clicked(int id);
+    virtual void group6clicked(int id);
+    virtual void group7clicked(int id);
+    virtual void group8clicked(int id);
+    virtual void group6_1clicked(int id);
+    virtual void group6_2clicked(int id);
+    virtual void button3clicked();
+    virtual void button4clicked();
+    virtual void slotInsertSortClicked();
+    virtual void slotInsertPartClicked();
+    virtual void slotInsertMergeClicked();
+    virtual void slotInsertColXClicked();
+    virtual void slotInsertColYClicked();
+    virtual void slotInsertTransposeClicked();
+    virtual void slotInsertResultClicked();
+    virtual void slotInsertFunction1stClicked();
+    virtual void slotInsertFunction2ndClicked();
+
+    // Modes.
+    virtual void slotBaseNClicked(int id);
+    virtual void slotBaseN(QAction *action);
+    virtual void slotTrigoClicked(int id);
+    virtual void slotTrigo(QAction *action);
+    virtual void slotRPN();
+    virtual void slotRPN(bool on);
+    virtual void slotMixed();
+    virtual void slotSexagesimal();
+    virtual void slotStatusBar();
+    virtual void slotScientific();
+    virtual void slotScientific(bool resize);
+    virtual void slotToggleClicked(int id);
+    virtual void slotKeypadClicked(int id);
+
+    // Graph.
+    virtual void slotPlotY();
+    virtual void slotPlotY(bool clear);
+    virtual void slotPlotZ();
+    virtual void slotPlotZ(bool clear);
+    virtual void slotBarChart();
+    virtual void slotBarChart(bool clear);
+    virtual void slotScatterPlot();
+    virtual void slotScatterPlot(bool clear);
+    virtual void slotClear();
+    virtual void slotRefresh();
+    virtual void slotRefresh(bool clear);
+    virtual void slotZoom(QAction *action);
+    virtual void slotZoomIn();
+    virtual void slotZoomOut();
+    virtual void slotTrace();
+    virtual void slotRangeChanged();
+
+    // Grids.
+    virtual void slotWidgetStack(int tab);
+    virtual void slotVariableChanged();
+    virtual void slotVectorSelected();
+    virtual void slotVectorChanged();
+    virtual void slotMatrixSelected();
+    virtual void slotMatrixChanged();
+
+    // Documents and imports.
+    virtual void slotNew();
+    virtual void slotOpen();
+    virtual void slotOpen(bool ask);
+    virtual void slotSave();
+    virtual void slotSaveAs();
+    virtual void slotSaveAs(bool ask);
+    virtual void slotExit();
+    virtual void slotImportSingleVariables();
+    virtual void slotImportPairedVariables();
+
+    // Printing, export, dialogs and help.
+    virtual void slotSetup();
+    virtual bool slotSetup(bool printing);
+    virtual void slotSetupRepaint();
+    virtual void slotPrint();
+    virtual void slotPaint();
+    virtual void slotRange();
+    virtual void slotGraphic();
+    virtual void slotGraphicApply();
+    virtual void slotOptions();
+    virtual void slotOptionsApply();
+    virtual void slotHelp();
+    virtual void slotAbout();
+
+    // Shows a vector (value runs with their lengths) or a matrix in an
+    // element grid, each element as inserting it would write it.
+    void fillVectorTable(const zelk::normed &value, class MatrixUI *grid);
+    void fillMatrixTable(const zelk::normed &value, class MatrixUI *grid);
+    // Enables the keys and actions that fit the base and notation.
+    void updateModeControls();
+    // The keypad page of the toggle keys: letters, functions or main.
+    int keypadPage() const;
+    void showTraceCoordinates();
+
+private:
+    void buildTabs();
+    void buildGrids();
+    void colourKeys();
+    void connectSignals();
+    void applyOptions();
+    // Shows lastResult again in a line that shows a result, after a change
+    // of the display mode.
+    void refreshDisplay();
+    // Clicks a key at once and shows it pressed for a moment, as a click of
+    // the mouse would.
+    static void pressKey(class QAbstractButton *key);
+    // The EXE key of the keypad in use.
+    class QAbstractButton *exeKey() const;
+    // What the EXE keys do: enter a typed line.
+    void enterTypedLine(QLineEdit *line);
+    // The memory keys of a keypad (ids of MC, M- and M+); true when id was one.
+    bool memoryKey(int id, int clear, int subtract, int add);
+    void setMemoryRecallEnabled(bool on);
+    // The key handling of ShortcutOverride events; true when consumed.
+    bool handleShortcutOverride(class QKeyEvent *key);
+    // Resizes for the keypad layout: the scientific window to its full
+    // size, the simple one to its contents.
+    void fitLayout();
+    void showHistoryEntry();
+    // On close: asks about unsaved changes; false when the close must stop.
+    bool confirmClose();
+};

@@ -1,0 +1,211 @@
+// MainUI: the road of one calculation, from the typed text to the shown
+// result or error, and the text of values on each tab.
+#include "app/mainui.h"
+
+#include <QLineEdit>
+#include <QTabBar>
+#include <utility>
+
+#include "app/modal.h"
+#include "app/process_state.h"
+#include "app/result_text.h"
+#include "engine/evaluator.h"
+#include "language/calculation.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/matrixui.h"
+#include "widgets/widgetstack.h"
+#include "widgets/worksheetui.h"
+
+namespace {
+
+QString latin1(const std::string &text)
+{
+    return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+}
+
+const QString errorPrefix = QStringLiteral("ERROR: ");
+
+// The calculation in progress, so that the result hook can ask whether the
+// statement it shows assigned a graph variable.
+PlotAssignments *runningPlots = nullptr;
+// Set while the result hook shows the value of such an assignment.
+bool showingPlotAssignment = false;
+
+bool isMatrix(const zelk::normed &value)
+{
+    if (!value.is_vector())
+        return false;
+    const auto &elements = value.elements();
+    return !elements.empty() && elements.front().is_vector();
+}
+
+}  // namespace
+
+int MainUI::currentTab() const
+{
+    return tabBar ? tabBar->currentIndex() : graphicTab;
+}
+
+QLineEdit *MainUI::currentLine() const
+{
+    const int tab = currentTab();
+    if (tab < 0 || tab >= static_cast<int>(histories.size()))
+        return nullptr;
+    return histories[static_cast<std::size_t>(tab)].line;
+}
+
+int MainUI::selectedBase() const
+{
+    return buttonGroup2->selectedId();
+}
+
+int MainUI::selectedAngle() const
+{
+    return buttonGroup3->selectedId();
+}
+
+bool MainUI::evaluate(const QString &text)
+{
+    CalculationModes modes;
+    modes.notation = rpn ? Notation::reversePolish : Notation::infix;
+    modes.base = selectedBase();
+    modes.angle = selectedAngle();
+    PlotAssignments plots;
+    PlotAssignments *const outer = std::exchange(runningPlots, &plots);
+    const bool shown = ::evaluate(text, modes, [this](const std::string &error) { displayError(error); });
+    runningPlots = outer;
+    return shown;
+}
+
+void MainUI::printResult(const zelk::normed &value)
+{
+    MainUI *window = mainWindow;
+    if (!window)
+        return;
+    const bool assigned = runningPlots && runningPlots->assignedByStatement();
+    QLineEdit *line = window->currentLine();
+    if (value.is_text()) {
+        if (!value.text().empty() && line)
+            line->setText(errorPrefix + latin1(value.text()));
+        return;
+    }
+    const bool outer = std::exchange(showingPlotAssignment, assigned);
+    window->displayValue(value, line, window->precision, QString());
+    showingPlotAssignment = outer;
+}
+
+void MainUI::displayError(const std::string &text)
+{
+    const QString shown = errorPrefix + latin1(text);
+    switch (currentTab()) {
+    case variablesTab:
+    case vectorsTab:
+    case matricesTab: {
+        BoxRequest box;
+        box.icon = QMessageBox::Critical;
+        box.title = QStringLiteral("Console");
+        box.text = shown;
+        box.buttons = QMessageBox::Ok;
+        showBox(this, box);
+        break;
+    }
+    case worksheetTab:
+        worksheetUI2_1->setColor(Qt::red);
+        worksheetUI2_1->setText(shown);
+        break;
+    default:
+        displayValue(zelk::normed(shown.toLatin1().toStdString()), currentLine(), precision, QString());
+        break;
+    }
+}
+
+void MainUI::displayValue(const zelk::normed &value, QLineEdit *line, int digits, const QString &prefix)
+{
+    DisplayOptions options = displayOptions();
+    options.precision = digits;
+    const QString text = prefix + resultText(value, selectedBase(), options);
+    lastResult = value;
+
+    switch (currentTab()) {
+    case graphicTab:
+        // The value of an assignment to a graph variable gives way to the
+        // graph that is about to be drawn.
+        if (line)
+            line->setText(showingPlotAssignment ? QStringLiteral("0.") : text);
+        break;
+    case worksheetTab:
+        worksheetUI2_1->setColor(Qt::black);
+        worksheetUI2_1->setText(text);
+        break;
+    case spreadsheetTab:
+        if (value.is_vector()) {
+            if (isMatrix(value)) {
+                widgetStack7_1->raiseWidget(1);
+                fillMatrixTable(value, table7_2);
+            } else {
+                widgetStack7_1->raiseWidget(0);
+                fillVectorTable(value, table7_1);
+            }
+            if (line)
+                line->setText(QStringLiteral("0."));
+        } else if (line) {
+            line->setText(text);
+        }
+        break;
+    default:
+        if (line)
+            line->setText(text);
+        break;
+    }
+}
+
+void MainUI::insertValueText(const zelk::normed &value, QLineEdit *line)
+{
+    if (line)
+        line->insert(insertionText(value, selectedBase(), displayOptions()));
+}
+
+void MainUI::fillVectorTable(const zelk::normed &value, MatrixUI *grid)
+{
+    grid->setNumRows(0);
+    if (!value.is_vector() || isMatrix(value))
+        return;
+    const auto &elements = value.elements();
+    const DisplayOptions options = displayOptions();
+    const int base = selectedBase();
+    for (std::size_t i = 0; i < elements.size();) {
+        // A run of equal neighbours is one row with its length; values that
+        // are no numbers (texts, vectors, NaN) equal nothing.
+        const floating first = zelk::to_floating(elements[i]);
+        std::size_t end = i + 1;
+        while (end < elements.size() && zelk::to_floating(elements[end]) == first)
+            ++end;
+        const int row = grid->numRows();
+        grid->insertRows(row);
+        grid->setText(row, 0, insertionText(elements[i], base, options));
+        grid->setText(row, 1, QString::number(end - i));
+        i = end;
+    }
+}
+
+void MainUI::fillMatrixTable(const zelk::normed &value, MatrixUI *grid)
+{
+    grid->setNumRows(0);
+    grid->setNumCols(0);
+    if (!value.is_vector() || value.elements().empty())
+        return;
+    const auto &rows = value.elements();
+    if (rows.front().is_vector())
+        grid->setNumCols(static_cast<int>(std::min<std::size_t>(rows.front().elements().size(), 100000)));
+    const DisplayOptions options = displayOptions();
+    const int base = selectedBase();
+    for (const zelk::normed &element : rows) {
+        if (!element.is_vector())
+            continue;
+        const int row = grid->numRows();
+        grid->insertRows(row);
+        const auto &cells = element.elements();
+        for (std::size_t c = 0; c < cells.size() && static_cast<int>(c) < grid->numCols(); ++c)
+            grid->setText(row, static_cast<int>(c), insertionText(cells[c], base, options));
+    }
+}

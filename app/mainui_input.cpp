@@ -1,0 +1,208 @@
+// MainUI: the input line of each tab, its history and the Edit menu.
+//
+// A line is in edit state (editable, left-aligned) or in result state
+// (read-only, right-aligned, showing a result); the alignment is the record
+// of which.
+#include "app/mainui.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include "engine/evaluator.h"
+#include "widgets/buttongroupbox.h"
+
+bool MainUI::inResultState(const QLineEdit *line)
+{
+    return line && (line->alignment() & Qt::AlignRight);
+}
+
+void MainUI::slotEnter()
+{
+    const int tab = currentTab();
+    if (tab < 0 || tab >= static_cast<int>(histories.size()))
+        return;
+    TabHistory &history = histories[static_cast<std::size_t>(tab)];
+    QLineEdit *line = history.line;
+    if (!line)
+        return;
+    const QString text = line->text();
+    history.record(text, selectedBase(), selectedAngle());
+
+    evaluate(text);
+
+    if (tab == graphicTab || tab == spreadsheetTab) {
+        line->setReadOnly(true);
+        line->setAlignment(Qt::AlignRight);
+        for (QPushButton *key : {pushButton1_3, pushButton1_4, pushButton4_3, pushButton4_4})
+            key->setEnabled(true);
+        slotSelectionChanged();
+    }
+    viewFirst_ExpressionAction->setEnabled(!history.atFirst());
+    viewLast_ExpressionAction->setEnabled(false);
+    if (plotVariable != 0)
+        slotRefresh(true);
+}
+
+void MainUI::resetInput(bool result, bool clear)
+{
+    QLineEdit *line = currentLine();
+    if (!line)
+        return;
+    if (clear)
+        line->clear();
+    line->setReadOnly(result);
+    line->setAlignment(result ? Qt::AlignRight : Qt::AlignLeft);
+    for (QPushButton *key : {pushButton1_3, pushButton1_4, pushButton4_3, pushButton4_4})
+        key->setEnabled(result);
+    slotSelectionChanged();
+}
+
+void MainUI::showHistoryEntry()
+{
+    TabHistory &history = histories[static_cast<std::size_t>(currentTab())];
+    const HistoryEntry &entry = *history.current;
+    if (history.line)
+        history.line->setText(entry.text);
+    const int base = entry.basen;
+    const int angle = entry.trigo;
+    slotBaseNClicked(base);
+    buttonGroup2->setButton(base);
+    buttonGroup3->setButton(angle);
+    viewFirst_ExpressionAction->setEnabled(!history.atFirst());
+    viewLast_ExpressionAction->setEnabled(!history.atLast());
+}
+
+void MainUI::slotPreviousExpression()
+{
+    const int tab = currentTab();
+    if (tab < 0 || tab >= static_cast<int>(histories.size()))
+        return;
+    if (inResultState(currentLine()))
+        resetInput(false, true);
+    if (histories[static_cast<std::size_t>(tab)].previous())
+        showHistoryEntry();
+}
+
+void MainUI::slotNextExpression()
+{
+    const int tab = currentTab();
+    if (tab < 0 || tab >= static_cast<int>(histories.size()))
+        return;
+    if (inResultState(currentLine()))
+        resetInput(false, true);
+    if (histories[static_cast<std::size_t>(tab)].next())
+        showHistoryEntry();
+}
+
+void MainUI::slotFirstExpression()
+{
+    const int tab = currentTab();
+    if (tab < 0 || tab >= static_cast<int>(histories.size()))
+        return;
+    if (inResultState(currentLine()))
+        resetInput(false, true);
+    histories[static_cast<std::size_t>(tab)].first();
+    showHistoryEntry();
+}
+
+void MainUI::slotLastExpression()
+{
+    const int tab = currentTab();
+    if (tab < 0 || tab >= static_cast<int>(histories.size()))
+        return;
+    if (inResultState(currentLine()))
+        resetInput(false, true);
+    histories[static_cast<std::size_t>(tab)].last();
+    showHistoryEntry();
+}
+
+void MainUI::group10clicked(int id)
+{
+    QLineEdit *line = currentLine();
+    if (!line)
+        return;
+    const bool extend = line->hasSelectedText();
+    switch (id) {
+    case 0: line->home(extend); break;
+    case 1: line->cursorBackward(extend); break;
+    case 2: line->cursorForward(extend); break;
+    case 3: line->end(extend); break;
+    case 4: slotPreviousExpression(); break;
+    case 5: slotNextExpression(); break;
+    default: break;
+    }
+}
+
+namespace {
+
+// The trace coordinate line whose selection Copy takes in trace mode.
+QLineEdit *firstSelected(std::initializer_list<QLineEdit *> lines)
+{
+    for (QLineEdit *line : lines)
+        if (line->hasSelectedText())
+            return line;
+    return nullptr;
+}
+
+}  // namespace
+
+void MainUI::slotCut()
+{
+    if (toolsTrace_ModeAction->isChecked())
+        return;
+    if (QLineEdit *line = currentLine())
+        line->cut();
+}
+
+void MainUI::slotCopy()
+{
+    if (toolsTrace_ModeAction->isChecked()) {
+        if (QLineEdit *line = firstSelected({lineEdit1_2, lineEdit1_3, lineEdit1_4}))
+            line->copy();
+        return;
+    }
+    if (QLineEdit *line = currentLine())
+        line->copy();
+}
+
+void MainUI::slotPaste()
+{
+    if (QLineEdit *line = currentLine())
+        line->paste();
+}
+
+void MainUI::slotClearText()
+{
+    if (QLineEdit *line = currentLine())
+        line->clear();
+}
+
+void MainUI::slotSelectAll()
+{
+    if (QLineEdit *line = currentLine())
+        line->selectAll();
+}
+
+void MainUI::slotSelectionChanged()
+{
+    if (toolsTrace_ModeAction->isChecked()) {
+        editCutAction->setEnabled(false);
+        editCopyAction->setEnabled(firstSelected({lineEdit1_2, lineEdit1_3, lineEdit1_4}) != nullptr);
+        editPasteAction->setEnabled(false);
+        editClearAction->setEnabled(false);
+        editSelect_AllAction->setEnabled(false);
+        return;
+    }
+    QLineEdit *line = currentLine();
+    const bool editable = line && !line->isReadOnly();
+    const bool selected = line && line->hasSelectedText();
+    const bool hasText = line && !line->text().isEmpty();
+    editCutAction->setEnabled(editable && selected);
+    editCopyAction->setEnabled(selected);
+    editPasteAction->setEnabled(editable && !QApplication::clipboard()->text().isEmpty());
+    editClearAction->setEnabled(editable && hasText);
+    editSelect_AllAction->setEnabled(hasText);
+}

@@ -1,0 +1,196 @@
+// The history of each tab as the window uses it: recording on Enter, the
+// history keys and Up and Down, the modes an entry brings back, and the Edit
+// actions on the current line.
+#include "tests/app/window_fixture.h"
+
+#include <QAction>
+#include <QClipboard>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "widgets/buttongroupbox.h"
+
+namespace {
+
+QStringList historyTexts(const TabHistory &history)
+{
+    QStringList texts;
+    for (const HistoryEntry &entry : history.entries)
+        texts << entry.text;
+    return texts;
+}
+
+TEST_F(WindowTest, RecordsEachLineOncePerBaseAndAngle)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "1+1");
+    enter(MainUI::graphicTab, "1+1");
+    EXPECT_EQ(historyTexts(w.histories[0]), QStringList({"1+1", ""}));
+    w.radioButton6->click();  // Rad
+    enter(MainUI::graphicTab, "1+1");
+    EXPECT_EQ(historyTexts(w.histories[0]), QStringList({"1+1", "1+1", ""}));
+    // Each tab has its own.
+    enter(MainUI::spreadsheetTab, "1+1");
+    EXPECT_EQ(historyTexts(w.histories[5]), QStringList({"1+1", ""}));
+    EXPECT_EQ(w.histories[2].entries.size(), 1u);
+}
+
+TEST_F(WindowTest, UpAndDownStepThroughTheHistory)
+{
+    MainUI &w = open();
+    for (const char *line : {"1", "2", "3"})
+        enter(MainUI::graphicTab, line);
+    QLineEdit *line = w.histories[0].line;
+    QStringList shown;
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(line, Qt::Key_Up);
+        shown << line->text();
+    }
+    EXPECT_EQ(shown, QStringList({"3", "2", "1", "1"}));
+    EXPECT_FALSE(w.viewFirst_ExpressionAction->isEnabled());
+    EXPECT_TRUE(w.viewLast_ExpressionAction->isEnabled());
+    shown.clear();
+    for (int i = 0; i < 4; ++i) {
+        QTest::keyClick(line, Qt::Key_Down);
+        shown << line->text();
+    }
+    EXPECT_EQ(shown, QStringList({"2", "3", "", ""}));
+    EXPECT_TRUE(w.viewFirst_ExpressionAction->isEnabled());
+    EXPECT_FALSE(w.viewLast_ExpressionAction->isEnabled());
+
+    w.viewFirst_ExpressionAction->trigger();
+    EXPECT_EQ(line->text(), "1");
+    w.viewLast_ExpressionAction->trigger();
+    EXPECT_EQ(line->text(), "");
+}
+
+// The first Previous on a shown result only clears it; at the oldest entry
+// Previous clears and stays.
+TEST_F(WindowTest, PreviousClearsAShownResultFirst)
+{
+    MainUI &w = open();
+    QLineEdit *line = enter(MainUI::graphicTab, "6*7");
+    w.slotPreviousExpression();
+    EXPECT_EQ(line->text(), "6*7");
+    EXPECT_FALSE(line->isReadOnly());
+    w.slotEnter();
+    EXPECT_EQ(line->text(), "42.");
+    w.slotFirstExpression();
+    w.resetInput(true, false);
+    w.slotPreviousExpression();
+    EXPECT_EQ(line->text(), "");
+}
+
+// A fresh tab has nothing to recall: a typed line keeps its text.
+TEST_F(WindowTest, PreviousOnAFreshTabKeepsTheTypedText)
+{
+    MainUI &w = open();
+    QLineEdit *line = lineOf(MainUI::spreadsheetTab);
+    QTest::keyClicks(line, "12");
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_EQ(line->text(), "12");
+    EXPECT_EQ(w.histories[5].entries.size(), 1u);
+}
+
+TEST_F(WindowTest, RecalledEntryBringsBackItsBaseAndAngle)
+{
+    MainUI &w = open();
+    w.radioButton1->click();  // Hex
+    enter(MainUI::graphicTab, "FF");
+    w.radioButton2->click();  // Dec
+    w.radioButton7->click();  // Grad
+    enter(MainUI::graphicTab, "1");
+    w.radioButton6->click();  // Rad
+    QLineEdit *line = w.histories[0].line;
+    QTest::keyClick(line, Qt::Key_Up);  // clears the result and recalls
+    EXPECT_EQ(line->text(), "1");
+    EXPECT_EQ(w.buttonGroup3->selectedId(), 2);
+    EXPECT_TRUE(w.radioButton7->isChecked());
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_EQ(line->text(), "FF");
+    EXPECT_TRUE(w.radioButton1->isChecked());
+    EXPECT_EQ(w.buttonGroup2->selectedId(), 0);
+    EXPECT_EQ(w.basen, 0);
+    EXPECT_TRUE(w.viewHexadecimalAction->isChecked());
+    EXPECT_EQ(w.buttonGroup3->selectedId(), 0);
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(line->text(), "FF");
+}
+
+// On the grid tabs Up and Down belong to the grids.
+TEST_F(WindowTest, UpOnAGridTabLeavesTheHistoryAlone)
+{
+    MainUI &w = open();
+    QLineEdit *line = enter(MainUI::variablesTab, "5");
+    EXPECT_EQ(line->text(), "5.");
+    EXPECT_EQ(w.histories[1].entries.size(), 2u);
+    QTest::keyClick(line, Qt::Key_Up);
+    EXPECT_EQ(line->text(), "5.");
+    EXPECT_TRUE(w.histories[1].atLast());
+}
+
+TEST_F(WindowTest, CursorKeysExtendASelection)
+{
+    MainUI &w = open();
+    QLineEdit *line = lineOf(MainUI::graphicTab);
+    QTest::keyClicks(line, "12345");
+    line->setCursorPosition(3);
+    w.group10clicked(0);
+    EXPECT_EQ(line->cursorPosition(), 0);
+    EXPECT_FALSE(line->hasSelectedText());
+    w.group10clicked(2);
+    w.group10clicked(2);
+    EXPECT_EQ(line->cursorPosition(), 2);
+    line->setSelection(2, 1);
+    w.group10clicked(3);
+    EXPECT_EQ(line->selectedText(), "345");
+    w.group10clicked(1);
+    EXPECT_EQ(line->selectedText(), "34");
+    w.group10clicked(9);  // no such key
+    EXPECT_EQ(line->selectedText(), "34");
+}
+
+TEST_F(WindowTest, EditActionsFollowTheLine)
+{
+    MainUI &w = open();
+    QApplication::clipboard()->clear();
+    QLineEdit *line = lineOf(MainUI::graphicTab);
+    w.slotSelectionChanged();
+    EXPECT_FALSE(w.editPasteAction->isEnabled());
+    EXPECT_FALSE(w.editSelect_AllAction->isEnabled());
+    QTest::keyClicks(line, "1+2");
+    line->selectAll();
+    w.slotSelectionChanged();
+    EXPECT_TRUE(w.editCutAction->isEnabled());
+    EXPECT_TRUE(w.editCopyAction->isEnabled());
+    EXPECT_TRUE(w.editClearAction->isEnabled());
+    w.slotCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "1+2");
+    w.slotSelectionChanged();
+    EXPECT_TRUE(w.editPasteAction->isEnabled());
+
+    // A shown result can be copied, not changed.
+    QTest::keyClick(line, Qt::Key_Return);
+    line->selectAll();
+    w.slotSelectionChanged();
+    EXPECT_FALSE(w.editCutAction->isEnabled());
+    EXPECT_FALSE(w.editPasteAction->isEnabled());
+    EXPECT_FALSE(w.editClearAction->isEnabled());
+    EXPECT_TRUE(w.editCopyAction->isEnabled());
+    EXPECT_TRUE(w.editSelect_AllAction->isEnabled());
+
+    // In trace mode Copy takes the first coordinate with a selection.
+    w.toolsTrace_ModeAction->setChecked(true);
+    w.lineEdit1_3->setText("2.5");
+    w.lineEdit1_3->selectAll();
+    w.slotSelectionChanged();
+    EXPECT_TRUE(w.editCopyAction->isEnabled());
+    EXPECT_FALSE(w.editSelect_AllAction->isEnabled());
+    w.slotCopy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "2.5");
+    w.slotCut();
+    EXPECT_EQ(line->text(), "3.");
+    w.toolsTrace_ModeAction->setChecked(false);
+}
+
+}  // namespace
