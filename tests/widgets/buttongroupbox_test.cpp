@@ -7,6 +7,7 @@
 
 #include <QCheckBox>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
@@ -228,6 +229,23 @@ TEST(ButtonGroupBox, AFramelessBoxStartsItsContentsAtItsEdge) {
     EXPECT_EQ(button->pos(), QPoint(0, 0)) << title;
     EXPECT_EQ(group.minimumSizeHint(), layout->minimumSize()) << title;
   }
+}
+
+TEST(ButtonGroupBox, AFramelessBoxDrawsNeitherFrameNorTitle) {
+  QWidget window;
+  window.resize(200, 100);
+  auto *group = new ButtonGroupBox("Title", &window);
+  group->setGeometry(10, 10, 180, 80);
+  group->setFrameShape(QFrame::NoFrame);
+  window.show();
+  const QImage image = window.grab().toImage();
+  const QRgb background = image.pixel(2, 2);
+  int marked = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) marked += image.pixel(x, y) != background;
+  EXPECT_EQ(marked, 0);
+  group->setFrameShape(QFrame::StyledPanel);
+  EXPECT_NE(window.grab().toImage(), image) << "a framed box draws its frame and title";
 }
 
 TEST(ButtonGroupBox, AColumnLayoutTakesTheFormsInnerLayout) {
