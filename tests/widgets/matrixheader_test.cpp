@@ -156,3 +156,39 @@ TEST_F(HeaderTest, ClearingSelectionsLeavesTheCurrentSectionsBold) {
 }
 
 }  // namespace
+
+namespace {
+
+// Dark pixels of a section's picture: a bold label has more of them.
+int ink(MatrixHeader *h, int section) {
+  const QImage img = h->grab(h->sectionRect(section)).toImage();
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 100) ++n;
+  return n;
+}
+
+TEST_F(HeaderTest, BoldAndSelectedSectionsArePaintedBold) {
+  grid.setCurrentCell(0, 0);
+  rows()->setLabel(2, "W");
+  rows()->setLabel(3, "W");
+  grid.setCurrentCell(2, 0);
+  EXPECT_EQ(rows()->sectionState(2), MatrixHeader::Bold);
+  EXPECT_GT(ink(rows(), 2), ink(rows(), 3));
+  grid.selectRow(3);
+  EXPECT_EQ(rows()->sectionState(3), MatrixHeader::Selected);
+  EXPECT_EQ(ink(rows(), 2), ink(rows(), 3));
+
+  // The column header of a row-mode grid shows no states.
+  cols()->setLabel(0, "W");
+  grid.setCurrentCell(2, 1);
+  grid.clearSelection();
+  const int plain = ink(cols(), 0);
+  grid.setCurrentCell(2, 0);
+  EXPECT_GT(ink(cols(), 0), plain);
+  grid.setSelectionMode(MatrixUI::MultiRow);
+  EXPECT_EQ(ink(cols(), 0), plain);
+}
+
+}  // namespace
