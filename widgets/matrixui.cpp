@@ -484,16 +484,18 @@ void MatrixUI::placeButtons() {
 }
 
 void MatrixUI::finishContentsResize(bool) {
-  // The contents reach one pixel beyond the last cell, plus room to scroll
-  // the row and column buttons into view; every resize keeps that room, so
-  // the buttons never become unreachable between two show events.
+  // The contents end where the last cell does (one pixel beyond its right
+  // and bottom edges), plus room to scroll the row and column buttons into
+  // view; every resize keeps that room, so the buttons never become
+  // unreachable between two show events. A grid sized to its columns then
+  // needs no scroll bar.
   const int extraW = d->removeColumnButton->isVisibleTo(columnHeader)
                          ? 2 * d->removeColumnButton->width()
                          : 0;
   const int extraH =
       d->removeRowButton->isVisibleTo(rowHeader) ? 2 * d->removeRowButton->height() : 0;
   const QSize ts = tableSize();
-  resizeContents(std::max(0, ts.width() + 1) + extraW, std::max(0, ts.height() + 1) + extraH);
+  resizeContents(std::max(0, ts.width()) + extraW, std::max(0, ts.height()) + extraH);
 }
 
 void MatrixUI::showEvent(QShowEvent *e) {

@@ -122,17 +122,28 @@ TEST_F(ButtonsTest, MarginAndControlsShowAndHideThem) {
 TEST_F(ButtonsTest, TheContentsLeaveRoomToScrollToTheButtons) {
   grid.resize(200, 300);
   QApplication::processEvents();
-  EXPECT_EQ(grid.contentsWidth(), 301 + 44);
-  EXPECT_EQ(grid.contentsHeight(), 101 + 2 * removeRow()->height());
-  EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 345 - grid.visibleWidth());
+  EXPECT_EQ(grid.contentsWidth(), 300 + 44);
+  EXPECT_EQ(grid.contentsHeight(), 100 + 2 * removeRow()->height());
+  EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 344 - grid.visibleWidth());
   // Kept by every resize of the contents, not only by a show event.
   grid.setColumnWidth(0, 150);
-  EXPECT_EQ(grid.contentsWidth(), 351 + 44);
+  EXPECT_EQ(grid.contentsWidth(), 350 + 44);
   grid.setNumRows(7);
-  EXPECT_EQ(grid.contentsHeight(), 141 + 2 * removeRow()->height());
+  EXPECT_EQ(grid.contentsHeight(), 140 + 2 * removeRow()->height());
   grid.showHControls(false);
   grid.setColumnWidth(0, 100);
-  EXPECT_EQ(grid.contentsWidth(), 301);
+  EXPECT_EQ(grid.contentsWidth(), 300);
+}
+
+TEST_F(ButtonsTest, AGridSizedToItsColumnsNeedsNoScrollBar) {
+  grid.setFrameShape(QFrame::NoFrame);
+  grid.showHControls(false);
+  grid.showVControls(false);
+  grid.setNumRows(3);
+  grid.resize(grid.leftMargin() + 300, grid.topMargin() + 60);
+  QApplication::processEvents();
+  EXPECT_EQ(grid.visibleWidth(), 300);
+  EXPECT_EQ(grid.horizontalScrollBar()->maximum(), 0);
 }
 
 TEST_F(ButtonsTest, ManyRowsWidenTheMarginAndKeepTheRowButtons) {
