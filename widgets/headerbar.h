@@ -88,7 +88,6 @@ class HeaderBar : public QWidget {
   // coordinates (the handle that resizes it), -1 when none.
   int handleAt(const QPoint &p) const;
   bool isResizing() const { return state == Resizing; }
-  bool isMousePressed() const { return state != Idle; }
 
  signals:
   void sizeChange(int section, int oldSize, int newSize);

@@ -488,7 +488,7 @@ void MatrixHeader::updateStretches() {
 }
 
 void MatrixHeader::updateWidgetStretches() {
-  grid->finishContentsResize(false);
+  grid->finishContentsResize();
   if (orientation() == Qt::Horizontal) {
     for (int i = 0; i < count(); ++i) grid->updateColWidgets(i);
   } else {

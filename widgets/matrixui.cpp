@@ -483,7 +483,7 @@ void MatrixUI::placeButtons() {
   d->addRowButton->move(x, lr + d->removeRowButton->height());
 }
 
-void MatrixUI::finishContentsResize(bool) {
+void MatrixUI::finishContentsResize() {
   // The contents end where the last cell does (one pixel beyond its right
   // and bottom edges), plus room to scroll the row and column buttons into
   // view; every resize keeps that room, so the buttons never become
@@ -500,7 +500,7 @@ void MatrixUI::finishContentsResize(bool) {
 
 void MatrixUI::showEvent(QShowEvent *e) {
   ScrollView::showEvent(e);
-  finishContentsResize(false);
+  finishContentsResize();
   updateGeometries();
 }
 

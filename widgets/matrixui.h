@@ -275,7 +275,8 @@ class MatrixUI : public ScrollView {
   void appendRowSelection(int row, bool signal);
   void fixRow(int &row, int y) const;
   void fixCol(int &col, int x) const;
-  void finishContentsResize(bool updateBefore);
+  // Sizes the contents to the cells plus the room for the buttons.
+  void finishContentsResize();
   void placeItem(int row, int col, MatrixItem *item);
   void setNumRowsOrCols(int n, bool rows);
   void saveContents(QVector<MatrixItem *> &items, QVector<TableWidget> &widgets);

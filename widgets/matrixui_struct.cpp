@@ -161,7 +161,7 @@ void MatrixUI::setNumRowsOrCols(int n, bool rows) {
 
   if (!keepSlots) restoreContents(savedItems, savedWidgets);
 
-  finishContentsResize(n < old);
+  finishContentsResize();
   updateGeometries();
   updateContents();
   if (isRowSelection()) {
@@ -440,7 +440,7 @@ void MatrixUI::setRowHeight(int row, int h) {
 void MatrixUI::columnWidthChanged(int col) {
   const int p = d->anyColSpan ? contentsX() : columnPos(col);
   updateContents(p, contentsY(), contentsWidth(), visibleHeight());
-  finishContentsResize(false);
+  finishContentsResize();
   if (!cellWidgets.isEmpty()) {
     int last = isVisible() ? d->lastVisibleCol : numCols() - 1;
     if (last < 0) last = numCols() - 1;
@@ -452,7 +452,7 @@ void MatrixUI::columnWidthChanged(int col) {
 void MatrixUI::rowHeightChanged(int row) {
   const int p = d->anyRowSpan ? contentsY() : rowPos(row);
   updateContents(contentsX(), p, visibleWidth(), contentsHeight());
-  finishContentsResize(false);
+  finishContentsResize();
   d->lastVisibleRow = rowAt(contentsY() + visibleHeight());
   if (d->lastVisibleRow < 0) d->lastVisibleRow = numRows() - 1;
   if (!cellWidgets.isEmpty()) {

@@ -251,3 +251,26 @@ TEST_F(SelectTest, SpreadSheetCurrentCellIsNotPaintedSelectedAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SelectTest, DraggingBelowTheViewScrollsAndExtends) {
+  grid.setNumRows(100);
+  const int lastVisible = grid.rowAt(grid.visibleHeight() - 1);
+  testmouse::press(grid.viewport(), cellCentre(lastVisible, 0));
+  const QPoint below(50, grid.visibleHeight() + 20);
+  testmouse::drag(grid.viewport(), below);
+  const int first = grid.currentRow();
+  QTest::qWait(350);
+  EXPECT_GT(grid.currentRow(), first);
+  EXPECT_GT(grid.contentsY(), 0);
+  testmouse::release(grid.viewport(), below);
+  const int last = grid.currentRow();
+  QTest::qWait(250);
+  EXPECT_EQ(grid.currentRow(), last);
+  ASSERT_EQ(grid.numSelections(), 1);
+  EXPECT_EQ(grid.selection(0).top(), lastVisible);
+  EXPECT_EQ(grid.selection(0).bottom(), last);
+}
+
+}  // namespace
