@@ -70,6 +70,7 @@ bool MainUI::evaluate(const QString &text)
     modes.notation = rpn ? Notation::reversePolish : Notation::infix;
     modes.base = selectedBase();
     modes.angle = selectedAngle();
+    modes.percent = percent;
     PlotAssignments plots;
     PlotAssignments *const outer = std::exchange(runningPlots, &plots);
     const bool shown = ::evaluate(text, modes, [this](const std::string &error) { displayError(error); });

@@ -8,6 +8,7 @@
 #include <QTimerEvent>
 
 #include "app/process_state.h"
+#include "graph/graphui.h"
 #include "widgets/buttongroupbox.h"
 #include "widgets/matrixui.h"
 
@@ -136,6 +137,23 @@ TEST_F(WindowTest, StoredModesOutOfRangeAreClamped)
     EXPECT_EQ(w.trigo, 0);
     EXPECT_EQ(w.precision, 60);
     EXPECT_EQ(enter(MainUI::graphicTab, "110+1")->text(), "111");
+}
+
+// The simple layout: the basic keypad alone, whose EXE key Return clicks.
+TEST_F(WindowTest, SimpleLayoutEntersThroughTheBasicKeypad)
+{
+    {
+        QSettings s = store();
+        s.setValue("/startup/restore", true);
+        s.setValue("/option/scientific", false);
+    }
+    MainUI &w = open();
+    EXPECT_FALSE(w.scientific);
+    EXPECT_FALSE(w.buttonGroup5->isVisible());
+    EXPECT_TRUE(w.buttonGroup8->isVisible());
+    EXPECT_FALSE(w.graphUI1_1->isVisible());
+    EXPECT_FALSE(w.toolsPlotYAction->isEnabled());
+    EXPECT_EQ(enter(MainUI::graphicTab, "2+3")->text(), "5.");
 }
 
 TEST_F(WindowTest, SwallowsTimerEventsOfAnyTimer)
