@@ -7,6 +7,7 @@
 
 #include "app/mainui.h"
 #include "forms/formfonts.h"
+#include "app/pictures.h"
 #include "app/process_state.h"
 
 App::App(int &argc, char **argv, int splashWait) : QApplication(argc, argv)

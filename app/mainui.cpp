@@ -22,6 +22,7 @@
 #include <QVBoxLayout>
 
 #include "app/modal.h"
+#include "app/pictures.h"
 #include "app/process_state.h"
 #include "engine/evaluator.h"
 #include "graph/graphui.h"

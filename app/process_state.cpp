@@ -3,8 +3,3 @@
 #include <QtGlobal>
 
 MainUI *mainWindow = nullptr;
-
-void registerPictures()
-{
-    Q_INIT_RESOURCE(images);
-}

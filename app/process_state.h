@@ -4,7 +4,7 @@
 // lists, the document-modified flag and the pending-plot letter are the
 // engine's (engine/evaluator.h); what the program adds is the pointer through
 // which the engine's result hook and the plot callbacks reach the one main
-// window, and the registration of the picture collection.
+// window.
 #pragma once
 
 class MainUI;
@@ -13,9 +13,3 @@ class MainUI;
 // destructor, so that a result arriving after the window is gone is dropped
 // instead of reaching freed memory.
 extern MainUI *mainWindow;
-
-// Registers the picture collection (":/images/...") with Qt's resource
-// system; registering it again has no effect. The collection is compiled
-// into static libraries, where its automatic registration is left out of a
-// program unless something refers to it: this call does.
-void registerPictures();

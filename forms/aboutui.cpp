@@ -1,6 +1,6 @@
 #include "forms/aboutui.h"
 
-#include "forms/formpictures.h"
+#include "app/pictures.h"
 
 #include <QEvent>
 
@@ -8,7 +8,7 @@ AboutUI::AboutUI(QWidget *parent, const char *name, bool modal, Qt::WindowFlags 
     : QDialog(parent, fl) {
   if (name) setObjectName(QString::fromLatin1(name));
   setModal(modal);
-  useFormPictures();
+  registerPictures();
   setupUi(this);
   // The text column keeps its natural height at the top of the borderless
   // group, however tall the logo beside it makes the row.

@@ -1,6 +1,6 @@
 #include "forms/setupui.h"
 
-#include "forms/formpictures.h"
+#include "app/pictures.h"
 
 #include "forms/dialogseams.h"
 
@@ -11,7 +11,7 @@ SetupUI::SetupUI(QWidget *parent, const char *name, bool modal, Qt::WindowFlags 
     : QDialog(parent, fl) {
   if (name) setObjectName(QString::fromLatin1(name));
   setModal(modal);
-  useFormPictures();
+  registerPictures();
   setupUi(this);
   // Each group's rows keep their natural height at the top of the group.
   for (QLayout *inner : {static_cast<QLayout *>(hboxLayout1), static_cast<QLayout *>(gridLayout),

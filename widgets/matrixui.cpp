@@ -6,6 +6,8 @@
 
 #include "widgets/matrixui_p.h"
 
+#include "app/pictures.h"
+
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
@@ -59,6 +61,7 @@ MatrixUI::MatrixUI(QWidget *parent, const char *name) : ScrollView(parent), d(ne
   const int top = fontMetrics().height() + 4;
   columnHeader->resize(columnHeader->width(), top);
   const int h = columnHeader->height();
+  registerPictures();
   d->removeColumnButton = makeButton(columnHeader, ":/images/del_col.png", "Remove last column", h);
   d->addColumnButton = makeButton(columnHeader, ":/images/add_col.png", "Add a new column", h);
   d->removeRowButton = makeButton(rowHeader, ":/images/del_row.png", "Remove last row", h);

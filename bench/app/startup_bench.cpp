@@ -12,6 +12,7 @@
 
 #include "app/app.h"
 #include "app/mainui.h"
+#include "app/pictures.h"
 #include "app/process_state.h"
 
 namespace {

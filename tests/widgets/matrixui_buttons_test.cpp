@@ -45,8 +45,9 @@ TEST_F(ButtonsTest, StandAtTheEndOfTheirHeaders) {
   EXPECT_EQ(removeRow()->pos(), QPoint((30 - 22) / 2, 100));
   EXPECT_EQ(addRow()->pos(), QPoint((30 - 22) / 2, 100 + removeRow()->height()));
   EXPECT_EQ(removeColumn()->width(), 22);
-  EXPECT_FALSE(addRow()->icon().isNull());
-  EXPECT_FALSE(removeColumn()->icon().isNull());
+  // The pictures come from the collection, which the grid registers itself.
+  for (QToolButton *button : {addRow(), removeRow(), addColumn(), removeColumn()})
+    EXPECT_FALSE(button->icon().pixmap(16, 16).isNull()) << button->toolTip().toStdString();
   grid.setColumnWidth(0, 130);
   QApplication::processEvents();
   EXPECT_EQ(removeColumn()->pos(), QPoint(330, 0));
