@@ -6,6 +6,11 @@
 #     (option GL) need an X display with Mesa, which the test script provides
 #     through xvfb-run.
 #
+#   calc_add_widget_tests(LABEL <label> LIBS ...)
+#     One calc_add_test executable per *_test.cpp file of the calling folder,
+#     named <label>_<file name>, with the shared widget test entry (which
+#     makes the QApplication) and QtTest. Adding a test file needs no edit.
+#
 #   calc_add_fuzzer(NAME <target> SOURCES ... [LIBS ...] [CORPUS <dir>])
 #     A libFuzzer target, built only when FUZZ is on. The test script runs
 #     each one for a bounded time over a copy of its seed corpus.
@@ -29,6 +34,18 @@ function(calc_add_test)
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
     PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600)
+endfunction()
+
+function(calc_add_widget_tests)
+  cmake_parse_arguments(W "" "LABEL" "LIBS" ${ARGN})
+  find_package(Qt5 REQUIRED COMPONENTS Test)
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  foreach(src ${sources})
+    get_filename_component(what ${src} NAME_WE)
+    calc_add_test(NAME ${W_LABEL}_${what} LABEL ${W_LABEL}
+                  SOURCES ${src} ${CMAKE_SOURCE_DIR}/tests/widget_test_main.cpp
+                  LIBS ${W_LIBS} Qt5::Test)
+  endforeach()
 endfunction()
 
 function(calc_add_fuzzer)
