@@ -279,6 +279,10 @@ class MatrixUI : public ScrollView {
   void finishContentsResize();
   void placeItem(int row, int col, MatrixItem *item);
   void setNumRowsOrCols(int n, bool rows);
+  void removeRowsOrCols(const QVector<int> &list, bool rows);
+  // Exchanges the items and widgets of two slots; the items' own row and
+  // column are the caller's to set.
+  void exchangeSlots(int s1, int s2);
   void saveContents(QVector<MatrixItem *> &items, QVector<TableWidget> &widgets);
   void restoreContents(const QVector<MatrixItem *> &items, const QVector<TableWidget> &widgets);
   int nextTabColumn(int col, bool forward) const;

@@ -262,14 +262,10 @@ void MatrixUI::insertColumns(int col, int count) {
   updateContents(columnPos(col), contentsY(), contentsWidth(), visibleHeight());
 }
 
-void MatrixUI::removeRow(int row) {
-  if (row < 0 || row >= numRows()) return;
-  if (row < numRows() - 1) {
-    d->hiddenRowSizes.remove(row);
-    for (int i = row; i < numRows() - 1; ++i) rowHeader->swapSections(i, i + 1);
-  }
-  setNumRows(numRows() - 1);
-}
+void MatrixUI::removeRow(int row) { removeRowsOrCols({row}, true); }
+void MatrixUI::removeColumn(int col) { removeRowsOrCols({col}, false); }
+void MatrixUI::removeRows(const QVector<int> &rows) { removeRowsOrCols(rows, true); }
+void MatrixUI::removeColumns(const QVector<int> &cols) { removeRowsOrCols(cols, false); }
 
 namespace {
 // The indexes inside [0, n), ascending, each once.
@@ -281,43 +277,42 @@ QVector<int> cleanIndexes(QVector<int> v, int n) {
 }
 }  // namespace
 
-void MatrixUI::removeRows(const QVector<int> &rowList) {
-  const QVector<int> rows = cleanIndexes(rowList, numRows());
-  if (rows.isEmpty()) return;
-  const int k = rows.size();
-  for (int i = 0; i < k; ++i) d->hiddenRowSizes.remove(rows[i]);
-  // Move the rows between the removed ones up past them, then the rows
-  // after the last one; the removed rows end up at the bottom.
+void MatrixUI::removeRowsOrCols(const QVector<int> &list, bool rows) {
+  MatrixHeader *h = rows ? rowHeader : columnHeader;
+  QHash<int, int> &hidden = rows ? d->hiddenRowSizes : d->hiddenColSizes;
+  const QVector<int> gone = cleanIndexes(list, h->count());
+  if (gone.isEmpty()) return;
+  const int k = gone.size();
+  for (int i = 0; i < k; ++i) hidden.remove(gone[i]);
+  // Move the sections between the removed ones back past them, then the
+  // sections after the last one; the removed ones end up at the end.
   for (int i = 0; i < k - 1; ++i)
-    for (int j = rows[i] - i; j < rows[i + 1] - i - 1; ++j) rowHeader->swapSections(j, j + i + 1);
-  for (int j = rows[k - 1] - (k - 1); j < numRows() - k; ++j) rowHeader->swapSections(j, j + k);
-  setNumRows(numRows() - k);
-}
-
-void MatrixUI::removeColumn(int col) {
-  if (col < 0 || col >= numCols()) return;
-  if (col < numCols() - 1) {
-    d->hiddenColSizes.remove(col);
-    for (int i = col; i < numCols() - 1; ++i) columnHeader->swapSections(i, i + 1);
-  }
-  setNumCols(numCols() - 1);
-}
-
-void MatrixUI::removeColumns(const QVector<int> &colList) {
-  const QVector<int> cols = cleanIndexes(colList, numCols());
-  if (cols.isEmpty()) return;
-  const int k = cols.size();
-  for (int i = 0; i < k; ++i) d->hiddenColSizes.remove(cols[i]);
-  for (int i = 0; i < k - 1; ++i)
-    for (int j = cols[i] - i; j < cols[i + 1] - i - 1; ++j)
-      columnHeader->swapSections(j, j + i + 1);
-  for (int j = cols[k - 1] - (k - 1); j < numCols() - k; ++j)
-    columnHeader->swapSections(j, j + k);
-  setNumCols(numCols() - k);
+    for (int j = gone[i] - i; j < gone[i + 1] - i - 1; ++j) h->swapSections(j, j + i + 1);
+  for (int j = gone[k - 1] - (k - 1); j < h->count() - k; ++j) h->swapSections(j, j + k);
+  setNumRowsOrCols(h->count() - k, rows);
 }
 
 // ---------------------------------------------------------------------------
 // Swapping
+
+namespace {
+// Follows an index across the exchange of a and b.
+void followSwap(int &index, int a, int b) {
+  if (index == a)
+    index = b;
+  else if (index == b)
+    index = a;
+}
+}  // namespace
+
+void MatrixUI::exchangeSlots(int s1, int s2) {
+  std::swap(cellItems[s1], cellItems[s2]);
+  if (cellWidgets.isEmpty()) return;
+  QWidget *w1 = cellWidgets.take(s1);
+  QWidget *w2 = cellWidgets.take(s2);
+  if (w1) cellWidgets.insert(s2, w1);
+  if (w2) cellWidgets.insert(s1, w2);
+}
 
 void MatrixUI::swapRows(int row1, int row2, bool swapHeader) {
   if (row1 < 0 || row2 < 0 || row1 >= numRows() || row2 >= numRows() || row1 == row2) return;
@@ -327,29 +322,14 @@ void MatrixUI::swapRows(int row1, int row2, bool swapHeader) {
   for (int c = 0; c < numCols(); ++c) {
     const int s1 = slotOf(row1, c);
     const int s2 = slotOf(row2, c);
-    MatrixItem *i1 = cellItems[s1];
-    MatrixItem *i2 = cellItems[s2];
-    cellItems[s1] = i2;
-    cellItems[s2] = i1;
-    if (i1) i1->setRow(row2);
-    if (i2) i2->setRow(row1);
-    if (!cellWidgets.isEmpty()) {
-      QWidget *w1 = cellWidgets.take(s1);
-      QWidget *w2 = cellWidgets.take(s2);
-      if (w1) cellWidgets.insert(s2, w1);
-      if (w2) cellWidgets.insert(s1, w2);
-    }
+    exchangeSlots(s1, s2);
+    if (MatrixItem *i = cellItems[s2]) i->setRow(row2);
+    if (MatrixItem *i = cellItems[s1]) i->setRow(row1);
   }
   updateRowWidgets(row1);
   updateRowWidgets(row2);
-  if (curRow == row1)
-    curRow = row2;
-  else if (curRow == row2)
-    curRow = row1;
-  if (editingRow == row1)
-    editingRow = row2;
-  else if (editingRow == row2)
-    editingRow = row1;
+  followSwap(curRow, row1, row2);
+  followSwap(editingRow, row1, row2);
 }
 
 void MatrixUI::swapColumns(int col1, int col2, bool swapHeader) {
@@ -360,27 +340,12 @@ void MatrixUI::swapColumns(int col1, int col2, bool swapHeader) {
   for (int r = 0; r < numRows(); ++r) {
     const int s1 = slotOf(r, col1);
     const int s2 = slotOf(r, col2);
-    MatrixItem *i1 = cellItems[s1];
-    MatrixItem *i2 = cellItems[s2];
-    cellItems[s1] = i2;
-    cellItems[s2] = i1;
-    if (i1) i1->setCol(col2);
-    if (i2) i2->setCol(col1);
-    if (!cellWidgets.isEmpty()) {
-      QWidget *w1 = cellWidgets.take(s1);
-      QWidget *w2 = cellWidgets.take(s2);
-      if (w1) cellWidgets.insert(s2, w1);
-      if (w2) cellWidgets.insert(s1, w2);
-    }
+    exchangeSlots(s1, s2);
+    if (MatrixItem *i = cellItems[s2]) i->setCol(col2);
+    if (MatrixItem *i = cellItems[s1]) i->setCol(col1);
   }
-  if (curCol == col1)
-    curCol = col2;
-  else if (curCol == col2)
-    curCol = col1;
-  if (editingCol == col1)
-    editingCol = col2;
-  else if (editingCol == col2)
-    editingCol = col1;
+  followSwap(curCol, col1, col2);
+  followSwap(editingCol, col1, col2);
   columnWidthChanged(col1);
   columnWidthChanged(col2);
 }
@@ -390,23 +355,16 @@ void MatrixUI::swapCells(int row1, int col1, int row2, int col2) {
   ensureSlots();
   const int s1 = slotOf(row1, col1);
   const int s2 = slotOf(row2, col2);
-  MatrixItem *i1 = cellItems[s1];
-  MatrixItem *i2 = cellItems[s2];
-  cellItems[s1] = i2;
-  cellItems[s2] = i1;
-  if (i1) {
-    i1->setRow(row2);
-    i1->setCol(col2);
+  exchangeSlots(s1, s2);
+  if (MatrixItem *i = cellItems[s2]) {
+    i->setRow(row2);
+    i->setCol(col2);
   }
-  if (i2) {
-    i2->setRow(row1);
-    i2->setCol(col1);
+  if (MatrixItem *i = cellItems[s1]) {
+    i->setRow(row1);
+    i->setCol(col1);
   }
   if (!cellWidgets.isEmpty()) {
-    QWidget *w1 = cellWidgets.take(s1);
-    QWidget *w2 = cellWidgets.take(s2);
-    if (w1) cellWidgets.insert(s2, w1);
-    if (w2) cellWidgets.insert(s1, w2);
     updateRowWidgets(row1);
     updateRowWidgets(row2);
     updateColWidgets(col1);
