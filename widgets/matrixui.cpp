@@ -374,15 +374,22 @@ QSize MatrixUI::sizeHint() const {
 // ---------------------------------------------------------------------------
 // Read-only rows and columns
 
-void MatrixUI::setReadOnly(bool b) {
-  readOnly_ = b;
+// The current cell's editor follows a change of its read-only state: an open
+// one commits when the cell becomes read-only, and an item that edits while
+// current opens its editor when the cell becomes writable.
+void MatrixUI::readOnlyChanged(bool ro) {
   MatrixItem *i = item(curRow, curCol);
-  if (b && isEditing()) {
+  if (ro && isEditing()) {
     endEdit(editingRow, editingCol, true, false);
-  } else if (!b && i &&
+  } else if (!ro && i &&
              (i->editType() == MatrixItem::WhenCurrent || i->editType() == MatrixItem::Always)) {
     editCell(curRow, curCol);
   }
+}
+
+void MatrixUI::setReadOnly(bool b) {
+  readOnly_ = b;
+  readOnlyChanged(b);
 }
 
 void MatrixUI::setRowReadOnly(int row, bool ro) {
@@ -391,13 +398,7 @@ void MatrixUI::setRowReadOnly(int row, bool ro) {
   else
     readOnlyRows.remove(row);
   if (curRow != row) return;
-  MatrixItem *i = item(curRow, curCol);
-  if (ro && isEditing()) {
-    endEdit(editingRow, editingCol, true, false);
-  } else if (!ro && i &&
-             (i->editType() == MatrixItem::WhenCurrent || i->editType() == MatrixItem::Always)) {
-    editCell(curRow, curCol);
-  }
+  readOnlyChanged(ro);
 }
 
 void MatrixUI::setColumnReadOnly(int col, bool ro) {
@@ -406,13 +407,7 @@ void MatrixUI::setColumnReadOnly(int col, bool ro) {
   else
     readOnlyCols.remove(col);
   if (curCol != col) return;
-  MatrixItem *i = item(curRow, curCol);
-  if (ro && isEditing()) {
-    endEdit(editingRow, editingCol, true, false);
-  } else if (!ro && i &&
-             (i->editType() == MatrixItem::WhenCurrent || i->editType() == MatrixItem::Always)) {
-    editCell(curRow, curCol);
-  }
+  readOnlyChanged(ro);
 }
 
 // ---------------------------------------------------------------------------

@@ -283,6 +283,7 @@ class MatrixUI : public ScrollView {
   // Exchanges the items and widgets of two slots; the items' own row and
   // column are the caller's to set.
   void exchangeSlots(int s1, int s2);
+  void readOnlyChanged(bool ro);
   void saveContents(QVector<MatrixItem *> &items, QVector<TableWidget> &widgets);
   void restoreContents(const QVector<MatrixItem *> &items, const QVector<TableWidget> &widgets);
   int nextTabColumn(int col, bool forward) const;
