@@ -273,6 +273,10 @@ class MatrixUI : public ScrollView {
   void setSectionStates(int fromRow, int toRow, int fromCol, int toCol, bool vertical,
                         bool horizontal);
   void appendRowSelection(int row, bool signal);
+  // Starts a selection where the pointer pressed: the whole row, shown at
+  // once, in a row-selection grid, else an anchor that a drag or Shift
+  // expands.
+  void anchorSelection(int row, int col);
   void fixRow(int &row, int y) const;
   void fixCol(int &col, int x) const;
   // Sizes the contents to the cells plus the room for the buttons.

@@ -398,6 +398,16 @@ void MatrixUI::fixCol(int &col, int x) const {
   if (col == -1) col = x < 0 ? 0 : numCols() - 1;
 }
 
+void MatrixUI::anchorSelection(int row, int col) {
+  if (isRowSelection()) {
+    appendRowSelection(row, false);
+    return;
+  }
+  activeSelection = new MatrixSelection;
+  selectionList.append(activeSelection);
+  activeSelection->init(row, col);
+}
+
 void MatrixUI::contentsMousePressEvent(QMouseEvent *e) {
   clearOnRelease = false;
   if (isEditing()) {
@@ -452,17 +462,10 @@ void MatrixUI::contentsMousePressEvent(QMouseEvent *e) {
         const bool wasSelected = isSelected(tmpRow, tmpCol, false);
         if (selMode == Single || (selMode == SingleRow && !wasSelected)) clearSelection();
         if (!(selMode == SingleRow && wasSelected) && inGrid(tmpRow, tmpCol)) {
-          activeSelection = new MatrixSelection;
-          selectionList.append(activeSelection);
-          if (isRowSelection()) {
-            activeSelection->init(tmpRow, 0);
-            activeSelection->expandTo(tmpRow, numCols() - 1);
-          } else {
-            activeSelection->init(tmpRow, tmpCol);
-            activeSelection->expandTo(tmpRow, tmpCol);
-          }
-          repaintSelections(nullptr, activeSelection);
-          emit selectionChanged();
+          if (isRowSelection())
+            appendRowSelection(tmpRow, true);
+          else
+            addSelection(MatrixSelection(tmpRow, tmpCol, tmpRow, tmpCol));
         }
       }
     } else {
@@ -483,15 +486,7 @@ void MatrixUI::contentsMousePressEvent(QMouseEvent *e) {
         clearSelection();
         blockSignals(b);
         if (selMode != NoSelection && inGrid(tmpRow, tmpCol)) {
-          activeSelection = new MatrixSelection;
-          selectionList.append(activeSelection);
-          if (isRowSelection()) {
-            activeSelection->init(tmpRow, 0);
-            activeSelection->expandTo(tmpRow, numCols() - 1);
-            repaintSelections(nullptr, activeSelection);
-          } else {
-            activeSelection->init(tmpRow, tmpCol);
-          }
+          anchorSelection(tmpRow, tmpCol);
           emit selectionChanged();
         }
       }
@@ -564,13 +559,7 @@ void MatrixUI::doAutoScroll() {
     } else {
       clearSelection();
       useOld = false;
-      if (inGrid(tmpRow, 0)) {
-        activeSelection = new MatrixSelection;
-        selectionList.append(activeSelection);
-        activeSelection->init(tmpRow, 0);
-        activeSelection->expandTo(tmpRow, numCols() - 1);
-        repaintSelections(nullptr, activeSelection);
-      }
+      appendRowSelection(tmpRow, false);
     }
     setCurrentCell(tmpRow, tmpCol, false, true);
     if (activeSelection && (!useOld || oldSel != *activeSelection)) {
@@ -594,17 +583,7 @@ void MatrixUI::contentsMouseReleaseEvent(QMouseEvent *e) {
       int c = columnAt(e->pos().x());
       fixRow(r, e->pos().y());
       fixCol(c, e->pos().x());
-      if (inGrid(r, c)) {
-        activeSelection = new MatrixSelection;
-        selectionList.append(activeSelection);
-        if (isRowSelection()) {
-          activeSelection->init(r, 0);
-          activeSelection->expandTo(r, numCols() - 1);
-          repaintSelections(nullptr, activeSelection);
-        } else {
-          activeSelection->init(r, c);
-        }
-      }
+      if (inGrid(r, c)) anchorSelection(r, c);
     }
     emit selectionChanged();
     clearOnRelease = false;
