@@ -100,4 +100,11 @@ void labelButton(QAbstractButton *button, const char *caption, const char *short
   if (shortcut) button->setShortcut(QKeySequence(formText(shortcut)));
 }
 
+WidgetStack *fittedStack(QWidget *parent, const char *name, QSizePolicy::Policy horizontal) {
+  WidgetStack *stack = new WidgetStack(parent);
+  stack->setObjectName(QString::fromLatin1(name));
+  stack->setSizePolicy(QSizePolicy(horizontal, QSizePolicy::Maximum));
+  return stack;
+}
+
 }  // namespace calculatorui

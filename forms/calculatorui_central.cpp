@@ -26,6 +26,7 @@
 namespace {
 
 using calculatorui::boldFont;
+using calculatorui::fittedStack;
 
 QFont smallBoldFont() {
   QFont font;
@@ -42,17 +43,6 @@ Box *boxLayout(QWidget *parent, const char *name, int spacing) {
   box->setContentsMargins(0, 0, 0, 0);
   box->setObjectName(QString::fromLatin1(name));
   return box;
-}
-
-// A stack that grows no larger than its tallest page (and, given Maximum
-// horizontally, its widest). Qt 5's stacked layout reports that it can use
-// more space in both directions, so with a growing policy the stack would
-// take the room that the graph and the side frames are meant to share.
-WidgetStack *fittedStack(QWidget *parent, const char *name, QSizePolicy::Policy horizontal) {
-  WidgetStack *stack = new WidgetStack(parent);
-  stack->setObjectName(QString::fromLatin1(name));
-  stack->setSizePolicy(QSizePolicy(horizontal, QSizePolicy::Maximum));
-  return stack;
 }
 
 QWidget *page(QWidget *stack, const char *name) {

@@ -248,17 +248,23 @@ QWidget *stackPage(QWidget *stack, const char *name, Box *&layout, const char *l
   return page;
 }
 
-// A keypad stack grows no taller than its largest page (nor wider, where the
-// policy says Maximum), so that the panel keeps its height and the room left
-// over goes to the graph and the side frames. Qt 5's stacked layout reports
-// that it can use more space in both directions, which with a growing size
-// policy would stretch the stack instead.
+// A keypad stack keeps its pages' size, so that the panel keeps its height,
+// and takes no focus.
 WidgetStack *keypadStack(QWidget *parent, const char *name, QSizePolicy::Policy horizontal) {
-  WidgetStack *stack = new WidgetStack(parent);
-  stack->setObjectName(QString::fromLatin1(name));
+  WidgetStack *stack = calculatorui::fittedStack(parent, name, horizontal);
   stack->setFocusPolicy(Qt::NoFocus);
-  stack->setSizePolicy(QSizePolicy(horizontal, QSizePolicy::Maximum));
   return stack;
+}
+
+// A key of the SD/LR switch: two keys wide, bold and checkable.
+QPushButton *switchKey(ButtonGroupBox *group, const char *name) {
+  QPushButton *key = new QPushButton(group);
+  key->setObjectName(QString::fromLatin1(name));
+  key->setMinimumSize(QSize(82, 28));
+  key->setFont(boldFont());
+  key->setFocusPolicy(Qt::NoFocus);
+  key->setCheckable(true);
+  return key;
 }
 
 QSpacerItem *spacer(int w, int h, QSizePolicy::Policy hp, QSizePolicy::Policy vp) {
@@ -338,20 +344,10 @@ void Ui_CalculatorUI::setupKeypads() {
   // the one exclusive group of the keypads.
   buttonGroup6_3 = keypadGroup(buttonGroup6, "buttonGroup6_3", hboxLayout14, "hboxLayout14");
   buttonGroup6_3->setExclusive(true);
-  pushButton5 = new QPushButton(buttonGroup6_3);
-  pushButton5->setObjectName(QString::fromUtf8("pushButton5"));
-  pushButton5->setMinimumSize(QSize(82, 28));
-  pushButton5->setFont(boldFont());
-  pushButton5->setFocusPolicy(Qt::NoFocus);
-  pushButton5->setCheckable(true);
+  pushButton5 = switchKey(buttonGroup6_3, "pushButton5");
   pushButton5->setChecked(true);
   hboxLayout14->addWidget(pushButton5);
-  pushButton6 = new QPushButton(buttonGroup6_3);
-  pushButton6->setObjectName(QString::fromUtf8("pushButton6"));
-  pushButton6->setMinimumSize(QSize(82, 28));
-  pushButton6->setFont(boldFont());
-  pushButton6->setFocusPolicy(Qt::NoFocus);
-  pushButton6->setCheckable(true);
+  pushButton6 = switchKey(buttonGroup6_3, "pushButton6");
   hboxLayout14->addWidget(pushButton6);
   gridLayout1->addWidget(buttonGroup6_3, 0, 8, 1, 1);
 

@@ -2,12 +2,17 @@
 // The tables from which the main window form builds and labels its actions
 // and keypad keys. setupUi reads the names and states, retranslateUi the
 // texts, so that each object's name, state and texts stand on one line.
+// Also the few building helpers that the form's source files share.
+
+#include <QSizePolicy>
 
 #include <cstddef>
 
 class QAbstractButton;
 class QFont;
 class QString;
+class QWidget;
+class WidgetStack;
 
 #include "forms/calculatorui_record.h"
 
@@ -55,5 +60,11 @@ QFont boldFont();
 // call, "": the empty sequence). The caption comes first because setting one
 // replaces the shortcut with the caption's mnemonic.
 void labelButton(QAbstractButton *button, const char *caption, const char *shortcut);
+
+// A stack that grows no larger than its largest page (and, given Maximum
+// horizontally, no wider): Qt 5's stacked layout reports that it can use
+// more space in both directions, so with a growing policy the stack would
+// take the room that the graph and the side frames are meant to share.
+WidgetStack *fittedStack(QWidget *parent, const char *name, QSizePolicy::Policy horizontal);
 
 }  // namespace calculatorui
