@@ -1,6 +1,7 @@
 #pragma once
 // Helpers shared by the dialog tests: the program's font, running a dialog
-// with an answer, the focus chain, and checks of a rendered layout.
+// with an answer, the ways a dialog ends, the focus chain, and checks of a
+// rendered layout.
 
 #include "forms/formfonts.h"
 
@@ -22,8 +23,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-
+#include <initializer_list>
 #include <ostream>
+#include <vector>
 
 // Readable texts in failure messages.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -161,6 +163,45 @@ inline void expectFixedSize(QDialog &dialog) {
   dialog.resize(before + QSize(100, 100));
   QCoreApplication::processEvents();
   EXPECT_EQ(dialog.size(), before);
+}
+
+// A way of ending a dialog that runWith runs: what the test does and the
+// result exec() returns (-1: the dialog is still open).
+template <class Dialog>
+struct Ending {
+  const char *name;
+  std::function<void(Dialog &)> act;
+  int result;
+};
+
+// Runs each way on a dialog of its own: first the ways that every dialog
+// with OK and Cancel shares (Enter and OK accept; Escape, Cancel and closing
+// reject; Alt+O and Alt+C do nothing, since the form gives both buttons the
+// empty shortcut, but Alt+O accepts once OK has its mnemonic back), then the
+// dialog's own.
+template <class Dialog>
+void expectEndings(std::initializer_list<Ending<Dialog>> own) {
+  std::vector<Ending<Dialog>> cases = {
+      {"Enter", [](Dialog &d) { pressKey(d, Qt::Key_Return); }, QDialog::Accepted},
+      {"OK", [](Dialog &d) { QTest::mouseClick(d.buttonOk, Qt::LeftButton); }, QDialog::Accepted},
+      {"Escape", [](Dialog &d) { pressKey(d, Qt::Key_Escape); }, QDialog::Rejected},
+      {"Cancel", [](Dialog &d) { QTest::mouseClick(d.buttonCancel, Qt::LeftButton); },
+       QDialog::Rejected},
+      {"close", [](Dialog &d) { d.close(); }, QDialog::Rejected},
+      {"Alt+O", [](Dialog &d) { pressShortcut(d, Qt::Key_O); }, -1},
+      {"Alt+C", [](Dialog &d) { pressShortcut(d, Qt::Key_C); }, -1},
+      {"Alt+O with the mnemonic given back",
+       [](Dialog &d) {
+         d.buttonOk->setShortcut(QKeySequence::mnemonic(d.buttonOk->text()));
+         pressShortcut(d, Qt::Key_O);
+       },
+       QDialog::Accepted},
+  };
+  cases.insert(cases.end(), own);
+  for (const Ending<Dialog> &c : cases) {
+    Dialog d;
+    EXPECT_EQ(runWith(d, [&] { c.act(d); }), c.result) << c.name;
+  }
 }
 
 }  // namespace dialogcheck

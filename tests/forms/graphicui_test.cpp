@@ -181,29 +181,12 @@ TEST_F(GraphicTest, ALanguageChangeKeepsTheChosenColours) {
 TEST_F(GraphicTest, CannotBeResized) { expectFixedSize(dialog); }
 
 TEST_F(GraphicTest, OkAndEnterAcceptCancelEscapeAndCloseReject) {
-  struct Case {
-    const char *name;
-    std::function<void(GraphicUI &)> act;
-    int result;
-  } cases[] = {
-      {"Enter", [](GraphicUI &d) { pressKey(d, Qt::Key_Return); }, QDialog::Accepted},
+  expectEndings<GraphicUI>({
       {"Enter on a check box", [](GraphicUI &d) { d.checkBox1_7->setFocus(); pressKey(d, Qt::Key_Return); },
        QDialog::Accepted},
-      {"OK", [](GraphicUI &d) { QTest::mouseClick(d.buttonOk, Qt::LeftButton); }, QDialog::Accepted},
-      {"Escape", [](GraphicUI &d) { pressKey(d, Qt::Key_Escape); }, QDialog::Rejected},
-      {"Cancel", [](GraphicUI &d) { QTest::mouseClick(d.buttonCancel, Qt::LeftButton); }, QDialog::Rejected},
-      {"close", [](GraphicUI &d) { d.close(); }, QDialog::Rejected},
-      {"Alt+O", [](GraphicUI &d) { pressShortcut(d, Qt::Key_O); }, -1},
-      {"Alt+C", [](GraphicUI &d) { pressShortcut(d, Qt::Key_C); }, -1},
-      {"Alt+O with the mnemonic given back",
-       [](GraphicUI &d) { d.buttonOk->setShortcut(QKeySequence::mnemonic(d.buttonOk->text())); pressShortcut(d, Qt::Key_O); }, QDialog::Accepted},
       {"Apply", [](GraphicUI &d) { d.checkBox2_1->setChecked(false); QTest::mouseClick(d.buttonApply, Qt::LeftButton); },
        -1},
-  };
-  for (const Case &c : cases) {
-    GraphicUI d;
-    EXPECT_EQ(runWith(d, [&] { c.act(d); }), c.result) << c.name;
-  }
+  });
 }
 
 TEST_F(GraphicTest, EveryPageFitsItsCaptions) {

@@ -226,30 +226,15 @@ TEST_F(OptionTest, ALanguageChangePutsTheFormsProgramPathBack) {
 TEST_F(OptionTest, CannotBeResized) { expectFixedSize(dialog); }
 
 TEST_F(OptionTest, OkAndEnterAcceptCancelEscapeAndCloseReject) {
-  struct Case {
-    const char *name;
-    std::function<void(OptionUI &)> act;
-    int result;
-  } cases[] = {
-      {"Enter", [](OptionUI &d) { pressKey(d, Qt::Key_Return); }, QDialog::Accepted},
+  expectEndings<OptionUI>({
       {"Enter in the program field",
        [](OptionUI &d) { d.tabWidget3->setCurrentIndex(1); d.lineEdit2_1->setFocus(); pressKey(d, Qt::Key_Return); },
        QDialog::Accepted},
       {"Enter in the precision box", [](OptionUI &d) { d.spinBox1_1->setFocus(); pressKey(d, Qt::Key_Return); },
        QDialog::Accepted},
-      {"OK", [](OptionUI &d) { QTest::mouseClick(d.buttonOk, Qt::LeftButton); }, QDialog::Accepted},
-      {"Escape", [](OptionUI &d) { pressKey(d, Qt::Key_Escape); }, QDialog::Rejected},
-      {"Cancel", [](OptionUI &d) { QTest::mouseClick(d.buttonCancel, Qt::LeftButton); }, QDialog::Rejected},
-      {"close", [](OptionUI &d) { d.close(); }, QDialog::Rejected},
-      {"Alt+O", [](OptionUI &d) { pressShortcut(d, Qt::Key_O); }, -1},
-      {"Alt+C", [](OptionUI &d) { pressShortcut(d, Qt::Key_C); }, -1},
       {"Apply", [](OptionUI &d) { d.checkBox1_3->setChecked(true); QTest::mouseClick(d.buttonApply, Qt::LeftButton); },
        -1},
-  };
-  for (const Case &c : cases) {
-    OptionUI d;
-    EXPECT_EQ(runWith(d, [&] { c.act(d); }), c.result) << c.name;
-  }
+  });
 }
 
 TEST_F(OptionTest, EveryPageFitsItsCaptions) {

@@ -157,29 +157,11 @@ TEST_F(RangeTest, ALanguageChangeSetsTheTextsAgain) {
 TEST_F(RangeTest, CannotBeResized) { expectFixedSize(dialog); }
 
 TEST_F(RangeTest, OkAndEnterAcceptCancelEscapeAndCloseReject) {
-  struct Case {
-    const char *name;
-    std::function<void(RangeUI &)> act;
-    int result;
-  } cases[] = {
-      {"Enter", [](RangeUI &d) { pressKey(d, Qt::Key_Return); }, QDialog::Accepted},
+  expectEndings<RangeUI>({
       {"Enter in a box", [](RangeUI &d) { d.spinBoxUI5->setFocus(); pressKey(d, Qt::Key_Return); },
        QDialog::Accepted},
-      {"OK", [](RangeUI &d) { QTest::mouseClick(d.buttonOk, Qt::LeftButton); }, QDialog::Accepted},
-      {"Escape", [](RangeUI &d) { pressKey(d, Qt::Key_Escape); }, QDialog::Rejected},
-      {"Cancel", [](RangeUI &d) { QTest::mouseClick(d.buttonCancel, Qt::LeftButton); }, QDialog::Rejected},
-      {"close", [](RangeUI &d) { d.close(); }, QDialog::Rejected},
       {"Defaults", [](RangeUI &d) { QTest::mouseClick(d.buttonDefaults, Qt::LeftButton); }, -1},
-      {"Alt+O", [](RangeUI &d) { pressShortcut(d, Qt::Key_O); }, -1},
-      {"Alt+C", [](RangeUI &d) { pressShortcut(d, Qt::Key_C); }, -1},
-      {"Alt+O with the mnemonic given back",
-       [](RangeUI &d) { d.buttonOk->setShortcut(QKeySequence::mnemonic(d.buttonOk->text())); pressShortcut(d, Qt::Key_O); },
-       QDialog::Accepted},
-  };
-  for (const Case &c : cases) {
-    RangeUI d;
-    EXPECT_EQ(runWith(d, [&] { c.act(d); }), c.result) << c.name;
-  }
+  });
 }
 
 TEST_F(RangeTest, FitsItsCaptionsAndTheLongestNumbers) {

@@ -302,27 +302,10 @@ TEST_F(SetupTest, ALanguageChangeEmptiesTheTitleAndFontLabelsAndResetsTheDefault
 TEST_F(SetupTest, CannotBeResized) { expectFixedSize(dialog); }
 
 TEST_F(SetupTest, OkAndEnterAcceptCancelEscapeAndCloseReject) {
-  struct Case {
-    const char *name;
-    std::function<void(SetupUI &)> act;
-    int result;
-  } cases[] = {
-      {"Enter", [](SetupUI &d) { pressKey(d, Qt::Key_Return); }, QDialog::Accepted},
+  expectEndings<SetupUI>({
       {"Enter in a text field", [](SetupUI &d) { d.lineEdit1_2->setFocus(); pressKey(d, Qt::Key_Return); },
        QDialog::Accepted},
-      {"OK", [](SetupUI &d) { QTest::mouseClick(d.buttonOk, Qt::LeftButton); }, QDialog::Accepted},
-      {"Escape", [](SetupUI &d) { pressKey(d, Qt::Key_Escape); }, QDialog::Rejected},
-      {"Cancel", [](SetupUI &d) { QTest::mouseClick(d.buttonCancel, Qt::LeftButton); }, QDialog::Rejected},
-      {"close", [](SetupUI &d) { d.close(); }, QDialog::Rejected},
-      {"Alt+O", [](SetupUI &d) { pressShortcut(d, Qt::Key_O); }, -1},
-      {"Alt+C", [](SetupUI &d) { pressShortcut(d, Qt::Key_C); }, -1},
-      {"Alt+O with the mnemonic given back",
-       [](SetupUI &d) { d.buttonOk->setShortcut(QKeySequence::mnemonic(d.buttonOk->text())); pressShortcut(d, Qt::Key_O); }, QDialog::Accepted},
-  };
-  for (const Case &c : cases) {
-    SetupUI d;
-    EXPECT_EQ(runWith(d, [&] { c.act(d); }), c.result) << c.name;
-  }
+  });
 }
 
 TEST_F(SetupTest, EveryPageFitsItsCaptions) {
