@@ -1,12 +1,13 @@
 // The scroll view: contents coordinates through the scroll bars, margins
-// around the viewport, scrolling a point into view, painting and mouse
-// events in contents coordinates, and child widgets that move with the
-// contents.
+// around the viewport, scrolling a point into view, painting, mouse, drag
+// and drop events in contents coordinates, and child widgets that move with
+// the contents.
 
 #include "widgets/scrollview.h"
 #include "tests/widgets/mouse.h"
 #include "tests/widgets/qt_print.h"
 
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
 
@@ -21,6 +22,9 @@ class Recorder : public ScrollView {
   std::vector<QRect> exposed;
   std::vector<QPoint> presses;
   std::vector<QPoint> moves;
+  std::vector<QPoint> drags;  // entering, moving and dropping
+  // What the viewport hands on, without a drag under way in the window system.
+  using ScrollView::viewportEvent;
 
  protected:
   void drawContents(QPainter *p, int cx, int cy, int cw, int ch) override {
@@ -29,6 +33,18 @@ class Recorder : public ScrollView {
   }
   void contentsMousePressEvent(QMouseEvent *e) override { presses.push_back(e->pos()); }
   void contentsMouseMoveEvent(QMouseEvent *e) override { moves.push_back(e->pos()); }
+  void contentsDragEnterEvent(QDragEnterEvent *e) override { answer(e); }
+  void contentsDragMoveEvent(QDragMoveEvent *e) override { answer(e); }
+  void contentsDropEvent(QDropEvent *e) override { answer(e); }
+
+ private:
+  // Takes a copy at an even contents x and leaves one at an odd x alone.
+  void answer(QDropEvent *e) {
+    drags.push_back(e->pos());
+    if (e->pos().x() % 2 != 0) return;
+    e->setDropAction(Qt::CopyAction);
+    e->accept();
+  }
 };
 
 class ScrollViewTest : public ::testing::Test {
@@ -101,6 +117,27 @@ TEST_F(ScrollViewTest, PaintsAndReportsInContentsCoordinates) {
   ASSERT_EQ(view.moves.size(), 1u);
   EXPECT_EQ(view.moves[0], QPoint(80, 307));
   testmouse::release(view.viewport(), QPoint(-20, 7));
+}
+
+TEST_F(ScrollViewTest, DragsAndDropsArriveInContentsCoordinatesAndAnswerBack) {
+  view.setContentsPos(100, 300);
+  QMimeData data;
+  const Qt::DropActions offered = Qt::CopyAction | Qt::MoveAction;
+  QDragEnterEvent enter(QPoint(10, 10), offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QDragMoveEvent move(QPoint(11, 20), offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QDropEvent drop(QPointF(12, 30), offered, &data, Qt::LeftButton, Qt::NoModifier);
+  for (QDropEvent *e : {static_cast<QDropEvent *>(&enter), static_cast<QDropEvent *>(&move),
+                        &drop}) {
+    e->setDropAction(Qt::MoveAction);
+    e->accept();
+    EXPECT_TRUE(view.viewportEvent(e));
+  }
+  EXPECT_EQ(view.drags, (std::vector<QPoint>{{110, 310}, {111, 320}, {112, 330}}));
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_EQ(enter.dropAction(), Qt::CopyAction);
+  EXPECT_FALSE(move.isAccepted()) << "the copy starts ignored";
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
 }
 
 TEST_F(ScrollViewTest, ChildrenMoveWithTheContents) {
