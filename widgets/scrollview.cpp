@@ -177,6 +177,21 @@ void ScrollView::paintEvent(QPaintEvent *e) {
   QAbstractScrollArea::event(e);
 }
 
+namespace {
+// Hands a drag or drop event to a contents handler as a copy in contents
+// coordinates that starts ignored, and the handler's answer back.
+template <class Event, class Handler>
+void forwardDrop(QEvent *e, const QPoint &offset, Handler handle) {
+  auto *d = static_cast<QDropEvent *>(e);
+  Event ce(d->pos() + offset, d->possibleActions(), d->mimeData(), d->mouseButtons(),
+           d->keyboardModifiers());
+  ce.ignore();
+  handle(&ce);
+  d->setDropAction(ce.dropAction());
+  d->setAccepted(ce.isAccepted());
+}
+}  // namespace
+
 bool ScrollView::viewportEvent(QEvent *e) {
   const QPoint offset(contentsX(), contentsY());
   switch (e->type()) {
@@ -221,39 +236,19 @@ bool ScrollView::viewportEvent(QEvent *e) {
       return true;
     }
     case QEvent::DragEnter:
-    case QEvent::DragMove: {
-      auto *d = static_cast<QDragMoveEvent *>(e);
-      const QPoint cp = d->pos() + offset;
-      if (e->type() == QEvent::DragEnter) {
-        QDragEnterEvent ce(cp, d->possibleActions(), d->mimeData(), d->mouseButtons(),
-                           d->keyboardModifiers());
-        ce.ignore();
-        contentsDragEnterEvent(&ce);
-        d->setDropAction(ce.dropAction());
-        d->setAccepted(ce.isAccepted());
-      } else {
-        QDragMoveEvent ce(cp, d->possibleActions(), d->mimeData(), d->mouseButtons(),
-                          d->keyboardModifiers());
-        ce.ignore();
-        contentsDragMoveEvent(&ce);
-        d->setDropAction(ce.dropAction());
-        d->setAccepted(ce.isAccepted());
-      }
+      forwardDrop<QDragEnterEvent>(e, offset,
+                                   [this](QDragEnterEvent *ce) { contentsDragEnterEvent(ce); });
       return true;
-    }
+    case QEvent::DragMove:
+      forwardDrop<QDragMoveEvent>(e, offset,
+                                  [this](QDragMoveEvent *ce) { contentsDragMoveEvent(ce); });
+      return true;
     case QEvent::DragLeave:
       contentsDragLeaveEvent(static_cast<QDragLeaveEvent *>(e));
       return true;
-    case QEvent::Drop: {
-      auto *d = static_cast<QDropEvent *>(e);
-      QDropEvent ce(d->pos() + offset, d->possibleActions(), d->mimeData(), d->mouseButtons(),
-                    d->keyboardModifiers());
-      ce.ignore();
-      contentsDropEvent(&ce);
-      d->setDropAction(ce.dropAction());
-      d->setAccepted(ce.isAccepted());
+    case QEvent::Drop:
+      forwardDrop<QDropEvent>(e, offset, [this](QDropEvent *ce) { contentsDropEvent(ce); });
       return true;
-    }
     default:
       return QAbstractScrollArea::viewportEvent(e);
   }
