@@ -365,30 +365,7 @@ bool MainUI::event(QEvent *e)
 
 bool MainUI::confirmClose()
 {
-    if (documentSaved)
-        return true;
-    QString shown = documentName;
-    const int cut = std::max(shown.lastIndexOf(QLatin1Char('/')), shown.lastIndexOf(QLatin1Char('\\')));
-    if (shown.isEmpty())
-        shown = QLatin1String(untitledDocument);
-    else if (cut >= 0)
-        shown = shown.mid(cut + 1);
-    BoxRequest question;
-    question.icon = QMessageBox::Warning;
-    question.title = QStringLiteral("Warning");
-    question.text = QStringLiteral("Save changes to ") + shown + QLatin1Char('?');
-    question.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
-    question.defaultButton = QMessageBox::Yes;
-    question.escapeButton = QMessageBox::Cancel;
-    switch (showBox(this, question)) {
-    case QMessageBox::Yes:
-        slotSave();
-        return documentSaved;
-    case QMessageBox::No:
-        return true;
-    default:
-        return false;
-    }
+    return askSaveChanges();
 }
 
 bool MainUI::handleShortcutOverride(QKeyEvent *key)

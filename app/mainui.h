@@ -9,6 +9,9 @@
 //   mainui_input.cpp     input lines, history and the Edit menu
 //   mainui_keypad.cpp    the main and basic keypads, DEL and AC
 //   mainui_modes.cpp     display modes, status bar and keypad layout
+//   mainui_grids.cpp     the Variables, Vectors and Matrices grids
+//   mainui_document.cpp  the document file: New, Open, Save, Save As, Exit
+//   mainui_import.cpp    data import into V and W
 //   mainui_later.cpp     slots whose behaviour is still to come
 #pragma once
 
@@ -240,4 +243,26 @@ private:
     void showHistoryEntry();
     // On close: asks about unsaved changes; false when the close must stop.
     bool confirmClose();
+
+    // The document's file name as the title and the save question show it.
+    QString documentFileName() const;
+    // The save-changes question when the document is modified: false when
+    // the command must stop (Cancel, or a save that did not complete).
+    bool askSaveChanges();
+    // A critical "Error" box with one "Ok" button.
+    void showFileError(const QString &text);
+    // Writes the 26 definitions to documentName; false after the error box.
+    bool writeDocument();
+    // Data files are read in decimal infix whatever the modes in force; the
+    // modes come back afterwards as the RPN switch would bring them.
+    struct ReadingModes {
+        int base = 1;
+        bool rpn = false;
+    };
+    ReadingModes beginDecimalInfix();
+    void endDecimalInfix(const ReadingModes &modes);
+    // Evaluates a statement built from a grid, always in infix notation.
+    bool evaluateInfix(const QString &text);
+    // Both imports: into W when paired, else into V.
+    void importVariables(bool paired);
 };

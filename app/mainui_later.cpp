@@ -6,12 +6,6 @@
 
 #include <QLineEdit>
 
-void MainUI::slotWidgetStack(int tab)
-{
-    if (tab >= 0 && tab < static_cast<int>(histories.size()) && histories[static_cast<std::size_t>(tab)].line)
-        histories[static_cast<std::size_t>(tab)].line->setFocus(Qt::OtherFocusReason);
-}
-
 void MainUI::showTraceCoordinates() {}
 
 void MainUI::group1clicked(int) {}
@@ -47,22 +41,6 @@ void MainUI::slotZoomIn() {}
 void MainUI::slotZoomOut() {}
 void MainUI::slotTrace() {}
 void MainUI::slotRangeChanged() {}
-
-void MainUI::slotVariableChanged() {}
-void MainUI::slotVectorSelected() {}
-void MainUI::slotVectorChanged() {}
-void MainUI::slotMatrixSelected() {}
-void MainUI::slotMatrixChanged() {}
-
-void MainUI::slotNew() {}
-void MainUI::slotOpen() { slotOpen(true); }
-void MainUI::slotOpen(bool) {}
-void MainUI::slotSave() {}
-void MainUI::slotSaveAs() { slotSaveAs(true); }
-void MainUI::slotSaveAs(bool) {}
-void MainUI::slotExit() {}
-void MainUI::slotImportSingleVariables() {}
-void MainUI::slotImportPairedVariables() {}
 
 void MainUI::slotSetup() { slotSetup(true); }
 bool MainUI::slotSetup(bool) { return false; }

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QSplashScreen>
 #include <QStatusBar>
@@ -14,10 +16,12 @@
 #include "app/app.h"
 #include "app/mainui.h"
 #include "app/process_state.h"
+#include "engine/evaluator.h"
 
 namespace {
 
 App *app = nullptr;
+QString documentPath;
 qint64 startMilliseconds = 0;
 
 TEST(ProgramStart, HighDpiScalingIsOnBeforeTheApplication)
@@ -31,8 +35,11 @@ TEST(ProgramStart, WindowTakesTheDocumentArgument)
     ASSERT_NE(app->mainWindow, nullptr);
     EXPECT_EQ(mainWindow, app->mainWindow);
     EXPECT_EQ(app->mainWindow->objectName(), "Tallyon");
-    EXPECT_EQ(app->mainWindow->documentName, QString::fromUtf8("/tmp/données/sums.wdq"));
+    EXPECT_EQ(app->mainWindow->documentName, documentPath);
     EXPECT_TRUE(app->mainWindow->openAtStart);
+    // The start-up event opened it.
+    EXPECT_EQ(valueTexts['s'], u"6*7");
+    EXPECT_EQ(app->mainWindow->windowTitle(), "Oblarn Tallyon 5.1 - [sums.wdq]");
     EXPECT_TRUE(app->mainWindow->isVisible());
     EXPECT_FALSE(app->mainWindow->statusBar()->isSizeGripEnabled());
     EXPECT_EQ(QApplication::font().pointSize(), 8);
@@ -57,9 +64,18 @@ int main(int argc, char **argv)
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
 
-    // The program's own arguments: a document path with a character beyond
-    // ASCII, in the local 8-bit encoding (UTF-8 here).
-    QByteArray document = QString::fromUtf8("/tmp/données/sums.wdq").toLocal8Bit();
+    // The program's own arguments: the path of a document in a folder whose
+    // name has a character beyond ASCII, in the local 8-bit encoding (UTF-8
+    // here).
+    QTemporaryDir files;
+    QDir(files.path()).mkdir(QString::fromUtf8("données"));
+    documentPath = files.filePath(QString::fromUtf8("données/sums.wdq"));
+    {
+        QFile file(documentPath);
+        file.open(QIODevice::WriteOnly);
+        file.write(QByteArray("\xFF\xFES\0 \0=\0 \0" "6\0*\0" "7\0\n\0", 18));
+    }
+    QByteArray document = documentPath.toLocal8Bit();
     int programArgc = 2;
     char program[] = "calculator";
     char *programArgv[] = {program, document.data(), nullptr};

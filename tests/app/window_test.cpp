@@ -179,7 +179,8 @@ TEST_P(Closing, AsksAndWritesAsTheAnswerSays)
 {
     const CloseCase &c = GetParam();
     MainUI &w = open();
-    w.documentName = "/work/sums.wdq";
+    // A folder that is not there: Yes tries to save and cannot.
+    w.documentName = settingsDir.filePath("missing/sums.wdq");
     documentSaved = !c.modified;
     answer = c.answer;
     EXPECT_EQ(w.close(), c.closes);

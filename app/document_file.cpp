@@ -1,0 +1,44 @@
+#include "app/document_file.h"
+
+#include <QTextCodec>
+
+QByteArray documentBytes(const std::u16string *definitions)
+{
+    QByteArray bytes;
+    auto put = [&bytes](char16_t unit) {
+        bytes.append(static_cast<char>(unit & 0xFF));
+        bytes.append(static_cast<char>(unit >> 8));
+    };
+    put(0xFEFF);
+    for (char letter = 'a'; letter <= 'z'; ++letter) {
+        put(static_cast<char16_t>(letter - 'a' + 'A'));
+        for (char16_t unit : u" = ")
+            if (unit)
+                put(unit);
+        for (char16_t unit : definitions[static_cast<unsigned char>(letter)])
+            put(unit);
+        put(u'\n');
+    }
+    return bytes;
+}
+
+QStringList documentLines(const QByteArray &bytes)
+{
+    const QString text = QTextCodec::codecForName("UTF-16")->toUnicode(bytes);
+    QStringList lines;
+    QString line;
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c != QLatin1Char('\n') && c != QLatin1Char('\r')) {
+            line += c;
+            continue;
+        }
+        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
+            ++i;
+        lines.append(line);
+        line.clear();
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}

@@ -1,0 +1,17 @@
+// The document file: the 26 variable definitions A to Z, one line each
+// ("A = " and the definition), in UTF-16 little-endian with a byte-order
+// mark, every line ended by a single line feed.
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+#include <string>
+
+// The file's bytes for the given definitions of 'a' to 'z' (index by the
+// letter's code, as the engine's tables are).
+QByteArray documentBytes(const std::u16string *definitions);
+
+// The lines of a document: UTF-16 in the byte order of its mark (the
+// machine's order without one), split at LF, CR or CR LF; a line end after
+// the last line starts no further line.
+QStringList documentLines(const QByteArray &bytes);

@@ -1,0 +1,223 @@
+// MainUI: the document file and its commands (New, Open, Save, Save As,
+// Exit), the save-changes question they share with the imports and the
+// close, and the window title that names the document.
+#include "app/mainui.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QFile>
+#include <QSaveFile>
+#include <array>
+
+#include "app/document_file.h"
+#include "app/modal.h"
+#include "engine/evaluator.h"
+#include "forms/dialogseams.h"
+#include "widgets/buttongroupbox.h"
+
+namespace {
+
+const char *const documentFilter = "Oblarn Calculator (*.wdq);;All files (*.*)";
+const char *const programTitle = "Oblarn Tallyon 5.1";
+
+// The variables as they were before an Open, so that a document that fails
+// to load leaves them, and the document they belong to, as they were.
+struct VariableSnapshot {
+    std::array<zelk::mutable_ptr<zelk::type>, 26> nodes;
+    std::array<std::u16string, 26> texts;
+    bool saved = true;
+    char plot = 0;
+
+    VariableSnapshot()
+    {
+        for (int i = 0; i < 26; ++i) {
+            nodes[static_cast<std::size_t>(i)] = valueStore['a' + i];
+            texts[static_cast<std::size_t>(i)] = valueTexts['a' + i];
+        }
+        saved = documentSaved;
+        plot = plotVariable;
+    }
+
+    void restore() const
+    {
+        for (int i = 0; i < 26; ++i) {
+            valueStore['a' + i] = nodes[static_cast<std::size_t>(i)];
+            valueTexts['a' + i] = texts[static_cast<std::size_t>(i)];
+        }
+        documentSaved = saved;
+        plotVariable = plot;
+    }
+};
+
+}  // namespace
+
+QString MainUI::documentFileName() const
+{
+    if (documentName.isEmpty())
+        return QLatin1String(untitledDocument);
+    const int cut = std::max(documentName.lastIndexOf(QLatin1Char('/')), documentName.lastIndexOf(QLatin1Char('\\')));
+    return cut >= 0 ? documentName.mid(cut + 1) : documentName;
+}
+
+bool MainUI::askSaveChanges()
+{
+    if (documentSaved)
+        return true;
+    BoxRequest question;
+    question.icon = QMessageBox::Warning;
+    question.title = QStringLiteral("Warning");
+    question.text = QStringLiteral("Save changes to ") + documentFileName() + QLatin1Char('?');
+    question.buttons = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+    question.defaultButton = QMessageBox::Yes;
+    question.escapeButton = QMessageBox::Cancel;
+    switch (showBox(this, question)) {
+    case QMessageBox::Yes:
+        slotSave();
+        return documentSaved;
+    case QMessageBox::No:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void MainUI::showFileError(const QString &text)
+{
+    BoxRequest box;
+    box.icon = QMessageBox::Critical;
+    box.title = QStringLiteral("Error");
+    box.text = text;
+    box.buttons = QMessageBox::Ok;
+    showBox(this, box);
+}
+
+MainUI::ReadingModes MainUI::beginDecimalInfix()
+{
+    ReadingModes modes;
+    modes.base = selectedBase();
+    modes.rpn = rpn;
+    rpn = false;
+    updateModeControls();
+    slotBaseNClicked(1);
+    buttonGroup2->setButton(1);
+    return modes;
+}
+
+void MainUI::endDecimalInfix(const ReadingModes &modes)
+{
+    rpn = modes.rpn && toolsReverse_Polish_NotationAction->isChecked();
+    updateModeControls();
+    slotBaseNClicked(modes.base);
+    buttonGroup2->setButton(modes.base);
+}
+
+void MainUI::slotNew()
+{
+    if (!askSaveChanges())
+        return;
+    resetVariables();
+    documentSaved = true;
+    documentName = QLatin1String(untitledDocument);
+    setWindowTitle(QLatin1String(programTitle));
+}
+
+void MainUI::slotOpen()
+{
+    slotOpen(true);
+}
+
+void MainUI::slotOpen(bool ask)
+{
+    QString name = documentName;
+    if (ask) {
+        if (!askSaveChanges())
+            return;
+        name = dialogseams::openFile(this, QStringLiteral("open file dialog"), QStringLiteral("Open File"),
+                                     QString(), QLatin1String(documentFilter));
+    }
+    if (name.isEmpty())
+        return;
+
+    QFile file(name);
+    if (!file.open(QIODevice::ReadOnly)) {
+        showFileError(QStringLiteral("Unexpected error opening file.\n\n"));
+        return;
+    }
+    const QStringList lines = documentLines(file.readAll());
+    file.close();
+
+    const VariableSnapshot before;
+    const ReadingModes modes = beginDecimalInfix();
+    resetVariables();
+    for (const QString &line : lines) {
+        if (!evaluate(line)) {
+            resetInput(true, false);
+            showFileError(QStringLiteral("Error reading file.\n\n"));
+            endDecimalInfix(modes);
+            // A half-read document must not pass for the one still named:
+            // a later Save would write it over that document's file.
+            before.restore();
+            return;
+        }
+    }
+    resetInput(false, true);
+    endDecimalInfix(modes);
+
+    plotVariable = 0;
+    documentSaved = true;
+    documentName = name;
+    setWindowTitle(QLatin1String(programTitle) + QStringLiteral(" - [") + documentFileName() + QLatin1Char(']'));
+    slotRefresh(true);
+}
+
+bool MainUI::writeDocument()
+{
+    // The old file stays whole until the new one is complete.
+    QSaveFile file(documentName);
+    file.setDirectWriteFallback(true);
+    const QByteArray bytes = documentBytes(valueTexts);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        file.cancelWriting();
+        showFileError(QStringLiteral("Unexpected error saving file.\n\n"));
+        return false;
+    }
+    documentSaved = true;
+    return true;
+}
+
+void MainUI::slotSave()
+{
+    if (documentName == QLatin1String(untitledDocument)) {
+        slotSaveAs(true);
+        return;
+    }
+    writeDocument();
+}
+
+void MainUI::slotSaveAs()
+{
+    slotSaveAs(true);
+}
+
+void MainUI::slotSaveAs(bool ask)
+{
+    QString name = documentName;
+    if (ask) {
+        name = dialogseams::saveFile(this, QStringLiteral("save file dialog"), QStringLiteral("Save File As"),
+                                     QString(), QLatin1String(documentFilter));
+        if (name.isEmpty())
+            return;
+    }
+    if (!name.endsWith(QLatin1String(".wdq")))
+        name += QLatin1String(".wdq");
+    documentName = name;
+    writeDocument();
+    setWindowTitle(QLatin1String(programTitle) + QStringLiteral(" - [") + documentFileName() + QLatin1Char(']'));
+}
+
+void MainUI::slotExit()
+{
+    if (!askSaveChanges())
+        return;
+    QCoreApplication::quit();
+}

@@ -1,0 +1,82 @@
+// MainUI: data import into V (values with frequencies) and W (pairs) from a
+// text or CSV file or the first sheet of a workbook. The file becomes one
+// vector-literal assignment that is evaluated like typed input, so V or W is
+// either replaced whole or left as it was.
+#include "app/mainui.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include "app/import_text.h"
+#include "engine/evaluator.h"
+#include "forms/dialogseams.h"
+#include "import/workbook.h"
+
+namespace {
+
+const char *const importFilter =
+    "Microsoft Excel Files (*.xls; *.xla; *.xlt; *.xlm; *.xlc; *.xlm);;Text Files (*.txt; *.csv)";
+
+}  // namespace
+
+void MainUI::slotImportSingleVariables()
+{
+    importVariables(false);
+}
+
+void MainUI::slotImportPairedVariables()
+{
+    importVariables(true);
+}
+
+void MainUI::importVariables(bool paired)
+{
+    if (!askSaveChanges())
+        return;
+    const QString path = dialogseams::openFile(this, QStringLiteral("open file dialog"), QStringLiteral("Open File"),
+                                               QString(), QLatin1String(importFilter));
+    if (path.isEmpty())
+        return;
+    const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+
+    QString content;
+    if (extension == QLatin1String("txt") || extension == QLatin1String("csv")) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            return;
+        content = decodeUserText(file.readAll());
+    } else if (extension == QLatin1String("xls") || extension == QLatin1String("xla") ||
+               extension == QLatin1String("xlt") || extension == QLatin1String("xlm") ||
+               extension == QLatin1String("xlc")) {
+        // The converter writes the sheet as UTF-8 CSV to a file of its own;
+        // the file goes when the import is done.
+        QTemporaryFile cache(QDir::tempPath() + QStringLiteral("/tallyq-cache-XXXXXX.csv"));
+        const bool converted = cache.open() &&
+                               convert_workbook_to_csv(QFile::encodeName(path).constData(),
+                                                       QFile::encodeName(cache.fileName()).constData()) == 1;
+        QFile csv(cache.fileName());
+        if (!converted || !csv.open(QIODevice::ReadOnly)) {
+            resetInput(true, false);
+            showFileError(QStringLiteral("Error reading file.\n\n"));
+            return;
+        }
+        content = QString::fromUtf8(csv.readAll());
+    } else {
+        return;
+    }
+
+    QString assignment;
+    const bool built = importAssignment(content, paired, &assignment);
+    const ReadingModes modes = beginDecimalInfix();
+    const bool assigned = built && evaluate(assignment);
+    endDecimalInfix(modes);
+    if (!assigned) {
+        resetInput(true, false);
+        showFileError(QStringLiteral("Error processing file.\n\n"));
+        return;
+    }
+    resetInput(false, true);
+    if (plotVariable != 0)
+        slotRefresh(true);
+}

@@ -1,0 +1,398 @@
+// The document file through the window: File > New, Open, Save, Save As and
+// Exit with their dialogs and boxes answered, and the start-up document.
+#include "tests/app/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QTimer>
+
+#include "app/document_file.h"
+#include "forms/dialogseams.h"
+#include "widgets/buttongroupbox.h"
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+struct DialogCall {
+    QString objectName, caption, filter;
+};
+
+std::vector<DialogCall> dialogCalls;
+QString dialogAnswer;
+
+QString answerDialog(QWidget *, const QString &objectName, const QString &caption, const QString &,
+                     const QString &filter)
+{
+    dialogCalls.push_back({objectName, caption, filter});
+    return dialogAnswer;
+}
+
+const char *const documentFilter = "Oblarn Calculator (*.wdq);;All files (*.*)";
+
+class DocumentTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(files.isValid());
+        savedOpen = std::exchange(dialogseams::openFile, &answerDialog);
+        savedSave = std::exchange(dialogseams::saveFile, &answerDialog);
+        dialogCalls.clear();
+        dialogAnswer.clear();
+    }
+
+    void TearDown() override
+    {
+        dialogseams::openFile = savedOpen;
+        dialogseams::saveFile = savedSave;
+        WindowTest::TearDown();
+    }
+
+    QString path(const QString &name) const { return files.filePath(name); }
+
+    static QString definition(char letter)
+    {
+        return QString::fromStdU16String(valueTexts[static_cast<unsigned char>(letter)]);
+    }
+
+    // A document of the given lines in the file format (LF line ends).
+    QString writeDocument(const QString &name, const QStringList &lines)
+    {
+        QByteArray bytes("\xFF\xFE", 2);
+        for (const QString &line : lines)
+            for (const QChar c : line + QLatin1Char('\n'))
+                bytes.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
+        return writeBytes(name, bytes);
+    }
+
+    QString writeBytes(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(path(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    static QByteArray readBytes(const QString &name)
+    {
+        QFile file(name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Sets variables as a user does, on the Graphic tab.
+    void assign(const QString &statements) { enter(MainUI::graphicTab, statements); }
+
+    QTemporaryDir files;
+    dialogseams::OpenFileFunction savedOpen = nullptr;
+    dialogseams::SaveFileFunction savedSave = nullptr;
+};
+
+TEST_F(DocumentTest, SaveAsWritesTheFormatAndNamesTheWindow)
+{
+    MainUI &w = open();
+    assign("B = 2*A+1");
+    EXPECT_FALSE(documentSaved);
+    dialogAnswer = path("sums");
+    w.fileSave_AsAction->trigger();
+    ASSERT_EQ(dialogCalls.size(), 1u);
+    EXPECT_EQ(dialogCalls[0].objectName, "save file dialog");
+    EXPECT_EQ(dialogCalls[0].caption, "Save File As");
+    EXPECT_EQ(dialogCalls[0].filter, documentFilter);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(documentSaved);
+    EXPECT_EQ(w.documentName, path("sums.wdq"));
+    EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1 - [sums.wdq]");
+
+    std::u16string expected[128];
+    for (std::u16string &text : expected)
+        text = u"0";
+    expected['b'] = u"2*A+1";
+    EXPECT_EQ(readBytes(path("sums.wdq")), documentBytes(expected));
+}
+
+// The extension is compared as written: capitals get a second one.
+TEST_F(DocumentTest, SaveAsAppendsTheExtensionUnlessItIsThere)
+{
+    MainUI &w = open();
+    const std::pair<const char *, const char *> names[] = {
+        {"a.wdq", "a.wdq"}, {"b", "b.wdq"}, {"c.WDQ", "c.WDQ.wdq"}, {"d.txt", "d.txt.wdq"}};
+    for (const auto &name : names) {
+        dialogAnswer = path(name.first);
+        w.fileSave_AsAction->trigger();
+        EXPECT_EQ(w.documentName, path(name.second));
+        EXPECT_TRUE(QFile::exists(path(name.second))) << name.second;
+    }
+}
+
+TEST_F(DocumentTest, SaveOfAnUntitledDocumentAsksForAName)
+{
+    MainUI &w = open();
+    assign("C = 3");
+    w.fileSaveAction->trigger();  // cancelled
+    ASSERT_EQ(dialogCalls.size(), 1u);
+    EXPECT_EQ(dialogCalls[0].caption, "Save File As");
+    EXPECT_EQ(w.documentName, "default.wdq");
+    EXPECT_FALSE(documentSaved);
+    EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1");
+
+    dialogAnswer = path("c.wdq");
+    w.fileSaveAction->trigger();
+    EXPECT_TRUE(documentSaved);
+    assign("C = 4");
+    dialogCalls.clear();
+    w.fileSaveAction->trigger();  // titled now: no dialog
+    EXPECT_TRUE(dialogCalls.empty());
+    EXPECT_TRUE(documentSaved);
+    EXPECT_TRUE(documentLines(readBytes(path("c.wdq"))).contains("C = 4"));
+}
+
+// A file that cannot be written leaves the document modified.
+TEST_F(DocumentTest, SaveThatCannotWriteSaysSo)
+{
+    MainUI &w = open();
+    assign("D = 4");
+    dialogAnswer = path("missing/folder/d.wdq");
+    w.fileSave_AsAction->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
+    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+    EXPECT_FALSE(documentSaved);
+    // The name and title follow the choice all the same.
+    EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1 - [d.wdq]");
+
+    // A folder of the chosen name.
+    QDir(files.path()).mkdir("folder.wdq");
+    boxes.clear();
+    dialogAnswer = path("folder.wdq");
+    w.fileSave_AsAction->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
+    EXPECT_FALSE(documentSaved);
+    EXPECT_TRUE(QFileInfo(path("folder.wdq")).isDir());
+}
+
+TEST_F(DocumentTest, SavedDocumentOpensAgain)
+{
+    MainUI &w = open();
+    assign("A = 2; B = A*3; Y = sin(X)");
+    dialogAnswer = path("round.wdq");
+    w.fileSave_AsAction->trigger();
+    ASSERT_TRUE(documentSaved);
+
+    answer = QMessageBox::No;
+    assign("A = 10");
+    w.fileNewAction->trigger();  // question answered No
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Warning");
+    EXPECT_EQ(boxes[0].text, "Save changes to round.wdq?");
+    EXPECT_EQ(definition('a'), "0");
+    EXPECT_EQ(definition('y'), "0");
+    EXPECT_TRUE(documentSaved);
+    EXPECT_EQ(w.documentName, "default.wdq");
+    EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1");
+
+    boxes.clear();
+    dialogCalls.clear();
+    w.fileOpenAction->trigger();  // saved: no question
+    EXPECT_TRUE(boxes.empty());
+    ASSERT_EQ(dialogCalls.size(), 1u);
+    EXPECT_EQ(dialogCalls[0].objectName, "open file dialog");
+    EXPECT_EQ(dialogCalls[0].caption, "Open File");
+    EXPECT_EQ(dialogCalls[0].filter, documentFilter);
+    EXPECT_EQ(definition('a'), "2");
+    EXPECT_EQ(definition('b'), "A*3");
+    EXPECT_EQ(definition('y'), "sin(X)");
+    EXPECT_TRUE(documentSaved);
+    EXPECT_EQ(plotVariable, 0);
+    EXPECT_EQ(w.documentName, path("round.wdq"));
+    EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1 - [round.wdq]");
+    QLineEdit *line = w.lineEdit1_1;
+    EXPECT_TRUE(line->text().isEmpty());
+    EXPECT_FALSE(line->isReadOnly());
+    EXPECT_EQ(enter(MainUI::graphicTab, "B")->text(), "6.");
+}
+
+// Lines in another order, more lines, statements that assign nothing, error
+// values: each line is a calculation, and only a line that does not parse
+// stops the reading.
+TEST_F(DocumentTest, EveryLineIsEvaluatedInTurn)
+{
+    MainUI &w = open();
+    dialogAnswer = writeDocument("loose.wdq", {"C = B+1", "B = 2", "1+1", "D = [1,2]^[3]", "B = 5", "E = 1/0"});
+    w.fileOpenAction->trigger();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('c'), "B+1");
+    EXPECT_EQ(definition('b'), "5");
+    EXPECT_EQ(definition('d'), "0");  // its value was an error
+    EXPECT_EQ(definition('e'), "1/0");
+    EXPECT_EQ(w.documentName, path("loose.wdq"));
+    EXPECT_TRUE(documentSaved);
+}
+
+// A document that stops loading is reported, and the variables, name and
+// title stay those of the document in the window, so that its next Save
+// does not write the half-read one over it.
+TEST_F(DocumentTest, DocumentThatDoesNotReadChangesNothing)
+{
+    MainUI &w = open();
+    assign("A = 7; B = 8");
+    dialogAnswer = path("mine.wdq");
+    w.fileSave_AsAction->trigger();
+    assign("F = 6");  // unsaved, and answered No below
+    answer = QMessageBox::No;
+
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } bad[] = {
+        {"empty line", QByteArray()},  // filled below
+        {"no calculation", QByteArray()},
+        {"binary", QByteArray("\x00\x01\xFF\xFE\x7F\x00\x0A\x00\x28\x00\x5B\x00", 12)},
+    };
+    const QString emptyLine = writeDocument("empty.wdq", {"A = 1", "", "B = 2"});
+    const QString words = writeDocument("words.wdq", {"A = 1", "B = (2"});
+    const QString binary = writeBytes("binary.wdq", bad[2].bytes);
+    for (const QString &file : {emptyLine, words, binary}) {
+        boxes.clear();
+        dialogAnswer = file;
+        w.fileOpenAction->trigger();
+        ASSERT_FALSE(boxes.empty()) << file.toStdString();
+        EXPECT_EQ(boxes.back().title, "Error");
+        EXPECT_EQ(boxes.back().text, "Error reading file.\n\n");
+        EXPECT_EQ(definition('a'), "7") << file.toStdString();
+        EXPECT_EQ(definition('b'), "8");
+        EXPECT_EQ(definition('f'), "6");
+        EXPECT_FALSE(documentSaved);
+        EXPECT_EQ(w.documentName, path("mine.wdq"));
+        EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1 - [mine.wdq]");
+        EXPECT_TRUE(w.lineEdit1_1->isReadOnly());  // the error stays in view
+    }
+    EXPECT_EQ(enter(MainUI::graphicTab, "A*B")->text(), "56.");
+}
+
+TEST_F(DocumentTest, MissingFileIsReported)
+{
+    MainUI &w = open();
+    assign("A = 3");
+    answer = QMessageBox::No;
+    dialogAnswer = path("nowhere.wdq");
+    w.fileOpenAction->trigger();
+    ASSERT_EQ(boxes.size(), 2u);  // the question, then the error
+    EXPECT_EQ(boxes[1].title, "Error");
+    EXPECT_EQ(boxes[1].text, "Unexpected error opening file.\n\n");
+    EXPECT_EQ(definition('a'), "3");
+    EXPECT_EQ(w.documentName, "default.wdq");
+
+    // A cancelled dialog is no failure.
+    boxes.clear();
+    dialogAnswer.clear();
+    w.fileOpenAction->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Warning");
+}
+
+// The question: Cancel stops the command, Yes saves first (through Save As
+// for an untitled document) and stops when that save did not happen.
+TEST_F(DocumentTest, QuestionGuardsNewAndOpen)
+{
+    MainUI &w = open();
+    assign("A = 9");
+    answer = QMessageBox::Cancel;
+    w.fileNewAction->trigger();
+    w.fileOpenAction->trigger();
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(dialogCalls.empty());
+    EXPECT_EQ(definition('a'), "9");
+    EXPECT_EQ(boxes[0].defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(boxes[0].escapeButton, QMessageBox::Cancel);
+    EXPECT_EQ(boxes[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+
+    answer = QMessageBox::Yes;
+    w.fileNewAction->trigger();  // Save As cancelled
+    ASSERT_EQ(dialogCalls.size(), 1u);
+    EXPECT_EQ(dialogCalls[0].caption, "Save File As");
+    EXPECT_EQ(definition('a'), "9");
+
+    dialogAnswer = path("kept.wdq");
+    w.fileNewAction->trigger();  // saved, then new
+    EXPECT_EQ(definition('a'), "0");
+    EXPECT_TRUE(documentLines(readBytes(path("kept.wdq"))).contains("A = 9"));
+    EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1");
+}
+
+// The file is read in decimal infix; the user's base and notation return.
+TEST_F(DocumentTest, OpenReadsDecimalInfixAndRestoresTheModes)
+{
+    MainUI &w = open();
+    dialogAnswer = writeDocument("dec.wdq", {"A = 10+6", "B = 2*8"});
+    w.toolsReverse_Polish_NotationAction->trigger();
+    ASSERT_TRUE(w.rpn);
+    QTest::mouseClick(w.buttonGroup2->find(0), Qt::LeftButton);  // Hex
+    ASSERT_EQ(w.selectedBase(), 0);
+    w.fileOpenAction->trigger();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('a'), "10+6");
+    EXPECT_EQ(definition('b'), "2*8");
+    EXPECT_TRUE(w.rpn);
+    EXPECT_EQ(w.selectedBase(), 0);
+    EXPECT_TRUE(w.viewHexadecimalAction->isChecked());
+    w.toolsReverse_Polish_NotationAction->trigger();
+    QTest::mouseClick(w.buttonGroup2->find(1), Qt::LeftButton);
+    EXPECT_EQ(enter(MainUI::graphicTab, "A+B")->text(), "32.");
+}
+
+TEST_F(DocumentTest, ExitAsksAndEndsTheEventLoop)
+{
+    MainUI &w = open();
+    assign("A = 1");
+    QEventLoop loop;
+    auto run = [&] {
+        QTimer::singleShot(0, &w, [&w] { w.fileExitAction->trigger(); });
+        QTimer::singleShot(300, &loop, [&loop] { loop.exit(7); });
+        return loop.exec();
+    };
+    answer = QMessageBox::Cancel;
+    EXPECT_EQ(run(), 7);  // still running
+    answer = QMessageBox::No;
+    EXPECT_EQ(run(), 0);
+    EXPECT_EQ(boxes.size(), 2u);
+    EXPECT_TRUE(w.isVisible());  // not through the close: no settings written
+    EXPECT_FALSE(store().contains("/startup/restore"));
+}
+
+// The document named on the command line is opened by the start-up event.
+TEST_F(DocumentTest, StartupDocumentOpens)
+{
+    const QString name = writeDocument(QString::fromUtf8("données.wdq"), {"A = 40+2", "Y = X^2"});
+    window = std::make_unique<MainUI>(nullptr, "Tallyon");
+    window->documentName = name;
+    window->openAtStart = true;
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('a'), "40+2");
+    EXPECT_EQ(definition('y'), "X^2");
+    EXPECT_TRUE(documentSaved);
+    EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Oblarn Tallyon 5.1 - [données.wdq]"));
+    EXPECT_TRUE(dialogCalls.empty());
+
+    // A start-up document that is not there leaves an untitled window.
+    resetVariables();
+    window = std::make_unique<MainUI>(nullptr, "Tallyon");
+    window->documentName = path("gone.wdq");
+    window->openAtStart = true;
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Unexpected error opening file.\n\n");
+    EXPECT_EQ(window->windowTitle(), "Oblarn Tallyon 5.1");
+}
+
+}  // namespace
