@@ -1,0 +1,218 @@
+// The Variables, Vectors and Matrices tabs through the window: entering a
+// tab, selecting a name and editing cells with the mouse and keys, each edit
+// becoming an assignment.
+#include "tests/app/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QScrollBar>
+#include <QToolButton>
+
+#include "widgets/buttongroupbox.h"
+#include "widgets/matrixui.h"
+#include "widgets/widgetstack.h"
+
+inline void PrintTo(const QString &text, std::ostream *out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
+
+namespace {
+
+class GridTest : public WindowTest {
+protected:
+    static QString definition(char letter)
+    {
+        return QString::fromStdU16String(valueTexts[static_cast<unsigned char>(letter)]);
+    }
+
+    // Clicks a tab of the tab bar.
+    void clickTab(int tab)
+    {
+        QTest::mouseClick(window->tabBar, Qt::LeftButton, Qt::NoModifier, window->tabBar->tabRect(tab).center());
+        QApplication::processEvents();
+    }
+
+    static void clickCell(MatrixUI *grid, int row, int column)
+    {
+        grid->ensureCellVisible(row, column);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->contentsToViewport(grid->cellGeometry(row, column).center()));
+        QApplication::processEvents();
+    }
+
+    // Opens a cell's editor with a double click, types over its text and
+    // presses Return. (Typed on the grid itself, keys are the keypad's.)
+    static void editCell(MatrixUI *grid, int row, int column, const QString &text)
+    {
+        clickCell(grid, row, column);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                           grid->contentsToViewport(grid->cellGeometry(row, column).center()));
+        auto *editor = qobject_cast<QLineEdit *>(grid->cellWidget(row, column));
+        ASSERT_NE(editor, nullptr);
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        QApplication::processEvents();
+    }
+
+    static void clickGridButton(MatrixUI *grid, const char *tip)
+    {
+        for (QToolButton *button : grid->findChildren<QToolButton *>())
+            if (button->toolTip() == QLatin1String(tip)) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                QApplication::processEvents();
+                return;
+            }
+        ADD_FAILURE() << "no button " << tip;
+    }
+
+    static std::vector<std::vector<QString>> cells(const MatrixUI *grid)
+    {
+        std::vector<std::vector<QString>> all;
+        for (int r = 0; r < grid->numRows(); ++r) {
+            all.emplace_back();
+            for (int c = 0; c < grid->numCols(); ++c)
+                all.back().push_back(grid->text(r, c));
+        }
+        return all;
+    }
+};
+
+using Cells = std::vector<std::vector<QString>>;
+
+TEST_F(GridTest, VariablesTabShowsTheDefinitions)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "Y = 2*X");
+    clickTab(MainUI::variablesTab);
+    EXPECT_EQ(w.table4_1->text(24, 0), "Y");
+    EXPECT_EQ(w.table4_1->text(24, 1), "2*X");
+    EXPECT_EQ(w.table4_1->text(0, 1), "0");
+    EXPECT_EQ(w.table4_1->columnWidth(1), w.widgetStack10->width() - w.table4_1->verticalScrollBar()->width() -
+                                              w.table4_1->columnWidth(0) - 2);
+    EXPECT_EQ(QApplication::focusWidget(), w.histories[MainUI::variablesTab].line);
+}
+
+TEST_F(GridTest, EditedDefinitionIsAssigned)
+{
+    MainUI &w = open();
+    clickTab(MainUI::variablesTab);
+    plotVariable = 0;
+    editCell(w.table4_1, 1, 1, "6*7");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('b'), "6*7");
+    EXPECT_FALSE(documentSaved);
+    EXPECT_EQ(plotVariable, 0);
+    // A graph variable waits for the next refresh.
+    editCell(w.table4_1, 24, 1, "X/2");
+    EXPECT_EQ(definition('y'), "X/2");
+    EXPECT_EQ(plotVariable, 'y');
+
+    // A definition that does not parse is shown in the "Console" box; the
+    // variable keeps its own, and the cell the typed text until the tab is
+    // entered again.
+    editCell(w.table4_1, 1, 1, "6*(");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Console");
+    EXPECT_TRUE(boxes[0].text.startsWith("ERROR: "));
+    EXPECT_EQ(definition('b'), "6*7");
+    EXPECT_EQ(w.table4_1->text(1, 1), "6*(");
+    clickTab(MainUI::graphicTab);
+    EXPECT_EQ(enter(MainUI::graphicTab, "B")->text(), "42.");
+    clickTab(MainUI::variablesTab);
+    EXPECT_EQ(w.table4_1->text(1, 1), "6*7");
+}
+
+// The statements a grid builds are infix whatever the notation in force.
+TEST_F(GridTest, GridStatementsAreInfixUnderReversePolish)
+{
+    MainUI &w = open();
+    w.toolsReverse_Polish_NotationAction->trigger();
+    ASSERT_TRUE(w.rpn);
+    clickTab(MainUI::variablesTab);
+    editCell(w.table4_1, 2, 1, "1+2");
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('c'), "1+2");
+    EXPECT_TRUE(w.rpn);
+}
+
+TEST_F(GridTest, VectorShowsRunsAndEditsBecomeRepetitions)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "A = [1,1,2,3,3,3]");
+    clickTab(MainUI::vectorsTab);
+    clickCell(w.table5_1, 0, 0);
+    EXPECT_EQ(cells(w.table5_2), (Cells{{"1.", "2"}, {"2.", "1"}, {"3.", "3"}}));
+
+    editCell(w.table5_2, 1, 1, "4");
+    EXPECT_EQ(definition('a'), "[1. {2}, 2. {4}, 3. {3}]");
+    // A count of exactly 1 writes no braces; any other text does.
+    editCell(w.table5_2, 0, 1, "1");
+    EXPECT_EQ(definition('a'), "[1., 2. {4}, 3. {3}]");
+    editCell(w.table5_2, 0, 1, "01");
+    EXPECT_EQ(definition('a'), "[1. {01}, 2. {4}, 3. {3}]");
+    // Edits stay as typed until the grid is refilled.
+    editCell(w.table5_2, 2, 0, "2");
+    EXPECT_EQ(cells(w.table5_2), (Cells{{"1.", "01"}, {"2.", "4"}, {"2", "3"}}));
+    clickTab(MainUI::graphicTab);
+    clickTab(MainUI::vectorsTab);
+    EXPECT_EQ(w.table5_1->currentRow(), 0);
+    EXPECT_EQ(cells(w.table5_2), (Cells{{"1.", "1"}, {"2.", "7"}}));
+
+    // Removing every row assigns 0.
+    clickGridButton(w.table5_2, "Remove last row");
+    clickGridButton(w.table5_2, "Remove last row");
+    EXPECT_EQ(definition('a'), "0");
+    EXPECT_TRUE(boxes.empty());
+}
+
+TEST_F(GridTest, RealNumberShowsNoElementsAndAnAddedRowAssignsIt)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "B = 5");
+    clickTab(MainUI::vectorsTab);
+    clickCell(w.table5_1, 1, 0);
+    EXPECT_EQ(w.table5_2->numRows(), 0);
+    clickGridButton(w.table5_2, "Add a new row");
+    EXPECT_EQ(definition('b'), "[0 {0}]");
+
+    // An empty cell makes a literal that does not parse: nothing assigned.
+    editCell(w.table5_2, 0, 1, "3");
+    EXPECT_EQ(definition('b'), "[0 {3}]");
+    w.table5_2->setText(0, 0, QString());
+    editCell(w.table5_2, 0, 1, "2");
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Console");
+    EXPECT_EQ(definition('b'), "[0 {3}]");
+}
+
+TEST_F(GridTest, MatrixShowsOnTheMatricesTabOnly)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "C = [[1,2],[3,4]]");
+    clickTab(MainUI::vectorsTab);
+    clickCell(w.table5_1, 2, 0);
+    EXPECT_EQ(w.table5_2->numRows(), 0);
+
+    clickTab(MainUI::matricesTab);
+    clickCell(w.table6_1, 2, 0);
+    EXPECT_EQ(cells(w.table6_2), (Cells{{"1.", "2."}, {"3.", "4."}}));
+    editCell(w.table6_2, 0, 1, "9");
+    EXPECT_EQ(definition('c'), "[[1., 9], [3., 4.]]");
+    clickGridButton(w.table6_2, "Add a new column");
+    EXPECT_EQ(definition('c'), "[[1., 9, 0], [3., 4., 0]]");
+    clickGridButton(w.table6_2, "Remove last row");
+    clickGridButton(w.table6_2, "Remove last row");
+    EXPECT_EQ(definition('c'), "0");
+    EXPECT_TRUE(boxes.empty());
+
+    // The element texts follow the number base in force.
+    enter(MainUI::graphicTab, "D = [[10,255]]");
+    QTest::mouseClick(w.buttonGroup2->find(0), Qt::LeftButton);  // Hex
+    clickTab(MainUI::matricesTab);
+    clickCell(w.table6_1, 3, 0);
+    EXPECT_EQ(cells(w.table6_2), (Cells{{"A", "FF"}}));
+}
+
+}  // namespace
