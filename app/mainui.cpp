@@ -468,5 +468,7 @@ bool MainUI::eventFilter(QObject *watched, QEvent *e)
             return true;
         }
     }
+    if (e->type() == QEvent::MouseButtonPress && openLink(watched))
+        return true;
     return CalculatorUI::eventFilter(watched, e);
 }

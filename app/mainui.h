@@ -8,10 +8,14 @@
 //   mainui_display.cpp   evaluation of input and display of results
 //   mainui_input.cpp     input lines, history and the Edit menu
 //   mainui_keypad.cpp    the main and basic keypads, DEL and AC
+//   mainui_functionkeys.cpp  the function, letter, statistics and regression
+//                        keypads and the template inserts
 //   mainui_modes.cpp     display modes, status bar and keypad layout
 //   mainui_grids.cpp     the Variables, Vectors and Matrices grids
 //   mainui_document.cpp  the document file: New, Open, Save, Save As, Exit
 //   mainui_import.cpp    data import into V and W
+//   mainui_dialogs.cpp   the About box and its links, the Graphic and Options
+//                        dialogs, and help
 //   mainui_later.cpp     slots whose behaviour is still to come
 #pragma once
 
@@ -230,6 +234,12 @@ private:
     static void pressKey(class QAbstractButton *key);
     // The EXE key of the keypad in use.
     class QAbstractButton *exeKey() const;
+    // The first step of every key: a shown result is cleared from the
+    // current line, and an operator key continues from it by writing the
+    // last result first. Returns the line, or null.
+    QLineEdit *keyLine(bool continueFromResult);
+    // What the template actions do: insert the text, cursor `back` from its end.
+    void insertActionTemplate(const QString &text, int back);
     // What the EXE keys do: enter a typed line.
     void enterTypedLine(QLineEdit *line);
     // The memory keys of a keypad (ids of MC, M- and M+); true when id was one.
@@ -241,6 +251,9 @@ private:
     // size, the simple one to its contents.
     void fitLayout();
     void showHistoryEntry();
+    // A press on a link label of the About box: starts the link's handler
+    // and answers true, or shows why it could not and answers false.
+    bool openLink(QObject *watched);
     // On close: asks about unsaved changes; false when the close must stop.
     bool confirmClose();
 

@@ -7,57 +7,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegExp>
 
+#include "app/keypad_text.h"
 #include "engine/arithmetic.h"
 #include "widgets/buttongroupbox.h"
 
-namespace {
-
-// Blanks around a two-operand operator: none next to a blank or at the start
-// of the line, one otherwise; reverse Polish input has none at all.
-QString leftSeparator(const QLineEdit *line, bool rpn)
-{
-    const int p = line->cursorPosition();
-    if (rpn || p == 0 || line->text().at(p - 1) == QLatin1Char(' '))
-        return QString();
-    return QStringLiteral(" ");
-}
-
-QString rightSeparator(const QLineEdit *line, bool rpn)
-{
-    if (rpn)
-        return QString();
-    const QString text = line->text();
-    const int p = line->cursorPosition();
-    if (p < text.size() && text.at(p) == QLatin1Char(' '))
-        return QString();
-    return QStringLiteral(" ");
-}
-
-// Whether a sign typed at the cursor is a two-operand operator (spaced) or
-// a unary sign (written plainly), from what stands before the cursor.
-bool signIsOperator(const QLineEdit *line, const QString &operandClass, bool bars)
-{
-    const QString t = line->text();
-    const int p = line->cursorPosition();
-    if (p == 0)
-        return false;
-    if (p >= 2 && t.mid(p - 2, 2).contains(QRegExp(QStringLiteral("([0-9]|\\.)e"))))
-        return false;  // the sign of an exponent, as in 1.5e-3
-    const int a = t.lastIndexOf(QRegExp(QStringLiteral("\\S")), p - 1);
-    const int b = t.lastIndexOf(QRegExp(operandClass), p - 1);
-    if (a < 0 || a != b)
-        return false;
-    if (bars && t.at(a) == QLatin1Char('|'))
-        return t.left(p - 1).contains(QLatin1Char('|'));  // the bar closes an absolute value
-    return true;
-}
-
-const QString mainOperand = QStringLiteral("[0-9a-zA-Z.!\\)\\]\\}\\|\\x0435\\x03C0]");
-const QString basicOperand = QStringLiteral("[0-9a-zA-Z.!\\)\\]\\}\\x0435\\x03C0]");
-
-}  // namespace
+using keypad::leftSeparator;
+using keypad::rightSeparator;
+using keypad::signIsOperator;
 
 bool MainUI::memoryKey(int id, int clear, int subtract, int add)
 {
@@ -97,14 +54,10 @@ void MainUI::group5clicked(int id)
 {
     if (memoryKey(id, 1, 21, 31))
         return;
-    QLineEdit *line = currentLine();
+    QLineEdit *line =
+        keyLine(id == 8 || id == 13 || id == 14 || id == 18 || id == 28 || id == 33 || id == 38);
     if (!line)
         return;
-    if (inResultState(line)) {
-        resetInput(false, true);
-        if (id == 8 || id == 13 || id == 14 || id == 18 || id == 28 || id == 33 || id == 38)
-            insertValueText(lastResult, line);
-    }
     const QString caption = buttonGroup5->find(id) ? buttonGroup5->find(id)->text() : QString();
     switch (id) {
     case 2:
@@ -153,7 +106,7 @@ void MainUI::group5clicked(int id)
         break;
     case 28: case 38: {
         const QString sign = id == 28 ? QStringLiteral("-") : QStringLiteral("+");
-        if (signIsOperator(line, mainOperand, true))
+        if (signIsOperator(line, keypad::mainOperand, true))
             line->insert(leftSeparator(line, rpn) + sign + rightSeparator(line, rpn));
         else
             line->insert(sign);
@@ -173,14 +126,9 @@ void MainUI::group8clicked(int id)
 {
     if (memoryKey(id, 1, 13, 19))
         return;
-    QLineEdit *line = currentLine();
+    QLineEdit *line = keyLine(id == 5 || id == 11 || id == 17 || id == 18 || id == 23);
     if (!line)
         return;
-    if (inResultState(line)) {
-        resetInput(false, true);
-        if (id == 5 || id == 11 || id == 17 || id == 18 || id == 23)
-            insertValueText(lastResult, line);
-    }
     switch (id) {
     case 2: case 3: case 4: case 8: case 9: case 10: case 14: case 15: case 16:
         if (QAbstractButton *key = buttonGroup8->find(id))
@@ -196,7 +144,7 @@ void MainUI::group8clicked(int id)
     case 12: line->insert(QString(QChar(0x221A))); break;
     case 17: case 23: {
         const QString sign = id == 17 ? QStringLiteral("-") : QStringLiteral("+");
-        line->insert(signIsOperator(line, basicOperand, false) ? QLatin1Char(' ') + sign + QLatin1Char(' ') : sign);
+        line->insert(signIsOperator(line, keypad::basicOperand, false) ? QLatin1Char(' ') + sign + QLatin1Char(' ') : sign);
         break;
     }
     case 18: line->insert(QStringLiteral("^-1")); break;

@@ -8,23 +8,6 @@
 
 void MainUI::showTraceCoordinates() {}
 
-void MainUI::group1clicked(int) {}
-void MainUI::group2clicked(int) {}
-void MainUI::group3clicked(int) {}
-void MainUI::group6clicked(int) {}
-void MainUI::group7clicked(int) {}
-void MainUI::group6_1clicked(int) {}
-void MainUI::group6_2clicked(int) {}
-void MainUI::slotInsertSortClicked() {}
-void MainUI::slotInsertPartClicked() {}
-void MainUI::slotInsertMergeClicked() {}
-void MainUI::slotInsertColXClicked() {}
-void MainUI::slotInsertColYClicked() {}
-void MainUI::slotInsertTransposeClicked() {}
-void MainUI::slotInsertResultClicked() {}
-void MainUI::slotInsertFunction1stClicked() {}
-void MainUI::slotInsertFunction2ndClicked() {}
-
 void MainUI::slotPlotY() { slotPlotY(true); }
 void MainUI::slotPlotY(bool) {}
 void MainUI::slotPlotZ() { slotPlotZ(true); }
@@ -48,9 +31,3 @@ void MainUI::slotSetupRepaint() {}
 void MainUI::slotPrint() {}
 void MainUI::slotPaint() {}
 void MainUI::slotRange() {}
-void MainUI::slotGraphic() {}
-void MainUI::slotGraphicApply() {}
-void MainUI::slotOptions() {}
-void MainUI::slotOptionsApply() {}
-void MainUI::slotHelp() {}
-void MainUI::slotAbout() {}
