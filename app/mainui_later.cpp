@@ -1,7 +1,6 @@
-// MainUI: slots whose behaviour belongs to later work (the function, letter,
-// statistics and regression keypads and the templates, graph control, the grids, documents, imports,
-// printing, dialogs and help). They exist so that every connection is made;
-// until then they do nothing.
+// MainUI: slots whose behaviour belongs to later work (graph control, trace,
+// printing, page setup and the Range dialog). They exist so that every
+// connection is made; until then they do nothing.
 #include "app/mainui.h"
 
 #include <QLineEdit>
