@@ -5,6 +5,7 @@
 #include "tests/app/window_fixture.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QPushButton>
 
 #include "widgets/buttongroupbox.h"
@@ -162,6 +163,72 @@ const PageKeyCase pageKeyCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, PageKeys, ::testing::ValuesIn(pageKeyCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+struct MainKeyCase {
+    const char *name;
+    int id;              // main keypad
+    const char *before;  // "_" for the cursor
+    const char *after;
+    bool rpn = false;
+    bool inverse = false;
+    bool hyperbolic = false;
+};
+
+class MainKeysByMode : public WindowTest, public ::testing::WithParamInterface<MainKeyCase> {};
+
+// The trigonometric keys with the Inv and Hyp toggles, the operators in
+// either notation and the signs beside the characters they follow.
+TEST_P(MainKeysByMode, WriteIntoTheLine)
+{
+    const MainKeyCase &c = GetParam();
+    MainUI &w = open();
+    if (c.rpn)
+        w.toolsReverse_Polish_NotationAction->trigger();
+    QLineEdit *line = lineOf(MainUI::graphicTab);
+    setWithCursor(line, QString::fromUtf8(c.before));
+    if (c.inverse)
+        QTest::mouseClick(w.checkBox1, Qt::LeftButton, Qt::NoModifier, QPoint(6, w.checkBox1->height() / 2));
+    if (c.hyperbolic)
+        QTest::mouseClick(w.checkBox2, Qt::LeftButton, Qt::NoModifier, QPoint(6, w.checkBox2->height() / 2));
+    ASSERT_EQ(w.checkBox1->isChecked(), c.inverse);
+    ASSERT_EQ(w.checkBox2->isChecked(), c.hyperbolic);
+    QTest::mouseClick(w.buttonGroup5->find(c.id), Qt::LeftButton);
+    EXPECT_EQ(withCursor(line), QString::fromUtf8(c.after));
+    EXPECT_FALSE(w.checkBox1->isChecked());
+    EXPECT_FALSE(w.checkBox2->isChecked());
+}
+
+const MainKeyCase mainKeyCases[] = {
+    {"sin", 32, "_", "sin(_)"},
+    {"asin", 32, "_", "asin(_)", false, true},
+    {"sinh", 32, "_", "sinh(_)", false, false, true},
+    {"asinh", 32, "_", "asinh(_)", false, true, true},
+    {"cos", 22, "2_", "2cos(_)"},
+    {"acos", 22, "_", "acos(_)", false, true},
+    {"cosh", 22, "_", "cosh(_)", false, false, true},
+    {"tan", 12, "_", "tan(_)"},
+    {"atan", 12, "_", "atan(_)", false, true},
+    {"tanh", 12, "_", "tanh(_)", false, false, true},
+    {"atanh", 12, "_", "atanh(_)", false, true, true},
+    {"rpn_sin", 32, "_", "sin_", true},
+    {"rpn_acosh", 22, "2 _", "2 acosh_", true, true, true},
+    {"rpn_times", 18, "7 8_", "7 8*_", true},
+    {"rpn_minus_is_bare", 28, "7 8_", "7 8-_", true},
+    {"rpn_log", 34, "_", "log_", true},
+    {"times_beside_a_blank", 18, "7 _8", "7 * _8"},
+    {"minus_at_the_start", 28, "_", "-_"},
+    {"minus_after_a_number", 28, "2_", "2 - _"},
+    {"minus_in_an_exponent", 28, "1.5e_", "1.5e-_"},
+    {"minus_after_a_bracket", 28, "(_", "(-_"},
+    {"minus_after_an_absolute_value", 28, "|x|_", "|x| - _"},
+    {"minus_after_an_opening_bar", 28, "|_", "|-_"},
+    {"plus_after_pi", 38, "π_", "π + _"},
+    {"plus_after_a_blank_operator", 38, "2 * _", "2 * +_"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, MainKeysByMode, ::testing::ValuesIn(mainKeyCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 
 struct ResultKeyCase {
     const char *name;

@@ -251,6 +251,21 @@ TEST_F(WindowTest, StatusBarShowsOneHelpLabel)
     }
 }
 
+// With the status option off, no status bar shows from the start on.
+TEST_F(WindowTest, StatusBarOffAtStart)
+{
+    {
+        QSettings s = store();
+        s.setValue("/startup/restore", true);
+        s.setValue("/option/status", false);
+    }
+    MainUI &w = open();
+    EXPECT_FALSE(w.viewStatus_BarAction->isChecked());
+    EXPECT_FALSE(w.statusBar()->isVisible());
+    w.viewStatus_BarAction->trigger();
+    EXPECT_TRUE(w.statusBar()->isVisible());
+}
+
 // The simple layout: the smallest window, fixed, with the graph, zoom,
 // print, base, angle and insert entries off.
 TEST_F(WindowTest, SimpleLayoutIsSmallFixedAndWithoutGraphEntries)
