@@ -307,6 +307,28 @@ TEST_F(WindowTest, TemplateActionsInsertAtTheCursor)
     EXPECT_EQ(withCursor(line), "sort(_)");
 }
 
+// Ids that name no key write nothing: the gaps of the function grid, the
+// blank letter keys and ids beyond the side keys.
+TEST_F(WindowTest, IdsWithoutAKeyWriteNothing)
+{
+    MainUI &w = open();
+    QLineEdit *line = lineOf(MainUI::graphicTab);
+    setWithCursor(line, "1 + _");
+    for (int id : {0, 5, 8, 15, 41, -1})
+        w.group6clicked(id);
+    for (int id : {0, 41})
+        w.group7clicked(id);
+    for (int id : {0, 13, -3}) {
+        w.group6_1clicked(id);
+        w.group6_2clicked(id);
+    }
+    EXPECT_EQ(withCursor(line), "1 + _");
+    for (int id : {1, 11, 21, 31, 35, 40}) {
+        EXPECT_FALSE(w.buttonGroup7->find(id)->isEnabled()) << id;
+        EXPECT_TRUE(w.buttonGroup7->find(id)->text().isEmpty()) << id;
+    }
+}
+
 // Keys write into the line of whichever tab is current.
 TEST_F(WindowTest, PageKeysWriteIntoTheCurrentTab)
 {
