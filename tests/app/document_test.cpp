@@ -10,29 +10,10 @@
 #include <QTimer>
 
 #include "app/document_file.h"
-#include "forms/dialogseams.h"
+#include "tests/app/file_dialogs.h"
 #include "widgets/buttongroupbox.h"
 
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
-
-struct DialogCall {
-    QString objectName, caption, filter;
-};
-
-std::vector<DialogCall> dialogCalls;
-QString dialogAnswer;
-
-QString answerDialog(QWidget *, const QString &objectName, const QString &caption, const QString &,
-                     const QString &filter)
-{
-    dialogCalls.push_back({objectName, caption, filter});
-    return dialogAnswer;
-}
 
 const char *const documentFilter = "Oblarn Calculator (*.wdq);;All files (*.*)";
 
@@ -42,17 +23,6 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(files.isValid());
-        savedOpen = std::exchange(dialogseams::openFile, &answerDialog);
-        savedSave = std::exchange(dialogseams::saveFile, &answerDialog);
-        dialogCalls.clear();
-        dialogAnswer.clear();
-    }
-
-    void TearDown() override
-    {
-        dialogseams::openFile = savedOpen;
-        dialogseams::saveFile = savedSave;
-        WindowTest::TearDown();
     }
 
     QString path(const QString &name) const { return files.filePath(name); }
@@ -90,8 +60,9 @@ protected:
     void assign(const QString &statements) { enter(MainUI::graphicTab, statements); }
 
     QTemporaryDir files;
-    dialogseams::OpenFileFunction savedOpen = nullptr;
-    dialogseams::SaveFileFunction savedSave = nullptr;
+    FileDialogAnswers dialogs;
+    std::vector<DialogCall> &dialogCalls = FileDialogAnswers::calls();
+    QString &dialogAnswer = FileDialogAnswers::path();
 };
 
 TEST_F(DocumentTest, SaveAsWritesTheFormatAndNamesTheWindow)

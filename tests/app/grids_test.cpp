@@ -8,14 +8,10 @@
 #include <QScrollBar>
 #include <QToolButton>
 
+#include "tests/app/file_dialogs.h"
 #include "widgets/buttongroupbox.h"
 #include "widgets/matrixui.h"
 #include "widgets/widgetstack.h"
-
-inline void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,0 +1,244 @@
+// Data import into V and W through the window: text and CSV files, workbooks
+// through the converter, the boxes of files that do not import, and the modes
+// and the graph afterwards.
+#include "tests/app/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QDir>
+#include <QFile>
+
+#include "tests/app/file_dialogs.h"
+#include "tests/import/biff_builder.h"
+#include "tests/import/ole2_builder.h"
+#include "widgets/buttongroupbox.h"
+
+namespace {
+
+const char *const importFilter =
+    "Microsoft Excel Files (*.xls; *.xla; *.xlt; *.xlm; *.xlc; *.xlm);;Text Files (*.txt; *.csv)";
+
+class ImportTest : public WindowTest {
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(files.isValid());
+    }
+
+    static QString definition(char letter)
+    {
+        return QString::fromStdU16String(valueTexts[static_cast<unsigned char>(letter)]);
+    }
+
+    QString write(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(files.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    // Imports the file through File > Import > Vector... or Matrix...
+    void import(MainUI &w, bool paired, const QString &path)
+    {
+        FileDialogAnswers::path() = path;
+        (paired ? w.fileImportPaired_VariablesAction : w.fileImportSingle_VariablesAction)->trigger();
+    }
+
+    static QByteArray workbook(const xls_test::Biff &book)
+    {
+        const xls_test::Bytes document = xls_test::workbook_document(book.bytes);
+        return QByteArray(reinterpret_cast<const char *>(document.data()), static_cast<int>(document.size()));
+    }
+
+    static QStringList cacheFiles()
+    {
+        return QDir(QDir::tempPath()).entryList({QStringLiteral("tallyq-cache*")}, QDir::Files);
+    }
+
+    QTemporaryDir files;
+    FileDialogAnswers dialogs;
+};
+
+TEST_F(ImportTest, TextFileIntoVAndW)
+{
+    MainUI &w = open();
+    const QString data = write("data.txt", "1\n2,3\n4\n");
+    import(w, false, data);
+    ASSERT_EQ(FileDialogAnswers::calls().size(), 1u);
+    EXPECT_EQ(FileDialogAnswers::calls()[0].objectName, "open file dialog");
+    EXPECT_EQ(FileDialogAnswers::calls()[0].caption, "Open File");
+    EXPECT_EQ(FileDialogAnswers::calls()[0].filter, importFilter);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('v'), "[1, 2 {3}, 4]");
+    EXPECT_FALSE(documentSaved);
+    EXPECT_TRUE(w.lineEdit1_1->text().isEmpty());
+    EXPECT_FALSE(w.lineEdit1_1->isReadOnly());
+    EXPECT_EQ(enter(MainUI::graphicTab, "sum(V)")->text(), "11.");
+
+    answer = QMessageBox::No;  // the question about the change V made
+    import(w, true, data);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Warning");
+    EXPECT_EQ(definition('w'), "[[1], [2,3], [4]]");
+}
+
+// CSV as spreadsheet programs write it: a UTF-8 mark, CR LF line ends, and
+// grouped numbers in quotes, which are read without their group commas.
+TEST_F(ImportTest, QuotedGroupedNumbersAndCrLf)
+{
+    MainUI &w = open();
+    import(w, false, write("sales.CSV", "\xEF\xBB\xBF\"1,234.5\",2\r\n5,\"1,000\"\r\n"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('v'), "[1234.5 {2}, 5 {1000}]");
+}
+
+// Fields that are not numbers are taken as expressions: one that is no
+// expression, or a quoted text that would split into several elements,
+// fails the import, which says so and leaves V as it was.
+TEST_F(ImportTest, FileThatIsNoDataSaysSo)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "V = [7]");
+    documentSaved = true;
+    const QByteArray bad[] = {"1\n2,x\n", "1\n\"a, b\"\n", "price,count\n1,2\n", "", "1,2\n(,3\n"};
+    for (const QByteArray &content : bad) {
+        boxes.clear();
+        import(w, false, write("bad.csv", content));
+        ASSERT_FALSE(boxes.empty()) << content.constData();
+        EXPECT_EQ(boxes.back().title, "Error");
+        EXPECT_EQ(boxes.back().text, "Error processing file.\n\n");
+        EXPECT_EQ(boxes.back().icon, QMessageBox::Critical);
+        EXPECT_EQ(definition('v'), "[7]");
+        EXPECT_TRUE(documentSaved);
+        EXPECT_TRUE(w.lineEdit1_1->isReadOnly());  // the error stays in view
+    }
+    // "W = [" with a record of no expression and an empty one.
+    boxes.clear();
+    import(w, true, write("pairs.txt", "1,2\n,\n"));
+    ASSERT_FALSE(boxes.empty());
+    EXPECT_EQ(boxes.back().text, "Error processing file.\n\n");
+}
+
+TEST_F(ImportTest, NothingForAnUnknownExtensionOrACancelledDialog)
+{
+    MainUI &w = open();
+    import(w, false, write("data.dat", "1\n2\n"));
+    import(w, false, write("noextension", "1\n2\n"));
+    import(w, false, QString());
+    import(w, false, files.filePath("absent.txt"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('v'), "0");
+    EXPECT_EQ(FileDialogAnswers::calls().size(), 4u);
+}
+
+TEST_F(ImportTest, QuestionComesFirst)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "A = 1");
+    answer = QMessageBox::Cancel;
+    import(w, false, write("data.txt", "1\n"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save changes to default.wdq?");
+    EXPECT_TRUE(FileDialogAnswers::calls().empty());
+    EXPECT_EQ(definition('v'), "0");
+}
+
+// The first sheet of a workbook, numbers formatted with group separators
+// among them; the extension is recognised in capitals, and the converter's
+// file is gone afterwards.
+TEST_F(ImportTest, WorkbookThroughTheConverter)
+{
+    MainUI &w = open();
+    xls_test::Biff book;
+    book.globals({0, 4}).eof().bof();  // XF 1: "#,##0.00"
+    book.number(0, 0, 1.5).number(0, 1, 2);
+    book.number(1, 0, 1234.5, 1).number(1, 1, 3);
+    book.number(2, 0, 4).number(2, 1, 5).eof();
+    const QStringList cachesBefore = cacheFiles();
+    import(w, true, write("book.XLS", workbook(book)));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('w'), "[[1.5,2], [1234.50,3], [4,5]]");
+    EXPECT_EQ(cacheFiles(), cachesBefore);
+
+    documentSaved = true;
+    for (const char *extension : {"xla", "xlt", "xlm", "xlc"}) {
+        import(w, false, write(QStringLiteral("book.") + extension, workbook(book)));
+        EXPECT_EQ(definition('v'), "[1.5 {2}, 1234.50 {3}, 4 {5}]") << extension;
+    }
+}
+
+// A workbook from an office suite: a header row of words and a blank row
+// are no vector, and the import says so.
+TEST_F(ImportTest, OfficeWorkbookWithHeaderAndBlankRow)
+{
+    MainUI &w = open();
+    import(w, true, QStringLiteral(IMPORT_FIXTURES "/plain.xls"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Error processing file.\n\n");
+    EXPECT_EQ(definition('w'), "0");
+}
+
+TEST_F(ImportTest, FileThatIsNoWorkbookSaysSo)
+{
+    MainUI &w = open();
+    const QStringList cachesBefore = cacheFiles();
+    import(w, false, write("fake.xls", "1,2\n3,4\n"));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, "Error reading file.\n\n");
+    EXPECT_EQ(definition('v'), "0");
+    EXPECT_TRUE(w.lineEdit1_1->isReadOnly());
+    EXPECT_EQ(cacheFiles(), cachesBefore);
+}
+
+// The data is read in decimal infix; the user's base and notation return.
+TEST_F(ImportTest, ReadsDecimalInfixAndRestoresTheModes)
+{
+    MainUI &w = open();
+    w.toolsReverse_Polish_NotationAction->trigger();
+    QTest::mouseClick(w.buttonGroup2->find(0), Qt::LeftButton);  // Hex
+    import(w, false, write("data.txt", "10\n11,2\n"));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('v'), "[10, 11 {2}]");
+    EXPECT_TRUE(w.rpn);
+    EXPECT_EQ(w.selectedBase(), 0);
+    EXPECT_TRUE(w.viewHexadecimalAction->isChecked());
+    w.toolsReverse_Polish_NotationAction->trigger();
+    QTest::mouseClick(w.buttonGroup2->find(1), Qt::LeftButton);
+    EXPECT_EQ(enter(MainUI::graphicTab, "sum(V)")->text(), "32.");
+}
+
+// Records what the graph is asked to do.
+class RefreshProbe : public MainUI {
+public:
+    using MainUI::MainUI;
+    void slotRefresh(bool clear) override
+    {
+        refreshed.push_back({plotVariable, clear});
+        plotVariable = 0;
+    }
+    std::vector<std::pair<char, bool>> refreshed;
+};
+
+TEST_F(ImportTest, ImportedVariableIsDrawn)
+{
+    auto probe = std::make_unique<RefreshProbe>(nullptr, "Tallyon");
+    QApplication::processEvents();
+    probe->refreshed.clear();
+    FileDialogAnswers::path() = write("data.txt", "1\n2\n");
+    probe->fileImportSingle_VariablesAction->trigger();
+    documentSaved = true;
+    probe->fileImportPaired_VariablesAction->trigger();
+    EXPECT_EQ(probe->refreshed, (std::vector<std::pair<char, bool>>{{'v', true}, {'w', true}}));
+
+    // A failed import draws nothing.
+    probe->refreshed.clear();
+    documentSaved = true;
+    FileDialogAnswers::path() = write("bad.txt", "1,x\n");
+    probe->fileImportSingle_VariablesAction->trigger();
+    EXPECT_TRUE(probe->refreshed.empty());
+}
+
+}  // namespace
