@@ -1,0 +1,135 @@
+// The settings across a restart: a window that closes writes them, the next
+// window reads them back, as restore and reload ask.
+#include "tests/app/window_fixture.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QFile>
+#include <QStatusBar>
+
+#include "graph/graphui.h"
+#include "tests/app/file_dialogs.h"
+#include "widgets/buttongroupbox.h"
+
+namespace {
+
+class SettingsTest : public WindowTest {
+protected:
+    // Closes the window as the user does and builds the next one.
+    MainUI &restart()
+    {
+        EXPECT_TRUE(window->close());
+        window.reset();
+        resetVariables();
+        return open();
+    }
+
+    QTemporaryDir files;
+    FileDialogAnswers dialogs;
+};
+
+TEST_F(SettingsTest, OptionsGraphAndDocumentSurviveARestart)
+{
+    MainUI &w = open();
+    w.restore = true;  // as the Options dialog sets them
+    w.reload = true;
+    w.precision = 12;
+    w.utilityProgram = QStringLiteral("gimp");
+    QTest::mouseClick(w.buttonGroup3->find(2), Qt::LeftButton);  // Grad
+    QTest::mouseClick(w.buttonGroup2->find(2), Qt::LeftButton);  // Oct
+    w.viewMixed_FractionAction->trigger();
+    w.viewStatus_BarAction->trigger();
+    w.toolsReverse_Polish_NotationAction->trigger();
+    const bool mixed = w.viewMixed_FractionAction->isChecked();
+    GraphSettings &graph = w.graphUI1_1->settings;
+    graph.range.min[0] = -5;
+    graph.range.max[2] = 7.5;
+    graph.title = QString::fromUtf8("Überschrift");
+    graph.scientific_color = 4;
+    graph.y.unit = QStringLiteral("m/s");
+    graph.y.grid = true;
+    graph.report2.left = 33;
+    w.graphUI1_1->stat = 2;
+    w.resize(640, 600);
+    QApplication::processEvents();
+
+    // The document: one that the next start opens again.
+    QTest::mouseClick(w.buttonGroup2->find(1), Qt::LeftButton);
+    w.toolsReverse_Polish_NotationAction->trigger();
+    enter(MainUI::graphicTab, "A = 6*7");
+    FileDialogAnswers::path() = files.filePath(QString::fromUtf8("σ-sums.wdq"));
+    w.fileSave_AsAction->trigger();
+    QTest::mouseClick(w.buttonGroup2->find(2), Qt::LeftButton);
+    w.toolsReverse_Polish_NotationAction->trigger();
+    ASSERT_TRUE(documentSaved);
+    ASSERT_TRUE(boxes.empty());
+
+    MainUI &next = restart();
+    EXPECT_TRUE(next.restore);
+    EXPECT_TRUE(next.reload);
+    EXPECT_EQ(next.utilityProgram, "gimp");
+    EXPECT_EQ(next.precision, 12);
+    EXPECT_EQ(next.basen, 2);
+    EXPECT_EQ(next.selectedBase(), 2);
+    EXPECT_TRUE(next.viewOctalAction->isChecked());
+    EXPECT_EQ(next.selectedAngle(), 2);
+    EXPECT_TRUE(next.viewGradsAction->isChecked());
+    EXPECT_EQ(next.viewMixed_FractionAction->isChecked(), mixed);
+    EXPECT_FALSE(next.viewStatus_BarAction->isChecked());
+    EXPECT_FALSE(next.statusBar()->isVisible());
+    EXPECT_TRUE(next.rpn);
+    EXPECT_TRUE(next.toolsReverse_Polish_NotationAction->isChecked());
+    EXPECT_EQ(next.size(), QSize(640, 600));
+    const GraphSettings &read = next.graphUI1_1->settings;
+    EXPECT_EQ(read.range.min[0], -5);
+    EXPECT_EQ(read.range.max[2], 7.5);
+    EXPECT_EQ(read.range.scl[1], 25);
+    EXPECT_EQ(read.title, QString::fromUtf8("Überschrift"));
+    EXPECT_EQ(read.scientific_color, 4);
+    EXPECT_EQ(read.y.unit, "m/s");
+    EXPECT_TRUE(read.y.grid);
+    EXPECT_EQ(read.report2.left, 33);
+    EXPECT_EQ(next.graphUI1_1->stat, 2);
+    // The start-up event reopened the document.
+    EXPECT_EQ(next.documentName, files.filePath(QString::fromUtf8("σ-sums.wdq")));
+    EXPECT_EQ(QString::fromStdU16String(valueTexts['a']), "6*7");
+    EXPECT_EQ(next.windowTitle(), QString::fromUtf8("Oblarn Tallyon 5.1 - [σ-sums.wdq]"));
+    EXPECT_TRUE(boxes.empty());
+}
+
+// With restore and reload off, the next window starts from its own values
+// and the option keys keep what an earlier close wrote.
+TEST_F(SettingsTest, RestoreOffKeepsTheStoredOptions)
+{
+    MainUI &w = open();
+    w.restore = true;
+    w.precision = 9;
+    MainUI &second = restart();
+    EXPECT_EQ(second.precision, 9);
+    second.restore = false;
+    second.precision = 20;
+    QTest::mouseClick(second.buttonGroup2->find(0), Qt::LeftButton);  // Hex
+    MainUI &third = restart();
+    EXPECT_FALSE(third.restore);
+    EXPECT_EQ(third.precision, 30);
+    EXPECT_EQ(third.selectedBase(), 1);
+    EXPECT_EQ(store().value("/option/precision").toInt(), 9);
+    EXPECT_FALSE(store().contains("/startup/filename"));
+    EXPECT_EQ(third.documentName, "default.wdq");
+}
+
+// A close cancelled at the question writes nothing.
+TEST_F(SettingsTest, CancelledCloseWritesNothing)
+{
+    MainUI &w = open();
+    w.restore = true;
+    enter(MainUI::graphicTab, "B = 1");
+    answer = QMessageBox::Cancel;
+    EXPECT_FALSE(w.close());
+    EXPECT_FALSE(store().contains("/startup/restore"));
+    answer = QMessageBox::No;
+    EXPECT_TRUE(w.close());
+    EXPECT_TRUE(store().value("/startup/restore").toBool());
+}
+
+}  // namespace
