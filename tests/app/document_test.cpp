@@ -263,6 +263,15 @@ TEST_F(DocumentTest, MissingFileIsReported)
     EXPECT_EQ(definition('a'), "3");
     EXPECT_EQ(w.documentName, "default.wdq");
 
+    // A folder is no document either.
+    QDir(files.path()).mkdir("folder.wdq");
+    boxes.clear();
+    dialogAnswer = path("folder.wdq");
+    w.fileOpenAction->trigger();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "Unexpected error opening file.\n\n");
+    EXPECT_EQ(definition('a'), "3");
+
     // A cancelled dialog is no failure.
     boxes.clear();
     dialogAnswer.clear();
