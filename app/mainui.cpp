@@ -97,6 +97,7 @@ MainUI::MainUI(QWidget *parent, const char *name) : CalculatorUI(parent, name, Q
     for (QAbstractButton *key : frame10->findChildren<QAbstractButton *>())
         key->installEventFilter(this);
     worksheetUI2_1->setFrameShape(QFrame::NoFrame);
+    installGraphSeries();
 
     setWindowTitle(QStringLiteral("Oblarn Tallyon 5.1"));
     colourKeys();
@@ -354,6 +355,7 @@ bool MainUI::event(QEvent *e)
         break;
     }
     if (e->type() >= QEvent::User && e->type() <= QEvent::MaxUser) {
+        graphStarted = true;
         if (reload || openAtStart)
             slotOpen(false);
         else
@@ -469,6 +471,8 @@ bool MainUI::eventFilter(QObject *watched, QEvent *e)
         }
     }
     if (e->type() == QEvent::MouseButtonPress && openLink(watched))
+        return true;
+    if (graphEventFilter(watched, e))
         return true;
     return CalculatorUI::eventFilter(watched, e);
 }

@@ -16,7 +16,11 @@
 //   mainui_import.cpp    data import into V and W
 //   mainui_dialogs.cpp   the About box and its links, the Graphic and Options
 //                        dialogs, and help
-//   mainui_later.cpp     slots whose behaviour is still to come
+//   mainui_graph.cpp     plotting, ranges, zoom, drag and resize redraws,
+//                        the Range dialog
+//   mainui_trace.cpp     trace mode
+//   mainui_print.cpp     printing and the picture export
+//   mainui_setup.cpp     Page Setup and its paper preview
 #pragma once
 
 #include <QSize>
@@ -105,6 +109,13 @@ public:
     QActionGroup *zoomActions = nullptr;
     int lastMouseX = 0;
     int lastMouseY = 0;
+    // Set when the start-up event is handled: the graph's resizes before it
+    // come while the window is built and shown, and draw nothing.
+    bool graphStarted = false;
+    // What entering trace mode bound: nothing, X for a curve, X and Y for a
+    // surface.
+    enum TraceBinding { noTrace = 0, curveTrace = 1, surfaceTrace = 2 };
+    int traceBinding = noTrace;
     QSize normalMaximumSize;
 
 public slots:
@@ -221,6 +232,22 @@ public slots:
     void showTraceCoordinates();
 
 private:
+    // Graph control: the graph widget's resizes, wheel and mouse, and the
+    // paint events of the panel frames; true when the event is consumed.
+    bool graphEventFilter(QObject *watched, QEvent *e);
+    // Binds X and Y around every surface sampling and draws a vector-valued
+    // Y or Z one element at a time, wherever the graph view samples.
+    void installGraphSeries();
+    // A redraw through the resize path: coarse now, full quality later.
+    void postGraphResize();
+    void checkZoomAction();
+    // Ends trace mode when it follows a graph of the other kind than the
+    // one (curveTrace or surfaceTrace) about to be drawn.
+    void leaveTraceForOtherKind(int traceKind);
+    // The graph rendered for output at layout 0 (picture) or 1 (printout),
+    // with X bound while the curve is sampled.
+    void renderForOutput(class QPixmap *picture, int layoutIndex);
+
     void buildTabs();
     void buildGrids();
     void colourKeys();

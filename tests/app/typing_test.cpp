@@ -85,7 +85,9 @@ TEST_F(WindowTest, PendingPlotHidesNoLaterResult)
 {
     open();
     EXPECT_EQ(enter(MainUI::graphicTab, "Y=2*X")->text(), "0.");
-    EXPECT_EQ(plotVariable, 'y');
+    // Enter draws the graph at once; a grid's assignment leaves it pending.
+    EXPECT_EQ(plotVariable, 0);
+    plotVariable = 'y';
     EXPECT_EQ(enter(MainUI::graphicTab, "4+4")->text(), "8.");
     EXPECT_EQ(enter(MainUI::graphicTab, "4+")->text(), "ERROR: Invalid Statement");
     EXPECT_EQ(window->lastResult.text(), "ERROR: Invalid Statement");

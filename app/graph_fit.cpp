@@ -1,0 +1,163 @@
+// The view ranges and the fitting of the user's range to a graph's data.
+#include "app/graph_fit.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+template <class View>
+void zoomAxes(const GraphRange &range, int zoom, View &view, int axes)
+{
+    const double factor = std::ldexp(1.0, zoom);
+    for (int i = 0; i < axes; ++i) {
+        const double r = range.max[i] - range.min[i];
+        const double d = (r - factor * r) / 2;
+        view.min[i] = range.min[i] + d;
+        view.max[i] = range.max[i] - d;
+        view.scl[i] = range.scl[i];
+    }
+}
+
+bool finite(double a, double b, double c)
+{
+    return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+// One axis of a scatter plot: a scale of one tenth of the decade of the
+// largest value (at least of 10), times the span in whole decades, and the
+// ends on multiples of it, into axis i of the range; the axis is left as it
+// was when nothing finite comes of it.
+void roundScatterAxis(double min, double max, GraphRange &range, int i)
+{
+    // The decade of a largest value that is 0 or negative has no logarithm;
+    // it counts as below 1, like every small one.
+    double e = max > 0 ? std::floor(std::log10(max)) : 1.0;
+    if (e < 1)
+        e = 1;
+    const double unit = std::pow(10.0, e - 1);
+    double step = unit * std::ceil((max - min) / std::pow(10.0, e));
+    // Pairs that all share the value span nothing; one unit still shows them.
+    if (!(step > 0))
+        step = unit;
+    double low = std::floor(min / step) * step;
+    double high = std::ceil(max / step) * step;
+    if (!(low < high)) {
+        low -= step;
+        high += step;
+    }
+    if (!finite(low, high, step) || !(low < high) || !(step > 0))
+        return;
+    range.min[i] = low;
+    range.max[i] = high;
+    range.scl[i] = step;
+}
+
+}  // namespace
+
+void zoomedView(const GraphRange &range, int zoom, ViewRange2D &view)
+{
+    zoomAxes(range, zoom, view, 2);
+}
+
+void zoomedView(const GraphRange &range, int zoom, ViewRange3D &view)
+{
+    zoomAxes(range, zoom, view, 3);
+}
+
+bool fitCurveRange(GraphRange &range, const std::vector<double> &samples)
+{
+    // Infinite samples are gaps like NaN: a range reaching to infinity could
+    // not be drawn, and the settings would keep it.
+    bool any = false;
+    double smallest = 0;
+    double largest = 0;
+    for (double v : samples) {
+        if (!std::isfinite(v))
+            continue;
+        if (!any) {
+            smallest = largest = v;
+            any = true;
+        }
+        smallest = std::min(smallest, v);
+        largest = std::max(largest, v);
+    }
+    if (!any || !(smallest < largest))
+        return false;
+    const double scale = (largest - smallest) / (range.max[0] - range.min[0]) * range.scl[0];
+    if (!finite(largest - smallest, scale, 0) || !(scale > 0))
+        return false;
+    range.min[1] = smallest;
+    range.max[1] = largest;
+    range.scl[1] = scale;
+    return true;
+}
+
+void fitBarRange(GraphRange &range, std::vector<double> values)
+{
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); }),
+                 values.end());
+    if (values.empty())
+        return;
+    std::sort(values.begin(), values.end());
+
+    GraphRange fitted = range;
+    fitted.min[0] = fitted.max[0] = fitted.min[1] = fitted.max[1] = 0;
+    double &minX = fitted.min[0], &maxX = fitted.max[0], &sclX = fitted.scl[0];
+    double &maxY = fitted.max[1], &sclY = fitted.scl[1];
+    bool singleRun = true;
+    for (std::size_t i = 0; i < values.size();) {
+        const double t = values[i];
+        std::size_t next = i;
+        while (next < values.size() && values[next] == t)
+            ++next;
+        const double count = static_cast<double>(next - i);
+        if (i == 0 && next < values.size()) {
+            const double width = std::fabs(values[next] - t);
+            minX = t - width / 2;
+            sclX = width;
+            singleRun = false;
+        }
+        maxX = std::max(maxX, t + sclX) - sclX / 2;
+        maxY = std::max(maxY, count);
+        i = next;
+    }
+    // One value below half a bar left of 0 would give an x range that ends
+    // before it starts: mirror the case of a positive value instead, from
+    // half a bar beyond the value to 0.
+    if (singleRun && !(maxX > minX)) {
+        minX = -(std::max(0.0, -values.front() + sclX) - sclX / 2);
+        maxX = 0;
+    }
+    sclY = std::ceil(maxY / (maxX - minX) * sclX);
+    maxY = std::ceil(maxY / sclY) * sclY;
+
+    for (int i = 0; i < 2; ++i)
+        if (!finite(fitted.min[i], fitted.max[i], fitted.scl[i]) || !(fitted.min[i] < fitted.max[i]) ||
+            !(fitted.scl[i] > 0))
+            return;
+    range = fitted;
+}
+
+void fitScatterRange(GraphRange &range, const std::vector<ScatterPoint> &points)
+{
+    double minX = range.min[0], maxX = range.max[0];
+    double minY = range.min[1], maxY = range.max[1];
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const ScatterPoint &p = points[i];
+        // A pair with a coordinate that is no finite number is drawn nowhere.
+        if (!p.pair || !std::isfinite(p.x) || !std::isfinite(p.y))
+            continue;
+        if (i == 0) {
+            minX = maxX = p.x;
+            minY = maxY = p.y;
+            continue;
+        }
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y);
+        maxY = std::max(maxY, p.y);
+    }
+    roundScatterAxis(minX, maxX, range, 0);
+    roundScatterAxis(minY, maxY, range, 1);
+}

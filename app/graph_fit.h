@@ -1,0 +1,42 @@
+// The ranges the main window gives the graph: the visible view from the
+// user's range and the zoom level, and the automatic fitting of the user's
+// range to the data (a curve's samples, a bar chart's values, a scatter
+// plot's pairs). Plain functions over the range records, with no widget.
+//
+// The fitting changes the user's range itself, which the settings keep: a
+// fit that could only give a range nothing can be drawn in (no finite data,
+// one value of no width) leaves the range drawable instead.
+#pragma once
+
+#include <vector>
+
+#include "graph/graphsettings.h"
+
+// The visible width of every axis is the range's width times 2^zoom, about
+// the range's centre; the scale stays the user's.
+void zoomedView(const GraphRange &range, int zoom, ViewRange2D &view);
+void zoomedView(const GraphRange &range, int zoom, ViewRange3D &view);
+
+// The y range from the samples of a curve taken over the x range: the
+// smallest and the largest finite sample, with a y scale that keeps the
+// ratio of scale to width of the x axis. False, and the range unchanged,
+// when the samples span no range.
+bool fitCurveRange(GraphRange &range, const std::vector<double> &samples);
+
+// x from the first two distinct values (the bar width is their distance)
+// to half a bar past the last, y from 0 to the largest count rounded up to
+// a whole y scale. Values that are no finite numbers are not counted, as the
+// chart does not draw them; without any, the range stays as it is.
+void fitBarRange(GraphRange &range, std::vector<double> values);
+
+// One point of a scatter plot; `pair` is false for an element of W that is
+// no pair of numbers, which is drawn at (0, 0) but not fitted.
+struct ScatterPoint {
+    double x = 0;
+    double y = 0;
+    bool pair = false;
+};
+
+// x and y from the pairs, each widened to whole multiples of a scale of one
+// tenth of its decade.
+void fitScatterRange(GraphRange &range, const std::vector<ScatterPoint> &points);

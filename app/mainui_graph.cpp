@@ -1,0 +1,372 @@
+// MainUI: graph control. What to draw after Y, Z, V or W was assigned, the
+// ranges the graph view draws (the user's range, the zoom level and the
+// optional fitting to the data), and the zoom, wheel, drag and resize
+// redraws; also the Range dialog, whose boxes are kept consistent here.
+//
+// Every drawing binds X (and for surfaces Y) to values of their own around
+// the sampling, so that the callbacks never write into the user's
+// definitions (app/plot_binding.h).
+#include "app/mainui.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QWheelEvent>
+#include <cmath>
+#include <vector>
+
+#include "app/graph_fit.h"
+#include "app/plot_binding.h"
+#include "engine/evaluator.h"
+#include "forms/rangeui.h"
+#include "graph/graphui.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/spinboxui.h"
+
+namespace {
+
+// The zoom levels, from 2 (25 %) down to -2 (400 %), in the order of the
+// actions' list.
+constexpr int zoomLevels[] = {2, 1, 0, -1, -2};
+
+double leading(const zelk::normed &value)
+{
+    return zelk::to_floating(value).x0;
+}
+
+}  // namespace
+
+void MainUI::installGraphSeries()
+{
+    // Surfaces are sampled when the 3D view paints, which may come after the
+    // plot slot has returned: the binding of X and Y travels with the
+    // sampling itself.
+    graphUI1_1->surfaceSeries = [](const std::function<void(bool)> &draw) {
+        DrawingGuard fast(false);
+        VariableBinding x('x');
+        VariableBinding y('y');
+        forEachElement('z', draw);
+    };
+    graphUI1_1->curveSeries = [](const std::function<void(bool)> &draw) { forEachElement('y', draw); };
+}
+
+void MainUI::slotRefresh()
+{
+    slotRefresh(true);
+}
+
+void MainUI::slotRefresh(bool rescale)
+{
+    GraphUI *graph = graphUI1_1;
+    switch (plotVariable) {
+    case 'v': graph->stat = 1; graph->mode = 1; break;
+    case 'w': graph->stat = 2; graph->mode = 1; break;
+    case 'y': graph->stat = 0; graph->mode = 1; break;
+    case 'z': graph->stat = 0; graph->mode = 2; break;
+    default: break;
+    }
+    plotVariable = 0;
+    if (graph->stat == 2)
+        slotScatterPlot(rescale);
+    else if (graph->stat == 1)
+        slotBarChart(rescale);
+    else if (graph->mode == 1)
+        slotPlotY(rescale);
+    else if (graph->mode == 2)
+        slotPlotZ(rescale);
+}
+
+void MainUI::leaveTraceForOtherKind(int traceKind)
+{
+    // The trace cursor of one kind cannot walk a graph of the other: a
+    // surface would have the cursor write into a Y that entering the curve's
+    // trace left unbound.
+    if (toolsTrace_ModeAction->isChecked() && traceBinding != 0 && traceBinding != traceKind) {
+        toolsTrace_ModeAction->setChecked(false);
+        slotTrace();
+    }
+}
+
+void MainUI::slotPlotY()
+{
+    slotPlotY(true);
+}
+
+void MainUI::slotPlotY(bool rescale)
+{
+    leaveTraceForOtherKind(curveTrace);
+    GraphUI *graph = graphUI1_1;
+    {
+        DrawingGuard drawing;
+        VariableBinding x('x');
+        GraphRange &range = graph->settings.range;
+        if (rescale && graph->settings.rescale) {
+            for (int i = 0; i < 2; ++i) {
+                graph->view2D.min[i] = range.min[i];
+                graph->view2D.max[i] = range.max[i];
+            }
+            if (!graph->layout2D(graph->width(), graph->height()))
+                return;
+            // One sample per pixel column, counted so that rounding cannot
+            // add a column or loop for ever.
+            const double step = graph->perPixel2D[0];
+            const double from = graph->view2D.min[0];
+            const double to = graph->view2D.max[0];
+            std::vector<double> samples;
+            const double columns = std::floor((to - from) / step + 1e-9);
+            for (long k = 0; k <= static_cast<long>(std::min(columns, 1e6)); ++k)
+                samples.push_back(plotYCallback(from + static_cast<double>(k) * step));
+            fitCurveRange(range, samples);
+        }
+        zoomedView(range, zoom, graph->view2D);
+        plotVariable = 0;
+        forEachElement('y', [graph](bool clearFirst) { graph->plotY(plotYCallback, clearFirst); });
+    }
+    slotScientific(false);
+}
+
+void MainUI::slotPlotZ()
+{
+    slotPlotZ(true);
+}
+
+void MainUI::slotPlotZ(bool)
+{
+    leaveTraceForOtherKind(surfaceTrace);
+    GraphUI *graph = graphUI1_1;
+    {
+        DrawingGuard drawing;
+        zoomedView(graph->settings.range, zoom, graph->view3D);
+        plotVariable = 0;
+        graph->plotZ(plotZCallback, true);
+    }
+    slotScientific(false);
+}
+
+void MainUI::slotBarChart()
+{
+    slotBarChart(true);
+}
+
+void MainUI::slotBarChart(bool rescale)
+{
+    leaveTraceForOtherKind(curveTrace);
+    GraphUI *graph = graphUI1_1;
+    {
+        DrawingGuard drawing;
+        VariableBinding x('x');
+        const zelk::normed value = eval_node(*variableNode('v'), selectedAngle(), false, 0);
+        if (value.is_vector()) {
+            std::vector<double> values;
+            for (const zelk::normed &element : value.elements())
+                values.push_back(leading(element));
+            if (rescale && graph->settings.adjust)
+                fitBarRange(graph->settings.range, values);
+            zoomedView(graph->settings.range, zoom, graph->view2D);
+            plotVariable = 0;
+            graph->barChart(values, plotYCallback, true);
+        }
+    }
+    slotScientific(false);
+}
+
+void MainUI::slotScatterPlot()
+{
+    slotScatterPlot(true);
+}
+
+void MainUI::slotScatterPlot(bool rescale)
+{
+    leaveTraceForOtherKind(curveTrace);
+    GraphUI *graph = graphUI1_1;
+    {
+        DrawingGuard drawing;
+        VariableBinding x('x');
+        const zelk::normed value = eval_node(*variableNode('w'), selectedAngle(), false, 0);
+        if (value.is_vector()) {
+            std::vector<ScatterPoint> points(value.elements().size());
+            std::vector<double> xs(points.size(), 0.0);
+            std::vector<double> ys(points.size(), 0.0);
+            for (std::size_t i = 0; i < points.size(); ++i) {
+                const zelk::normed &element = value.elements()[i];
+                if (element.is_vector() && element.elements().size() == 2) {
+                    xs[i] = points[i].x = leading(element.elements()[0]);
+                    ys[i] = points[i].y = leading(element.elements()[1]);
+                    points[i].pair = true;
+                }
+            }
+            if (rescale && graph->settings.adjust)
+                fitScatterRange(graph->settings.range, points);
+            zoomedView(graph->settings.range, zoom, graph->view2D);
+            plotVariable = 0;
+            graph->scatterPlot(xs, ys, plotYCallback, true);
+        }
+    }
+    slotScientific(false);
+}
+
+void MainUI::slotClear()
+{
+    graphUI1_1->clearGraph();
+    slotScientific(false);
+}
+
+void MainUI::slotZoom(QAction *action)
+{
+    const QList<QAction *> actions = zoomActions->actions();
+    const int index = actions.indexOf(action);
+    if (index >= 0 && index < static_cast<int>(std::size(zoomLevels)))
+        zoom = zoomLevels[index];
+    postGraphResize();
+}
+
+void MainUI::slotZoomIn()
+{
+    if (zoom == -2)
+        return;
+    --zoom;
+    checkZoomAction();
+    postGraphResize();
+}
+
+void MainUI::slotZoomOut()
+{
+    if (zoom == 2)
+        return;
+    ++zoom;
+    checkZoomAction();
+    postGraphResize();
+}
+
+void MainUI::checkZoomAction()
+{
+    const QList<QAction *> actions = zoomActions->actions();
+    for (int i = 0; i < actions.size() && i < static_cast<int>(std::size(zoomLevels)); ++i)
+        if (zoomLevels[i] == zoom)
+            actions[i]->setChecked(true);
+}
+
+void MainUI::postGraphResize()
+{
+    const QSize size = graphUI1_1->size();
+    QCoreApplication::postEvent(graphUI1_1, new QResizeEvent(size, size));
+}
+
+bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
+{
+    if (watched == frame11 || watched == frame12) {
+        return e->type() == QEvent::Paint && (frame11->width() <= 1 || frame12->width() <= 1);
+    }
+    if (watched != graphUI1_1)
+        return false;
+    GraphUI *graph = graphUI1_1;
+    switch (e->type()) {
+    case QEvent::Resize:
+        // Those before the start-up event come while the window is built and
+        // shown (one or two, as the platform lays it out); the first drawing
+        // is the start-up event's.
+        if (!graphStarted)
+            break;
+        graphResizing = true;
+        if (refreshTimerId != 0)
+            killTimer(refreshTimerId);
+        refreshTimerId = 0;
+        slotRefresh(false);
+        graphResizing = false;
+        refreshTimerId = startTimer(2000);
+        break;
+    case QEvent::Wheel: {
+        auto *wheel = static_cast<QWheelEvent *>(e);
+        const QPoint delta = wheel->angleDelta();
+        if ((delta.y() != 0 ? delta.y() : delta.x()) > 0)
+            slotZoomIn();
+        else
+            slotZoomOut();
+        wheel->accept();
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove: {
+        auto *mouse = static_cast<QMouseEvent *>(e);
+        const QPoint at = mouse->globalPos();
+        const int dx = at.x() - lastMouseX;
+        const int dy = at.y() - lastMouseY;
+        lastMouseX = at.x();
+        lastMouseY = at.y();
+        if (e->type() == QEvent::MouseMove) {
+            GraphRange &range = graph->settings.range;
+            if (graph->stat == 0 && (graph->mode == 1 || graph->mode == 2)) {
+                const double *perPixel = graph->mode == 1 ? graph->perPixel2D : graph->perPixel3D;
+                range.min[0] -= dx * perPixel[0];
+                range.max[0] -= dx * perPixel[0];
+                range.min[1] += dy * perPixel[1];
+                range.max[1] += dy * perPixel[1];
+            }
+            postGraphResize();
+        }
+        mouse->accept();
+        break;
+    }
+    default:
+        break;
+    }
+    return false;
+}
+
+void MainUI::slotRange()
+{
+    RangeUI dialog(this, nullptr, false, {});
+    rangeDialog = &dialog;
+    GraphRange &range = graphUI1_1->settings.range;
+    SpinBoxUI *const boxes[3][3] = {{dialog.spinBoxUI1, dialog.spinBoxUI4, dialog.spinBoxUI7},
+                                    {dialog.spinBoxUI2, dialog.spinBoxUI5, dialog.spinBoxUI8},
+                                    {dialog.spinBoxUI3, dialog.spinBoxUI6, dialog.spinBoxUI9}};
+    // The boxes get their values before the consistency rule runs: applied
+    // while they fill, it would hold a minimum below a maximum still at 0.
+    for (int axis = 0; axis < 3; ++axis) {
+        boxes[axis][0]->setValue(range.min[axis]);
+        boxes[axis][1]->setValue(range.max[axis]);
+        boxes[axis][2]->setValue(range.scl[axis]);
+    }
+    for (SpinBoxUI *box : {dialog.spinBoxUI1, dialog.spinBoxUI2, dialog.spinBoxUI3, dialog.spinBoxUI4,
+                           dialog.spinBoxUI5, dialog.spinBoxUI6, dialog.spinBoxUI7, dialog.spinBoxUI8,
+                           dialog.spinBoxUI9})
+        connect(box, QOverload<real>::of(&SpinBoxUI::valueChanged), this, &MainUI::slotRangeChanged);
+    slotRangeChanged();
+
+    if (dialog.exec() == QDialog::Accepted) {
+        for (int axis = 0; axis < 3; ++axis) {
+            range.min[axis] = boxes[axis][0]->realValue;
+            range.max[axis] = boxes[axis][1]->realValue;
+            range.scl[axis] = boxes[axis][2]->realValue;
+        }
+        rangeDialog = nullptr;
+        slotRefresh(false);
+    }
+    rangeDialog = nullptr;
+}
+
+void MainUI::slotRangeChanged()
+{
+    RangeUI *dialog = rangeDialog;
+    if (!dialog)
+        return;
+    SpinBoxUI *const boxes[3][3] = {{dialog->spinBoxUI1, dialog->spinBoxUI4, dialog->spinBoxUI7},
+                                    {dialog->spinBoxUI2, dialog->spinBoxUI5, dialog->spinBoxUI8},
+                                    {dialog->spinBoxUI3, dialog->spinBoxUI6, dialog->spinBoxUI9}};
+    for (auto &axis : boxes) {
+        SpinBoxUI *minimum = axis[0], *maximum = axis[1], *scale = axis[2];
+        const double max = maximum->realValue;
+        // The minimum stays a relative 10^-5 below the maximum.
+        const double margin = max == 0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(max))) - 5);
+        minimum->setMaxValue(max - margin);
+        maximum->setMinValue(minimum->realValue);
+        const double d = maximum->realValue - minimum->realValue;
+        scale->setMinValue(0.02 * d);
+        scale->setMaxValue(d);
+    }
+}

@@ -1,0 +1,147 @@
+// Binding X and Y around graph drawings, and the plot callbacks.
+#include "app/plot_binding.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <limits>
+#include <vector>
+
+#include "app/mainui.h"
+#include "app/process_state.h"
+#include "engine/evaluator.h"
+
+namespace {
+
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+
+// The fresh nodes of the bindings in force, innermost last, per variable:
+// the record of which node a callback may write into.
+std::vector<const zelk::type *> &freshNodes(char letter)
+{
+    static std::vector<const zelk::type *> x;
+    static std::vector<const zelk::type *> y;
+    return letter == 'y' || letter == 'Y' ? y : x;
+}
+
+// Writes v into the variable's node when that is the fresh node of its
+// innermost binding.
+bool setBoundValue(char letter, double v)
+{
+    if (!isBound(letter))
+        return false;
+    auto *holder = zelk::holder_cast<floating>(variableNode(letter).get());
+    if (!holder)
+        return false;
+    holder->payload = floating(v);
+    return true;
+}
+
+double evaluateFor(char letter)
+{
+    MainUI *window = mainWindow;
+    const int angle = window ? window->selectedAngle() : angleDegrees;
+    const zelk::node_ptr node = variableNode(letter);
+    if (!node)
+        return notANumber;
+    zelk::normed result;
+    eval_node(result, *node, angle, false, 0);
+    return zelk::to_floating(result).x0;
+}
+
+}  // namespace
+
+std::list<zelk::node_ptr> &saveStack(char letter)
+{
+    return plotLists[letter == 'y' || letter == 'Y' ? 3 : 2];
+}
+
+void bindVariable(char letter)
+{
+    zelk::node_ptr &node = variableNode(letter);
+    saveStack(letter).push_front(node);
+    node = zelk::make_real(0.0);
+    freshNodes(letter).push_back(node.get());
+}
+
+void unbindVariable(char letter)
+{
+    std::list<zelk::node_ptr> &stack = saveStack(letter);
+    if (stack.empty())
+        return;
+    variableNode(letter) = stack.front();
+    stack.pop_front();
+    std::vector<const zelk::type *> &fresh = freshNodes(letter);
+    if (!fresh.empty())
+        fresh.pop_back();
+}
+
+bool isBound(char letter)
+{
+    const std::vector<const zelk::type *> &fresh = freshNodes(letter);
+    return !fresh.empty() && variableNode(letter).get() == fresh.back();
+}
+
+VariableBinding::VariableBinding(char letter, bool on) : letter_(letter), on_(on)
+{
+    if (on_)
+        bindVariable(letter_);
+}
+
+VariableBinding::~VariableBinding()
+{
+    if (on_)
+        unbindVariable(letter_);
+}
+
+DrawingGuard::DrawingGuard(bool waitCursor) : fastBefore_(fastDouble), cursor_(waitCursor)
+{
+    fastDouble = true;
+    if (cursor_)
+        QApplication::setOverrideCursor(QCursor(Qt::WaitCursor));
+}
+
+DrawingGuard::~DrawingGuard()
+{
+    fastDouble = fastBefore_;
+    if (cursor_)
+        QApplication::restoreOverrideCursor();
+}
+
+const zelk::vector_literal *vectorLiteralOf(char letter)
+{
+    const auto *literal = zelk::holder_cast<zelk::vector_literal>(variableNode(letter).get());
+    return literal ? &literal->payload : nullptr;
+}
+
+void forEachElement(char letter, const std::function<void(bool clearFirst)> &draw)
+{
+    const zelk::vector_literal *literal = vectorLiteralOf(letter);
+    if (!literal) {
+        draw(true);
+        return;
+    }
+    // The saved handle keeps the literal, and with it its elements, alive
+    // while the variable stands for each element in turn.
+    const zelk::node_ptr saved = variableNode(letter);
+    bool first = true;
+    for (const zelk::node_ptr &element : *literal) {
+        variableNode(letter) = element;
+        draw(first);
+        first = false;
+    }
+    variableNode(letter) = saved;
+}
+
+double plotYCallback(double x)
+{
+    if (!setBoundValue('x', x))
+        return notANumber;
+    return evaluateFor('y');
+}
+
+double plotZCallback(double x, double y)
+{
+    if (!setBoundValue('x', x) || !setBoundValue('y', y))
+        return notANumber;
+    return evaluateFor('z');
+}

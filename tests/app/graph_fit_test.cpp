@@ -1,0 +1,140 @@
+// The ranges the graph is drawn in: the zoomed view and the fitting of the
+// user's range to a curve, a bar chart and a scatter plot.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "app/graph_fit.h"
+
+namespace {
+
+constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+constexpr double inf = std::numeric_limits<double>::infinity();
+
+GraphRange rangeOf(double minX, double maxX, double sclX, double minY = -100, double maxY = 100,
+                   double sclY = 25)
+{
+    GraphRange r;
+    r.min[0] = minX;
+    r.max[0] = maxX;
+    r.scl[0] = sclX;
+    r.min[1] = minY;
+    r.max[1] = maxY;
+    r.scl[1] = sclY;
+    return r;
+}
+
+void expectAxis(const GraphRange &r, int axis, double min, double max, double scl, const char *name)
+{
+    EXPECT_DOUBLE_EQ(r.min[axis], min) << name << " axis " << axis;
+    EXPECT_DOUBLE_EQ(r.max[axis], max) << name << " axis " << axis;
+    EXPECT_DOUBLE_EQ(r.scl[axis], scl) << name << " axis " << axis;
+}
+
+TEST(GraphFit, ZoomKeepsTheCentreAndTheScale)
+{
+    struct Case {
+        int zoom;
+        double min, max;  // of the range 0 .. 10
+    } cases[] = {{2, -15, 25}, {1, -5, 15}, {0, 0, 10}, {-1, 2.5, 7.5}, {-2, 3.75, 6.25}};
+    for (const Case &c : cases) {
+        ViewRange3D view;
+        GraphRange range = rangeOf(0, 10, 2, 0, 10, 3);
+        range.min[2] = 0;
+        range.max[2] = 10;
+        range.scl[2] = 4;
+        zoomedView(range, c.zoom, view);
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_DOUBLE_EQ(view.min[axis], c.min) << c.zoom;
+            EXPECT_DOUBLE_EQ(view.max[axis], c.max) << c.zoom;
+        }
+        EXPECT_EQ(view.scl[0], 2);
+        EXPECT_EQ(view.scl[1], 3);
+        EXPECT_EQ(view.scl[2], 4);
+    }
+    // 25 % of the default range.
+    ViewRange2D view;
+    zoomedView(GraphRange(), 2, view);
+    EXPECT_EQ(view.min[0], -400);
+    EXPECT_EQ(view.max[1], 400);
+}
+
+TEST(GraphFit, CurveTakesTheFiniteSamples)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> samples;
+        bool fitted;
+        double min, max, scl;
+    } cases[] = {
+        {"gaps first and between", {nan, 3, -1, nan, 2}, true, -1, 3, 4.0 / 200 * 25},
+        {"infinite samples are gaps", {inf, 1, -inf, 2}, true, 1, 2, 1.0 / 200 * 25},
+        {"all gaps", {nan, nan}, false, -100, 100, 25},
+        {"one value is no range", {2, 2, nan, 2}, false, -100, 100, 25},
+        {"no samples", {}, false, -100, 100, 25},
+    };
+    for (const Case &c : cases) {
+        GraphRange r = rangeOf(-100, 100, 25);
+        EXPECT_EQ(fitCurveRange(r, c.samples), c.fitted) << c.name;
+        expectAxis(r, 1, c.min, c.max, c.scl, c.name);
+        expectAxis(r, 0, -100, 100, 25, c.name);
+    }
+}
+
+TEST(GraphFit, BarChartFromRunsOfValues)
+{
+    struct Case {
+        const char *name;
+        std::vector<double> values;
+        double minX, maxX, sclX, maxY, sclY;
+    } cases[] = {
+        {"runs of equal values", {1, 2, 2, 3}, 0.5, 3.5, 1, 2, 1},
+        {"unsorted", {3, 2, 1, 2}, 0.5, 3.5, 1, 2, 1},
+        {"negative values", {-10, -5}, -12.5, -2.5, 5, 1, 1},
+        {"one value keeps the scale", {5, 5}, 0, 17.5, 25, 3, 3},
+        // Half a bar past a negative value would end left of 0, where the
+        // range starts: the range runs from half a bar before it to 0.
+        {"one negative value", {-50}, -62.5, 0, 25, 1, 1},
+        {"values that are no numbers", {nan, 1, inf, 3}, 0, 4, 2, 1, 1},
+    };
+    for (const Case &c : cases) {
+        GraphRange r = rangeOf(-100, 100, 25);
+        fitBarRange(r, c.values);
+        expectAxis(r, 0, c.minX, c.maxX, c.sclX, c.name);
+        expectAxis(r, 1, 0, c.maxY, c.sclY, c.name);
+        EXPECT_LT(r.min[0], r.max[0]) << c.name;
+    }
+    for (const std::vector<double> &nothing : {std::vector<double>{}, std::vector<double>{nan, -inf}}) {
+        GraphRange r = rangeOf(-100, 100, 25);
+        fitBarRange(r, nothing);
+        expectAxis(r, 0, -100, 100, 25, "nothing to chart");
+        expectAxis(r, 1, -100, 100, 25, "nothing to chart");
+    }
+}
+
+TEST(GraphFit, ScatterPlotOnDecadeSteps)
+{
+    struct Case {
+        const char *name;
+        std::vector<ScatterPoint> points;
+        double minX, maxX, sclX, minY, maxY, sclY;
+    } cases[] = {
+        {"two pairs", {{0, 0, true}, {250, 40, true}}, 0, 270, 30, 0, 40, 4},
+        // Not counted, though drawn at (0, 0); the old range is the start.
+        {"first element no pair", {{0, 0, false}, {250, 40, true}}, -120, 280, 40, -100, 100, 20},
+        {"later element no pair", {{10, 10, true}, {0, 0, false}, {30, 20, true}}, 10, 30, 2, 10, 20, 1},
+        {"one shared x", {{5, 1, true}, {5, 2, true}}, 4, 6, 1, 1, 2, 1},
+        {"negative largest values", {{-250, -40, true}, {-10, -5, true}}, -264, 0, 24, -40, -4, 4},
+        {"a pair that is no number", {{1, 1, true}, {nan, 5, true}, {2, 2, true}}, 1, 2, 1, 1, 2, 1},
+    };
+    for (const Case &c : cases) {
+        GraphRange r = rangeOf(-100, 100, 25);
+        fitScatterRange(r, c.points);
+        expectAxis(r, 0, c.minX, c.maxX, c.sclX, c.name);
+        expectAxis(r, 1, c.minY, c.maxY, c.sclY, c.name);
+    }
+}
+
+}  // namespace

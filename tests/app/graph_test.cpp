@@ -1,0 +1,417 @@
+// Graph control through the window: what typing Y, Z, V and W draws, the
+// fitting of the ranges, zoom, wheel, drag and resize redraws, clearing, and
+// the Range dialog.
+#include "tests/app/graph_fixture.h"
+
+#include <QAction>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QTimerEvent>
+#include <QWheelEvent>
+
+#include "forms/rangeui.h"
+#include "graph/glwidget.h"
+#include "widgets/spinboxui.h"
+
+namespace {
+
+TEST_F(GraphTest, StartupDrawsTheCurveOfY)
+{
+    GraphProbe &w = openProbe();
+    ASSERT_EQ(w.refreshes.size(), 1u);
+    EXPECT_FALSE(w.refreshes[0].rescale);
+    EXPECT_EQ(graph().mode, 1);
+    // Y is 0: its curve lies under the x axis.
+    EXPECT_GT(pixelsOf(Qt::black), 500);
+    EXPECT_TRUE(w.toolsTrace_ModeAction->isEnabled());
+}
+
+TEST_F(GraphTest, TypedCurveIsDrawnWithoutTouchingX)
+{
+    openProbe();
+    calculate("X=5");
+    const Variables before = variables();
+    graph().settings.rescale = false;
+    calculate("Y=sin(X)*50");
+    expectUnchanged({before.x, variableNode('y').get(), before.xText, valueTexts['y']}, "Y=sin(X)*50");
+    EXPECT_EQ(plotVariable, 0);
+    EXPECT_EQ(graph().mode, 1);
+    EXPECT_EQ(graph().stat, 0);
+    // In degrees: 50 at x = 90, -50 at x = -90, 0 at the origin.
+    EXPECT_TRUE(curveNear(90, 50));
+    EXPECT_TRUE(curveNear(-90, -50));
+    EXPECT_TRUE(curveNear(0, 0));
+    EXPECT_FALSE(curveNear(90, -50));
+    calculate("X");
+    EXPECT_EQ(window->lineEdit1_1->text(), "5.");
+}
+
+TEST_F(GraphTest, RescaleFitsTheYRangeToTheCurve)
+{
+    openProbe();
+    ASSERT_TRUE(graph().settings.rescale);
+    calculate("Y=X^2/50");
+    const GraphRange &range = graph().settings.range;
+    EXPECT_NEAR(range.min[1], 0, 0.01);
+    EXPECT_DOUBLE_EQ(range.max[1], 200);
+    EXPECT_NEAR(range.scl[1], 25, 0.01);
+    EXPECT_EQ(graph().view2D.max[1], range.max[1]);
+
+    // Without the setting the range stays.
+    graph().settings.rescale = false;
+    calculate("Y=X^2/10");
+    EXPECT_DOUBLE_EQ(range.max[1], 200);
+}
+
+// Each element of a vector literal is a curve of its own, the first one
+// clearing the picture; a Y that only names such a variable has no curve.
+TEST_F(GraphTest, VectorLiteralDrawsOneCurvePerElement)
+{
+    openProbe();
+    const GraphRange before = graph().settings.range;
+    calculate("Y=[X/2,-X/2,50]");
+    EXPECT_TRUE(curveNear(60, 30));
+    EXPECT_TRUE(curveNear(60, -30));
+    EXPECT_TRUE(curveNear(-60, 50));
+    // Rescaling samples the vector itself, which is no number.
+    EXPECT_EQ(graph().settings.range.max[1], before.max[1]);
+    EXPECT_TRUE(zelk::is<zelk::vector_literal>(*variableNode('y')));
+
+    calculate("A=[X/2,-X/2,50]");
+    calculate("Y=A");
+    EXPECT_EQ(curvePixels(), 0);
+    EXPECT_EQ(graph().settings.range.max[1], before.max[1]);
+}
+
+TEST_F(GraphTest, BarChartOfV)
+{
+    GraphProbe &w = openProbe();
+    calculate("V=[1,2,2,3]");
+    EXPECT_EQ(graph().stat, 1);
+    EXPECT_EQ(graph().mode, 1);
+    const GraphRange &range = graph().settings.range;
+    EXPECT_DOUBLE_EQ(range.min[0], 0.5);
+    EXPECT_DOUBLE_EQ(range.max[0], 3.5);
+    EXPECT_DOUBLE_EQ(range.scl[0], 1);
+    EXPECT_DOUBLE_EQ(range.max[1], 2);
+    EXPECT_DOUBLE_EQ(range.scl[1], 1);
+    EXPECT_GT(pixelsOf(curveColor(graph().settings.statistic_color).lighter(110)), 100);
+
+    // The action fits as typing does.
+    graph().settings.range = GraphRange();
+    w.toolsBar_ChartAction->trigger();
+    EXPECT_DOUBLE_EQ(range.max[0], 3.5);
+
+    // A V that is no vector draws nothing: the picture and the kind stay.
+    const QImage shown = picture();
+    calculate("V=5");
+    EXPECT_EQ(picture(), shown);
+    EXPECT_EQ(graph().stat, 1);
+}
+
+TEST_F(GraphTest, ScatterPlotOfW)
+{
+    openProbe();
+    calculate("W=[[0,0],[250,40]]");
+    EXPECT_EQ(graph().stat, 2);
+    const GraphRange &range = graph().settings.range;
+    EXPECT_DOUBLE_EQ(range.min[0], 0);
+    EXPECT_DOUBLE_EQ(range.max[0], 270);
+    EXPECT_DOUBLE_EQ(range.scl[0], 30);
+    EXPECT_DOUBLE_EQ(range.min[1], 0);
+    EXPECT_DOUBLE_EQ(range.max[1], 40);
+    EXPECT_DOUBLE_EQ(range.scl[1], 4);
+
+    // An element that is no pair is a point at (0, 0).
+    calculate("W=[[10,10],5,[30,20]]");
+    EXPECT_EQ(graph().statData[0], (std::vector<double>{10, 0, 30}));
+    EXPECT_EQ(graph().statData[1], (std::vector<double>{10, 0, 20}));
+}
+
+TEST_F(GraphTest, SurfaceOfZBindsXAndYWhereverItIsSampled)
+{
+    openProbe();
+    calculate("X=7");
+    calculate("Y=3");
+    const Variables before = variables();
+    calculate("Z=X*Y/100");
+    EXPECT_EQ(graph().mode, 2);
+    EXPECT_TRUE(graph().glWidget->isVisibleTo(&graph()));
+    EXPECT_EQ(graph().view3D.max[2], 100);
+    // The 3D view samples when it paints, after the slot; every sampling
+    // binds X and Y for itself.
+    graph().glWidget->sample(400, 200);
+    ASSERT_EQ(graph().glWidget->meshes.size(), 1u);
+    EXPECT_FALSE(graph().glWidget->meshes[0].strips.empty());
+    expectUnchanged(before, "surface");
+
+    // A vector literal gives a surface per element.
+    calculate("Z=[X,Y,0]");
+    graph().glWidget->sample(400, 200);
+    EXPECT_EQ(graph().glWidget->meshes.size(), 3u);
+    expectUnchanged(before, "surfaces");
+}
+
+TEST_F(GraphTest, ZoomLevels)
+{
+    GraphProbe &w = openProbe();
+    w.toolsZoom25Action->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w.zoom, 2);
+    EXPECT_EQ(graph().view2D.min[0], -400);
+    EXPECT_EQ(graph().view2D.max[0], 400);
+    ASSERT_FALSE(w.refreshes.empty());
+    EXPECT_TRUE(w.refreshes.back().coarse);
+
+    // Zoom out at 25 % and zoom in at 400 % do nothing at all.
+    w.refreshes.clear();
+    w.toolsZoom_OutAction->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w.zoom, 2);
+    EXPECT_TRUE(w.refreshes.empty());
+    w.toolsZoom400Action->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w.zoom, -2);
+    w.refreshes.clear();
+    w.toolsZoom_InAction->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(w.zoom, -2);
+    EXPECT_TRUE(w.refreshes.empty());
+
+    const int levels[] = {-1, 0, 1, 2};
+    QAction *const checked[] = {w.toolsZoom200Action, w.toolsZoom100Action, w.toolsZoom50Action,
+                                w.toolsZoom25Action};
+    for (int i = 0; i < 4; ++i) {
+        w.toolsZoom_OutAction->trigger();
+        EXPECT_EQ(w.zoom, levels[i]);
+        EXPECT_TRUE(checked[i]->isChecked()) << i;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(graph().view2D.max[1], 400);
+}
+
+TEST_F(GraphTest, WheelZooms)
+{
+    GraphProbe &w = openProbe();
+    const QPointF at(50, 50);
+    struct Turn {
+        int delta;
+        int zoom;
+    } turns[] = {{120, -1}, {120, -2}, {-120, -1}, {0, 0}};
+    for (const Turn &turn : turns) {
+        QWheelEvent wheel(at, graph().mapToGlobal(at.toPoint()), QPoint(), QPoint(0, turn.delta), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&graph(), &wheel);
+        EXPECT_EQ(w.zoom, turn.zoom) << turn.delta;
+    }
+    QApplication::processEvents();
+    EXPECT_EQ(graph().view2D.max[0], 100);
+}
+
+class DragTest : public GraphTest {
+protected:
+    // Presses at (100, 100), moves to (110, 95) with the button held and
+    // releases there.
+    void drag()
+    {
+        GraphUI &g = graph();
+        QTest::mousePress(&g, Qt::LeftButton, Qt::NoModifier, QPoint(100, 100));
+        const QPoint to(110, 95);
+        QMouseEvent move(QEvent::MouseMove, to, g.mapToGlobal(to), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&g, &move);
+        QTest::mouseRelease(&g, Qt::LeftButton, Qt::NoModifier, to);
+        QApplication::processEvents();
+    }
+};
+
+TEST_F(DragTest, CurveFollowsThePointer)
+{
+    GraphProbe &w = openProbe();
+    w.refreshes.clear();
+    const double xpp = graph().perPixel2D[0], ypp = graph().perPixel2D[1];
+    drag();
+    const GraphRange &range = graph().settings.range;
+    EXPECT_DOUBLE_EQ(range.min[0], -100 - 10 * xpp);
+    EXPECT_DOUBLE_EQ(range.max[0], 100 - 10 * xpp);
+    EXPECT_DOUBLE_EQ(range.min[1], -100 - 5 * ypp);
+    EXPECT_DOUBLE_EQ(range.max[1], 100 - 5 * ypp);
+    EXPECT_EQ(w.lastMouseX, graph().mapToGlobal(QPoint(110, 95)).x());
+    ASSERT_FALSE(w.refreshes.empty());
+    EXPECT_TRUE(w.refreshes.back().coarse);
+}
+
+TEST_F(DragTest, ChartsStayButAreRedrawn)
+{
+    for (const char *chart : {"V=[1,2,2,3]", "W=[[1,2],[3,4]]"}) {
+        GraphProbe &w = openProbe();
+        calculate(chart);
+        const GraphRange before = graph().settings.range;
+        w.refreshes.clear();
+        drag();
+        EXPECT_EQ(graph().settings.range.min[0], before.min[0]) << chart;
+        EXPECT_EQ(graph().settings.range.max[1], before.max[1]) << chart;
+        EXPECT_FALSE(w.refreshes.empty()) << chart;
+    }
+}
+
+// A resize draws coarsely at once and once more at full quality when the
+// timer of the last resize fires.
+TEST_F(GraphTest, ResizesRedrawCoarselyThenInFull)
+{
+    GraphProbe &w = openProbe();
+    w.refreshes.clear();
+    for (int i = 1; i <= 3; ++i) {
+        QResizeEvent resize(graph().size(), graph().size());
+        QApplication::sendEvent(&graph(), &resize);
+    }
+    ASSERT_EQ(w.refreshes.size(), 3u);
+    for (const GraphProbe::Refresh &r : w.refreshes) {
+        EXPECT_TRUE(r.coarse);
+        EXPECT_FALSE(r.rescale);
+    }
+    EXPECT_FALSE(graphResizing);
+    ASSERT_NE(w.refreshTimerId, 0);
+    QTimerEvent timer(w.refreshTimerId);
+    QApplication::sendEvent(&w, &timer);
+    ASSERT_EQ(w.refreshes.size(), 4u);
+    EXPECT_FALSE(w.refreshes.back().coarse);
+    EXPECT_EQ(w.refreshTimerId, 0);
+}
+
+TEST_F(GraphTest, ResizesBeforeTheStartupEventDrawNothing)
+{
+    auto *probe = new GraphProbe(nullptr, "Tallyon");
+    window.reset(probe);
+    QResizeEvent resize(QSize(300, 200), QSize(200, 100));
+    QApplication::sendEvent(probe->graphUI1_1, &resize);
+    probe->show();
+    EXPECT_TRUE(probe->refreshes.empty());
+    EXPECT_EQ(probe->refreshTimerId, 0);
+    QApplication::processEvents();
+    ASSERT_EQ(probe->refreshes.size(), 1u);
+    EXPECT_FALSE(probe->refreshes[0].coarse);
+}
+
+TEST_F(GraphTest, ClearedGraphStaysClearThroughResizes)
+{
+    GraphProbe &w = openProbe();
+    calculate("Y=X");
+    w.toolsClearAction->trigger();
+    EXPECT_EQ(graph().mode, 0);
+    EXPECT_EQ(curvePixels(), 0);
+    for (QAction *action : {w.toolsClearAction, w.toolsTrace_ModeAction, w.toolsZoom_InAction, w.toolsZoom25Action})
+        EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
+    QResizeEvent resize(graph().size(), graph().size());
+    QApplication::sendEvent(&graph(), &resize);
+    EXPECT_EQ(graph().mode, 0);
+    EXPECT_EQ(curvePixels(), 0);
+    // A new assignment draws again.
+    calculate("Y=X");
+    EXPECT_EQ(graph().mode, 1);
+    EXPECT_TRUE(w.toolsClearAction->isEnabled());
+}
+
+TEST_F(GraphTest, PanelFramesArePaintedOnlyWhenBothAreWide)
+{
+    MainUI &w = open();
+    QPaintEvent paint(QRect(0, 0, 1, 1));
+    w.frame11->resize(10, 10);
+    w.frame12->resize(10, 10);
+    EXPECT_FALSE(w.eventFilter(w.frame11, &paint));
+    w.frame12->resize(1, 10);
+    EXPECT_TRUE(w.eventFilter(w.frame11, &paint));
+    EXPECT_TRUE(w.eventFilter(w.frame12, &paint));
+}
+
+class RangeTest : public GraphTest {
+protected:
+    static SpinBoxUI *box(RangeUI *d, int axis, int which)
+    {
+        SpinBoxUI *const boxes[3][3] = {{d->spinBoxUI1, d->spinBoxUI4, d->spinBoxUI7},
+                                        {d->spinBoxUI2, d->spinBoxUI5, d->spinBoxUI8},
+                                        {d->spinBoxUI3, d->spinBoxUI6, d->spinBoxUI9}};
+        return boxes[axis][which];
+    }
+};
+
+// The boxes show the ranges as they are, also a minimum above 0, and OK
+// without edits gives them back unchanged.
+TEST_F(RangeTest, ShowsTheRangesAndKeepsThemOnOk)
+{
+    GraphProbe &w = openProbe();
+    GraphRange &range = graph().settings.range;
+    const double values[3][3] = {{5, 50, 5}, {-3, -1, 0.5}, {100, 1000, 100}};
+    for (int axis = 0; axis < 3; ++axis) {
+        range.min[axis] = values[axis][0];
+        range.max[axis] = values[axis][1];
+        range.scl[axis] = values[axis][2];
+    }
+    w.refreshes.clear();
+    double shown[3][3] = {};
+    whenShown<RangeUI>([&shown](RangeUI *d) {
+        for (int axis = 0; axis < 3; ++axis)
+            for (int which = 0; which < 3; ++which)
+                shown[axis][which] = box(d, axis, which)->realValue;
+        d->buttonOk->click();
+    });
+    w.settingsRangeAction->trigger();
+    for (int axis = 0; axis < 3; ++axis) {
+        for (int which = 0; which < 3; ++which)
+            EXPECT_EQ(shown[axis][which], values[axis][which]) << axis << which;
+        EXPECT_EQ(range.min[axis], values[axis][0]);
+        EXPECT_EQ(range.max[axis], values[axis][1]);
+        EXPECT_EQ(range.scl[axis], values[axis][2]);
+    }
+    ASSERT_EQ(w.refreshes.size(), 1u);
+    EXPECT_FALSE(w.refreshes[0].rescale);
+    EXPECT_EQ(w.rangeDialog, nullptr);
+}
+
+TEST_F(RangeTest, BoxesStayConsistentAndOkDrawsTheEnteredRange)
+{
+    GraphProbe &w = openProbe();
+    calculate("Y=X^2/50");
+    ASSERT_TRUE(graph().settings.rescale);
+    whenShown<RangeUI>([](RangeUI *d) {
+        // A maximum set below the minimum stops at it, the minimum gives way
+        // by a relative 10^-5, and the scale fits the span that is left.
+        box(d, 0, 1)->setValue(-200);
+        EXPECT_EQ(box(d, 0, 1)->realValue, -100);
+        EXPECT_NEAR(box(d, 0, 0)->realValue, -100.001, 1e-9);
+        EXPECT_NEAR(box(d, 0, 0)->realMaximum, -100.001, 1e-9);
+        EXPECT_NEAR(box(d, 0, 2)->realValue, 1e-3, 1e-9);
+        // The maximum may not go below the minimum.
+        box(d, 1, 1)->setValue(-1000);
+        EXPECT_GT(box(d, 1, 1)->realValue, -1000);
+        EXPECT_GE(box(d, 1, 1)->realValue, box(d, 1, 0)->realValue);
+        box(d, 1, 1)->setValue(500);
+        box(d, 1, 2)->setValue(400);
+        d->buttonOk->click();
+    });
+    w.refreshes.clear();
+    w.settingsRangeAction->trigger();
+    const GraphRange &range = graph().settings.range;
+    EXPECT_EQ(range.max[0], -100);
+    EXPECT_NEAR(range.min[0], -100.001, 1e-9);
+    // Drawn as entered, not fitted to the curve.
+    EXPECT_EQ(range.max[1], 500);
+    EXPECT_EQ(range.scl[1], 400);
+    EXPECT_EQ(graph().view2D.max[1], 500);
+    ASSERT_EQ(w.refreshes.size(), 1u);
+}
+
+TEST_F(RangeTest, CancelChangesNothing)
+{
+    GraphProbe &w = openProbe();
+    whenShown<RangeUI>([](RangeUI *d) {
+        d->buttonDefaults->click();
+        box(d, 2, 1)->setValue(7);
+        d->buttonCancel->click();
+    });
+    w.refreshes.clear();
+    w.settingsRangeAction->trigger();
+    EXPECT_EQ(graph().settings.range.max[2], 100);
+    EXPECT_TRUE(w.refreshes.empty());
+}
+
+}  // namespace
