@@ -1,0 +1,159 @@
+// Trace mode through the window: Ctrl+T enters it over the drawn curve or
+// surface, the arrow keys walk the cursor, the coordinates follow the number
+// base, Escape leaves it, and X and Y get their own nodes back whatever
+// happened meanwhile.
+#include "tests/app/graph_fixture.h"
+
+#include <QAction>
+
+#include "graph/glwidget.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/widgetstack.h"
+
+namespace {
+
+class TraceTest : public GraphTest {
+protected:
+    void SetUp() override
+    {
+        GraphTest::SetUp();
+        MainUI &w = open();
+        graph().settings.rescale = false;
+        calculate("X=5");
+        calculate("Y=3");
+        before = variables();
+        (void)w;
+    }
+
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(window.get(), key, modifiers);
+    }
+
+    bool tracing() const { return window->toolsTrace_ModeAction->isChecked(); }
+
+    // The mode bar and the keypads rest while tracing, and the coordinate
+    // lines stand where the input line was.
+    void expectTracing(bool on, const char *what) const
+    {
+        MainUI &w = *window;
+        EXPECT_EQ(tracing(), on) << what;
+        for (QWidget *part : {static_cast<QWidget *>(w.frame1), static_cast<QWidget *>(w.buttonGroup4),
+                              static_cast<QWidget *>(w.buttonGroup9), static_cast<QWidget *>(w.widgetStack1)})
+            EXPECT_EQ(part->isEnabled(), !on) << what << " " << part->objectName().toStdString();
+        EXPECT_EQ(w.widgetStack1_1->id(w.widgetStack1_1->visibleWidget()), on ? 1 : 0) << what;
+    }
+
+    // The defining variables as they were before the graph was drawn.
+    Variables before{};
+};
+
+TEST_F(TraceTest, WalksTheCurveAndLeavesOnEscape)
+{
+    MainUI &w = *window;
+    calculate("Y=X/2");
+    const Variables drawn = variables();
+    press(Qt::Key_T, Qt::ControlModifier);
+    expectTracing(true, "entered");
+    EXPECT_TRUE(w.lineEdit1_4->isHidden());
+    EXPECT_TRUE(w.lineEdit1_2->text().startsWith("X = "));
+    EXPECT_TRUE(w.lineEdit1_3->text().startsWith("Y = "));
+    EXPECT_NE(variableNode('x').get(), drawn.x);
+    EXPECT_EQ(saveStack('x').size(), 1u);
+
+    const double x0 = graph().trace2D[0];
+    EXPECT_NEAR(x0, 0, graph().perPixel2D[0]);
+    press(Qt::Key_Right);
+    press(Qt::Key_Right);
+    EXPECT_NEAR(graph().trace2D[0], x0 + 2 * graph().perPixel2D[0], 1e-9);
+    EXPECT_DOUBLE_EQ(graph().trace2D[1], graph().trace2D[0] / 2);
+    // The last coordinate shown is the last result.
+    EXPECT_EQ(zelk::to_floating(w.lastResult).x0, graph().trace2D[1]);
+    press(Qt::Key_Left);
+    EXPECT_NEAR(graph().trace2D[0], x0 + graph().perPixel2D[0], 1e-9);
+
+    press(Qt::Key_Escape);
+    expectTracing(false, "left");
+    expectUnchanged(drawn, "after the trace");
+    calculate("X");
+    EXPECT_EQ(w.lineEdit1_1->text(), "5.");
+}
+
+TEST_F(TraceTest, NoVisiblePointLeavesItOff)
+{
+    calculate("Y=1000");
+    const Variables drawn = variables();
+    press(Qt::Key_T, Qt::ControlModifier);
+    expectTracing(false, "curve out of sight");
+    expectUnchanged(drawn, "curve out of sight");
+}
+
+TEST_F(TraceTest, CoordinatesFollowTheNumberBase)
+{
+    MainUI &w = *window;
+    calculate("Y=X+10");
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(tracing());
+    const QString decimal = w.lineEdit1_3->text();
+    w.viewHexadecimalAction->trigger();
+    const QString hex = w.lineEdit1_3->text();
+    EXPECT_NE(hex, decimal);
+    EXPECT_TRUE(hex.startsWith("Y = "));
+    w.viewDecimalAction->trigger();
+    EXPECT_EQ(w.lineEdit1_3->text(), decimal);
+    press(Qt::Key_Escape);
+}
+
+// Clearing, or drawing again, while tracing does not change what leaving
+// gives back.
+TEST_F(TraceTest, ClearAndRedrawsDuringTheTrace)
+{
+    MainUI &w = *window;
+    calculate("Y=X");
+    const Variables drawn = variables();
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(tracing());
+    w.toolsZoom_OutAction->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(saveStack('x').size(), 1u);
+    w.toolsClearAction->trigger();
+    press(Qt::Key_Escape);
+    expectTracing(false, "cleared");
+    expectUnchanged(drawn, "cleared");
+}
+
+TEST_F(TraceTest, OverASurfaceShowsThreeCoordinates)
+{
+    MainUI &w = *window;
+    calculate("Z=X+Y");
+    // As the 3D view's first paint would: sample and lay out.
+    graph().glWidget->sample(graph().width(), graph().height());
+    const Variables drawn = variables();
+    press(Qt::Key_T, Qt::ControlModifier);
+    expectTracing(true, "surface");
+    EXPECT_FALSE(w.lineEdit1_4->isHidden());
+    EXPECT_TRUE(w.lineEdit1_4->text().startsWith("Z = "));
+    EXPECT_EQ(saveStack('x').size(), 1u);
+    EXPECT_EQ(saveStack('y').size(), 1u);
+    EXPECT_DOUBLE_EQ(graph().trace3D[2], graph().trace3D[0] + graph().trace3D[1]);
+    press(Qt::Key_Escape);
+    expectTracing(false, "surface left");
+    expectUnchanged(drawn, "surface left");
+}
+
+// A surface plotted during a curve's trace would have the cursor write into
+// Y, which the curve's trace left unbound: the trace ends first.
+TEST_F(TraceTest, PlottingTheOtherKindEndsTheTrace)
+{
+    MainUI &w = *window;
+    calculate("Y=X");
+    const Variables drawn = variables();
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(tracing());
+    w.toolsPlotZAction->trigger();
+    expectTracing(false, "surface plotted");
+    EXPECT_EQ(graph().mode, 2);
+    expectUnchanged(drawn, "surface plotted");
+}
+
+}  // namespace
