@@ -13,9 +13,10 @@
 #include <QTemporaryFile>
 #include <cmath>
 
+#include "app/launch.h"
 #include "app/modal.h"
 #include "app/plot_binding.h"
-#include "app/system_seams.h"
+#include "app/print_dialog.h"
 #include "graph/graphui.h"
 
 void MainUI::renderForOutput(QPixmap *picture, int layoutIndex)
@@ -33,7 +34,7 @@ void MainUI::renderForOutput(QPixmap *picture, int layoutIndex)
 
 void MainUI::slotPrint()
 {
-    if (!systemseams::printDialog(printer, this))
+    if (!runPrintDialog(printer, this))
         return;
     QPixmap picture;
     renderForOutput(&picture, 1);
@@ -71,7 +72,7 @@ void MainUI::slotPaint()
         const bool saved = !picture.isNull() && picture.save(&file, "BMP");
         file.close();
         if (saved)
-            started = systemseams::startProgram(utilityProgram, QStringList{fileName});
+            started = startProgram({utilityProgram, QStringList{fileName}});
         if (!started)
             QFile::remove(fileName);
     }

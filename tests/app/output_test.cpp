@@ -15,7 +15,8 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 
-#include "app/system_seams.h"
+#include "app/launch.h"
+#include "app/print_dialog.h"
 #include "forms/setupui.h"
 #include "widgets/buttongroupbox.h"
 
@@ -30,7 +31,7 @@ QStringList startedArguments;
 QStringList startedFiles;
 bool startAnswer = true;
 
-bool answerPrintDialog(QPrinter *printer, QWidget *)
+bool answerPrintDialog(QPrinter *printer)
 {
     ++printDialogs;
     if (!printAnswer)
@@ -40,11 +41,11 @@ bool answerPrintDialog(QPrinter *printer, QWidget *)
     return true;
 }
 
-bool recordStart(const QString &program, const QStringList &arguments)
+bool recordStart(const ProgramRequest &request)
 {
-    startedProgram = program;
-    startedArguments = arguments;
-    startedFiles += arguments;
+    startedProgram = request.program;
+    startedArguments = request.arguments;
+    startedFiles += request.arguments;
     return startAnswer;
 }
 
@@ -60,8 +61,8 @@ protected:
         startedProgram.clear();
         startedArguments.clear();
         startAnswer = true;
-        systemseams::printDialog = answerPrintDialog;
-        systemseams::startProgram = recordStart;
+        previousPrintAnswerer = setPrintDialogAnswerer(answerPrintDialog);
+        previousStarter = setProgramStarter(recordStart);
     }
 
     void TearDown() override
@@ -69,8 +70,8 @@ protected:
         for (const QString &file : startedFiles)
             QFile::remove(file);
         startedFiles.clear();
-        systemseams::printDialog = systemseams::standardPrintDialog;
-        systemseams::startProgram = systemseams::standardStartProgram;
+        setPrintDialogAnswerer(previousPrintAnswerer);
+        setProgramStarter(previousStarter);
         GraphTest::TearDown();
     }
 
@@ -126,6 +127,8 @@ protected:
     }
 
     QTemporaryDir outputDir;
+    PrintDialogAnswerer previousPrintAnswerer;
+    ProgramStarter previousStarter;
 };
 
 TEST_F(OutputTest, PrintPageSetupShowsInchesAndThePrintersPaper)
