@@ -68,9 +68,13 @@ void unbindVariable(char letter)
     std::list<zelk::node_ptr> &stack = saveStack(letter);
     if (stack.empty())
         return;
-    variableNode(letter) = stack.front();
-    stack.pop_front();
+    // A variable given a new definition while it was bound (New, Open or a
+    // grid's edit during trace mode) keeps that one: the saved node is the
+    // definition it replaced.
     std::vector<const zelk::type *> &fresh = freshNodes(letter);
+    if (fresh.empty() || variableNode(letter).get() == fresh.back())
+        variableNode(letter) = stack.front();
+    stack.pop_front();
     if (!fresh.empty())
         fresh.pop_back();
 }

@@ -20,7 +20,8 @@
 std::list<zelk::node_ptr> &saveStack(char letter);
 
 void bindVariable(char letter);
-// Puts the innermost saved node back; does nothing when none is saved.
+// Puts the innermost saved node back, unless the variable was given a new
+// definition meanwhile; does nothing when none is saved.
 void unbindVariable(char letter);
 
 // The variable's node is the fresh node of its innermost binding.

@@ -141,6 +141,23 @@ TEST_F(TraceTest, OverASurfaceShowsThreeCoordinates)
     expectUnchanged(drawn, "surface left");
 }
 
+// A definition given while the trace holds X is the one X keeps.
+TEST_F(TraceTest, NewDocumentDuringTheTraceKeepsItsVariables)
+{
+    MainUI &w = *window;
+    calculate("Y=X/2");
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(tracing());
+    answer = QMessageBox::No;
+    w.fileNewAction->trigger();
+    press(Qt::Key_Escape);
+    expectTracing(false, "after New");
+    EXPECT_TRUE(saveStack('x').empty());
+    EXPECT_EQ(valueTexts['x'], u"0");
+    calculate("X");
+    EXPECT_EQ(w.lineEdit1_1->text(), "0.");
+}
+
 // A surface plotted during a curve's trace would have the cursor write into
 // Y, which the curve's trace left unbound: the trace ends first.
 TEST_F(TraceTest, PlottingTheOtherKindEndsTheTrace)
