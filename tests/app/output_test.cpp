@@ -351,21 +351,35 @@ TEST_F(OutputTest, SendToStartsThePictureProgramOnABitmap)
 {
     MainUI &w = open();
     w.utilityProgram = "picture-viewer";
-    calculate("Y=X");
-    whenShown<SetupUI>([](SetupUI *d) { d->buttonOk->click(); });
-    w.fileSend_ToMicrosoft_PaintAction->trigger();
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(startedProgram, "picture-viewer");
-    ASSERT_EQ(startedArguments.size(), 1);
-    const QFileInfo file(startedArguments[0]);
-    EXPECT_EQ(file.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
-    EXPECT_TRUE(file.fileName().startsWith("tallyq-graphic"));
-    EXPECT_EQ(file.suffix(), "bmp");
-    QImage picture;
-    ASSERT_TRUE(picture.load(file.absoluteFilePath(), "BMP"));
-    // The picture's plot area is the layout's, with room around it.
-    EXPECT_GE(picture.width(), 500);
-    EXPECT_GE(picture.height(), 250);
+    graph().settings.rescale = false;
+    // The exported picture, with the pixels of the curves' colour counted.
+    auto sendTo = [&](const char *curves) {
+        calculate(curves);
+        whenShown<SetupUI>([](SetupUI *d) { d->buttonOk->click(); });
+        w.fileSend_ToMicrosoft_PaintAction->trigger();
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(startedProgram, "picture-viewer");
+        EXPECT_EQ(startedArguments.size(), 1);
+        const QFileInfo file(startedArguments.value(0));
+        EXPECT_EQ(file.absolutePath(), QFileInfo(QDir::tempPath()).absoluteFilePath());
+        EXPECT_TRUE(file.fileName().startsWith("tallyq-graphic"));
+        EXPECT_EQ(file.suffix(), "bmp");
+        QImage picture;
+        EXPECT_TRUE(picture.load(file.absoluteFilePath(), "BMP")) << curves;
+        // The picture's plot area is the layout's, with room around it.
+        EXPECT_GE(picture.width(), 500);
+        EXPECT_GE(picture.height(), 250);
+        int n = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                n += picture.pixel(x, y) == curveColour().rgb() ? 1 : 0;
+        return n;
+    };
+    const int one = sendTo("Y=X/2");
+    EXPECT_GT(one, 300);
+    // Each element of a vector literal is a curve of the picture too.
+    const int two = sendTo("Y=[X/2,-X/2]");
+    EXPECT_NEAR(two, 2 * one, one / 5);
 }
 
 TEST_F(OutputTest, SendToFailures)

@@ -71,6 +71,10 @@ TEST_F(TraceTest, WalksTheCurveAndLeavesOnEscape)
     EXPECT_EQ(zelk::to_floating(w.lastResult).x0, graph().trace2D[1]);
     press(Qt::Key_Left);
     EXPECT_NEAR(graph().trace2D[0], x0 + graph().perPixel2D[0], 1e-9);
+    // Ctrl steps two samples: two columns after a full-quality drawing.
+    ASSERT_EQ(graph().sampleStep, 1.0);
+    press(Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NEAR(graph().trace2D[0], x0 + 3 * graph().perPixel2D[0], 1e-9);
 
     press(Qt::Key_Escape);
     expectTracing(false, "left");
