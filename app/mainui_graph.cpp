@@ -22,7 +22,6 @@
 #include "engine/evaluator.h"
 #include "forms/rangeui.h"
 #include "graph/graphui.h"
-#include "widgets/buttongroupbox.h"
 #include "widgets/spinboxui.h"
 
 namespace {
@@ -338,16 +337,19 @@ void MainUI::slotRange()
         connect(box, QOverload<real>::of(&SpinBoxUI::valueChanged), this, &MainUI::slotRangeChanged);
     slotRangeChanged();
 
-    if (dialog.exec() == QDialog::Accepted) {
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    if (accepted) {
+        // value() takes in a number typed but not yet confirmed, as when OK
+        // follows the typing at once.
         for (int axis = 0; axis < 3; ++axis) {
-            range.min[axis] = boxes[axis][0]->realValue;
-            range.max[axis] = boxes[axis][1]->realValue;
-            range.scl[axis] = boxes[axis][2]->realValue;
+            range.min[axis] = boxes[axis][0]->value();
+            range.max[axis] = boxes[axis][1]->value();
+            range.scl[axis] = boxes[axis][2]->value();
         }
-        rangeDialog = nullptr;
-        slotRefresh(false);
     }
     rangeDialog = nullptr;
+    if (accepted)
+        slotRefresh(false);
 }
 
 void MainUI::slotRangeChanged()

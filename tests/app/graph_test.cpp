@@ -400,6 +400,22 @@ TEST_F(RangeTest, BoxesStayConsistentAndOkDrawsTheEnteredRange)
     ASSERT_EQ(w.refreshes.size(), 1u);
 }
 
+// A number typed into a box is what OK takes.
+TEST_F(RangeTest, TypedNumberCountsOnOk)
+{
+    GraphProbe &w = openProbe();
+    whenShown<RangeUI>([](RangeUI *d) {
+        QLineEdit *editor = box(d, 0, 1)->editor();
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, "42");
+        d->buttonOk->click();
+    });
+    w.settingsRangeAction->trigger();
+    EXPECT_EQ(graph().settings.range.max[0], 42);
+    EXPECT_EQ(graph().view2D.max[0], 42);
+}
+
 TEST_F(RangeTest, CancelChangesNothing)
 {
     GraphProbe &w = openProbe();
