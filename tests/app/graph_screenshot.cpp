@@ -6,6 +6,7 @@
 // view samples when it paints, leaves X and Y as they were.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QImage>
 #include <QLineEdit>
@@ -102,14 +103,17 @@ TEST_F(GraphScreenshot, CurveBarChartScatterPlotAndSurface)
 
     // Trace mode, with the whole window: the coordinate lines stand where
     // the input line was.
-    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
-    for (int i = 0; i < 60; ++i)
-        QTest::keyClick(window.get(), Qt::Key_Right);
+    // (The keys themselves are tested headless; here the window may not
+    // have the X server's focus while other tests run beside it.)
+    window->toolsTrace_ModeAction->trigger();
+    ASSERT_TRUE(window->toolsTrace_ModeAction->isChecked());
+    window->graphUI1_1->moveTrace(60, 0);
+    window->showTraceCoordinates();
     QTest::qWait(300);
     window->screen()->grabWindow(window->winId()).save(QStringLiteral(SCREENSHOT_DIR "/app_graph_trace.png"));
     EXPECT_TRUE(window->lineEdit1_2->isVisible());
     EXPECT_TRUE(window->lineEdit1_3->text().startsWith("Y = 0."));
-    QTest::keyClick(window.get(), Qt::Key_Escape);
+    window->toolsTrace_ModeAction->trigger();
     EXPECT_TRUE(window->lineEdit1_1->isVisible());
 
     calculate("V=[1,2,2,3,3,3,4,4,5]");
