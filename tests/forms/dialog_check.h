@@ -4,6 +4,7 @@
 // rendered layout.
 
 #include "forms/formfonts.h"
+#include "tests/widgets/qt_print.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -24,11 +25,7 @@
 
 #include <functional>
 #include <initializer_list>
-#include <ostream>
 #include <vector>
-
-// Readable texts in failure messages.
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace dialogcheck {
 
