@@ -26,7 +26,6 @@
 #include <QVector>
 
 class QTimer;
-class QToolButton;
 struct MatrixUIPrivate;
 
 class MatrixUI : public ScrollView {
