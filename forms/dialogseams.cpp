@@ -11,26 +11,30 @@ OpenFileFunction openFile = standardOpenFile;
 SaveFileFunction saveFile = standardSaveFile;
 FontFunction chooseFont = standardChooseFont;
 
-QString standardOpenFile(QWidget *parent, const QString &objectName, const QString &caption,
-                         const QString &start, const QString &filter) {
+namespace {
+QString askFile(QWidget *parent, const QString &objectName, const QString &caption,
+                const QString &start, const QString &filter, QFileDialog::FileMode mode,
+                QFileDialog::AcceptMode accept) {
   QFileDialog dialog(parent, caption, start, dialogFilter(filter));
   dialog.setObjectName(objectName);
-  dialog.setFileMode(QFileDialog::ExistingFile);
-  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(mode);
+  dialog.setAcceptMode(accept);
   if (dialog.exec() != QDialog::Accepted) return QString();
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.first();
 }
+}  // namespace
+
+QString standardOpenFile(QWidget *parent, const QString &objectName, const QString &caption,
+                         const QString &start, const QString &filter) {
+  return askFile(parent, objectName, caption, start, filter, QFileDialog::ExistingFile,
+                 QFileDialog::AcceptOpen);
+}
 
 QString standardSaveFile(QWidget *parent, const QString &objectName, const QString &caption,
                          const QString &start, const QString &filter) {
-  QFileDialog dialog(parent, caption, start, dialogFilter(filter));
-  dialog.setObjectName(objectName);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  if (dialog.exec() != QDialog::Accepted) return QString();
-  const QStringList files = dialog.selectedFiles();
-  return files.isEmpty() ? QString() : files.first();
+  return askFile(parent, objectName, caption, start, filter, QFileDialog::AnyFile,
+                 QFileDialog::AcceptSave);
 }
 
 QString dialogFilter(const QString &filter) {
