@@ -122,6 +122,29 @@ void MainUI::buildTabs()
     vboxLayout1->insertWidget(0, tabBar);
 }
 
+// Takes a grid's editor out of the grid's viewport and sets it under the
+// grid, in the grid's place in its page layout; gives it the look of the
+// other tabs' input lines.
+QLineEdit *MainUI::placeUnderGrid(QBoxLayout *pageLayout, MatrixUI *grid, QWidget *editor)
+{
+    auto *line = qobject_cast<QLineEdit *>(editor);
+    const int index = pageLayout->indexOf(grid);
+    if (!line || index < 0)
+        return line;
+    const int stretch = pageLayout->stretch(index);
+    delete pageLayout->takeAt(index);
+    auto *column = new QVBoxLayout;
+    column->setSpacing(0);
+    column->setContentsMargins(0, 0, 0, 0);
+    pageLayout->insertLayout(index, column, stretch);
+    column->addWidget(grid);
+    column->addWidget(line);
+    line->setFont(lineEdit1_1->font());
+    line->setMaxLength(lineEdit1_1->maxLength());
+    line->show();
+    return line;
+}
+
 void MainUI::buildGrids()
 {
     MatrixUI *const nameGrids[] = {table4_1, table5_1, table6_1};
@@ -137,13 +160,16 @@ void MainUI::buildGrids()
     table7_2->setTopMargin(table6_1->topMargin());
 
     // The input lines of the grid tabs are editors the grids make once; they
-    // are ours for the window's life, placed where the grid put them.
+    // are ours for the window's life. Left where a grid puts a new editor, in
+    // its viewport's corner, a line would hide the first row's cells, so each
+    // stands under its grid instead, as the Graphic tab's line stands under
+    // the graph.
     histories.assign(6, TabHistory());
     histories[graphicTab].line = lineEdit1_1;
-    histories[variablesTab].line = qobject_cast<QLineEdit *>(table4_1->createEditor(0, 1, false));
+    histories[variablesTab].line = placeUnderGrid(vboxLayout4, table4_1, table4_1->createEditor(0, 1, false));
     histories[worksheetTab].line = worksheetUI2_1->inputLine;
-    histories[vectorsTab].line = qobject_cast<QLineEdit *>(table5_2->createEditor(0, 0, false));
-    histories[matricesTab].line = qobject_cast<QLineEdit *>(table6_2->createEditor(0, 0, false));
+    histories[vectorsTab].line = placeUnderGrid(hboxLayout2, table5_2, table5_2->createEditor(0, 0, false));
+    histories[matricesTab].line = placeUnderGrid(hboxLayout3, table6_2, table6_2->createEditor(0, 0, false));
     histories[spreadsheetTab].line = lineEdit7_1;
     for (TabHistory &history : histories) {
         if (history.line)

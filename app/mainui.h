@@ -38,6 +38,7 @@ class GraphicUI;
 class OptionUI;
 class QAction;
 class QActionGroup;
+class QBoxLayout;
 class QEvent;
 class QLineEdit;
 class QPrinter;
@@ -250,6 +251,7 @@ private:
 
     void buildTabs();
     void buildGrids();
+    QLineEdit *placeUnderGrid(QBoxLayout *pageLayout, MatrixUI *grid, QWidget *editor);
     void colourKeys();
     void connectSignals();
     void applyOptions();

@@ -266,4 +266,26 @@ TEST_F(WindowTest, GridInputLinesOutliveGridChanges)
     EXPECT_EQ(enter(MainUI::vectorsTab, "6*7")->text(), "42.");
 }
 
+// Each grid tab's input line stands under its grid, not over the first row's
+// cells, and spans the grid's width.
+TEST_F(WindowTest, GridInputLinesCoverNoCell)
+{
+    MainUI &w = open();
+    const struct {
+        int tab;
+        MatrixUI *grid;
+    } cases[] = {{MainUI::variablesTab, w.table4_1}, {MainUI::vectorsTab, w.table5_2}, {MainUI::matricesTab, w.table6_2}};
+    for (const auto &c : cases) {
+        QLineEdit *line = lineOf(c.tab);
+        QApplication::processEvents();
+        ASSERT_TRUE(line->isVisible()) << c.tab;
+        const QRect lineRect(line->mapTo(&w, QPoint(0, 0)), line->size());
+        const QRect gridRect(c.grid->mapTo(&w, QPoint(0, 0)), c.grid->size());
+        EXPECT_FALSE(lineRect.intersects(gridRect)) << c.tab;
+        EXPECT_GE(lineRect.top(), gridRect.bottom()) << c.tab;
+        EXPECT_EQ(lineRect.width(), gridRect.width()) << c.tab;
+    }
+    EXPECT_EQ(enter(MainUI::variablesTab, "6*7")->text(), "42.");
+}
+
 }  // namespace
