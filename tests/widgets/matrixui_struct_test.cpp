@@ -67,6 +67,32 @@ TEST_F(StructTest, InsertColumns) {
   EXPECT_EQ(grid.columnWidth(0), 100);
 }
 
+TEST_F(StructTest, InsertColumnsMovesTheCurrentColumnOutOfTheNewBlock) {
+  QSignalSpy current(&grid, &MatrixUI::currentChanged);
+  grid.setCurrentCell(1, 1);
+  current.clear();
+  grid.insertColumns(1, 2);
+  EXPECT_EQ(grid.currentColumn(), 3);
+  EXPECT_EQ(grid.text(1, 3), "1,1");
+  ASSERT_EQ(current.count(), 1);
+  EXPECT_EQ(current[0], (QList<QVariant>{1, 3}));
+  current.clear();
+  grid.insertColumns(4, 1);
+  EXPECT_EQ(grid.currentColumn(), 3);
+  EXPECT_EQ(current.count(), 0);
+  grid.insertColumns(grid.numCols() + 1, 1);
+  grid.insertColumns(-2, 1);
+  grid.insertColumns(0, 0);
+  EXPECT_EQ(grid.numCols(), 6);
+
+  grid.setNumCols(0);
+  current.clear();
+  grid.insertColumns(-1, 1);
+  EXPECT_EQ(grid.numCols(), 1);
+  ASSERT_EQ(current.count(), 1);
+  EXPECT_EQ(current[0], (QList<QVariant>{0, 0}));
+}
+
 TEST_F(StructTest, RemoveRows) {
   grid.setCurrentCell(4, 0);
   grid.removeRow(4);
