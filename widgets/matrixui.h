@@ -282,7 +282,9 @@ class MatrixUI : public ScrollView {
   void finishContentsResize();
   void placeItem(int row, int col, MatrixItem *item);
   void setNumRowsOrCols(int n, bool rows);
+  void insertRowsOrCols(int at, int count, bool rows);
   void removeRowsOrCols(const QVector<int> &list, bool rows);
+  void hideRowOrCol(int i, bool rows);
   // Exchanges the items and widgets of two slots; the items' own row and
   // column are the caller's to set.
   void exchangeSlots(int s1, int s2);

@@ -194,72 +194,53 @@ void MatrixUI::setNumRowsOrCols(int n, bool rows) {
 // ---------------------------------------------------------------------------
 // Inserting and removing
 
-void MatrixUI::insertRows(int row, int count) {
-  if (row == -1 && curRow < 0)
-    row = 0;
-  else if (row < 0)
+void MatrixUI::insertRows(int row, int count) { insertRowsOrCols(row, count, true); }
+void MatrixUI::insertColumns(int col, int count) { insertRowsOrCols(col, count, false); }
+
+void MatrixUI::insertRowsOrCols(int at, int count, bool rows) {
+  MatrixHeader *h = rows ? rowHeader : columnHeader;
+  int &cur = rows ? curRow : curCol;
+  if (at == -1 && cur < 0)
+    at = 0;
+  else if (at < 0)
     return;
   if (count <= 0) return;
-  if (curRow >= row && curRow < row + count) curRow = row + count;
-  if (row - 1 >= numRows()) return;
+  if (cur >= at && cur < at + count) cur = at + count;
+  if (at - 1 >= h->count()) return;
 
   const bool updGrid = updatesEnabled();
-  const bool updHeader = rowHeader->updatesEnabled();
+  const bool updHeader = h->updatesEnabled();
   if (updGrid) setUpdatesEnabled(false);
-  if (updHeader) rowHeader->setUpdatesEnabled(false);
+  if (updHeader) h->setUpdatesEnabled(false);
   const int oldLeft = leftMargin();
 
-  // The swaps carry the current row along with its cells; the current row
-  // is placed by the rule below instead.
-  const int keptRow = curRow;
-  setNumRows(numRows() + count);
-  for (int i = numRows() - count - 1; i >= row; --i) rowHeader->swapSections(i, i + count);
-  if (curRow >= 0) curRow = std::min(keptRow, numRows() - 1);
+  // The swaps carry the current row or column along with its cells; it is
+  // placed by the rule below instead.
+  const int kept = cur;
+  if (rows)
+    setNumRows(numRows() + count);
+  else
+    setNumCols(numCols() + count);
+  for (int i = h->count() - count - 1; i >= at; --i) h->swapSections(i, i + count);
+  if (cur >= 0) cur = std::min(kept, h->count() - 1);
 
-  if (updHeader) rowHeader->setUpdatesEnabled(true);
+  if (updHeader) h->setUpdatesEnabled(true);
   if (updGrid) setUpdatesEnabled(true);
 
   const int cr = std::max(0, curRow);
   const int cc = std::max(0, curCol);
-  if (curRow > row) curRow -= count;
+  if (cur > at) cur -= count;
   setCurrentCell(cr, cc, true, false);
 
-  const int from = (leftMargin() != oldLeft || d->anyRowSpan) ? 0 : rowPos(row);
-  rowHeader->update(QRect(0, from - rowHeader->offset(), rowHeader->width(), rowHeader->height()));
-  updateContents(contentsX(), rowPos(row), visibleWidth(), contentsHeight());
-}
-
-void MatrixUI::insertColumns(int col, int count) {
-  if (col == -1 && curCol < 0)
-    col = 0;
-  else if (col < 0)
-    return;
-  if (count <= 0) return;
-  if (curCol >= col && curCol < col + count) curCol = col + count;
-  if (col - 1 >= numCols()) return;
-
-  const bool updGrid = updatesEnabled();
-  const bool updHeader = columnHeader->updatesEnabled();
-  if (updGrid) setUpdatesEnabled(false);
-  if (updHeader) columnHeader->setUpdatesEnabled(false);
-
-  const int keptCol = curCol;
-  setNumCols(numCols() + count);
-  for (int i = numCols() - count - 1; i >= col; --i) columnHeader->swapSections(i, i + count);
-  if (curCol >= 0) curCol = std::min(keptCol, numCols() - 1);
-
-  if (updHeader) columnHeader->setUpdatesEnabled(true);
-  if (updGrid) setUpdatesEnabled(true);
-
-  const int cr = std::max(0, curRow);
-  const int cc = std::max(0, curCol);
-  if (curCol > col) curCol -= count;
-  setCurrentCell(cr, cc, true, false);
-
-  const int from = d->anyColSpan ? 0 : columnPos(col);
-  columnHeader->update(
-      QRect(from - columnHeader->offset(), 0, columnHeader->width(), columnHeader->height()));
-  updateContents(columnPos(col), contentsY(), contentsWidth(), visibleHeight());
+  if (rows) {
+    const int from = (leftMargin() != oldLeft || d->anyRowSpan) ? 0 : rowPos(at);
+    h->update(QRect(0, from - h->offset(), h->width(), h->height()));
+    updateContents(contentsX(), rowPos(at), visibleWidth(), contentsHeight());
+  } else {
+    const int from = d->anyColSpan ? 0 : columnPos(at);
+    h->update(QRect(from - h->offset(), 0, h->width(), h->height()));
+    updateContents(columnPos(at), contentsY(), contentsWidth(), visibleHeight());
+  }
 }
 
 void MatrixUI::removeRow(int row) { removeRowsOrCols({row}, true); }
@@ -466,42 +447,34 @@ bool MatrixUI::isColumnStretchable(int col) const {
   return columnHeader->isSectionStretchable(col);
 }
 
-void MatrixUI::hideRow(int row) {
-  if (row < 0 || row >= numRows() || d->hiddenRowSizes.contains(row)) return;
-  d->hiddenRowSizes.insert(row, rowHeight(row));
-  rowHeader->resizeSection(row, 0);
-  rowHeader->setResizeEnabled(false, row);
-  rowHeader->updateStretchCount();
-  rowHeightChanged(row);
-  if (curRow != row) return;
-  const int step = row == numRows() - 1 ? -1 : 1;
-  int r = row;
-  while (r >= 0 && r < numRows() && isRowHidden(r)) r += step;
-  if (r < 0 || r >= numRows()) r = row;
-  if (numRows() > 0) {
-    if (r != curRow)
-      setCurrentCell(r, curCol);
-    else
-      updateCell(curRow, curCol);
-  }
-}
+void MatrixUI::hideRow(int row) { hideRowOrCol(row, true); }
+void MatrixUI::hideColumn(int col) { hideRowOrCol(col, false); }
 
-void MatrixUI::hideColumn(int col) {
-  if (numCols() == 0 || col < 0 || col >= numCols() || d->hiddenColSizes.contains(col)) return;
-  d->hiddenColSizes.insert(col, columnWidth(col));
-  columnHeader->resizeSection(col, 0);
-  columnHeader->setResizeEnabled(false, col);
-  columnHeader->updateStretchCount();
-  columnWidthChanged(col);
-  if (curCol != col) return;
-  const int step = col == numCols() - 1 ? -1 : 1;
-  int c = col;
-  while (c >= 0 && c < numCols() && isColumnHidden(c)) c += step;
-  if (c < 0 || c >= numCols()) c = col;
-  if (c != curCol)
-    setCurrentCell(curRow, c);
+void MatrixUI::hideRowOrCol(int i, bool rows) {
+  MatrixHeader *h = rows ? rowHeader : columnHeader;
+  QHash<int, int> &hidden = rows ? d->hiddenRowSizes : d->hiddenColSizes;
+  const int n = h->count();
+  if (i < 0 || i >= n || hidden.contains(i)) return;
+  hidden.insert(i, rows ? rowHeight(i) : columnWidth(i));
+  h->resizeSection(i, 0);
+  h->setResizeEnabled(false, i);
+  h->updateStretchCount();
+  if (rows)
+    rowHeightChanged(i);
   else
+    columnWidthChanged(i);
+  // The current cell moves off a hidden row or column to the next shown one
+  // (from the last, to the one before); it stays when that way none is shown.
+  if ((rows ? curRow : curCol) != i) return;
+  const int step = i == n - 1 ? -1 : 1;
+  int to = i;
+  while (to >= 0 && to < n && hidden.contains(to)) to += step;
+  if (to < 0 || to >= n || to == i)
     updateCell(curRow, curCol);
+  else if (rows)
+    setCurrentCell(to, curCol);
+  else
+    setCurrentCell(curRow, to);
 }
 
 void MatrixUI::showRow(int row) {
