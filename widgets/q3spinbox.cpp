@@ -18,22 +18,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace {
-
-// The locale in which spin boxes read and write numbers: "C", and a group
-// separator is not part of a number (the readers would stop at it).
-QLocale numberLocale() {
-  QLocale c = QLocale::c();
-  c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-  return c;
-}
-
-}  // namespace
-
 Q3SpinBoxValidator::Q3SpinBoxValidator(Q3SpinBox *spinBox, const char *name)
     : QIntValidator(spinBox), box(spinBox) {
   if (name) setObjectName(QString::fromLatin1(name));
-  setLocale(numberLocale());
+  setLocale(Q3SpinBox::numberLocale());
 }
 
 QValidator::State Q3SpinBoxValidator::validate(QString &text, int &pos) const {
@@ -100,6 +88,12 @@ Q3SpinBox::Q3SpinBox(QWidget *parent, const char *name)
 }
 
 Q3SpinBox::~Q3SpinBox() = default;
+
+QLocale Q3SpinBox::numberLocale() {
+  QLocale c = QLocale::c();
+  c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
+  return c;
+}
 
 QString Q3SpinBox::text() const { return edit->text(); }
 QString Q3SpinBox::prefix() const { return pfix; }

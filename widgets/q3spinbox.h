@@ -15,6 +15,7 @@
 #include <QWidget>
 
 class QLineEdit;
+class QLocale;
 class QValidator;
 class SpinWidget;
 class Q3SpinBox;
@@ -82,6 +83,9 @@ class Q3SpinBox : public QWidget, public RangeControl {
   void setLineStep(int step);
 
   QLineEdit *editor() const { return edit; }
+  // The locale in which spin boxes read and write numbers: "C", and a group
+  // separator is not part of a number (the readers would stop at it).
+  static QLocale numberLocale();
   SpinWidget *spinWidget() const { return controls; }
 
   QSize sizeHint() const override;

@@ -82,9 +82,7 @@ SpinBoxUI::SpinBoxUI(QWidget *parent, const char *name)
   connect(pauseTimer, &QTimer::timeout, this, &SpinBoxUI::slotTimeout);
 
   auto *validator = new QDoubleValidator(this);
-  QLocale c = QLocale::c();
-  c.setNumberOptions(QLocale::OmitGroupSeparator | QLocale::RejectGroupSeparator);
-  validator->setLocale(c);
+  validator->setLocale(numberLocale());
   setValidator(validator);
 
   Q3SpinBox::setMinValue(-100);
