@@ -8,7 +8,6 @@
 
 #include "app/pictures.h"
 
-#include <QApplication>
 #include <QCoreApplication>
 #include <QFontMetrics>
 #include <QIcon>
