@@ -270,7 +270,10 @@ void MatrixUI::removeRowsOrCols(const QVector<int> &list, bool rows) {
   for (int i = 0; i < k - 1; ++i)
     for (int j = gone[i] - i; j < gone[i + 1] - i - 1; ++j) h->swapSections(j, j + i + 1);
   for (int j = gone[k - 1] - (k - 1); j < h->count() - k; ++j) h->swapSections(j, j + k);
-  setNumRowsOrCols(h->count() - k, rows);
+  if (rows)
+    setNumRows(numRows() - k);
+  else
+    setNumCols(numCols() - k);
 }
 
 // ---------------------------------------------------------------------------
