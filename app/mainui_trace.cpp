@@ -41,6 +41,11 @@ void MainUI::slotTrace()
                     part->setEnabled(false);
                 showTraceCoordinates();
                 widgetStack1_1->raiseWidget(1);
+                // The arrow keys must reach the window: the coordinate
+                // lines, where the focus would fall when the input line
+                // goes, would take them as cursor moves.
+                if (graph->isVisible())
+                    graph->setFocus(Qt::OtherFocusReason);
             } else {
                 toolsTrace_ModeAction->setChecked(false);
                 if (kind == surfaceTrace)
@@ -73,6 +78,8 @@ void MainUI::slotTrace()
                           static_cast<QWidget *>(buttonGroup9), static_cast<QWidget *>(widgetStack1)})
         part->setEnabled(true);
     widgetStack1_1->raiseWidget(0);
+    if (lineEdit1_1->isVisible())
+        lineEdit1_1->setFocus(Qt::OtherFocusReason);
     slotSelectionChanged();
 }
 

@@ -25,9 +25,11 @@ protected:
         (void)w;
     }
 
+    // A key as the keyboard gives it: to the widget that has the focus.
     void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     {
-        QTest::keyClick(window.get(), key, modifiers);
+        QWidget *focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : window.get(), key, modifiers);
     }
 
     bool tracing() const { return window->toolsTrace_ModeAction->isChecked(); }
@@ -78,6 +80,7 @@ TEST_F(TraceTest, WalksTheCurveAndLeavesOnEscape)
 
     press(Qt::Key_Escape);
     expectTracing(false, "left");
+    EXPECT_EQ(QApplication::focusWidget(), w.lineEdit1_1);
     expectUnchanged(drawn, "after the trace");
     calculate("X");
     EXPECT_EQ(w.lineEdit1_1->text(), "5.");
