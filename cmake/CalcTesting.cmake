@@ -4,7 +4,9 @@
 #     A GoogleTest executable whose cases are registered with CTest under the
 #     given label. Widget tests run with the offscreen platform; GL tests
 #     (option GL) need an X display with Mesa, which the test script provides
-#     through xvfb-run.
+#     through xvfb-run. They share that one display, where windows of tests
+#     running side by side would lie over each other in a screen capture, so
+#     GL tests take the display in turn.
 #
 #   calc_add_widget_tests(LABEL <label> LIBS ...)
 #     One calc_add_test executable per *_test.cpp file of the calling folder,
@@ -26,14 +28,17 @@ function(calc_add_test)
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   if(T_GL)
     set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1")
+    set(lock "x_display")
   else()
     set(env "QT_QPA_PLATFORM=offscreen")
+    set(lock "")
   endif()
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
     NO_PRETTY_VALUES
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600)
+    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600
+               RESOURCE_LOCK "${lock}")
 endfunction()
 
 function(calc_add_widget_tests)
