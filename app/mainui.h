@@ -305,6 +305,7 @@ private:
     void endDecimalInfix(const ReadingModes &modes);
     // Evaluates a statement built from a grid, always in infix notation.
     bool evaluateInfix(const QString &text);
+    void raiseLaidOut(int tab);
     // Both imports: into W when paired, else into V.
     void importVariables(bool paired);
 };

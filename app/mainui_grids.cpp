@@ -4,6 +4,7 @@
 // are built in infix.
 #include "app/mainui.h"
 
+#include <QLayout>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
@@ -57,10 +58,12 @@ void MainUI::slotWidgetStack(int tab)
         break;
     }
     case vectorsTab:
+        raiseLaidOut(tab);
         table5_1->ensureCellVisible(table5_1->currentRow(), 0);
         slotVectorSelected();
         break;
     case matricesTab:
+        raiseLaidOut(tab);
         table6_1->ensureCellVisible(table6_1->currentRow(), 0);
         slotMatrixSelected();
         break;
@@ -69,6 +72,20 @@ void MainUI::slotWidgetStack(int tab)
     }
     if (tab >= 0 && tab < static_cast<int>(histories.size()) && histories[static_cast<std::size_t>(tab)].line)
         histories[static_cast<std::size_t>(tab)].line->setFocus(Qt::OtherFocusReason);
+}
+
+// The tab's page is raised only after slotWidgetStack, and a hidden page keeps
+// the size it had when it last showed (none at first), so a grid on it would
+// be scrolled by a height it does not have: the page is raised and laid out
+// at once, the later raise then finds it current.
+void MainUI::raiseLaidOut(int tab)
+{
+    widgetStack10->raiseWidget(tab);
+    if (QWidget *page = widgetStack10->widget(tab)) {
+        page->setGeometry(widgetStack10->contentsRect());
+        if (page->layout())
+            page->layout()->activate();
+    }
 }
 
 bool MainUI::evaluateInfix(const QString &text)

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QScrollBar>
 #include <QToolButton>
+#include <tuple>
 
 #include "tests/app/file_dialogs.h"
 #include "widgets/buttongroupbox.h"
@@ -181,6 +182,28 @@ TEST_F(GridTest, RealNumberShowsNoElementsAndAnAddedRowAssignsIt)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Console");
     EXPECT_EQ(definition('b'), "[0 {3}]");
+}
+
+// Entering the tab shows the selected name (V and W at first) in full, as
+// the user sees the grid, not as it was sized while its page was hidden.
+TEST_F(GridTest, EnteringATabScrollsTheSelectedNameIntoView)
+{
+    MainUI &w = open();
+    const auto shown = [](const MatrixUI *grid, int row) {
+        const QRect visible(grid->contentsX(), grid->contentsY(), grid->visibleWidth(), grid->visibleHeight());
+        return visible.contains(grid->cellGeometry(row, 0));
+    };
+    for (const auto &[tab, grid, row] : {std::tuple{MainUI::vectorsTab, w.table5_1, 21},
+                                         std::tuple{MainUI::matricesTab, w.table6_1, 22}}) {
+        clickTab(tab);
+        EXPECT_EQ(grid->currentRow(), row);
+        EXPECT_TRUE(shown(grid, row)) << "tab " << tab << " scrolled to " << grid->contentsY();
+        // Back at the top, another tab and back: the current name comes into view again.
+        grid->setContentsPos(0, 0);
+        clickTab(MainUI::graphicTab);
+        clickTab(tab);
+        EXPECT_TRUE(shown(grid, row)) << "tab " << tab << " scrolled to " << grid->contentsY();
+    }
 }
 
 TEST_F(GridTest, MatrixShowsOnTheMatricesTabOnly)
