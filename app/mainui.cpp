@@ -92,7 +92,8 @@ MainUI::MainUI(QWidget *parent, const char *name) : CalculatorUI(parent, name, Q
         range.scl[axis] = 25.0;
     }
     for (QObject *watched : {static_cast<QObject *>(frame11), static_cast<QObject *>(frame12),
-                             static_cast<QObject *>(graphUI1_1)})
+                             static_cast<QObject *>(graphUI1_1), static_cast<QObject *>(lineEdit1_2),
+                             static_cast<QObject *>(lineEdit1_3), static_cast<QObject *>(lineEdit1_4)})
         watched->installEventFilter(this);
     for (QAbstractButton *key : frame10->findChildren<QAbstractButton *>())
         key->installEventFilter(this);
@@ -498,6 +499,9 @@ bool MainUI::eventFilter(QObject *watched, QEvent *e)
     }
     if (e->type() == QEvent::MouseButtonPress && openLink(watched))
         return true;
+    if (coordinateLineKey(watched, e))
+        return true;
+    typedOnResult(watched, e);
     if (graphEventFilter(watched, e))
         return true;
     return CalculatorUI::eventFilter(watched, e);

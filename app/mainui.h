@@ -276,6 +276,12 @@ private:
     void setMemoryRecallEnabled(bool on);
     // The key handling of ShortcutOverride events; true when consumed.
     bool handleShortcutOverride(class QKeyEvent *key);
+    // An arrow key on a trace coordinate line while tracing: true when the
+    // line must not see it, so that it reaches the window's trace keys.
+    bool coordinateLineKey(QObject *watched, QEvent *e) const;
+    // A character typed on a shown result that no key's shortcut took (a
+    // capital letter typed with Shift) clears the line first.
+    void typedOnResult(QObject *watched, QEvent *e);
     // Resizes for the keypad layout: the scientific window to its full
     // size, the simple one to its contents.
     void fitLayout();

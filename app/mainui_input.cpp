@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -44,6 +45,30 @@ void MainUI::slotEnter()
     viewLast_ExpressionAction->setEnabled(false);
     if (plotVariable != 0)
         slotRefresh(true);
+}
+
+void MainUI::typedOnResult(QObject *watched, QEvent *e)
+{
+    // A plain character typed on a result reaches the window's shortcut
+    // override, which clears the line for it. One typed with Shift is kept
+    // from that clearing so that a key's shortcut ("*", "(") can continue
+    // from the result; when no key took it, it arrives here, at the
+    // read-only line, and would be lost.
+    if (e->type() != QEvent::KeyPress)
+        return;
+    const int tab = currentTab();
+    if (tab != graphicTab && tab != spreadsheetTab)
+        return;
+    QLineEdit *line = currentLine();
+    if (watched != line || !inResultState(line))
+        return;
+    const auto *key = static_cast<QKeyEvent *>(e);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return;
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return;
+    resetInput(false, true);
 }
 
 void MainUI::resetInput(bool result, bool clear)

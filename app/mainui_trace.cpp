@@ -8,6 +8,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include "app/modal.h"
@@ -110,5 +111,29 @@ void MainUI::showTraceCoordinates()
         const zelk::normed value{floating(point[i])};
         lines[i]->setText(QLatin1String(prefixes[i]) + resultText(value, selectedBase(), options));
         lastResult = value;
+    }
+}
+
+bool MainUI::coordinateLineKey(QObject *watched, QEvent *e) const
+{
+    // A coordinate line has the focus when it was clicked to copy a
+    // coordinate or reached with Tab. It would take the arrow keys as moves
+    // of its own text cursor, and the shortcut override, which it would
+    // accept, would never reach the window's trace keys. Kept from the line
+    // and left unaccepted, the override travels on to the window.
+    if (e->type() != QEvent::ShortcutOverride && e->type() != QEvent::KeyPress)
+        return false;
+    if (watched != lineEdit1_2 && watched != lineEdit1_3 && watched != lineEdit1_4)
+        return false;
+    if (!toolsTrace_ModeAction->isChecked())
+        return false;
+    switch (static_cast<QKeyEvent *>(e)->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        return true;
+    default:
+        return false;
     }
 }

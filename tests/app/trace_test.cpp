@@ -86,6 +86,31 @@ TEST_F(TraceTest, WalksTheCurveAndLeavesOnEscape)
     EXPECT_EQ(w.lineEdit1_1->text(), "5.");
 }
 
+// A coordinate line clicked to copy a coordinate (or reached with Tab) takes
+// the focus; the arrow keys still walk the cursor instead of the line's text
+// cursor.
+TEST_F(TraceTest, ArrowsWalkFromAClickedCoordinateLine)
+{
+    MainUI &w = *window;
+    calculate("Y=X/2");
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(tracing());
+    for (QLineEdit *line : {w.lineEdit1_2, w.lineEdit1_3}) {
+        QTest::mouseClick(line, Qt::LeftButton, Qt::NoModifier, line->rect().center());
+        ASSERT_EQ(QApplication::focusWidget(), line) << line->objectName().toStdString();
+        const double x0 = graph().trace2D[0];
+        press(Qt::Key_Right);
+        EXPECT_NEAR(graph().trace2D[0], x0 + graph().perPixel2D[0], 1e-9) << line->objectName().toStdString();
+        press(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_NEAR(graph().trace2D[0], x0 + 3 * graph().perPixel2D[0], 1e-9) << line->objectName().toStdString();
+        press(Qt::Key_Left);
+        EXPECT_NEAR(graph().trace2D[0], x0 + 2 * graph().perPixel2D[0], 1e-9) << line->objectName().toStdString();
+        EXPECT_EQ(w.lineEdit1_2->text(), "X = " + QString::number(graph().trace2D[0], 'g', 12));
+    }
+    press(Qt::Key_Escape);
+    expectTracing(false, "left from a coordinate line");
+}
+
 TEST_F(TraceTest, NoVisiblePointLeavesItOff)
 {
     calculate("Y=1000");

@@ -124,6 +124,32 @@ TEST_F(WindowTest, ResultStateAndEnterOnAResult)
     EXPECT_FALSE(line->isReadOnly());
 }
 
+// A real keyboard types a capital letter with Shift; on a shown result it
+// starts the new line like any other character.
+TEST_F(WindowTest, ShiftedCharacterOnAResult)
+{
+    open();
+    struct Case {
+        MainUI::Tab tab;
+        Qt::Key key;
+        const char *text;
+        const char *expected;
+    };
+    const Case cases[] = {
+        {MainUI::graphicTab, Qt::Key_Y, "Y", "Y"},
+        {MainUI::spreadsheetTab, Qt::Key_W, "W", "W"},
+    };
+    for (const Case &c : cases) {
+        QLineEdit *line = enter(c.tab, "1+1");
+        ASSERT_TRUE(MainUI::inResultState(line));
+        QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), c.key, QString::fromLatin1(c.text),
+                            Qt::ShiftModifier);
+        EXPECT_EQ(line->text(), QString::fromLatin1(c.expected)) << c.text;
+        EXPECT_FALSE(line->isReadOnly()) << c.text;
+        window->resetInput(false, true);
+    }
+}
+
 // Paragraphs of the worksheet with their text, colour and style.
 struct Paragraph {
     QString text;
