@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTabBar>
 #include <initializer_list>
 
 #include "graph/graphui.h"
@@ -159,6 +160,10 @@ void MainUI::slotScientific(bool resize)
 
 void MainUI::fitLayout()
 {
+    // Without scroll buttons the tab bar asks for the width of all its tabs,
+    // so the simple window, shrunk to what its contents need, still shows
+    // every caption whole.
+    tabBar->setUsesScrollButtons(scientific);
     if (scientific) {
         setMaximumSize(normalMaximumSize);
         this->resize(fullWidth, fullHeight);

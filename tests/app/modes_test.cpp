@@ -279,11 +279,17 @@ TEST_F(WindowTest, SimpleLayoutIsSmallFixedAndWithoutGraphEntries)
     EXPECT_EQ(shownPage(w), 3);
     EXPECT_FALSE(w.frame1->isVisible());
     EXPECT_FALSE(w.buttonGroup4->isVisible());
-    EXPECT_LT(w.width(), 576);
+    // As small as its layout allows: lower than the scientific window's 564
+    // pixels, and as wide as the tab captions need.
+    EXPECT_EQ(w.size(), w.minimumSizeHint());
+    EXPECT_LT(w.height(), 564);
     const QSize small = w.size();
     w.resize(small + QSize(100, 100));
     QApplication::processEvents();
     EXPECT_EQ(w.size(), small);
+    // Small, but not at the cost of the tab captions.
+    for (int tab = 0; tab < w.tabBar->count(); ++tab)
+        EXPECT_TRUE(w.tabBar->rect().contains(w.tabBar->tabRect(tab))) << w.tabBar->tabText(tab).toStdString();
     for (QAction *action : {w.filePage_SetupAction, w.filePrintAction, w.fileSend_ToMicrosoft_PaintAction,
                             w.filePrint_PreviewAction, w.settingsRangeAction, w.settingsGraphicAction,
                             w.toolsPlotYAction, w.toolsPlotZAction, w.toolsBar_ChartAction,
