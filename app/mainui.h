@@ -312,6 +312,8 @@ private:
     // Evaluates a statement built from a grid, always in infix notation.
     bool evaluateInfix(const QString &text);
     void raiseLaidOut(int tab);
+    void showDefinitions();
+    void refreshGridTab();
     // Both imports: into W when paired, else into V.
     void importVariables(bool paired);
 };

@@ -119,6 +119,7 @@ void MainUI::slotNew()
     documentSaved = true;
     documentName = QLatin1String(untitledDocument);
     setWindowTitle(QLatin1String(programTitle));
+    refreshGridTab();
 }
 
 void MainUI::slotOpen()
@@ -167,6 +168,7 @@ void MainUI::slotOpen(bool ask)
     documentSaved = true;
     documentName = name;
     setWindowTitle(QLatin1String(programTitle) + QStringLiteral(" - [") + documentFileName() + QLatin1Char(']'));
+    refreshGridTab();
     slotRefresh(true);
 }
 

@@ -47,11 +47,7 @@ void MainUI::slotWidgetStack(int tab)
 {
     switch (tab) {
     case variablesTab: {
-        for (int i = 0; i < table4_1->numRows(); ++i) {
-            const char letter = rowVariable(table4_1, i);
-            table4_1->setText(i, 1, letter ? QString::fromStdU16String(valueTexts[static_cast<unsigned char>(letter)])
-                                     : QString());
-        }
+        showDefinitions();
         const int width = widgetStack10->width() - table4_1->verticalScrollBar()->width() -
                           table4_1->columnWidth(0) - 2;
         table4_1->setColumnWidth(1, std::max(width, 0));
@@ -72,6 +68,35 @@ void MainUI::slotWidgetStack(int tab)
     }
     if (tab >= 0 && tab < static_cast<int>(histories.size()) && histories[static_cast<std::size_t>(tab)].line)
         histories[static_cast<std::size_t>(tab)].line->setFocus(Qt::OtherFocusReason);
+}
+
+void MainUI::showDefinitions()
+{
+    for (int i = 0; i < table4_1->numRows(); ++i) {
+        const char letter = rowVariable(table4_1, i);
+        table4_1->setText(i, 1, letter ? QString::fromStdU16String(valueTexts[static_cast<unsigned char>(letter)])
+                                 : QString());
+    }
+}
+
+// The grids are filled when their tab is entered; a change of the variables
+// made while the tab shows (its own input line, a new or opened document, an
+// import) fills them again, or they would go on showing the old values.
+void MainUI::refreshGridTab()
+{
+    switch (currentTab()) {
+    case variablesTab:
+        showDefinitions();
+        break;
+    case vectorsTab:
+        slotVectorSelected();
+        break;
+    case matricesTab:
+        slotMatrixSelected();
+        break;
+    default:
+        break;
+    }
 }
 
 // The tab's page is raised only after slotWidgetStack, and a hidden page keeps

@@ -77,6 +77,7 @@ void MainUI::importVariables(bool paired)
         return;
     }
     resetInput(false, true);
+    refreshGridTab();
     if (plotVariable != 0)
         slotRefresh(true);
 }

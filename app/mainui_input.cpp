@@ -33,6 +33,7 @@ void MainUI::slotEnter()
     history.record(text, selectedBase(), selectedAngle());
 
     evaluate(text);
+    refreshGridTab();
 
     if (tab == graphicTab || tab == spreadsheetTab) {
         line->setReadOnly(true);

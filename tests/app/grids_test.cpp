@@ -5,6 +5,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QFile>
 #include <QScrollBar>
 #include <QToolButton>
 #include <tuple>
@@ -204,6 +205,52 @@ TEST_F(GridTest, EnteringATabScrollsTheSelectedNameIntoView)
         clickTab(tab);
         EXPECT_TRUE(shown(grid, row)) << "tab " << tab << " scrolled to " << grid->contentsY();
     }
+}
+
+// A calculation typed into a grid tab's own line, a new or opened document
+// and an import all change the variables while the tab shows them: the grid
+// follows at once instead of showing the old values until the tab is
+// entered again.
+TEST_F(GridTest, GridFollowsChangesMadeWhileItsTabShows)
+{
+    MainUI &w = open();
+    clickTab(MainUI::variablesTab);
+    enter(MainUI::variablesTab, "A=7");
+    EXPECT_EQ(w.table4_1->text(0, 1), "7");
+
+    clickTab(MainUI::vectorsTab);
+    enter(MainUI::vectorsTab, "V=[1,2,2]");
+    EXPECT_EQ(cells(w.table5_2), (Cells{{"1.", "1"}, {"2.", "2"}}));
+
+    clickTab(MainUI::matricesTab);
+    enter(MainUI::matricesTab, "W=[[1,2]]");
+    EXPECT_EQ(cells(w.table6_2), (Cells{{"1.", "2."}}));
+
+    answer = QMessageBox::No;
+    QTest::keyClick(w.windowHandle(), Qt::Key_N, Qt::ControlModifier);  // File > New
+    EXPECT_EQ(w.table6_2->numRows(), 0);
+
+    QTemporaryDir dir;
+    FileDialogAnswers dialogs;
+    FileDialogAnswers::path() = dir.filePath(QStringLiteral("data.txt"));
+    QFile data(FileDialogAnswers::path());
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write("5\n6,2\n");
+    data.close();
+    clickTab(MainUI::vectorsTab);
+    w.fileImportSingle_VariablesAction->trigger();
+    EXPECT_EQ(cells(w.table5_2), (Cells{{"5.", "1"}, {"6.", "2"}}));
+
+    clickTab(MainUI::variablesTab);
+    FileDialogAnswers::path() = dir.filePath(QStringLiteral("doc.wdq"));
+    w.fileSave_AsAction->trigger();
+    w.histories[MainUI::variablesTab].line->clear();  // it still shows the value of A = 7
+    enter(MainUI::variablesTab, "B=3");
+    EXPECT_EQ(w.table4_1->text(1, 1), "3");
+    w.fileOpenAction->trigger();
+    EXPECT_EQ(w.table4_1->text(1, 1), "0");
+    EXPECT_NE(definition('v'), "0");
+    EXPECT_EQ(w.table4_1->text(21, 1), definition('v'));
 }
 
 TEST_F(GridTest, MatrixShowsOnTheMatricesTabOnly)
