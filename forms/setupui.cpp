@@ -6,6 +6,7 @@
 
 #include <QEvent>
 #include <QFont>
+#include <QFontInfo>
 
 SetupUI::SetupUI(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
     : QDialog(parent, fl) {
@@ -44,7 +45,19 @@ void SetupUI::chooseFont(QLabel *description) {
   // button then does nothing.
   QFont font;
   if (!font.fromString(description->text())) return;
+  // The font dialog looks the family up by name among the installed ones. A
+  // family that the system only substitutes (the forms' Arial) is not among
+  // them, and the dialog would start on the first family and style of its
+  // list, which OK would then take; it starts on the family drawn instead.
+  QFont shown = font;
+  shown.setFamily(QFontInfo(font).family());
   bool ok = false;
-  const QFont chosen = dialogseams::chooseFont(&ok, font, this);
-  if (ok) description->setText(chosen.toString());
+  const QFont chosen = dialogseams::chooseFont(&ok, shown, this);
+  if (!ok) return;
+  // OK on the font as it was shown keeps the description, with the family
+  // it names.
+  const bool unchanged = chosen.family() == shown.family() && chosen.pointSizeF() == shown.pointSizeF() &&
+                         chosen.weight() == shown.weight() && chosen.italic() == shown.italic() &&
+                         chosen.underline() == shown.underline() && chosen.strikeOut() == shown.strikeOut();
+  if (!unchanged) description->setText(chosen.toString());
 }

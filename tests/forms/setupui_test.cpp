@@ -9,6 +9,8 @@
 #include "forms/dialogseams.h"
 #include "forms/papertables.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPrinter>
 #include <QSignalSpy>
 
@@ -164,13 +166,15 @@ struct FontAnswer {
   static inline QFont initial;
   static inline QWidget *parent = nullptr;
   static inline bool confirm = true;
+  // OK without a change: the font the dialog was started with comes back.
+  static inline bool unchanged = false;
   static inline QFont chosen;
   static QFont answer(bool *ok, const QFont &start, QWidget *p) {
     ++calls;
     initial = start;
     parent = p;
     *ok = confirm;
-    return confirm ? chosen : start;
+    return confirm && !unchanged ? chosen : start;
   }
 };
 
@@ -182,6 +186,7 @@ class SetupFontTest : public SetupTest {
     dialogseams::chooseFont = FontAnswer::answer;
     FontAnswer::calls = 0;
     FontAnswer::confirm = true;
+    FontAnswer::unchanged = false;
     FontAnswer::chosen = QFont("Tahoma", 14, QFont::Bold);
     showActive(dialog);
   }
@@ -219,6 +224,27 @@ TEST_F(SetupFontTest, CancellingTheFontDialogChangesNothing) {
   QTest::mouseClick(dialog.pushButton1_2, Qt::LeftButton);
   EXPECT_EQ(FontAnswer::calls, 1);
   EXPECT_EQ(dialog.lineEdit1_3->text(), before);
+}
+
+// The font dialog finds the family of its start font by name among the
+// installed families; a family that the system only substitutes (Arial, the
+// form's font) would leave it on the first family of its list and the first
+// style, which OK would then take.
+TEST_F(SetupFontTest, ASubstitutedFamilyStartsOnTheFamilyDrawn) {
+  const QFontDatabase database;
+  if (database.hasFamily("Arial")) GTEST_SKIP() << "Arial is installed here";
+  const QFont arial = QFont("Arial", 8);
+  dialog.lineEdit1_1->setText(arial.toString());
+  FontAnswer::unchanged = true;
+  QTest::mouseClick(dialog.pushButton1_1, Qt::LeftButton);
+  ASSERT_EQ(FontAnswer::calls, 1);
+  EXPECT_TRUE(database.families().contains(FontAnswer::initial.family()))
+      << qPrintable(FontAnswer::initial.family());
+  EXPECT_EQ(FontAnswer::initial.family(), QFontInfo(arial).family());
+  EXPECT_EQ(FontAnswer::initial.pointSize(), 8);
+  EXPECT_EQ(FontAnswer::initial.weight(), arial.weight());
+  EXPECT_EQ(FontAnswer::initial.italic(), arial.italic());
+  EXPECT_EQ(dialog.lineEdit1_1->text(), arial.toString()) << "OK without a change keeps the description";
 }
 
 TEST_F(SetupFontTest, AButtonWhoseLabelHoldsNoFontDoesNothing) {
