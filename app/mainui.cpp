@@ -41,6 +41,12 @@ constexpr QEvent::Type startupEvent = QEvent::User;  // type 1000
 const char *const tabLabels[] = {"  Graphic  ", " Variables ", " Worksheet ",
                                  "  Vectors  ", "  Matrices ", "Spreadsheet"};
 
+// The typed characters whose keys are on the function keypad only.
+QString functionPageCharacters()
+{
+    return QStringLiteral(":<>[^|");
+}
+
 }  // namespace
 
 MainUI::MainUI(QWidget *parent, const char *name) : CalculatorUI(parent, name, Qt::Window)
@@ -427,6 +433,20 @@ bool MainUI::handleShortcutOverride(QKeyEvent *key)
     }
 
     const Qt::KeyboardModifiers modifiers = key->modifiers();
+    // A character typed on a shown result begins a new line, and the line
+    // takes it as it takes every character after it. Left to the keypad's
+    // shortcuts it would reach a key: the "( )" key inserts a pair, whose
+    // closing half the user types again. The characters of the function
+    // keypad go on to their keys, which continue from the result.
+    QLineEdit *const focused = currentLine();
+    const QString typed = key->text();
+    if (focused && QApplication::focusWidget() == focused && inResultState(focused) && typed.size() == 1 &&
+        typed[0].isPrint() && !functionPageCharacters().contains(typed[0]) &&
+        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+        resetInput(false, true);
+        key->accept();
+        return true;
+    }
     if (modifiers & (Qt::AltModifier | Qt::ShiftModifier))
         return true;
     if ((modifiers & Qt::ControlModifier) &&
@@ -437,7 +457,7 @@ bool MainUI::handleShortcutOverride(QKeyEvent *key)
     if (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F7 || key->key() == Qt::Key_F8)
         return true;
     const QString text = key->text();
-    if (text.size() == 1 && QStringLiteral(":<>[^|").contains(text[0])) {
+    if (text.size() == 1 && functionPageCharacters().contains(text[0])) {
         buttonGroup4->setButton(0);
         slotToggleClicked(0);
         return false;

@@ -122,6 +122,34 @@ TEST_F(WindowTest, TypedShortcutKeyKeepsItsPlace)
     EXPECT_EQ(line->text(), "46.");
 }
 
+// A calculation typed on a shown result is taken as typed: its opening
+// bracket must not come from the "( )" key, which adds the closing half that
+// the user then types again.
+TEST_F(WindowTest, TypedLineAfterAResultKeepsItsBrackets)
+{
+    open();
+    for (const int tab : {MainUI::graphicTab, MainUI::spreadsheetTab}) {
+        for (const char *typed : {"(1+2)*3", "((1))", "+4", "-(2)"}) {
+            QLineEdit *line = enter(tab, "1");
+            ASSERT_EQ(line->text().toStdString(), "1.");
+            type(line, QLatin1String(typed));
+            EXPECT_EQ(line->text().toStdString(), typed) << "tab " << tab;
+            QTest::keyClick(line, Qt::Key_Return);
+        }
+    }
+    // A capital letter comes with Shift held, as from a keyboard.
+    QLineEdit *line = enter(MainUI::graphicTab, "1");
+    QTest::keyClick(line, 'A', Qt::ShiftModifier);
+    type(line, "=5");
+    EXPECT_EQ(line->text(), "A=5");
+
+    line = enter(MainUI::spreadsheetTab, "1");
+    type(line, "(2+3)*4");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(line->text(), "20.");
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(WindowTest, MemoryKeys)
 {
     MainUI &w = open();
