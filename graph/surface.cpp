@@ -404,11 +404,6 @@ void GraphUI::moveTrace3D(int dx, int dy) {
   const int columnStep = stepSign(dx), rowStep = stepSign(dy);
   double x = trace3D[0];
   double y = trace3D[1];
-  // After a new layout the cursor's column and row are found again from its
-  // point, as in 2D (GraphUI::moveTrace).
-  int column = traceColumn, row = traceRow;
-  if (walk.x(&column) != x) traceColumn = l.traceColumnOf(x);
-  if (walk.y(&row) != y) traceRow = l.traceRowOf(y);
   traceColumn = addClamped(traceColumn, dx);
   for (int tries = 0; tries < l.front; ++tries) {
     x = walk.x(&traceColumn);

@@ -88,10 +88,6 @@ bool GraphUI::moveTrace(int dx, int dy) {
   update();
   if (mode == 1) {
     if (!traceable(*this)) return false;
-    // A drawing since the last move (a resize, a zoom, a drag) may have laid
-    // the view out anew, where the cursor's column stands for another x; the
-    // cursor is drawn at its point, so the walk goes on from there.
-    if (columnToX(traceColumn) != trace2D[0]) traceColumn = column(trace2D[0]);
     traceColumn = addClamped(traceColumn, dx);
     walkTrace2D(stepSign(dx));
   } else if (mode == 2) {
