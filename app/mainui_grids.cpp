@@ -45,6 +45,15 @@ zelk::normed variableValue(char letter, int angle)
 
 void MainUI::slotWidgetStack(int tab)
 {
+    // A cell still being edited on the tab being left is committed first, as
+    // taking the focus from its editor does: committed only when its page
+    // hides, it would reach the variables after this tab's grids are filled.
+    for (MatrixUI *grid : {table4_1, table5_2, table6_2}) {
+        if (!grid->isEditing())
+            continue;
+        if (QWidget *editor = grid->cellWidget(grid->currEditRow(), grid->currEditCol()))
+            editor->clearFocus();
+    }
     switch (tab) {
     case variablesTab: {
         showDefinitions();

@@ -253,6 +253,38 @@ TEST_F(GridTest, GridFollowsChangesMadeWhileItsTabShows)
     EXPECT_EQ(w.table4_1->text(21, 1), definition('v'));
 }
 
+// A cell left in the middle of its edit by a click on another tab is
+// committed, and the tab entered shows the result.
+TEST_F(GridTest, EditLeftForAnotherTabIsShownThere)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "W=[[1,2],[3,4]]");
+    clickTab(MainUI::matricesTab);
+    clickCell(w.table6_2, 0, 0);
+    QTest::mouseDClick(w.table6_2->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       w.table6_2->contentsToViewport(w.table6_2->cellGeometry(0, 0).center()));
+    auto *editor = qobject_cast<QLineEdit *>(w.table6_2->cellWidget(0, 0));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "9");
+    clickTab(MainUI::variablesTab);
+    EXPECT_EQ(definition('w'), "[[9, 2.], [3., 4.]]");
+    EXPECT_EQ(w.table4_1->text(22, 1), definition('w'));
+
+    // And the other way round: a definition left for the Vectors tab.
+    clickCell(w.table4_1, 21, 1);
+    QTest::mouseDClick(w.table4_1->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       w.table4_1->contentsToViewport(w.table4_1->cellGeometry(21, 1).center()));
+    editor = qobject_cast<QLineEdit *>(w.table4_1->cellWidget(21, 1));
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, "[4,4]");
+    clickTab(MainUI::vectorsTab);
+    EXPECT_EQ(definition('v'), "[4,4]");
+    EXPECT_EQ(cells(w.table5_2), (Cells{{"4.", "2"}}));
+    EXPECT_TRUE(boxes.empty());
+}
+
 TEST_F(GridTest, MatrixShowsOnTheMatricesTabOnly)
 {
     MainUI &w = open();
