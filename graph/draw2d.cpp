@@ -55,6 +55,7 @@ QString GraphUI::numberText(double v) {
 }
 
 bool GraphUI::layout2D(int w, int h) {
+  ++layoutSerial;
   widgetWidth = w;
   widgetHeight = h;
   plotWidth = w - 2 * leftMargin;

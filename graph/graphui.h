@@ -130,6 +130,10 @@ class GraphUI : public QWidget {
   int drawTime = 0;  // ms of the last full-quality drawing
   int traceColumn = 0;
   int traceRow = 0;  // 3D only
+  // Counts the layouts (2D and 3D); traceLayout is the one in which the
+  // cursor's column and row were last placed.
+  int layoutSerial = 0;
+  int traceLayout = 0;
   int widgetWidth = 0;
   int widgetHeight = 0;
   int plotWidth = 0;   // 3D: width of the front face

@@ -319,6 +319,7 @@ void surfaceMaterial(const QColor &color, float rgba[4]) {
 // GraphUI's 3D layout and trace cursor.
 
 bool GraphUI::layout3D(int w, int h) {
+  ++layoutSerial;
   widgetWidth = w;
   widgetHeight = h;
   SurfaceLayout l;
@@ -404,6 +405,12 @@ void GraphUI::moveTrace3D(int dx, int dy) {
   const int columnStep = stepSign(dx), rowStep = stepSign(dy);
   double x = trace3D[0];
   double y = trace3D[1];
+  // After a new layout the cursor's column and row are found again from its
+  // point, as in 2D (GraphUI::moveTrace).
+  if (traceLayout != layoutSerial) {
+    traceColumn = l.traceColumnOf(x);
+    traceRow = l.traceRowOf(y);
+  }
   traceColumn = addClamped(traceColumn, dx);
   for (int tries = 0; tries < l.front; ++tries) {
     x = walk.x(&traceColumn);

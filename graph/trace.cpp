@@ -79,6 +79,7 @@ bool GraphUI::setTraceMode(bool on) {
     timer->stop();
     return false;
   }
+  traceLayout = layoutSerial;
   moveTrace(0, 0);
   timer->start(530);
   return true;
@@ -88,6 +89,10 @@ bool GraphUI::moveTrace(int dx, int dy) {
   update();
   if (mode == 1) {
     if (!traceable(*this)) return false;
+    // A drawing since the last move (a resize, a zoom, a drag) may have laid
+    // the view out anew, where the cursor's column stands for another x; the
+    // cursor is drawn at its point, so the walk goes on from there.
+    if (traceLayout != layoutSerial) traceColumn = column(trace2D[0]);
     traceColumn = addClamped(traceColumn, dx);
     walkTrace2D(stepSign(dx));
   } else if (mode == 2) {
@@ -96,6 +101,7 @@ bool GraphUI::moveTrace(int dx, int dy) {
   } else {
     return false;
   }
+  traceLayout = layoutSerial;
   traceVisible = true;
   return true;
 }

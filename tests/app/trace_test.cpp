@@ -5,6 +5,7 @@
 #include "tests/app/graph_fixture.h"
 
 #include <QAction>
+#include <cmath>
 
 #include "graph/glwidget.h"
 #include "widgets/buttongroupbox.h"
@@ -109,6 +110,56 @@ TEST_F(TraceTest, ArrowsWalkFromAClickedCoordinateLine)
     }
     press(Qt::Key_Escape);
     expectTracing(false, "left from a coordinate line");
+}
+
+// A zoom (or a resize, or a drag) while tracing lays the view out anew; the
+// next step goes on from the point where the cursor stands, not from the
+// pixel column it had in the old layout.
+TEST_F(TraceTest, AStepAfterAZoomGoesOnFromTheCursor)
+{
+    MainUI &w = *window;
+    calculate("Y=X/2");
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(tracing());
+    for (int i = 0; i < 20; ++i)
+        press(Qt::Key_Right);
+    const double x0 = graph().trace2D[0];
+    ASSERT_GT(x0, 5.0);
+    w.toolsZoom_InAction->trigger();
+    QApplication::processEvents();
+    const double step = graph().perPixel2D[0];
+    ASSERT_LT(step, 0.3);
+    press(Qt::Key_Right);
+    EXPECT_NEAR(graph().trace2D[0], x0 + step, step);
+    EXPECT_DOUBLE_EQ(graph().trace2D[1], graph().trace2D[0] / 2);
+    press(Qt::Key_Escape);
+}
+
+TEST_F(TraceTest, AStepAfterAZoomGoesOnFromTheSurfaceCursor)
+{
+    MainUI &w = *window;
+    calculate("Z=X+Y");
+    graph().glWidget->sample(graph().width(), graph().height());
+    press(Qt::Key_T, Qt::ControlModifier);
+    ASSERT_TRUE(tracing());
+    for (int i = 0; i < 20; ++i)
+        press(Qt::Key_Right);
+    for (int i = 0; i < 5; ++i)
+        press(Qt::Key_Up);
+    const double x0 = graph().trace3D[0], y0 = graph().trace3D[1];
+    // Still in sight after zooming in to 200 %.
+    ASSERT_LT(std::abs(x0 + y0), 40.0);
+    w.toolsZoom_InAction->trigger();
+    QApplication::processEvents();
+    graph().glWidget->sample(graph().width(), graph().height());
+    const double dx = graph().perPixel3D[0], dy = graph().perPixel3D[1];
+    press(Qt::Key_Right);
+    EXPECT_NEAR(graph().trace3D[0], x0 + dx, 2 * dx);
+    EXPECT_NEAR(graph().trace3D[1], y0, 2 * dy);
+    press(Qt::Key_Up);
+    EXPECT_NEAR(graph().trace3D[1], y0 + dy, 2 * dy);
+    EXPECT_DOUBLE_EQ(graph().trace3D[2], graph().trace3D[0] + graph().trace3D[1]);
+    press(Qt::Key_Escape);
 }
 
 TEST_F(TraceTest, NoVisiblePointLeavesItOff)
