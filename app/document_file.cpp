@@ -15,8 +15,11 @@ QByteArray documentBytes(const std::u16string *definitions)
         for (char16_t unit : u" = ")
             if (unit)
                 put(unit);
+        // A definition pasted from several lines holds line breaks, which
+        // would split its line of the document; to the scanner they are
+        // blanks, as spaces are.
         for (char16_t unit : definitions[static_cast<unsigned char>(letter)])
-            put(unit);
+            put(unit == u'\n' || unit == u'\r' ? u' ' : unit);
         put(u'\n');
     }
     return bytes;

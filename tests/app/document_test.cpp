@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QClipboard>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
@@ -190,6 +191,29 @@ TEST_F(DocumentTest, SavedDocumentOpensAgain)
     EXPECT_TRUE(line->text().isEmpty());
     EXPECT_FALSE(line->isReadOnly());
     EXPECT_EQ(enter(MainUI::graphicTab, "B")->text(), "6.");
+}
+
+// A calculation pasted from several lines of text assigns a definition with
+// line breaks in it; saved as it stands, each break would end a line of the
+// document, which then no longer reads.
+TEST_F(DocumentTest, PastedLineBreaksDoNotBreakTheDocument)
+{
+    MainUI &w = open();
+    QApplication::clipboard()->setText(QStringLiteral("A = [1,\n2]+\n1"));
+    lineOf(MainUI::graphicTab);
+    w.editPasteAction->trigger();
+    QTest::keyClick(w.lineEdit1_1, Qt::Key_Return);
+    ASSERT_EQ(w.lineEdit1_1->text(), "[2.; 3.]");
+    assign("B = 5");
+    dialogAnswer = path("pasted.wdq");
+    w.fileSave_AsAction->trigger();
+    EXPECT_EQ(documentLines(readBytes(path("pasted.wdq"))).size(), 26);
+
+    w.fileNewAction->trigger();
+    w.fileOpenAction->trigger();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('b'), "5");
+    EXPECT_EQ(enter(MainUI::graphicTab, "A")->text(), "[2.; 3.]");
 }
 
 // Lines in another order, more lines, statements that assign nothing, error
