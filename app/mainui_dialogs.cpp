@@ -113,6 +113,7 @@ bool MainUI::openLink(QObject *watched)
     box.title = QStringLiteral("Error");
     box.text = QStringLiteral("Unexpected error starting '") + commandText(command) + QStringLiteral("'.\n\n");
     box.buttons = QMessageBox::Ok;
+    box.okText = QStringLiteral("Ok");
     box.defaultButton = QMessageBox::Ok;
     showBox(this, box);
     return false;

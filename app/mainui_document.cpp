@@ -88,6 +88,7 @@ void MainUI::showFileError(const QString &text)
     box.title = QStringLiteral("Error");
     box.text = text;
     box.buttons = QMessageBox::Ok;
+    box.okText = QStringLiteral("Ok");
     showBox(this, box);
 }
 

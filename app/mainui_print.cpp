@@ -84,5 +84,6 @@ void MainUI::slotPaint()
     box.text = QStringLiteral("Unexpected error starting '") + utilityProgram + QLatin1Char(' ') + fileName +
                QStringLiteral("'.\n\n");
     box.buttons = QMessageBox::Ok;
+    box.okText = QStringLiteral("Ok");
     showBox(this, box);
 }

@@ -66,6 +66,7 @@ void MainUI::slotTrace()
             box.title = QStringLiteral("Error");
             box.text = QStringLiteral("<br>Error #23 terminating tracing mode.</br>");
             box.buttons = QMessageBox::Ok;
+            box.okText = QStringLiteral("Ok");
             box.defaultButton = QMessageBox::Ok;
             showBox(this, box);
         }

@@ -1,5 +1,7 @@
 #include "app/modal.h"
 
+#include <QAbstractButton>
+
 #include <utility>
 
 namespace {
@@ -26,5 +28,7 @@ QMessageBox::StandardButton showBox(QWidget *parent, const BoxRequest &request)
         box.setDefaultButton(request.defaultButton);
     if (request.escapeButton != QMessageBox::NoButton)
         box.setEscapeButton(request.escapeButton);
+    if (QAbstractButton *ok = box.button(QMessageBox::Ok); ok && !request.okText.isEmpty())
+        ok->setText(request.okText);
     return static_cast<QMessageBox::StandardButton>(box.exec());
 }

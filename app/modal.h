@@ -15,6 +15,9 @@ struct BoxRequest {
     QString title;
     QString text;
     QMessageBox::StandardButtons buttons = QMessageBox::Ok;
+    // The caption of the Ok button when it is not the standard one (the
+    // "Error" boxes say "Ok").
+    QString okText;
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
     QMessageBox::StandardButton escapeButton = QMessageBox::NoButton;
 };
