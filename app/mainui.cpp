@@ -433,16 +433,14 @@ bool MainUI::handleShortcutOverride(QKeyEvent *key)
     }
 
     const Qt::KeyboardModifiers modifiers = key->modifiers();
-    // A character typed on a shown result begins a new line, and the line
-    // takes it as it takes every character after it. Left to the keypad's
-    // shortcuts it would reach a key: the "( )" key inserts a pair, whose
-    // closing half the user types again. The characters of the function
-    // keypad go on to their keys, which continue from the result.
+    // An opening bracket typed on a shown result begins a new line, and the
+    // line takes it as it takes every bracket typed after it. Left to its
+    // shortcut it would reach the "( )" key, which inserts a pair whose
+    // closing half the user then types again. (The operators typed on a
+    // result still go to their keys, which continue from the result.)
     QLineEdit *const focused = currentLine();
-    const QString typed = key->text();
-    if (focused && QApplication::focusWidget() == focused && inResultState(focused) && typed.size() == 1 &&
-        typed[0].isPrint() && !functionPageCharacters().contains(typed[0]) &&
-        !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (focused && QApplication::focusWidget() == focused && inResultState(focused) &&
+        key->text() == QLatin1String("(") && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         resetInput(false, true);
         key->accept();
         return true;

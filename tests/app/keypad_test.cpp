@@ -129,7 +129,7 @@ TEST_F(WindowTest, TypedLineAfterAResultKeepsItsBrackets)
 {
     open();
     for (const int tab : {MainUI::graphicTab, MainUI::spreadsheetTab}) {
-        for (const char *typed : {"(1+2)*3", "((1))", "+4", "-(2)"}) {
+        for (const char *typed : {"(1+2)*3", "((1))", "-(2)"}) {
             QLineEdit *line = enter(tab, "1");
             ASSERT_EQ(line->text().toStdString(), "1.");
             type(line, QLatin1String(typed));
@@ -137,14 +137,11 @@ TEST_F(WindowTest, TypedLineAfterAResultKeepsItsBrackets)
             QTest::keyClick(line, Qt::Key_Return);
         }
     }
-    // A capital letter comes with Shift held, as from a keyboard.
-    QLineEdit *line = enter(MainUI::graphicTab, "1");
-    QTest::keyClick(line, 'A', Qt::ShiftModifier);
-    type(line, "=5");
-    EXPECT_EQ(line->text(), "A=5");
-
-    line = enter(MainUI::spreadsheetTab, "1");
-    type(line, "(2+3)*4");
+    // "(" comes with Shift held on most keyboards.
+    QLineEdit *line = enter(MainUI::spreadsheetTab, "1");
+    QTest::keyClick(line, '(', Qt::ShiftModifier);
+    type(line, "2+3)*4");
+    EXPECT_EQ(line->text(), "(2+3)*4");
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(line->text(), "20.");
     EXPECT_TRUE(boxes.empty());
