@@ -433,17 +433,29 @@ bool MainUI::handleShortcutOverride(QKeyEvent *key)
     }
 
     const Qt::KeyboardModifiers modifiers = key->modifiers();
+    const bool plain = !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+    const QString typed = key->text();
+    const QChar first = typed.size() == 1 ? typed[0] : QChar();
     // An opening bracket typed on a shown result begins a new line, and the
     // line takes it as it takes every bracket typed after it. Left to its
-    // shortcut it would reach the "( )" key, which inserts a pair whose
-    // closing half the user then types again. (The operators typed on a
-    // result still go to their keys, which continue from the result.)
+    // shortcut it would reach the "( )", "[ ]" or "|x|" key, which inserts a
+    // pair whose closing half the user then types again. (The operators
+    // typed on a result still go to their keys, which continue from it.)
     QLineEdit *const focused = currentLine();
-    if (focused && QApplication::focusWidget() == focused && inResultState(focused) &&
-        key->text() == QLatin1String("(") && !(modifiers & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+    if (focused && QApplication::focusWidget() == focused && inResultState(focused) && plain &&
+        QStringLiteral("([|").contains(first) && !first.isNull()) {
         resetInput(false, true);
         key->accept();
         return true;
+    }
+    // The function keypad's characters go to its keys whatever modifier the
+    // keyboard needs for them: "^", ":", "<" and ">" take Shift on most
+    // layouts, and the Shift rule below would otherwise swallow them while
+    // a result is shown.
+    if (plain && !first.isNull() && functionPageCharacters().contains(first)) {
+        buttonGroup4->setButton(0);
+        slotToggleClicked(0);
+        return false;
     }
     if (modifiers & (Qt::AltModifier | Qt::ShiftModifier))
         return true;
@@ -454,12 +466,6 @@ bool MainUI::handleShortcutOverride(QKeyEvent *key)
         return false;
     if (key->key() == Qt::Key_F5 || key->key() == Qt::Key_F7 || key->key() == Qt::Key_F8)
         return true;
-    const QString text = key->text();
-    if (text.size() == 1 && functionPageCharacters().contains(text[0])) {
-        buttonGroup4->setButton(0);
-        slotToggleClicked(0);
-        return false;
-    }
     const int tab = currentTab();
     QLineEdit *line = currentLine();
     const bool enter = key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter;

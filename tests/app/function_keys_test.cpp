@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QPushButton>
 
 #include "widgets/buttongroupbox.h"
@@ -364,13 +365,31 @@ TEST_F(WindowTest, TypedFunctionPageCharactersOnAResultReachTheirKeys)
     w.pushButton4->click();
     enter(MainUI::graphicTab, "2");
 
+    // An opening bracket on a result begins the line as typed, so the
+    // closing half the user types next is not doubled by the key's pair.
     type(line, "[");
-    EXPECT_EQ(withCursor(line), "[_]");
-    w.pushButton4->click();
-    enter(MainUI::graphicTab, "3");
+    EXPECT_EQ(withCursor(line), "[_");
+    type(line, "1,2]");
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(line->text(), "[1.; 2.]");
     type(line, "|");
-    EXPECT_EQ(withCursor(line), "|_|");
+    EXPECT_EQ(withCursor(line), "|_");
     EXPECT_EQ(w.widgetStack1->id(w.widgetStack1->visibleWidget()), 0);
+}
+
+// "^", ":", "<" and ">" need Shift on most keyboards; typed so on a result,
+// they still reach the function keypad, whose keys continue from the result,
+// instead of being swallowed by the rule for Shift.
+TEST_F(WindowTest, ShiftedFunctionPageCharacterOnAResultRaisesItsKeypad)
+{
+    MainUI &w = open();
+    QLineEdit *line = enter(MainUI::graphicTab, "2+3");
+    ASSERT_TRUE(MainUI::inResultState(line));
+    ASSERT_EQ(w.widgetStack1->id(w.widgetStack1->visibleWidget()), 0);
+    QKeyEvent override(QEvent::ShortcutOverride, Qt::Key_AsciiCircum, Qt::ShiftModifier, QStringLiteral("^"));
+    QApplication::sendEvent(&w, &override);
+    EXPECT_TRUE(w.pushButton1->isChecked());
+    EXPECT_EQ(w.widgetStack1->id(w.widgetStack1->visibleWidget()), 1);
 }
 
 }  // namespace
