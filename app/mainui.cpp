@@ -13,6 +13,7 @@
 #include <QPageSize>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QShortcutEvent>
 #include <QSettings>
@@ -20,6 +21,7 @@
 #include <QTimer>
 #include <QTimerEvent>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/modal.h"
 #include "app/pictures.h"
@@ -331,6 +333,14 @@ void MainUI::readSettings()
     QSettings store(QStringLiteral("Oblarn"), QStringLiteral("Calculator"));
     CalculatorOptions &options = *this;
     readOptions(store, options, documentName, size());
+    // A stored size larger than the screen (a damaged store, or one written
+    // on a larger screen) would open a window whose keypad lies off screen,
+    // and a huge one cannot even be drawn.
+    if (const QScreen *const screen = this->screen()) {
+        const QSize room = screen->availableGeometry().size();
+        fullWidth = std::min(fullWidth, room.width());
+        fullHeight = std::min(fullHeight, room.height());
+    }
     if (restore)
         readGraphSettings(store, graphUI1_1->settings, graphUI1_1->mode, graphUI1_1->stat);
 }

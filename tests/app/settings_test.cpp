@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QScreen>
 #include <QStatusBar>
 
 #include "graph/graphui.h"
@@ -116,6 +117,23 @@ TEST_F(SettingsTest, RestoreOffKeepsTheStoredOptions)
     EXPECT_EQ(store().value("/option/precision").toInt(), 9);
     EXPECT_FALSE(store().contains("/startup/filename"));
     EXPECT_EQ(third.documentName, "default.wdq");
+}
+
+// A window size from a damaged store (or from a larger screen) opens a
+// window that fits the screen, so the keypad and menus can be reached.
+TEST_F(SettingsTest, AStoredWindowSizeBeyondTheScreenIsBoundedByIt)
+{
+    {
+        QSettings s = store();
+        s.setValue("/startup/restore", true);
+        s.setValue("/option/width", 2147483647);
+        s.setValue("/option/height", 2147483647);
+    }
+    MainUI &w = open();
+    const QRect screen = w.screen()->availableGeometry();
+    EXPECT_LE(w.width(), screen.width());
+    EXPECT_LE(w.height(), screen.height());
+    EXPECT_GE(w.width(), w.minimumSizeHint().width() / 2);
 }
 
 // A close cancelled at the question writes nothing.
