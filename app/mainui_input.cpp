@@ -97,6 +97,9 @@ void MainUI::showHistoryEntry()
     slotBaseNClicked(base);
     buttonGroup2->setButton(base);
     buttonGroup3->setButton(angle);
+    // The View menu and the unit kept for the next start follow the button,
+    // or they would name another unit than the one the line is worked out in.
+    slotTrigoClicked(angle);
     viewFirst_ExpressionAction->setEnabled(!history.atFirst());
     viewLast_ExpressionAction->setEnabled(!history.atLast());
 }

@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QFile>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 
@@ -134,6 +135,29 @@ TEST_F(SettingsTest, AStoredWindowSizeBeyondTheScreenIsBoundedByIt)
     EXPECT_LE(w.width(), screen.width());
     EXPECT_LE(w.height(), screen.height());
     EXPECT_GE(w.width(), w.minimumSizeHint().width() / 2);
+}
+
+// A recalled line brings back its angle unit everywhere the window shows it,
+// so the View menu, the evaluation and the unit kept for the next start all
+// agree with the radio button the user sees.
+TEST_F(SettingsTest, RecalledAngleUnitIsTheOneKept)
+{
+    MainUI &w = open();
+    w.restore = true;
+    QLineEdit *line = enter(MainUI::graphicTab, "sin(90)");  // in degrees
+    QTest::mouseClick(w.radioButton6, Qt::LeftButton);       // Rad
+    EXPECT_TRUE(w.viewRadiansAction->isChecked());
+    QTest::keyClick(line, Qt::Key_Up);
+    ASSERT_EQ(line->text(), "sin(90)");
+    EXPECT_TRUE(w.radioButton5->isChecked());
+    EXPECT_TRUE(w.viewDegreesAction->isChecked());
+    EXPECT_EQ(w.trigo, 0);
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(line->text(), "1.");
+    MainUI &next = restart();
+    EXPECT_EQ(next.trigo, 0);
+    EXPECT_TRUE(next.radioButton5->isChecked());
+    EXPECT_TRUE(next.viewDegreesAction->isChecked());
 }
 
 // A close cancelled at the question writes nothing.
