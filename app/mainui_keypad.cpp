@@ -26,8 +26,13 @@ bool MainUI::memoryKey(int id, int clear, int subtract, int add)
         return true;
     }
     if (id == subtract || id == add) {
-        memoryValue = id == add ? zelk::value_add(memoryValue, lastResult)
-                                : zelk::value_subtract(memoryValue, lastResult);
+        zelk::normed sum = id == add ? zelk::value_add(memoryValue, lastResult)
+                                     : zelk::value_subtract(memoryValue, lastResult);
+        // An error shown (or one the sum gives) is no number: the memory
+        // keeps what it held rather than lose it to the error's text.
+        if (sum.is_text())
+            return true;
+        memoryValue = sum;
         textLabel1_1->setText(QStringLiteral("M"));
         textLabel7_1->setText(QStringLiteral("M"));
         setMemoryRecallEnabled(true);

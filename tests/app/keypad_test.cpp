@@ -169,6 +169,25 @@ TEST_F(WindowTest, MemoryKeys)
     EXPECT_FALSE(w.buttonGroup8->find(7)->isEnabled());
 }
 
+// M+ or M- pressed while an error is shown keeps what the memory held: an
+// error is no number to add, and the stored value must not be lost to it.
+TEST_F(WindowTest, MemoryKeysOnAnErrorKeepTheMemory)
+{
+    MainUI &w = open();
+    QLineEdit *line = enter(MainUI::graphicTab, "6*7");
+    QTest::mouseClick(w.pushButton1_4, Qt::LeftButton);  // M+
+    for (QPushButton *key : {w.pushButton1_4, w.pushButton1_3}) {  // M+, M-
+        enter(MainUI::graphicTab, "1+*");
+        ASSERT_TRUE(line->text().startsWith("ERROR"));
+        QTest::mouseClick(key, Qt::LeftButton);
+        EXPECT_EQ(w.textLabel1_1->text(), "M");
+        QTest::keyClick(line, Qt::Key_Return);                   // empties the line
+        QTest::mouseClick(w.pushButton1_2, Qt::LeftButton);      // MR
+        EXPECT_EQ(line->text(), "42.");
+        line->clear();
+    }
+}
+
 }  // namespace
 
 namespace {
