@@ -52,9 +52,9 @@ void MainUI::typedOnResult(QObject *watched, QEvent *e)
 {
     // A plain character typed on a result reaches the window's shortcut
     // override, which clears the line for it. One typed with Shift is kept
-    // from that clearing so that a key's shortcut ("*", "(") can continue
-    // from the result; when no key took it, it arrives here, at the
-    // read-only line, and would be lost.
+    // from that clearing so that a key's shortcut ("*", "+", "!") can
+    // continue from the result; when no key took it (a capital letter), it
+    // arrives here, at the read-only line, and would be lost.
     if (e->type() != QEvent::KeyPress)
         return;
     const int tab = currentTab();
