@@ -1,9 +1,13 @@
 // What one typed calculation costs: parsing and evaluating a typical
 // 40-character calculation (with and without showing its value), the parse
-// alone, and building the two parser objects that every calculation makes.
+// alone, and building the two parser objects that every calculation makes;
+// and what a line holding one very long number costs, which should grow in
+// step with its length.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <sstream>
+#include <string>
 
 #include "engine/evaluator.h"
 #include "language/calculation.h"
@@ -116,6 +120,47 @@ void BM_BuildBothParsersWithStreams(benchmark::State &state)
     state.SetLabel("parser pairs");
 }
 BENCHMARK(BM_BuildBothParsersWithStreams);
+
+// A number of n digits (the repeated run 1234567890).
+std::string longNumber(std::int64_t n)
+{
+    std::string digits;
+    digits.reserve(static_cast<std::size_t>(n));
+    for (std::int64_t i = 0; i < n; ++i)
+        digits.push_back(static_cast<char>('0' + (i + 1) % 10));
+    return digits;
+}
+
+void BM_ParseLongNumber(benchmark::State &state)
+{
+    const std::string bytes = longNumber(state.range(0));
+    for (auto _ : state) {
+        CalculatorParser parser;
+        std::istringstream in(bytes);
+        std::ostringstream messages;
+        parser.switch_streams(&in, &messages);
+        parser.yy_start = start_condition_for_base(1);
+        if (parser.yyparse() != 0)
+            state.SkipWithError("the long number does not parse");
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseLongNumber)->Arg(1 << 18)->Arg(1 << 20)->Arg(1 << 22)->Arg(25000000)->Unit(benchmark::kMillisecond);
+
+// The whole road of a document line "X = <n digits>": the conversion to the
+// scanner's bytes, the parse and the stored definition.
+void BM_CalculateLongLine(benchmark::State &state)
+{
+    const QString text = QStringLiteral("x = ") + QString::fromLatin1(longNumber(state.range(0)).c_str());
+    const CalculationModes modes{Notation::infix, 1, 1};
+    for (auto _ : state) {
+        if (!calculate(text, modes).succeeded)
+            state.SkipWithError("the long line does not calculate");
+    }
+    state.SetBytesProcessed(state.iterations() * state.range(0));
+    resetVariables();
+}
+BENCHMARK(BM_CalculateLongLine)->Arg(1 << 20)->Arg(25000000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
