@@ -50,10 +50,6 @@ void append_two_digits(std::string& out, int value) {
     append_int(out, value);
 }
 
-bool has_point(const TextView& text) {
-    return std::memchr(text.bytes, '.', text.length) != nullptr;
-}
-
 void write_time_12(std::string& out, const Time& t, bool seconds) {
     int hours = t.hours;
     const char* suffix = " AM";
@@ -432,7 +428,9 @@ void format_number_cell(std::string& out, const TextView& text, unsigned format_
         return;
     case 49: append_general(out, v, 6); return;
     default:
-        append_general(out, v, has_point(text) ? 15 : 0);
+        // The other built-in indexes are mostly dates and times whose form
+        // the workbook defines for itself; their value is kept whole.
+        append_general(out, v, 15);
         return;
     }
     // A value that no date, time or fraction can show.

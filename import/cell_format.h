@@ -26,7 +26,7 @@ struct TextView {
 };
 
 // Custom number formats start at this index; their cells are written with
-// full precision.
+// full precision, as are the built-in indexes without a form of their own.
 constexpr unsigned first_custom_format = 164;
 
 // Writes the field of a numeric cell by its number-format index.

@@ -90,8 +90,18 @@ const NumberCase number_cases[] = {
     {"ElapsedWithHours", "0.5", 46, false, "12:00:00"},
     {"Tenths", "0.00000578703", 47, false, "00:00.5"},
     {"ShortGeneral", "0.1234567", 49, false, "0.123457"},
-    {"OtherBuiltInWholeNumber", "1234", 22, false, "1e+03"},
-    {"OtherBuiltInWithPoint", "1234.5", 22, false, "1234.5"},
+    // Built-in indexes without a form of their own (dates and times that
+    // other spreadsheet programs define there) keep every digit.
+    {"DateTimeWholeDay", "45366", 22, false, "45366"},
+    {"DateTimeWithPoint", "45366.5", 22, false, "45366.5"},
+    {"LastOfFirstRunWhole", "1234", 36, false, "1234"},
+    {"LastOfFirstRunFraction", "1234.5", 36, false, "1234.5"},
+    {"BetweenTimesWhole", "45291", 48, false, "45291"},
+    {"BetweenTimesFraction", "0.125", 48, false, "0.125"},
+    {"SecondRunWhole", "45366", 50, false, "45366"},
+    {"SecondRunFraction", "45366.25", 50, false, "45366.25"},
+    {"LastBuiltInWhole", "123456789012345", 163, false, "123456789012345"},
+    {"LastBuiltInFraction", "3.14159265358979", 163, false, "3.14159265358979"},
     {"CustomFullPrecision", "1234", 164, false, "1234"},
     {"CustomFractionDigits", "1234.56789012345", 200, false, "1234.56789012345"},
     // Values no date, time or fraction can show fall back to the number.
