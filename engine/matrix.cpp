@@ -3,6 +3,7 @@
 #include "engine/matrix.h"
 
 #include <cmath>
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -64,42 +65,22 @@ grid<T> grid_of(const normed& m, T (*convert)(const normed&))
     return g;
 }
 
-// Elimination helpers over the two element types.
+// Exact elimination steps, spelled like the real ones.
 bool is_zero(const fraction& x) { return x.is_zero(); }
 bool is_zero(const floating& x) { return x.x0 == 0.0; }
 fraction one(const fraction&) { return fraction(floating(1.0), floating(1.0)); }
-floating one(const floating&) { return floating(1.0); }
 fraction times(const fraction& a, const fraction& b) { return a * b; }
-floating times(const floating& a, const floating& b) { return multiply(a, b); }
 fraction minus(const fraction& a, const fraction& b) { return a - b; }
-floating minus(const floating& a, const floating& b) { return subtract(a, b); }
 fraction over(const fraction& a, const fraction& b) { return a / b; }
-floating over(const floating& a, const floating& b) { return divide(a, b); }
 fraction flip(const fraction& a) { return -a; }
-floating flip(const floating& a) { return negate(a); }
 
-// Exact elimination takes the first non-zero pivot; real elimination the
-// largest, to keep the rounding small.
+// Exact elimination takes the first non-zero pivot.
 std::size_t pivot_row(const grid<fraction>& g, std::size_t c)
 {
     for (std::size_t r = c; r < g.size(); ++r)
         if (!is_zero(g[r][c]))
             return r;
     return g.size();
-}
-
-std::size_t pivot_row(const grid<floating>& g, std::size_t c)
-{
-    std::size_t best = g.size();
-    floating size(0.0);
-    for (std::size_t r = c; r < g.size(); ++r) {
-        const floating a = abs(g[r][c]);
-        if (!is_zero(a) && (best == g.size() || a > size || isnan(a))) {
-            best = r;
-            size = a;
-        }
-    }
-    return best;
 }
 
 // Exact elimination is only exact while every product of two parts fits the
@@ -111,21 +92,15 @@ bool representable(const fraction& x)
     return std::fabs(x.numerator.x0) < exactLimit && std::fabs(x.denominator.x0) < exactLimit;
 }
 
-bool representable(const floating&)
-{
-    return true;
-}
-
-// The determinant by elimination; false when exact parts grew too large.
-template <class T>
-bool eliminate_determinant(grid<T> g, T& det)
+// The determinant by exact elimination; false when its parts grew too large.
+bool eliminate_determinant(grid<fraction> g, fraction& det)
 {
     const std::size_t n = g.size();
-    det = one(T());
+    det = one(fraction());
     for (std::size_t c = 0; c < n; ++c) {
         const std::size_t p = pivot_row(g, c);
         if (p == n) {
-            det = T();
+            det = fraction();
             return true;
         }
         if (p != c) {
@@ -138,7 +113,7 @@ bool eliminate_determinant(grid<T> g, T& det)
         for (std::size_t r = c + 1; r < n; ++r) {
             if (is_zero(g[r][c]))
                 continue;
-            const T factor = over(g[r][c], g[c][c]);
+            const fraction factor = over(g[r][c], g[c][c]);
             if (!representable(factor))
                 return false;
             for (std::size_t k = c; k < n; ++k) {
@@ -153,21 +128,20 @@ bool eliminate_determinant(grid<T> g, T& det)
 
 enum class inversion { done, singular, too_large };
 
-// Gauss-Jordan on [g | I].
-template <class T>
-inversion eliminate_inverse(grid<T> g, grid<T>& inv)
+// Gauss-Jordan on [g | I], exactly.
+inversion eliminate_inverse(grid<fraction> g, grid<fraction>& inv)
 {
     const std::size_t n = g.size();
-    inv.assign(n, std::vector<T>(n, T()));
+    inv.assign(n, std::vector<fraction>(n, fraction()));
     for (std::size_t i = 0; i < n; ++i)
-        inv[i][i] = one(T());
+        inv[i][i] = one(fraction());
     for (std::size_t c = 0; c < n; ++c) {
         const std::size_t p = pivot_row(g, c);
         if (p == n)
             return inversion::singular;
         std::swap(g[p], g[c]);
         std::swap(inv[p], inv[c]);
-        const T pivot = g[c][c];
+        const fraction pivot = g[c][c];
         for (std::size_t k = 0; k < n; ++k) {
             g[c][k] = over(g[c][k], pivot);
             inv[c][k] = over(inv[c][k], pivot);
@@ -177,7 +151,7 @@ inversion eliminate_inverse(grid<T> g, grid<T>& inv)
         for (std::size_t r = 0; r < n; ++r) {
             if (r == c || is_zero(g[r][c]))
                 continue;
-            const T factor = g[r][c];
+            const fraction factor = g[r][c];
             for (std::size_t k = 0; k < n; ++k) {
                 g[r][k] = minus(g[r][k], times(factor, g[c][k]));
                 inv[r][k] = minus(inv[r][k], times(factor, inv[c][k]));
@@ -187,6 +161,246 @@ inversion eliminate_inverse(grid<T> g, grid<T>& inv)
         }
     }
     return inversion::done;
+}
+
+// Real elimination keeps, beside each element, a bound on the size of the
+// terms that were summed into it. Cancellation leaves rounding noise of
+// about 2^-212 of that bound, so an element within noiseScale * n of it is
+// taken for zero: a singular matrix then stays singular instead of dividing
+// by its noise (which showed entries near 1e64), while a matrix whose rows
+// are merely small keeps its pivots, since the bound scales with each row.
+constexpr double noiseScale = 0x1p-200;
+
+struct real_grid {
+    grid<floating> values;
+    grid<double> bounds;
+    double noise = 0.0;
+};
+
+real_grid real_grid_of(const normed& m, bool with_tolerance)
+{
+    real_grid g;
+    g.values = grid_of<floating>(m, to_floating);
+    for (const auto& row : g.values) {
+        g.bounds.emplace_back();
+        for (const floating& x : row)
+            g.bounds.back().push_back(std::fabs(x.x0));
+    }
+    g.noise = with_tolerance ? noiseScale * static_cast<double>(g.values.size()) : 0.0;
+    return g;
+}
+
+bool vanished(const real_grid& g, std::size_t r, std::size_t c)
+{
+    return std::fabs(g.values[r][c].x0) <= g.noise * g.bounds[r][c];
+}
+
+// Partial pivoting: the largest element that is not noise, to keep the
+// rounding small.
+std::size_t pivot_row(const real_grid& g, std::size_t c)
+{
+    const std::size_t n = g.values.size();
+    std::size_t best = n;
+    floating size(0.0);
+    for (std::size_t r = c; r < n; ++r) {
+        if (vanished(g, r, c))
+            continue;
+        const floating a = abs(g.values[r][c]);
+        if (best == n || a > size || isnan(a)) {
+            best = r;
+            size = a;
+        }
+    }
+    return best;
+}
+
+// Row r less factor times row c, from column `from` on, with their bounds.
+void subtract_row(real_grid& g, std::size_t r, std::size_t c, const floating& factor, std::size_t from)
+{
+    const double f = std::fabs(factor.x0);
+    for (std::size_t k = from; k < g.values.size(); ++k) {
+        g.values[r][k] = subtract(g.values[r][k], multiply(factor, g.values[c][k]));
+        g.bounds[r][k] += f * g.bounds[c][k];
+    }
+}
+
+floating eliminate_determinant(real_grid g)
+{
+    const std::size_t n = g.values.size();
+    floating det(1.0);
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::size_t p = pivot_row(g, c);
+        if (p == n)
+            return floating(0.0);
+        if (p != c) {
+            std::swap(g.values[p], g.values[c]);
+            std::swap(g.bounds[p], g.bounds[c]);
+            det = negate(det);
+        }
+        det = multiply(det, g.values[c][c]);
+        for (std::size_t r = c + 1; r < n; ++r)
+            if (!is_zero(g.values[r][c]))
+                subtract_row(g, r, c, divide(g.values[r][c], g.values[c][c]), c);
+    }
+    return det;
+}
+
+// Gauss-Jordan on [g | I]; false when a pivot vanished.
+bool eliminate_inverse(real_grid g, grid<floating>& inv)
+{
+    const std::size_t n = g.values.size();
+    inv.assign(n, std::vector<floating>(n, floating(0.0)));
+    for (std::size_t i = 0; i < n; ++i)
+        inv[i][i] = floating(1.0);
+    for (std::size_t c = 0; c < n; ++c) {
+        const std::size_t p = pivot_row(g, c);
+        if (p == n)
+            return false;
+        std::swap(g.values[p], g.values[c]);
+        std::swap(g.bounds[p], g.bounds[c]);
+        std::swap(inv[p], inv[c]);
+        const floating pivot = g.values[c][c];
+        const double size = std::fabs(pivot.x0);
+        for (std::size_t k = 0; k < n; ++k) {
+            g.values[c][k] = divide(g.values[c][k], pivot);
+            g.bounds[c][k] /= size;
+            inv[c][k] = divide(inv[c][k], pivot);
+        }
+        for (std::size_t r = 0; r < n; ++r) {
+            if (r == c || is_zero(g.values[r][c]))
+                continue;
+            const floating factor = g.values[r][c];
+            subtract_row(g, r, c, factor, 0);
+            for (std::size_t k = 0; k < n; ++k)
+                inv[r][k] = subtract(inv[r][k], multiply(factor, inv[c][k]));
+        }
+    }
+    return true;
+}
+
+// Exact determinants of whole numbers. Each row is scaled by the power of two
+// that makes it whole (so 1.5 and 0.25 count too), and the scaled matrix is
+// eliminated by Bareiss's fraction-free rule in 128-bit integers, where every
+// division is exact. A singular matrix is then known to be singular whatever
+// its pivots; elements that are not whole after scaling, or an elimination
+// that outgrows 128 bits, leave the answer unknown.
+enum class exactness { zero, nonzero, unknown };
+
+using wide = __int128;
+
+// The least k >= 0 for which x times 2^k is whole, or -1 when there is none
+// up to maxShift.
+constexpr int maxShift = 64;
+
+int whole_shift(const floating& x)
+{
+    int shift = 0;
+    for (double part : {x.x0, x.x1, x.x2, x.x3}) {
+        if (!std::isfinite(part))
+            return -1;
+        if (part == 0.0)
+            continue;
+        int exponent = 0;
+        const double mantissa = std::frexp(part, &exponent);
+        const auto bits = static_cast<std::uint64_t>(std::fabs(std::ldexp(mantissa, 53)));
+        const int lowest = exponent - 53 + __builtin_ctzll(bits);
+        if (-lowest > shift)
+            shift = -lowest;
+    }
+    return shift <= maxShift ? shift : -1;
+}
+
+// x times 2^shift as a 128-bit integer below 2^62; false when it is larger.
+bool scaled_whole(const floating& x, int shift, wide& out)
+{
+    if (!(std::fabs(std::ldexp(x.x0, shift)) < 0x1p62))
+        return false;
+    out = 0;
+    for (double part : {x.x0, x.x1, x.x2, x.x3})
+        out += static_cast<wide>(std::ldexp(part, shift));
+    return true;
+}
+
+// The matrix as whole numbers, with the sum of the row scales; false when
+// some element will not do.
+bool whole_grid(const normed& m, grid<wide>& g, int& total_shift)
+{
+    total_shift = 0;
+    for (const normed& row : m.elements()) {
+        std::vector<floating> reals;
+        int shift = 0;
+        for (const normed& e : row.elements()) {
+            if (!e.is_number())
+                return false;
+            reals.push_back(to_floating(e));
+            const int s = whole_shift(reals.back());
+            if (s < 0)
+                return false;
+            shift = std::max(shift, s);
+        }
+        g.emplace_back();
+        for (const floating& x : reals) {
+            wide w = 0;
+            if (!scaled_whole(x, shift, w))
+                return false;
+            g.back().push_back(w);
+        }
+        total_shift += shift;
+    }
+    return true;
+}
+
+floating wide_to_floating(wide v)
+{
+    const double high = static_cast<double>(v);
+    v -= static_cast<wide>(high);
+    const double middle = static_cast<double>(v);
+    v -= static_cast<wide>(middle);
+    return floating(high, middle, static_cast<double>(v), 0.0);
+}
+
+exactness whole_determinant(const normed& m, floating& det)
+{
+    grid<wide> g;
+    int shift = 0;
+    if (!whole_grid(m, g, shift))
+        return exactness::unknown;
+    const std::size_t n = g.size();
+    bool negative = false;
+    wide previous = 1;
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t p = c;
+        while (p < n && g[p][c] == 0)
+            ++p;
+        if (p == n) {
+            det = floating(0.0);
+            return exactness::zero;
+        }
+        if (p != c) {
+            std::swap(g[p], g[c]);
+            negative = !negative;
+        }
+        for (std::size_t r = c + 1; r < n; ++r) {
+            for (std::size_t k = c + 1; k < n; ++k) {
+                wide a = 0;
+                wide b = 0;
+                wide d = 0;
+                if (__builtin_mul_overflow(g[r][k], g[c][c], &a) || __builtin_mul_overflow(g[r][c], g[c][k], &b) ||
+                    __builtin_sub_overflow(a, b, &d))
+                    return exactness::unknown;
+                g[r][k] = d / previous;
+            }
+            g[r][c] = 0;
+        }
+        previous = g[c][c];
+    }
+    const wide scaled = negative ? -g[n - 1][n - 1] : g[n - 1][n - 1];
+    // wide_to_floating needs room to round the leading part up.
+    if (scaled > (wide(1) << 120) || scaled < -(wide(1) << 120))
+        return exactness::unknown;
+    const floating whole = wide_to_floating(scaled);
+    det = floating(std::ldexp(whole.x0, -shift), std::ldexp(whole.x1, -shift), std::ldexp(whole.x2, -shift), 0.0);
+    return scaled == 0 ? exactness::zero : exactness::nonzero;
 }
 
 normed as_value(const fraction& x, bool keep_fraction)
@@ -382,8 +596,10 @@ normed determinant(const normed& m)
         break;
     }
     floating det;
-    eliminate_determinant(grid_of<floating>(m, to_floating), det);
-    return normed(det);
+    const exactness known = whole_determinant(m, det);
+    if (known != exactness::unknown)
+        return normed(det);
+    return normed(eliminate_determinant(real_grid_of(m, true)));
 }
 
 normed adjugate(const normed& m)
@@ -427,8 +643,12 @@ normed inverse(const normed& m)
     case element_kinds::real:
         break;
     }
+    floating det;
+    const exactness known = whole_determinant(m, det);
+    if (known == exactness::zero)
+        return normed(invalidType);
     grid<floating> inv;
-    if (eliminate_inverse(grid_of<floating>(m, to_floating), inv) != inversion::done)
+    if (!eliminate_inverse(real_grid_of(m, known == exactness::unknown), inv))
         return normed(invalidType);
     for (const auto& row : inv)
         for (const floating& x : row)
