@@ -42,6 +42,9 @@ void MainUI::slotPrint()
     QPainter painter;
     if (!painter.begin(printer))
         return;
+    // A PDF printer would otherwise store the picture as a JPEG, blurring the
+    // thin curve and the small scale numbers.
+    painter.setRenderHint(QPainter::LosslessImageRendering);
     const PageLayout &layout = graphUI1_1->settings.report2;
     const double dx =
         layout.hcenter ? (printer->width() - layout.left - layout.right - picture.width()) * 0.5 : 0.0;

@@ -330,7 +330,10 @@ TEST_F(OutputTest, PrintAndSendToLeaveTheVariables)
         expectUnchanged(before, drawn);
         QFile pdf(pdfPath);
         ASSERT_TRUE(pdf.open(QIODevice::ReadOnly)) << drawn;
-        EXPECT_TRUE(pdf.read(4) == "%PDF") << drawn;
+        const QByteArray printed = pdf.readAll();
+        EXPECT_TRUE(printed.startsWith("%PDF")) << drawn;
+        // Lossless: a JPEG blurs the thin curve and the small numbers.
+        EXPECT_FALSE(printed.contains("/DCTDecode")) << drawn;
 
         whenShown<SetupUI>([](SetupUI *d) { d->buttonOk->click(); });
         w.fileSend_ToMicrosoft_PaintAction->trigger();
