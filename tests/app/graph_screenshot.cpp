@@ -8,15 +8,18 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
+#include <QPrinter>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "app/mainui.h"
+#include "app/print_dialog.h"
 #include "engine/evaluator.h"
 #include "graph/glwidget.h"
 #include "graph/graphui.h"
@@ -140,6 +143,85 @@ TEST_F(GraphScreenshot, CurveBarChartScatterPlotAndSurface)
     EXPECT_TRUE(plotLists[2].empty());
     EXPECT_TRUE(plotLists[3].empty());
     EXPECT_FALSE(fastDouble);
+}
+
+
+// The typical graphs a person draws, each saved as app_graph_<case>.png, and
+// a printed page as app_graph_print.pdf, for looking at them side by side.
+// What stays checked: each picture shows something besides the background.
+TEST_F(GraphScreenshot, TypicalGraphsToLookAt)
+{
+    GraphUI *graph = window->graphUI1_1;
+    GraphSettings &settings = graph->settings;
+    auto inked = [](const QImage &image) { return image.width() * image.height() - countColour(image, Qt::white, 0); };
+    struct Case {
+        const char *name;
+        const char *calculation;
+        bool rescale;
+        double zMin, zMax, zScale;
+        QAction *zoom;
+    } cases[] = {
+        {"sin", "Y=80*sin(5*X)", false, 0, 0, 0, nullptr},
+        {"square", "Y=X^2", true, 0, 0, 0, nullptr},
+        {"reciprocal", "Y=1/X", false, 0, 0, 0, nullptr},
+        {"tan", "Y=tan(X)", false, 0, 0, 0, nullptr},
+        {"vector_y", "Y=[X,-X/2,X^2/100-50]", false, 0, 0, 0, nullptr},
+        {"zoom25", "Y=80*sin(5*X)", false, 0, 0, 0, window->toolsZoom25Action},
+        {"zoom400", "Y=80*sin(5*X)", false, 0, 0, 0, window->toolsZoom400Action},
+        {"bar_chart_outlier", "V=[3,4,1234.5,6]", true, 0, 0, 0, window->toolsZoom100Action},
+        {"bar_chart_counts", "V=[1,2,2,3,3,3,4,4,5]", true, 0, 0, 0, nullptr},
+        {"scatter", "W=[[10,20],[40,90],[70,30],[90,60],[130,110],[131,112],[20,25]]", true, 0, 0, 0, nullptr},
+        {"surface_sincos", "Z=sin(2.865*X)*cos(2.865*Y)", false, -1, 1, 0.25, nullptr},
+        {"surface_saddle", "Z=X^2-Y^2", false, -10000, 10000, 2500, nullptr},
+        {"surface_product", "Z=X*Y/100", false, -100, 100, 25, nullptr},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        settings.range = GraphRange();
+        settings.rescale = c.rescale;
+        settings.adjust = c.rescale;
+        if (c.zScale > 0) {
+            settings.range.min[2] = c.zMin;
+            settings.range.max[2] = c.zMax;
+            settings.range.scl[2] = c.zScale;
+        }
+        if (c.zoom) {
+            c.zoom->setChecked(true);
+            window->slotZoom(c.zoom);
+        }
+        calculate(c.calculation);
+        window->slotRefresh(false);
+        EXPECT_GT(inked(shoot(c.name)), 500);
+        if (c.zoom) {
+            window->toolsZoom100Action->setChecked(true);
+            window->slotZoom(window->toolsZoom100Action);
+        }
+    }
+
+    // The cursor over the last surface and over a curve.
+    window->toolsTrace_ModeAction->trigger();
+    ASSERT_TRUE(window->toolsTrace_ModeAction->isChecked());
+    graph->moveTrace(30, 10);
+    EXPECT_GT(inked(shoot("trace_surface")), 500);
+    window->toolsTrace_ModeAction->trigger();
+    settings.range = GraphRange();
+    calculate("Y=80*sin(5*X)");
+    window->toolsTrace_ModeAction->trigger();
+    graph->moveTrace(60, 0);
+    EXPECT_GT(inked(shoot("trace_curve")), 500);
+    window->toolsTrace_ModeAction->trigger();
+
+    // A printed page, behind the print dialog's seam.
+    const QString pdf = QStringLiteral(SCREENSHOT_DIR "/app_graph_print.pdf");
+    QFile::remove(pdf);
+    const PrintDialogAnswerer previous = setPrintDialogAnswerer([&](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+    window->filePrintAction->trigger();
+    setPrintDialogAnswerer(previous);
+    EXPECT_TRUE(QFile::exists(pdf));
 }
 
 }  // namespace
