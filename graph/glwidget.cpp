@@ -156,6 +156,9 @@ void GLWidgetUI::drawMesh(const SurfaceMesh &mesh) {
   glMaterialfv(GL_FRONT, GL_DIFFUSE, material);
   glLineWidth(1.0f);
   glEnable(GL_LIGHTING);
+  // The oblique model matrix stretches the normals; lit unstretched, one
+  // side of a steep surface goes black and the other clips at full colour.
+  glEnable(GL_NORMALIZE);
   glShadeModel(GL_SMOOTH);
   for (const SurfaceStrip &strip : mesh.strips) {
     glBegin(GL_TRIANGLE_STRIP);

@@ -57,20 +57,26 @@ Vec unitNormal(const Vec &a, const Vec &b, const Vec &c, const Vec &e) {
 
 const Vec flatNormal{-1.0, -1.0, -1.0};
 
-// The mean of the cells' normals around a vertex. Cells without a normal are
-// left out, so that one bad sample does not blacken its neighbours.
+// The mean direction of the cells' normals around a vertex, of unit length.
+// Cells without a normal are left out, so that one bad sample does not
+// blacken its neighbours.
 Vec meanNormal(const Vec *const cells[4]) {
   Vec sum;
+  const Vec *first = nullptr;
   int count = 0;
   for (int i = 0; i < 4; ++i) {
     if (!cells[i]->finite()) continue;
+    if (!first) first = cells[i];
     sum.x += cells[i]->x;
     sum.y += cells[i]->y;
     sum.z += cells[i]->z;
     ++count;
   }
   if (count == 0) return flatNormal;
-  return {sum.x / count, sum.y / count, sum.z / count};
+  const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+  // Opposite cells (a sharp ridge) cancel out: the vertex takes the first.
+  if (!(length > 1e-12)) return *first;
+  return {sum.x / length, sum.y / length, sum.z / length};
 }
 
 }  // namespace
@@ -190,8 +196,13 @@ SurfaceMesh sampleSurface(const SurfaceLayout &layout, const SurfaceFunction &f,
       points[0][c] = {x, y, f(x, y)};
     }
     if (r == 0) continue;
+    // The normals follow the surface as it is drawn, in the view box, not in
+    // value units: with x and y spanning 200 and z spanning 2 every normal in
+    // value units points nearly straight down and the shading shows no shape.
+    auto drawn = [&](const Vec &p) { return Vec{layout.u(p.x), layout.v(p.y), layout.s(p.z)}; };
     for (int c = 1; c < columns; ++c)
-      cells[0][c] = unitNormal(points[0][c - 1], points[1][c], points[1][c - 1], points[0][c]);
+      cells[0][c] = unitNormal(drawn(points[0][c - 1]), drawn(points[1][c]),
+                               drawn(points[1][c - 1]), drawn(points[0][c]));
     // Vertex c - 1 of row r - 1; column 0 and row 0 have no cells on their
     // outer side and are never drawn.
     for (int c = 2; c < columns; ++c) {

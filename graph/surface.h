@@ -91,8 +91,9 @@ struct SurfaceMesh {
 
 using SurfaceFunction = std::function<double(double x, double y)>;
 
-// Samples f over the layout. With smooth set a vertex normal is the mean of
-// the unit normals of the cells around it; otherwise every vertex has the
+// Samples f over the layout. With smooth set a vertex normal is the mean
+// direction of the unit normals of the cells around it, taken in the view
+// box (u, v, s) in which the surface is drawn; otherwise every vertex has the
 // normal (-1, -1, -1), giving one shade per facing.
 SurfaceMesh sampleSurface(const SurfaceLayout &layout, const SurfaceFunction &f,
                           const SurfaceSteps &steps, bool smooth);

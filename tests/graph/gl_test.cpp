@@ -40,13 +40,15 @@ double level(double, double) {
   return constantZ;
 }
 
-// The red component of the lit material for a surface normal n (in value
-// units, which here are those of the unit cube): the scene's ambient 0.2 and
-// the light's ambient 0.1, plus the diffuse light from (-1, -1, -1) on the
-// normal as the model matrix carries it to the eye (not renormalised).
+// The red component of the lit material for a surface normal n (in the
+// view box, which here has the proportions of value units): the scene's
+// ambient 0.2 and the light's ambient 0.1, plus the diffuse light from
+// (-1, -1, -1) on the normal as the model matrix carries it to the eye,
+// made unit length again.
 int litRed(double nx, double ny, double nz, double depthOverFront) {
   const double ex = nx, ey = nz, ez = depthOverFront * nx - ny + 0.67 * nz;
-  const double diffuse = std::max(0.0, -(ex + ey + ez) / std::sqrt(3.0));
+  const double length = std::sqrt(ex * ex + ey * ey + ez * ez);
+  const double diffuse = std::max(0.0, -(ex + ey + ez) / length / std::sqrt(3.0));
   const double material = 255.0 / 384;
   return static_cast<int>(std::lround(std::min(1.0, material * (0.3 + diffuse)) * 255));
 }
@@ -168,6 +170,53 @@ TEST_F(GLTest, LightningOffGivesOneShade) {
         if (isSurface(image.pixelColor(x, y))) shades.insert(image.pixel(x, y));
     EXPECT_GE(shades.size(), c.minShades);
     EXPECT_LE(shades.size(), c.maxShades);
+  }
+}
+
+double waves(double x, double y) { return std::sin(x / 20) * std::cos(y / 20); }
+double steepSaddle(double x, double y) { return x * x - y * y; }
+
+// The shading shows the shape whatever the z range: the red of the lit
+// surface spreads widely, and only the sides turned from the light (or seen
+// from below) are dark, with no side clipped at full red.
+TEST_F(GLTest, ShadingShowsTheShape) {
+  struct Case {
+    const char *name;
+    SurfaceCallback f;
+    double zRange;
+    double darkShare;  // at most, of the surface's pixels
+  } cases[] = {
+      // Flat in value units, it came out one flat shade.
+      {"gentle waves over a flat z range", waves, 1, 0.3},
+      // Steep in value units, a quarter of it came out nearly black.
+      {"a steep saddle over a tall z range", steepSaddle, 10000, 0.15},
+  };
+  view.settings.x.numbers = view.settings.y.numbers = view.settings.z.numbers = false;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view.view3D.min[2] = -c.zRange;
+    view.view3D.max[2] = c.zRange;
+    view.view3D.scl[2] = c.zRange / 4;
+    plot(c.f);
+    const QImage image = shown();
+    double sum = 0, squares = 0;
+    int n = 0, dark = 0, clipped = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const QColor p = image.pixelColor(x, y);
+        if (!isSurface(p)) continue;
+        sum += p.red();
+        squares += p.red() * p.red();
+        ++n;
+        dark += p.red() < 60;
+        clipped += p.red() > 250;
+      }
+    ASSERT_GT(n, 10000);
+    const double mean = sum / n;
+    const double spread = std::sqrt(std::max(0.0, squares / n - mean * mean));
+    EXPECT_GT(spread, 25) << "mean " << mean;
+    EXPECT_LT(dark, c.darkShare * n);
+    EXPECT_LT(clipped, n / 20);
   }
 }
 

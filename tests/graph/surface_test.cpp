@@ -252,16 +252,25 @@ TEST(SurfaceSamplingTest, Normals) {
   slopeY = -0.25;
   shift = 10;
   const double length = std::sqrt(0.25 + 0.0625 + 1);
+  // Over a z range ten times as tall, the plane is drawn ten times flatter.
+  const double flatter = std::sqrt(0.0025 + 0.000625 + 1);
   struct Case {
+    const char *name;
     bool smooth;
+    double zRange;
     double nx, ny, nz;
   } cases[] = {
-      {true, 0.5 / length, -0.25 / length, -1 / length},  // the plane's unit normal
-      {false, -1, -1, -1},                                 // one shade per facing
+      {"the plane's unit normal", true, 100, 0.5 / length, -0.25 / length, -1 / length},
+      {"as drawn in the view box", true, 1000, 0.05 / flatter, -0.025 / flatter, -1 / flatter},
+      {"one shade per facing", false, 100, -1, -1, -1},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.smooth);
-    SurfaceMesh mesh = sampleSurface(layoutFor(500, 300), plane, SurfaceSteps(), c.smooth);
+    SCOPED_TRACE(c.name);
+    ViewRange3D view;
+    view.min[2] = -c.zRange;
+    view.max[2] = c.zRange;
+    SurfaceMesh mesh = sampleSurface(layoutFor(500, 300, view), plane, SurfaceSteps(), c.smooth);
+    ASSERT_FALSE(mesh.strips.empty());
     for (const SurfaceStrip &s : mesh.strips)
       for (const SurfaceVertex &v : s) {
         ASSERT_NEAR(v.nx, c.nx, 1e-9);
