@@ -1,109 +1,348 @@
 #include "app/import_text.h"
 
-#include <QRegularExpression>
+#include <QStringView>
 #include <QTextCodec>
 
-QVector<CsvRecord> csvRecords(const QString &text)
+#include <deque>
+
+namespace {
+
+// A field while its record is read: unquoted text is a view of the file's
+// text, so that a file of a million values is not copied field by field.
+struct FieldView {
+    QStringView text;
+    bool quoted = false;
+    int line = 1;
+};
+
+bool isLineEnd(QChar c)
 {
-    QVector<CsvRecord> records;
-    const int size = text.size();
-    int i = 0;
-    while (i < size) {
-        CsvRecord record;
-        // One record: fields until a line end outside quotes or the end.
+    return c == QLatin1Char('\n') || c == QLatin1Char('\r');
+}
+
+bool isBlank(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('\t');
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+QStringView trimmed(QStringView text)
+{
+    int begin = 0;
+    int end = text.size();
+    while (begin < end && isBlank(text[begin]))
+        ++begin;
+    while (end > begin && isBlank(text[end - 1]))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Reads the records of a text one after the other.
+class RecordReader {
+public:
+    explicit RecordReader(const QString &text) : at_(text.constData()), end_(at_ + text.size()) {}
+
+    // The fields of the next record, valid until the next call; false after
+    // the last record.
+    bool next(QVector<FieldView> *fields)
+    {
+        fields->clear();
+        copies_.clear();
+        if (at_ == end_)
+            return false;
         for (;;) {
-            CsvField field;
-            if (i < size && text[i] == QLatin1Char('"')) {
-                field.quoted = true;
-                ++i;
-                while (i < size) {
-                    if (text[i] == QLatin1Char('"')) {
-                        if (i + 1 < size && text[i + 1] == QLatin1Char('"')) {
-                            field.text += QLatin1Char('"');
-                            i += 2;
-                            continue;
-                        }
-                        ++i;
-                        break;
-                    }
-                    field.text += text[i++];
-                }
-            }
-            // Unquoted text, or what follows a closing quote, up to the next
-            // comma or line end.
-            while (i < size && text[i] != QLatin1Char(',') && text[i] != QLatin1Char('\n') &&
-                   text[i] != QLatin1Char('\r'))
-                field.text += text[i++];
-            record.append(field);
-            if (i < size && text[i] == QLatin1Char(',')) {
-                ++i;
+            fields->append(field());
+            if (at_ < end_ && *at_ == QLatin1Char(',')) {
+                ++at_;
                 continue;
             }
             break;
         }
-        if (i < size && text[i] == QLatin1Char('\r')) {
-            ++i;
-            if (i < size && text[i] == QLatin1Char('\n'))
-                ++i;
-        } else if (i < size && text[i] == QLatin1Char('\n')) {
-            ++i;
+        if (at_ < end_ && *at_ == QLatin1Char('\r')) {
+            ++at_;
+            if (at_ < end_ && *at_ == QLatin1Char('\n'))
+                ++at_;
+            ++line_;
+        } else if (at_ < end_ && *at_ == QLatin1Char('\n')) {
+            ++at_;
+            ++line_;
         }
+        return true;
+    }
+
+private:
+    FieldView field()
+    {
+        FieldView field;
+        field.line = line_;
+        const QChar *start = at_;
+        if (at_ < end_ && *at_ == QLatin1Char('"')) {
+            field.quoted = true;
+            QString copy;
+            const QChar *run = ++at_;
+            while (at_ < end_) {
+                if (*at_ == QLatin1Char('"')) {
+                    copy.append(run, int(at_ - run));
+                    const bool doubled = at_ + 1 < end_ && at_[1] == QLatin1Char('"');
+                    at_ += doubled ? 2 : 1;
+                    run = at_;
+                    if (!doubled)
+                        break;
+                    copy += QLatin1Char('"');
+                    continue;
+                }
+                // A line break inside quotes still counts as a line of the file.
+                if (*at_ == QLatin1Char('\n') ||
+                    (*at_ == QLatin1Char('\r') && !(at_ + 1 < end_ && at_[1] == QLatin1Char('\n'))))
+                    ++line_;
+                ++at_;
+            }
+            copy.append(run, int(at_ - run));
+            // What follows the closing quote belongs to the field as well.
+            start = at_;
+            while (at_ < end_ && *at_ != QLatin1Char(',') && !isLineEnd(*at_))
+                ++at_;
+            copy.append(start, int(at_ - start));
+            copies_.push_back(copy);
+            field.text = copies_.back();
+            return field;
+        }
+        while (at_ < end_ && *at_ != QLatin1Char(',') && !isLineEnd(*at_))
+            ++at_;
+        field.text = QStringView(start, at_ - start);
+        return field;
+    }
+
+    const QChar *at_;
+    const QChar *end_;
+    int line_ = 1;
+    std::deque<QString> copies_;  // a deque keeps the views of earlier copies valid
+};
+
+// Reads the whole digits of a number from text[*at]: a run of digits or,
+// when grouped, one to three digits followed by groups of three, each after
+// a comma. Returns the count of digits, or -1 for a broken grouping.
+int wholeDigits(QStringView text, int *at, bool grouped)
+{
+    const int begin = *at;
+    while (*at < text.size() && isDigit(text[*at]))
+        ++*at;
+    const int first = *at - begin;
+    if (!grouped || *at == text.size() || text[*at] != QLatin1Char(','))
+        return first;
+    if (first < 1 || first > 3)
+        return -1;
+    int count = first;
+    while (*at < text.size() && text[*at] == QLatin1Char(',')) {
+        for (int k = 1; k <= 3; ++k)
+            if (*at + k >= text.size() || !isDigit(text[*at + k]))
+                return -1;
+        *at += 4;
+        count += 3;
+    }
+    if (*at < text.size() && isDigit(text[*at]))
+        return -1;
+    return count;
+}
+
+// Appends the characters of text from begin to end to *out, group commas
+// left out.
+void appendWithoutCommas(QStringView text, int begin, int end, QString *out)
+{
+    for (int i = begin; i < end; ++i)
+        if (text[i] != QLatin1Char(','))
+            *out += text[i];
+}
+
+bool appendNumber(const FieldView &field, QString *out)
+{
+    const QStringView text = trimmed(field.text);
+    int at = 0;
+    const bool negative = at < text.size() && text[at] == QLatin1Char('-');
+    if (at < text.size() && (text[at] == QLatin1Char('-') || text[at] == QLatin1Char('+')))
+        ++at;
+    const int begin = at;
+    const int whole = wholeDigits(text, &at, field.quoted);
+    if (whole < 0)
+        return false;
+    int fraction = 0;
+    if (at < text.size() && text[at] == QLatin1Char('.')) {
+        ++at;
+        while (at < text.size() && isDigit(text[at])) {
+            ++at;
+            ++fraction;
+        }
+    }
+    if (whole + fraction == 0)
+        return false;
+    if (at < text.size() && (text[at] == QLatin1Char('e') || text[at] == QLatin1Char('E'))) {
+        ++at;
+        if (at < text.size() && (text[at] == QLatin1Char('-') || text[at] == QLatin1Char('+')))
+            ++at;
+        const int exponentBegin = at;
+        while (at < text.size() && isDigit(text[at]))
+            ++at;
+        if (at == exponentBegin)
+            return false;
+    }
+    if (at != text.size())
+        return false;
+    if (negative)
+        *out += QLatin1Char('-');
+    appendWithoutCommas(text, begin, at, out);
+    return true;
+}
+
+bool appendCount(const FieldView &field, QString *out)
+{
+    const QStringView text = trimmed(field.text);
+    int at = 0;
+    if (at < text.size() && text[at] == QLatin1Char('+'))
+        ++at;
+    const int begin = at;
+    const int whole = wholeDigits(text, &at, field.quoted);
+    if (whole <= 0)
+        return false;
+    const int end = at;
+    if (at < text.size() && text[at] == QLatin1Char('.')) {
+        ++at;
+        while (at < text.size() && text[at] == QLatin1Char('0'))
+            ++at;
+    }
+    if (at != text.size())
+        return false;
+    // Leading zeros go, so that a count is the plain digit run of its value.
+    int first = begin;
+    while (first < end - 1 && (text[first] == QLatin1Char('0') || text[first] == QLatin1Char(',')))
+        ++first;
+    appendWithoutCommas(text, first, end, out);
+    return true;
+}
+
+// A field's text in a message: on one line and short enough for a box.
+QString shown(QStringView text)
+{
+    const int most = 40;
+    QStringView part = trimmed(text);
+    const bool cut = part.size() > most;
+    if (cut) {
+        part = part.left(most);
+        if (part.last().isHighSurrogate())
+            part.chop(1);
+    }
+    QString result = part.toString().simplified();
+    if (cut)
+        result += QChar(0x2026);
+    return result;
+}
+
+QString lineProblem(int line, const QString &what)
+{
+    return QStringLiteral("Line %1: %2").arg(QString::number(line), what);
+}
+
+QString fieldProblem(const FieldView &field, int index)
+{
+    if (trimmed(field.text).isEmpty())
+        return lineProblem(field.line, QStringLiteral("field %1 is empty.").arg(index + 1));
+    return lineProblem(field.line, QStringLiteral("'%1' is not a number.").arg(shown(field.text)));
+}
+
+FieldView viewOf(const CsvField &field)
+{
+    FieldView view;
+    view.text = field.text;
+    view.quoted = field.quoted;
+    view.line = field.line;
+    return view;
+}
+
+}  // namespace
+
+QVector<CsvRecord> csvRecords(const QString &text)
+{
+    QVector<CsvRecord> records;
+    RecordReader reader(text);
+    QVector<FieldView> fields;
+    while (reader.next(&fields)) {
+        CsvRecord record;
+        for (const FieldView &view : fields)
+            record.append({view.text.toString(), view.quoted, view.line});
         records.append(record);
     }
     return records;
 }
 
-bool elementText(const CsvField &field, QString *text)
+QString fieldNumber(const CsvField &field)
 {
-    if (!field.quoted) {
-        *text = field.text;
-        return true;
-    }
-    static const QRegularExpression grouped(
-        QStringLiteral("^\\s*[+-]?\\d{1,3}(,\\d{3})+(\\.\\d*)?([eE][+-]?\\d+)?\\s*$"));
-    if (grouped.match(field.text).hasMatch()) {
-        *text = QString(field.text).remove(QLatin1Char(','));
-        return true;
-    }
-    for (const QChar c : field.text)
-        if (c == QLatin1Char(',') || c == QLatin1Char('"') || c == QLatin1Char('\n') || c == QLatin1Char('\r'))
-            return false;
-    *text = field.text;
-    return true;
+    QString number;
+    if (!appendNumber(viewOf(field), &number))
+        number.clear();
+    return number;
 }
 
-bool importAssignment(const QString &text, bool paired, QString *assignment)
+QString fieldCount(const CsvField &field)
+{
+    QString count;
+    if (!appendCount(viewOf(field), &count))
+        count.clear();
+    return count;
+}
+
+bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem)
 {
     QString built = paired ? QStringLiteral("W = [") : QStringLiteral("V = [");
-    const QVector<CsvRecord> records = csvRecords(text);
-    for (int r = 0; r < records.size(); ++r) {
-        const CsvRecord &record = records[r];
-        if (r > 0)
+    built.reserve(text.size() + 8);
+    RecordReader reader(text);
+    QVector<FieldView> fields;
+    bool first = true;
+    while (reader.next(&fields)) {
+        int used = fields.size();
+        while (used > 0 && trimmed(fields[used - 1].text).isEmpty())
+            --used;
+        if (used == 0)
+            continue;
+        if (!first)
             built += QStringLiteral(", ");
+        first = false;
         if (paired) {
+            if (used != 2) {
+                *problem = lineProblem(fields[0].line, QStringLiteral("a pair needs two numbers, not %1.").arg(used));
+                return false;
+            }
             built += QLatin1Char('[');
-            for (int f = 0; f < record.size(); ++f) {
-                QString element;
-                if (!elementText(record[f], &element))
-                    return false;
+            for (int f = 0; f < used; ++f) {
                 if (f > 0)
                     built += QLatin1Char(',');
-                built += element;
+                if (!appendNumber(fields[f], &built)) {
+                    *problem = fieldProblem(fields[f], f);
+                    return false;
+                }
             }
             built += QLatin1Char(']');
             continue;
         }
-        QString value;
-        if (!elementText(record[0], &value))
+        if (!appendNumber(fields[0], &built)) {
+            *problem = fieldProblem(fields[0], 0);
             return false;
-        built += value;
-        if (record.size() > 1) {
-            QString count;
-            if (!elementText(record[1], &count))
-                return false;
-            if (!count.isEmpty())
-                built += QStringLiteral(" {") + count + QLatin1Char('}');
         }
+        if (used > 1 && !trimmed(fields[1].text).isEmpty()) {
+            built += QStringLiteral(" {");
+            if (!appendCount(fields[1], &built)) {
+                *problem = lineProblem(fields[1].line, QStringLiteral("the count '%1' is not a whole number.")
+                                                           .arg(shown(fields[1].text)));
+                return false;
+            }
+            built += QLatin1Char('}');
+        }
+    }
+    if (first) {
+        *problem = QStringLiteral("The file holds no numbers.");
+        return false;
     }
     built += QLatin1Char(']');
     *assignment = built;

@@ -1,12 +1,17 @@
 // The text of a data import: the records of a text or CSV file become one
 // assignment of a vector literal to V (a value and its frequency per record)
-// or W (one inner vector per record), which the window then evaluates.
+// or W (one pair per record), which the window then evaluates.
 //
 // Records and fields follow RFC 4180 as the workbook converter writes it: a
 // field that begins with a double quote runs to the closing quote, holds
 // commas, doubled quotes and line breaks, and so one record may span several
-// lines. Outside quotes a line ends at LF, CR or CR LF. Unquoted fields are
-// taken as they stand: each is an expression of the calculator's language.
+// lines. Outside quotes a line ends at LF, CR or CR LF.
+//
+// Every field that is used must be a plain decimal number, so that a data
+// file can set V or W and nothing else: the assignment is built only from
+// numbers checked here, never from the file's text as it stands.
+//
+// Needs Qt Core only.
 #pragma once
 
 #include <QByteArray>
@@ -16,6 +21,7 @@
 struct CsvField {
     QString text;         // without the quotes, doubled quotes made single
     bool quoted = false;
+    int line = 1;         // the file's line where the field begins
 };
 
 using CsvRecord = QVector<CsvField>;
@@ -24,18 +30,30 @@ using CsvRecord = QVector<CsvField>;
 // further record; an empty text has none.
 QVector<CsvRecord> csvRecords(const QString &text);
 
-// The element text of one field: an unquoted field as it stands; a quoted
-// one without its quotes, a grouped number ("1,234.5") without its group
-// commas. False for a quoted field that would still split or break the
-// literal (a comma, quote or line break that is no group separator).
-bool elementText(const CsvField &field, QString *text);
+// The number a field holds, as the calculator's language reads it with
+// every digit the file gives: an optional sign, digits with an optional
+// decimal point, and an optional exponent ("-1.5e3", ".5", "2."); blanks
+// around it are allowed, a "+" sign is dropped. A quoted field may also
+// group its whole digits by threes with commas ("1,234.50"), which are
+// dropped. An empty text when the field is anything else.
+QString fieldNumber(const CsvField &field);
+
+// The frequency a field holds: a whole number of at least 0, digits with an
+// optional "+" sign and an optional point followed only by zeros, grouped
+// by commas when quoted; written as its digits without leading zeros. An
+// empty text when the field is anything else.
+QString fieldCount(const CsvField &field);
 
 // "V = [" ... "]" (paired false) or "W = [" ... "]" (paired true) from the
-// records of text. V: the first field of each record, followed by " {" +
-// second field + "}" when the second is not empty; W: "[" + the fields
-// joined by "," + "]". Records are joined by ", ". False, with no
-// assignment, when a field cannot be an element (elementText).
-bool importAssignment(const QString &text, bool paired, QString *assignment);
+// records of text. V: the number of each record's first field, followed by
+// " {" + count + "}" when a second field is given (further fields are not
+// read); W: "[" + the two numbers joined by "," + "]". Records are joined by
+// ", ". Blank lines, lines of empty fields and empty fields at the end of a
+// record are skipped. False, with no assignment and a one-line *problem that
+// names the line ("Line 3: 'abc' is not a number."), when a field read is
+// empty or no number, a W record holds other than two numbers, or the text
+// holds no record at all.
+bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem);
 
 // A user's text file: UTF-16 or UTF-32 when it begins with their byte-order
 // mark, UTF-8 when it begins with UTF-8's, otherwise the local 8-bit

@@ -1,7 +1,7 @@
 // MainUI: data import into V (values with frequencies) and W (pairs) from a
-// text or CSV file or the first sheet of a workbook. The file becomes one
-// vector-literal assignment that is evaluated like typed input, so V or W is
-// either replaced whole or left as it was.
+// text or CSV file or the first sheet of a workbook. The file's numbers
+// become one vector-literal assignment that is evaluated like typed input,
+// so V or W is either replaced whole or left as it was.
 #include "app/mainui.h"
 
 #include <QDir>
@@ -66,10 +66,17 @@ void MainUI::importVariables(bool paired)
         return;
     }
 
+    // Only numbers checked by the reader reach the evaluator, so the file
+    // can change V or W and nothing else; what is wrong with it is named.
     QString assignment;
-    const bool built = importAssignment(content, paired, &assignment);
+    QString problem;
+    if (!importAssignment(content, paired, &assignment, &problem)) {
+        resetInput(true, false);
+        showFileError(QStringLiteral("Error processing file.\n\n") + problem);
+        return;
+    }
     const ReadingModes modes = beginDecimalInfix();
-    const bool assigned = built && evaluate(assignment);
+    const bool assigned = evaluate(assignment);
     endDecimalInfix(modes);
     if (!assigned) {
         resetInput(true, false);

@@ -78,10 +78,78 @@ TEST_F(ImportTest, TextFileIntoVAndW)
     EXPECT_EQ(enter(MainUI::graphicTab, "sum(V)")->text(), "11.");
 
     answer = QMessageBox::No;  // the question about the change V made
-    import(w, true, data);
+    import(w, true, write("pairs.txt", "1,2\n3,4\n"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].title, "Warning");
-    EXPECT_EQ(definition('w'), "[[1], [2,3], [4]]");
+    EXPECT_EQ(definition('w'), "[[1,2], [3,4]]");
+}
+
+// Only numbers come in: blank lines and empty fields at the end of a line
+// add nothing, and every digit written is kept.
+TEST_F(ImportTest, NumbersAsWritten)
+{
+    MainUI &w = open();
+    const struct {
+        bool paired;
+        const char *content;
+        const char *definition;
+    } cases[] = {
+        {false, "1\n\n2\n", "[1, 2]"},
+        {false, "\n1,2,\r\n\r\n-3.5e-2,0\r\n,,\r\n", "[1 {2}, -3.5e-2 {0}]"},
+        {false, "3.14159265358979323846264338327950288\n", "[3.14159265358979323846264338327950288]"},
+        {true, "1,2,\n3,4\n", "[[1,2], [3,4]]"},
+        {true, "1,2,,\n\n3,4,\n", "[[1,2], [3,4]]"},
+    };
+    for (const auto &c : cases) {
+        documentSaved = true;
+        boxes.clear();
+        import(w, c.paired, write("data.csv", c.content));
+        EXPECT_TRUE(boxes.empty()) << c.content;
+        EXPECT_EQ(definition(c.paired ? 'w' : 'v'), c.definition) << c.content;
+    }
+    // More digits than a double holds.
+    EXPECT_EQ(enter(MainUI::graphicTab, "V")->text(), "[3.14159265358979323846264338328]");
+}
+
+// A file whose fields are not plain numbers changes nothing: the box names
+// the line and the field, and neither V nor W nor any other variable is
+// set by what the file holds.
+TEST_F(ImportTest, FieldThatIsNoNumberChangesNothing)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "A = 1");
+    enter(MainUI::graphicTab, "V = [7]");
+    enter(MainUI::graphicTab, "W = [[7,8]]");
+    const struct {
+        bool paired;
+        const char *content;
+        const char *problem;
+    } cases[] = {
+        {false, "1]; A = 5; [2\n", "Line 1: '1]; A = 5; [2' is not a number."},
+        {false, "1\nA=5\n", "Line 2: 'A=5' is not a number."},
+        {false, "10-10-06\n", "Line 1: '10-10-06' is not a number."},
+        {false, "1\n\n12:30\n", "Line 3: '12:30' is not a number."},
+        {false, "1,x\n", "Line 1: the count 'x' is not a whole number."},
+        {false, "", "The file holds no numbers."},
+        {true, "x,y\n1,2\n", "Line 1: 'x' is not a number."},
+        {true, "1,2\n3\n", "Line 2: a pair needs two numbers, not 1."},
+        {true, "1,2,3\n", "Line 1: a pair needs two numbers, not 3."},
+        {true, "1],[2\n", "Line 1: '1]' is not a number."},
+    };
+    for (const auto &c : cases) {
+        documentSaved = true;
+        boxes.clear();
+        import(w, c.paired, write("bad.csv", c.content));
+        ASSERT_EQ(boxes.size(), 1u) << c.content;
+        EXPECT_EQ(boxes[0].title, "Error");
+        EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+        EXPECT_EQ(boxes[0].text, QStringLiteral("Error processing file.\n\n") + QString::fromUtf8(c.problem));
+        EXPECT_EQ(definition('a'), "1") << c.content;
+        EXPECT_EQ(definition('v'), "[7]") << c.content;
+        EXPECT_EQ(definition('w'), "[[7,8]]") << c.content;
+        EXPECT_TRUE(documentSaved) << c.content;
+    }
+    EXPECT_EQ(enter(MainUI::graphicTab, "A")->text(), "1.");
 }
 
 // CSV as spreadsheet programs write it: a UTF-8 mark, CR LF line ends, and
@@ -94,31 +162,39 @@ TEST_F(ImportTest, QuotedGroupedNumbersAndCrLf)
     EXPECT_EQ(definition('v'), "[1234.5 {2}, 5 {1000}]");
 }
 
-// Fields that are not numbers are taken as expressions: one that is no
-// expression, or a quoted text that would split into several elements,
-// fails the import, which says so and leaves V as it was.
+// A file that is no data, or a quoted text among the numbers, fails the
+// import, which says so and leaves V as it was.
 TEST_F(ImportTest, FileThatIsNoDataSaysSo)
 {
     MainUI &w = open();
     enter(MainUI::graphicTab, "V = [7]");
     documentSaved = true;
-    const QByteArray bad[] = {"1\n2,x\n", "1\n\"a, b\"\n", "price,count\n1,2\n", "", "1,2\n(,3\n"};
-    for (const QByteArray &content : bad) {
+    const struct {
+        QByteArray content;
+        const char *problem;
+    } bad[] = {
+        {"1\n2,x\n", "Line 2: the count 'x' is not a whole number."},
+        {"1\n\"a, b\"\n", "Line 2: 'a, b' is not a number."},
+        {"price,count\n1,2\n", "Line 1: 'price' is not a number."},
+        {"", "The file holds no numbers."},
+        {"1,2\n(,3\n", "Line 2: '(' is not a number."},
+    };
+    for (const auto &c : bad) {
         boxes.clear();
-        import(w, false, write("bad.csv", content));
-        ASSERT_FALSE(boxes.empty()) << content.constData();
+        import(w, false, write("bad.csv", c.content));
+        ASSERT_FALSE(boxes.empty()) << c.content.constData();
         EXPECT_EQ(boxes.back().title, "Error");
-        EXPECT_EQ(boxes.back().text, "Error processing file.\n\n");
+        EXPECT_EQ(boxes.back().text, QStringLiteral("Error processing file.\n\n") + c.problem);
         EXPECT_EQ(boxes.back().icon, QMessageBox::Critical);
         EXPECT_EQ(definition('v'), "[7]");
         EXPECT_TRUE(documentSaved);
-        EXPECT_TRUE(w.lineEdit1_1->isReadOnly());  // the error stays in view
+        EXPECT_TRUE(w.lineEdit1_1->isReadOnly());
     }
-    // "W = [" with a record of no expression and an empty one.
+    // A record of no numbers and an empty one.
     boxes.clear();
-    import(w, true, write("pairs.txt", "1,2\n,\n"));
+    import(w, true, write("pairs.txt", "1,2\n,\n(\n"));
     ASSERT_FALSE(boxes.empty());
-    EXPECT_EQ(boxes.back().text, "Error processing file.\n\n");
+    EXPECT_EQ(boxes.back().text, "Error processing file.\n\nLine 3: a pair needs two numbers, not 1.");
 }
 
 TEST_F(ImportTest, NothingForAnUnknownExtensionOrACancelledDialog)
@@ -169,14 +245,14 @@ TEST_F(ImportTest, WorkbookThroughTheConverter)
     }
 }
 
-// A workbook from an office suite: a header row of words and a blank row
-// are no vector, and the import says so.
+// A workbook from an office suite: a header row of words is no data, and
+// the import says so.
 TEST_F(ImportTest, OfficeWorkbookWithHeaderAndBlankRow)
 {
     MainUI &w = open();
     import(w, true, QStringLiteral(IMPORT_FIXTURES "/plain.xls"));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Error processing file.\n\n");
+    EXPECT_EQ(boxes[0].text, "Error processing file.\n\nLine 1: 'x' is not a number.");
     EXPECT_EQ(definition('w'), "0");
 }
 
@@ -227,7 +303,7 @@ TEST_F(ImportTest, ImportedVariableIsDrawn)
     auto probe = std::make_unique<RefreshProbe>(nullptr, "Tallyon");
     QApplication::processEvents();
     probe->refreshed.clear();
-    FileDialogAnswers::path() = write("data.txt", "1\n2\n");
+    FileDialogAnswers::path() = write("data.txt", "1,2\n3,4\n");
     probe->fileImportSingle_VariablesAction->trigger();
     documentSaved = true;
     probe->fileImportPaired_VariablesAction->trigger();

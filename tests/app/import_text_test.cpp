@@ -58,60 +58,152 @@ const RecordCase recordCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Records, ::testing::ValuesIn(recordCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+struct FieldCase {
+    const char *name;
+    const char *text;
+    bool quoted;
+    const char *number;  // "" when the field is no number
+    const char *count;   // "" when it is no count
+};
+
+class Fields : public ::testing::TestWithParam<FieldCase> {};
+
+TEST_P(Fields, ReadAsPlainDecimalNumbers)
+{
+    const FieldCase &c = GetParam();
+    CsvField field;
+    field.text = QString::fromUtf8(c.text);
+    field.quoted = c.quoted;
+    EXPECT_EQ(fieldNumber(field).toStdString(), c.number);
+    EXPECT_EQ(fieldCount(field).toStdString(), c.count);
+}
+
+const FieldCase fieldCases[] = {
+    {"whole", "42", false, "42", "42"},
+    {"blanks_around", " \t-0.5 ", false, "-0.5", ""},
+    {"plus_sign_dropped", "+7", false, "7", "7"},
+    {"exponent", "1.5E-3", false, "1.5E-3", ""},
+    {"point_first", ".25", false, ".25", ""},
+    {"point_last", "3.", false, "3.", "3"},
+    {"every_digit_kept", "3.14159265358979323846264338327950288", false,
+     "3.14159265358979323846264338327950288", ""},
+    {"leading_zeros", "0012", false, "0012", "12"},
+    {"zero_count", "000", false, "000", "0"},
+    {"whole_with_zero_decimals", "3.000", false, "3.000", "3"},
+    {"negative", "-2", false, "-2", ""},
+    {"grouped", "1,234.50", true, "1234.50", ""},
+    {"grouped_whole", "-12,345,678", true, "-12345678", ""},
+    {"grouped_count", "1,000", true, "1000", "1000"},
+    {"grouped_unquoted", "1,000", false, "", ""},
+    {"grouped_badly", "12,34", true, "", ""},
+    {"grouped_too_long_first", "1234,567", true, "", ""},
+    {"empty", "", false, "", ""},
+    {"blank", "  ", true, "", ""},
+    {"point_alone", ".", false, "", ""},
+    {"sign_alone", "-", false, "", ""},
+    {"exponent_without_digits", "1e", false, "", ""},
+    {"exponent_sign_only", "1.5e+", false, "", ""},
+    {"exponent_alone", "e5", false, "", ""},
+    {"count_with_exponent", "1e3", false, "1e3", ""},
+    {"two_signs", "--1", false, "", ""},
+    {"inner_blank", "1 2", false, "", ""},
+    {"date", "10-10-06", false, "", ""},
+    {"time", "12:30", false, "", ""},
+    {"word", "abc", false, "", ""},
+    {"letter_e", "e", false, "", ""},
+    {"not_a_number", "nan", false, "", ""},
+    {"infinity", "inf", false, "", ""},
+    {"hexadecimal", "0x1F", false, "", ""},
+    {"expression", "2*3", false, "", ""},
+    {"assignment", "A=5", false, "", ""},
+    {"fullwidth_digit", "１", false, "", ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Fields, ::testing::ValuesIn(fieldCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// What a file becomes in V and in W: the assignment, or the problem that
+// names the line when the import fails.
 struct AssignmentCase {
     const char *name;
     const char *text;
-    const char *single;  // nullptr: refused
+    const char *single;
     const char *paired;
 };
 
 class Assignments : public ::testing::TestWithParam<AssignmentCase> {};
 
-TEST_P(Assignments, BuildTheVectorLiteral)
+TEST_P(Assignments, BuildTheVectorLiteralOrNameTheProblem)
 {
     const AssignmentCase &c = GetParam();
     const struct {
         bool paired;
-        const char *expected;
-    } targets[] = {{false, c.single}, {true, c.paired}};
+        QString expected;
+    } targets[] = {{false, QString::fromUtf8(c.single)}, {true, QString::fromUtf8(c.paired)}};
     for (const auto &target : targets) {
         QString assignment = QStringLiteral("untouched");
-        const bool built = importAssignment(QString::fromUtf8(c.text), target.paired, &assignment);
-        if (target.expected) {
+        QString problem;
+        const bool built = importAssignment(QString::fromUtf8(c.text), target.paired, &assignment, &problem);
+        if (target.expected.startsWith(QLatin1String(target.paired ? "W = [" : "V = ["))) {
             EXPECT_TRUE(built) << target.paired;
-            EXPECT_EQ(assignment, QString::fromUtf8(target.expected)) << target.paired;
+            EXPECT_EQ(assignment.toStdString(), target.expected.toStdString()) << target.paired;
         } else {
             EXPECT_FALSE(built) << target.paired;
+            EXPECT_EQ(problem.toStdString(), target.expected.toStdString()) << target.paired;
             EXPECT_EQ(assignment, "untouched") << target.paired;
         }
     }
 }
 
 const AssignmentCase assignmentCases[] = {
-    {"values_and_frequencies", "1\n2,3\n4\n", "V = [1, 2 {3}, 4]", "W = [[1], [2,3], [4]]"},
-    {"empty_file", "", "V = []", "W = []"},
-    {"blank_line_is_an_empty_element", "1\n\n2", "V = [1, , 2]", "W = [[1], [], [2]]"},
-    {"third_field_ignored_in_v", "1,2,3", "V = [1 {2}]", "W = [[1,2,3]]"},
-    {"empty_second_field", "7,\n", "V = [7]", "W = [[7,]]"},
-    {"fields_as_they_stand", " 1 , x ", "V = [ 1  { x }]", "W = [[ 1 , x ]]"},
-    {"grouped_numbers", "\"1,234.50\",\"1,000\"\n\"-12,345\",2",
-     "V = [1234.50 {1000}, -12345 {2}]", "W = [[1234.50,1000], [-12345,2]]"},
+    {"values_and_frequencies", "1\n2,3\n4\n", "V = [1, 2 {3}, 4]", "Line 1: a pair needs two numbers, not 1."},
+    {"pairs", "1,2\r\n3,4\r\n", "V = [1 {2}, 3 {4}]", "W = [[1,2], [3,4]]"},
+    {"empty_file", "", "The file holds no numbers.", "The file holds no numbers."},
+    {"only_blank_lines", "\n \r\n,,\n\t,\n", "The file holds no numbers.", "The file holds no numbers."},
+    {"blank_lines_skipped", "\n1,2\n\n3,4\n\n", "V = [1 {2}, 3 {4}]", "W = [[1,2], [3,4]]"},
+    {"blank_line_repeats_nothing", "1\n\n2", "V = [1, 2]", "Line 1: a pair needs two numbers, not 1."},
+    {"trailing_empty_fields", "1,2,\n3,4,, \n", "V = [1 {2}, 3 {4}]", "W = [[1,2], [3,4]]"},
+    {"third_field", "1,2,3", "V = [1 {2}]", "Line 1: a pair needs two numbers, not 3."},
+    {"empty_second_field", "7,\n", "V = [7]", "Line 1: a pair needs two numbers, not 1."},
+    {"empty_middle_field", "1,,2", "V = [1]", "Line 1: a pair needs two numbers, not 3."},
+    {"empty_first_field", "1,2\n,3", "Line 2: field 1 is empty.", "Line 2: field 1 is empty."},
+    {"blanks_around", " 1 ,\t2 ", "V = [1 {2}]", "W = [[1,2]]"},
+    {"signs_points_exponents", "-1.5e3,+2\n.5,3.\n", "V = [-1.5e3 {2}, .5 {3}]", "W = [[-1.5e3,2], [.5,3.]]"},
+    {"counts_as_digits", "1,007\n2,3.00\n3,0", "V = [1 {7}, 2 {3}, 3 {0}]", "W = [[1,007], [2,3.00], [3,0]]"},
+    {"count_not_whole", "1,2\n1,2.5", "Line 2: the count '2.5' is not a whole number.", "W = [[1,2], [1,2.5]]"},
+    {"count_negative", "1,-2", "Line 1: the count '-2' is not a whole number.", "W = [[1,-2]]"},
+    {"grouped_numbers", "\"1,234.50\",\"1,000\"\n\"-12,345\",2", "V = [1234.50 {1000}, -12345 {2}]",
+     "W = [[1234.50,1000], [-12345,2]]"},
     {"quoted_plain_number", "\"2.5\",\"3\"", "V = [2.5 {3}]", "W = [[2.5,3]]"},
-    // Inserted as it stands, such a field would split into elements.
-    {"quoted_text_with_comma", "\"a, b\",1", nullptr, nullptr},
-    {"quoted_line_break", "\"1\n2\",1", nullptr, nullptr},
-    {"quoted_quote", "\"1\"\"\",1", nullptr, nullptr},
-    {"not_a_grouped_number", "\"12,34\",1", nullptr, nullptr},
+    {"injection", "1\n1]; A = 5; [2\n", "Line 2: '1]; A = 5; [2' is not a number.",
+     "Line 1: a pair needs two numbers, not 1."},
+    {"assignment", "A=5,1", "Line 1: 'A=5' is not a number.", "Line 1: 'A=5' is not a number."},
+    {"date", "10-10-06,4", "Line 1: '10-10-06' is not a number.", "Line 1: '10-10-06' is not a number."},
+    {"time", "1,2\n12:30,4", "Line 2: '12:30' is not a number.", "Line 2: '12:30' is not a number."},
+    {"header_line", "x,y\n1,2\n", "Line 1: 'x' is not a number.", "Line 1: 'x' is not a number."},
+    {"word_in_second_place", "1,2\n3,y\n", "Line 2: the count 'y' is not a whole number.",
+     "Line 2: 'y' is not a number."},
+    // Lines are counted as the file has them: blank ones and those inside
+    // quotes as well.
+    {"line_of_the_field", "1,2,\"note\r\non two lines\"\n\n\n x ,1", "Line 5: 'x' is not a number.",
+     "Line 1: a pair needs two numbers, not 3."},
+    {"quoted_text_with_comma", "\"a, b\",1", "Line 1: 'a, b' is not a number.", "Line 1: 'a, b' is not a number."},
+    {"quoted_line_break", "\"1\n2\",1", "Line 1: '1 2' is not a number.", "Line 1: '1 2' is not a number."},
+    {"quoted_quote", "\"1\"\"\",1", "Line 1: '1\"' is not a number.", "Line 1: '1\"' is not a number."},
+    {"long_field_cut", "1,2\n1234567890123456789012345678901234567890x,1",
+     "Line 2: '1234567890123456789012345678901234567890…' is not a number.",
+     "Line 2: '1234567890123456789012345678901234567890…' is not a number."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Assignments, ::testing::ValuesIn(assignmentCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
-// A quoted field that V's third column holds is ignored with the column.
+// A field of V's third column is not read, so it needs no number.
 TEST(Assignment, IgnoredFieldIsNotChecked)
 {
     QString assignment;
-    EXPECT_TRUE(importAssignment(QStringLiteral("1,2,\"a, b\""), false, &assignment));
+    QString problem;
+    EXPECT_TRUE(importAssignment(QStringLiteral("1,2,\"a, b\""), false, &assignment, &problem));
     EXPECT_EQ(assignment, "V = [1 {2}]");
 }
 
