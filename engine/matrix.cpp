@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/arithmetic.h"
+#include "engine/real_product.h"
 
 namespace zelk {
 
@@ -467,6 +468,16 @@ bool exponent_count(const floating& e, std::uint64_t& n)
     return true;
 }
 
+// Whether every element of every row is a real.
+bool all_real(const rows& m)
+{
+    for (const normed& row : m)
+        for (const normed& e : row.elements())
+            if (!e.is_real())
+                return false;
+    return true;
+}
+
 } // namespace
 
 normed make_matrix(std::size_t n, const normed& row)
@@ -510,6 +521,8 @@ normed matrix_product(const normed& a, const normed& b)
     for (const normed& row : y)
         if (!row.is_vector() || row.elements().size() != p)
             return normed(invalidType);
+    if (all_real(x) && all_real(y))
+        return real_matrix_product(x, y);
     rows result;
     result.reserve(x.size());
     for (const normed& row : x) {

@@ -3,6 +3,8 @@
 // integer corner cases that must never trap.
 #include <chrono>
 #include <climits>
+#include <cmath>
+#include <cstring>
 #include <random>
 
 #include <gtest/gtest.h>
@@ -188,6 +190,111 @@ TEST(MatrixKernels, LargeSizesAndExponents)
     const normed identity2 = V({V({I(1), I(0)}), V({I(0), I(1)})});
     EXPECT_EQ(show(zelk::apply_binary(builtin_pow, identity2, R(1e18))), "[[i1, i0], [i0, i1]]");
     EXPECT_EQ(show(zelk::apply_binary(builtin_pow, identity2, R(1e300))), "Out of Range");
+}
+
+// The product of real matrices is summed element by element through the
+// value arithmetic, k from 0 on; that sum is the reference for its digits.
+normed summed_product(const normed& a, const normed& b)
+{
+    zelk::vector<normed> rows;
+    for (const normed& row : a.elements()) {
+        zelk::vector<normed> r;
+        for (std::size_t j = 0; j < b.elements().front().elements().size(); ++j) {
+            normed sum(0LL);
+            for (std::size_t k = 0; k < row.elements().size(); ++k)
+                sum = zelk::value_add(sum, zelk::value_multiply(row.elements()[k], b.elements()[k].elements()[j]));
+            r.push_back(sum);
+        }
+        rows.push_back(normed(r));
+    }
+    return normed(rows);
+}
+
+// Elements with all four parts in use, whole numbers (whose lower parts are
+// zero and cancel), magnitudes where Dekker's split must scale, tiny ones,
+// zeros of both signs, and infinities.
+floating product_element(std::mt19937_64& random, int mix)
+{
+    std::uniform_real_distribution<double> u(-2.0, 2.0);
+    const double x0 = u(random);
+    const floating full(x0, std::ldexp(x0, -53) * u(random) / 2, std::ldexp(x0, -106) * u(random) / 4,
+                        std::ldexp(x0, -159) * u(random) / 8);
+    switch (mix) {
+    case 0:
+        return full;
+    case 1:
+        return floating(std::round(x0 * 10));
+    case 2:
+        return floating(std::ldexp(full.x0, 1000), std::ldexp(full.x1, 1000), std::ldexp(full.x2, 1000),
+                        std::ldexp(full.x3, 1000));
+    case 3:
+        return floating(std::ldexp(full.x0, -900), std::ldexp(full.x1, -900), 0.0, 0.0);
+    default:
+        switch (random() % 5) {
+        case 0:
+            return floating(0.0);
+        case 1:
+            return floating(-0.0);
+        case 2:
+            return floating(random() % 2 ? INFINITY : -INFINITY);
+        default:
+            return full;
+        }
+    }
+}
+
+bool same_bits(const normed& a, const normed& b)
+{
+    if (a.which() != b.which())
+        return false;
+    if (a.is_vector()) {
+        if (a.elements().size() != b.elements().size())
+            return false;
+        for (std::size_t i = 0; i < a.elements().size(); ++i)
+            if (!same_bits(a.elements()[i], b.elements()[i]))
+                return false;
+        return true;
+    }
+    const floating x = a.real();
+    const floating y = b.real();
+    if (isnan(x) || isnan(y))
+        return isnan(x) && isnan(y);
+    return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
+TEST(MatrixKernels, RealProductKeepsEveryDigit)
+{
+    const struct {
+        const char* name;
+        std::size_t m, n, p;
+        int mix;
+    } cases[] = {
+        {"one by one", 1, 1, 1, 0},        {"odd column count", 3, 5, 7, 0}, {"column vector", 4, 4, 1, 0},
+        {"outer product", 6, 1, 6, 0},    {"whole numbers", 9, 8, 9, 1},    {"huge", 5, 6, 5, 2},
+        {"tiny", 5, 6, 5, 3},             {"zeros and infinities", 7, 7, 7, 4}, {"large", 40, 33, 41, 0},
+    };
+    std::mt19937_64 random(7);
+    for (const auto& c : cases) {
+        auto matrix = [&](std::size_t rows, std::size_t columns) {
+            zelk::vector<normed> m;
+            for (std::size_t i = 0; i < rows; ++i) {
+                zelk::vector<normed> row;
+                for (std::size_t j = 0; j < columns; ++j)
+                    row.push_back(normed(product_element(random, c.mix)));
+                m.push_back(normed(row));
+            }
+            return normed(m);
+        };
+        const normed a = matrix(c.m, c.n);
+        const normed b = matrix(c.n, c.p);
+        for (bool fast : {false, true}) {
+            fastDouble = fast;
+            const normed expected = summed_product(a, b);
+            const normed product = zelk::apply_binary(builtin_multiply, a, b);
+            fastDouble = false;
+            EXPECT_TRUE(same_bits(product, expected)) << c.name << (fast ? ", fast path" : "");
+        }
+    }
 }
 
 TEST(Fractions, NormalisationAndGcd)

@@ -1,0 +1,138 @@
+// The 300 × 300 product of two matrices of reals, against libqd's qd_real in
+// a plain triple loop over the same numbers (target: ratio at most 0.9, on
+// one thread), and against the product that goes through the value
+// arithmetic one boxed element at a time, as every product did before
+// matrices of reals got a kernel of their own.
+#include <benchmark/benchmark.h>
+#include <qd/qd_real.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <vector>
+
+#include "engine/arithmetic.h"
+#include "engine/floating_kernels.h"
+#include "engine/matrix.h"
+
+namespace {
+
+constexpr std::size_t size = 300;
+
+struct Factors {
+    zelk::normed a, b;
+    std::vector<qd_real> qa, qb;
+
+    Factors()
+    {
+        std::mt19937_64 rng(1);
+        std::uniform_real_distribution<double> u(-2.0, 2.0), lower(-1.0, 1.0);
+        auto make = [&]() {
+            const double x0 = u(rng);
+            const double x1 = std::ldexp(x0, -53) * lower(rng);
+            const double x2 = std::ldexp(x1, -53) * lower(rng);
+            const double x3 = std::ldexp(x2, -53) * lower(rng);
+            return normalize_terms(x0, x1, x2, x3);
+        };
+        auto matrix = [&](std::vector<qd_real>& flat) {
+            zelk::vector<zelk::normed> rows;
+            for (std::size_t i = 0; i < size; ++i) {
+                zelk::vector<zelk::normed> row;
+                for (std::size_t j = 0; j < size; ++j) {
+                    const floating x = make();
+                    row.push_back(zelk::normed(x));
+                    flat.push_back(qd_real(x.x0, x.x1, x.x2, x.x3));
+                }
+                rows.push_back(zelk::normed(std::move(row)));
+            }
+            return zelk::normed(std::move(rows));
+        };
+        a = matrix(qa);
+        b = matrix(qb);
+    }
+};
+
+const Factors& factors()
+{
+    static const Factors f;
+    return f;
+}
+
+void floatingProduct(benchmark::State& state)
+{
+    const Factors& f = factors();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zelk::matrix_product(f.a, f.b));
+}
+
+void qdProduct(benchmark::State& state)
+{
+    const Factors& f = factors();
+    std::vector<qd_real> c(size * size);
+    for (auto _ : state) {
+        for (std::size_t i = 0; i < size; ++i)
+            for (std::size_t j = 0; j < size; ++j) {
+                qd_real sum = 0.0;
+                for (std::size_t k = 0; k < size; ++k)
+                    sum += f.qa[i * size + k] * f.qb[k * size + j];
+                c[i * size + j] = sum;
+            }
+        benchmark::DoNotOptimize(c.data());
+        benchmark::ClobberMemory();
+    }
+}
+
+void boxedProduct(benchmark::State& state)
+{
+    const Factors& f = factors();
+    for (auto _ : state) {
+        zelk::vector<zelk::normed> result;
+        for (const zelk::normed& row : f.a.elements()) {
+            zelk::vector<zelk::normed> r;
+            for (std::size_t j = 0; j < size; ++j) {
+                zelk::normed sum(0LL);
+                for (std::size_t k = 0; k < size; ++k)
+                    sum = zelk::value_add(sum, zelk::value_multiply(row.elements()[k], f.b.elements()[k].elements()[j]));
+                r.push_back(std::move(sum));
+            }
+            result.push_back(zelk::normed(std::move(r)));
+        }
+        benchmark::DoNotOptimize(result);
+    }
+}
+
+class Collector : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+                milliseconds[run.run_name.str()] = run.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> milliseconds;
+};
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::RegisterBenchmark("product/floating", floatingProduct)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("product/libqd", qdProduct)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("product/boxed", boxedProduct)->Unit(benchmark::kMillisecond);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    Collector collector;
+    benchmark::RunSpecifiedBenchmarks(&collector);
+    const auto& t = collector.milliseconds;
+    auto ratio = [&](const char* ours, const char* theirs) {
+        const auto a = t.find(ours), b = t.find(theirs);
+        return a == t.end() || b == t.end() ? 0.0 : a->second / b->second;
+    };
+    std::printf("\n300 x 300 product, one thread\nfloating / libqd: %.2f (target: at most 0.9)\n"
+                "boxed / libqd:    %.2f\n",
+                ratio("product/floating", "product/libqd"), ratio("product/boxed", "product/libqd"));
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,266 @@
+// The product of real matrices.
+//
+// Each element is a chain of quad-double multiply-adds that must round
+// exactly as the value arithmetic rounds them. The work goes to two columns
+// at a time, one in each lane of a pair of doubles: every lane of a pair
+// operation is an ordinary IEEE double operation, so each lane computes
+// bit for bit what add_quad and multiply_quad (engine/floating_kernels.h)
+// compute, with their steps in their order. Where the renormalisation
+// branches differently in the two lanes, each lane is renormalised on its
+// own. The left factor's elements are split for Dekker's product once, not
+// once per product, and the right factor is laid out transposed in column
+// pairs, so that each element is a walk along contiguous memory.
+#include "engine/real_product.h"
+
+#include <vector>
+
+#include "engine/floating_kernels.h"
+
+namespace zelk {
+
+namespace {
+
+using pair = double __attribute__((vector_size(16)));
+
+pair splat(double x) { return pair{x, x}; }
+
+inline pair two_sum(pair a, pair b, pair& e)
+{
+    pair s = a + b;
+    pair v = s - a;
+    e = (a - (s - v)) + (b - v);
+    return s;
+}
+
+inline pair quick_two_sum(pair a, pair b, pair& e)
+{
+    pair s = a + b;
+    e = b - (s - a);
+    return s;
+}
+
+inline void three_sum(pair& a, pair& b, pair& c)
+{
+    pair t1, t2, t3;
+    t1 = two_sum(a, b, t2);
+    a = two_sum(c, t1, t3);
+    b = two_sum(t2, t3, c);
+}
+
+inline void three_sum2(pair& a, pair& b, pair& c)
+{
+    pair t1, t2, t3;
+    t1 = two_sum(a, b, t2);
+    a = two_sum(c, t1, t3);
+    b = t2 + t3;
+}
+
+inline bool both_nonzero(pair x) { return x[0] != 0.0 && x[1] != 0.0; }
+
+// Two quad-doubles, part by part.
+struct quad_pair {
+    pair x[4];
+};
+
+// A factor's four parts with their halves for Dekker's product.
+template <class T>
+struct split_parts {
+    T x[4];
+    T hi[4];
+    T lo[4];
+};
+
+split_parts<double> split_one(const floating& a)
+{
+    split_parts<double> s;
+    const double parts[4] = {a.x0, a.x1, a.x2, a.x3};
+    for (int i = 0; i < 4; ++i) {
+        s.x[i] = parts[i];
+        quad_detail::split(parts[i], s.hi[i], s.lo[i]);
+    }
+    return s;
+}
+
+split_parts<pair> split_two(const floating& a, const floating& b)
+{
+    const split_parts<double> l = split_one(a);
+    const split_parts<double> r = split_one(b);
+    split_parts<pair> s;
+    for (int i = 0; i < 4; ++i) {
+        s.x[i] = pair{l.x[i], r.x[i]};
+        s.hi[i] = pair{l.hi[i], r.hi[i]};
+        s.lo[i] = pair{l.lo[i], r.lo[i]};
+    }
+    return s;
+}
+
+// Dekker's product of part i of a and part j of b.
+inline pair two_prod(const split_parts<double>& a, int i, const split_parts<pair>& b, int j, pair& e)
+{
+    const pair ax = splat(a.x[i]);
+    const pair ah = splat(a.hi[i]);
+    const pair al = splat(a.lo[i]);
+    pair p = ax * b.x[j];
+    e = ((ah * b.hi[j] - p) + ah * b.lo[j] + al * b.hi[j]) + al * b.lo[j];
+    return p;
+}
+
+// normalize_terms of five terms, lane by lane.
+inline quad_pair normalize(pair c0, pair c1, pair c2, pair c3, pair c4)
+{
+    const pair in[5] = {c0, c1, c2, c3, c4};
+    pair s0, s1, s2, s3;
+    pair s = quick_two_sum(c3, c4, c4);
+    s = quick_two_sum(c2, s, c3);
+    s = quick_two_sum(c1, s, c2);
+    c0 = quick_two_sum(c0, s, c1);
+    s0 = quick_two_sum(c0, c1, s1);
+    // The usual case: nothing cancelled, in either lane.
+    if (both_nonzero(s1)) {
+        s1 = quick_two_sum(s1, c2, s2);
+        if (both_nonzero(s2)) {
+            s2 = quick_two_sum(s2, c3, s3);
+            if (both_nonzero(s3)) {
+                s3 += c4;
+                return {{s0, s1, s2, s3}};
+            }
+        }
+    }
+    quad_pair out;
+    for (int lane = 0; lane < 2; ++lane) {
+        const floating f = normalize_terms(in[0][lane], in[1][lane], in[2][lane], in[3][lane], in[4][lane]);
+        out.x[0][lane] = f.x0;
+        out.x[1][lane] = f.x1;
+        out.x[2][lane] = f.x2;
+        out.x[3][lane] = f.x3;
+    }
+    return out;
+}
+
+// multiply_quad(a, b) in both lanes.
+inline quad_pair multiply(const split_parts<double>& a, const split_parts<pair>& b)
+{
+    pair q0, q1, q2, q3, q4, q5;
+    pair p0 = two_prod(a, 0, b, 0, q0);
+    pair p1 = two_prod(a, 0, b, 1, q1);
+    pair p2 = two_prod(a, 1, b, 0, q2);
+    pair p3 = two_prod(a, 0, b, 2, q3);
+    pair p4 = two_prod(a, 1, b, 1, q4);
+    pair p5 = two_prod(a, 2, b, 0, q5);
+
+    three_sum(p1, p2, q0);
+
+    three_sum(p2, q1, q2);
+    three_sum(p3, p4, p5);
+    pair t0, t1;
+    pair s0 = two_sum(p2, p3, t0);
+    pair s1 = two_sum(q1, p4, t1);
+    pair s2 = q2 + p5;
+    s1 = two_sum(s1, t0, t0);
+    s2 += (t0 + t1);
+
+    pair q6, q7, q8, q9;
+    pair p6 = two_prod(a, 0, b, 3, q6);
+    pair p7 = two_prod(a, 1, b, 2, q7);
+    pair p8 = two_prod(a, 2, b, 1, q8);
+    pair p9 = two_prod(a, 3, b, 0, q9);
+
+    q0 = two_sum(q0, q3, q3);
+    q4 = two_sum(q4, q5, q5);
+    p6 = two_sum(p6, p7, p7);
+    p8 = two_sum(p8, p9, p9);
+
+    t0 = two_sum(q0, q4, t1);
+    t1 += (q3 + q5);
+
+    pair r1;
+    pair r0 = two_sum(p6, p8, r1);
+    r1 += (p7 + p9);
+
+    q3 = two_sum(t0, r0, q4);
+    q4 += (t1 + r1);
+
+    t0 = two_sum(q3, s1, t1);
+    t1 += q4;
+
+    t1 += splat(a.x[1]) * b.x[3] + splat(a.x[2]) * b.x[2] + splat(a.x[3]) * b.x[1] + q6 + q7 + q8 + q9 + s2;
+
+    return normalize(p0, p1, s0, t0, t1);
+}
+
+// add_quad(a, b) in both lanes.
+inline quad_pair add(const quad_pair& a, const quad_pair& b)
+{
+    pair t0, t1, t2, t3;
+    pair s0 = two_sum(a.x[0], b.x[0], t0);
+    pair s1 = two_sum(a.x[1], b.x[1], t1);
+    pair s2 = two_sum(a.x[2], b.x[2], t2);
+    pair s3 = two_sum(a.x[3], b.x[3], t3);
+
+    s1 = two_sum(s1, t0, t0);
+    three_sum(s2, t0, t1);
+    three_sum2(s3, t0, t2);
+    t0 = (t0 + t1) + t3;
+    return normalize(s0, s1, s2, s3, t0);
+}
+
+// The fast path: the public operations, one column at a time.
+normed fast_product(const vector<normed>& x, const vector<normed>& y)
+{
+    const std::size_t n = y.size();
+    const std::size_t p = y.front().elements().size();
+    vector<normed> result;
+    result.reserve(x.size());
+    for (const normed& row : x) {
+        vector<normed> r(p);
+        for (std::size_t j = 0; j < p; ++j) {
+            floating sum(0.0);
+            for (std::size_t k = 0; k < n; ++k)
+                sum = ::add(sum, ::multiply(row.elements()[k].real(), y[k].elements()[j].real()));
+            r[j] = sum;
+        }
+        result.push_back(normed(std::move(r)));
+    }
+    return normed(std::move(result));
+}
+
+} // namespace
+
+normed real_matrix_product(const vector<normed>& x, const vector<normed>& y)
+{
+    if (fastDouble)
+        return fast_product(x, y);
+    const std::size_t m = x.size();
+    const std::size_t n = y.size();
+    const std::size_t p = y.front().elements().size();
+    const std::size_t pairs = (p + 1) / 2;
+    std::vector<split_parts<double>> a(m * n);
+    for (std::size_t i = 0; i < m; ++i)
+        for (std::size_t k = 0; k < n; ++k)
+            a[i * n + k] = split_one(x[i].elements()[k].real());
+    // Column pair c holds columns 2c and 2c + 1 (the last column twice when
+    // p is odd), element k of both side by side.
+    std::vector<split_parts<pair>> b(pairs * n);
+    for (std::size_t c = 0; c < pairs; ++c) {
+        const std::size_t j0 = 2 * c;
+        const std::size_t j1 = j0 + 1 < p ? j0 + 1 : j0;
+        for (std::size_t k = 0; k < n; ++k)
+            b[c * n + k] = split_two(y[k].elements()[j0].real(), y[k].elements()[j1].real());
+    }
+    vector<normed> result(m, normed(vector<normed>(p)));
+    for (std::size_t c = 0; c < pairs; ++c) {
+        const split_parts<pair>* column = b.data() + c * n;
+        for (std::size_t i = 0; i < m; ++i) {
+            const split_parts<double>* row = a.data() + i * n;
+            quad_pair sum = {};
+            for (std::size_t k = 0; k < n; ++k)
+                sum = add(sum, multiply(row[k], column[k]));
+            vector<normed>& out = result[i].elements();
+            for (std::size_t lane = 0; lane < 2 && 2 * c + lane < p; ++lane)
+                out[2 * c + lane] = floating(sum.x[0][lane], sum.x[1][lane], sum.x[2][lane], sum.x[3][lane]);
+        }
+    }
+    return normed(std::move(result));
+}
+
+} // namespace zelk
