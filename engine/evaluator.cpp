@@ -20,7 +20,6 @@ zelk::mutable_ptr<zelk::type> valueStore[128];
 std::u16string valueTexts[128] = {};
 bool documentSaved = true;
 char plotVariable = 0;
-std::u16string currentExpression;
 std::function<void(const zelk::normed&)> printResult;
 std::list<zelk::mutable_ptr<zelk::type>> plotLists[6];
 
@@ -237,39 +236,19 @@ std::u16string widen(const std::string& text)
     return std::u16string(text.begin(), text.end());
 }
 
-std::u16string strip_blanks(std::u16string text)
-{
-    const auto first = text.find_first_not_of(u' ');
-    if (first == std::u16string::npos)
-        return std::u16string();
-    const auto last = text.find_last_not_of(u' ');
-    return text.substr(first, last - first + 1);
-}
-
 // The definition text of an assignment: the source text of its right-hand
-// side when the parser gave its position, else the text after the first "="
-// of the calculation.
+// side, or for a cached result («x++») and a node made without its text, a
+// literal of the value.
 std::u16string definition_text(const zelk::type_t<zelk::assignment>& node, const normed& value)
 {
     const type* expression = node.payload.second.get();
-    if (expression && zelk::is<zelk::cached_value>(*expression)) {
-        const std::string literal = literal_text(value);
-        if (!literal.empty())
-            return widen(literal);
-    }
-    const int begin = node.definition_begin;
-    const int length = node.definition_length;
-    if (begin >= 0 && length >= 0 && static_cast<std::size_t>(begin) + static_cast<std::size_t>(length) <= currentExpression.size()) {
-        std::u16string text = strip_blanks(currentExpression.substr(begin, length));
-        if (!text.empty())
-            return text;
-    }
-    const auto equals = currentExpression.find(u'=');
-    const std::size_t from = equals == std::u16string::npos ? 0 : equals + 1;
-    const auto start = currentExpression.find_first_not_of(u' ', from);
-    if (start == std::u16string::npos)
-        return currentExpression;
-    return currentExpression.substr(start);
+    const bool cached = expression && zelk::is<zelk::cached_value>(*expression);
+    if (!cached && !node.definition.empty())
+        return node.definition;
+    const std::string literal = literal_text(value);
+    if (!literal.empty())
+        return widen(literal);
+    return node.definition;
 }
 
 NOINLINE void record_assignment(const zelk::type_t<zelk::assignment>& holder, const normed& value)

@@ -34,10 +34,6 @@ extern bool documentSaved;
 // The lower-case letter of the last of V, W, Y, Z successfully assigned (a
 // pending plot), or 0; the controller reads and clears it.
 extern char plotVariable;
-// The text of the calculation being evaluated, in UTF-16 code units, one per
-// byte of the scanner's text, so that the parsers' character positions index
-// it directly. Set by the controller before each evaluation.
-extern std::u16string currentExpression;
 // Called once per statement of a statement list with the statement's value.
 extern std::function<void(const zelk::normed&)> printResult;
 // Six process-wide lists of saved value handles; entry 2 saves X and entry 3

@@ -43,11 +43,10 @@ node_ptr make_cached(node_ptr expression)
     return make_node<cached_value>(cached_value(normed(), std::move(expression)));
 }
 
-node_ptr make_assignment(char letter, node_ptr expression, int definition_begin, int definition_length)
+node_ptr make_assignment(char letter, node_ptr expression, std::u16string definition)
 {
     auto* node = new type_t<assignment>(assignment(letter, std::move(expression)));
-    node->definition_begin = definition_begin;
-    node->definition_length = definition_length;
+    node->definition = std::move(definition);
     return node_ptr(node);
 }
 

@@ -83,13 +83,13 @@ using loop_node = tuple<node_ptr, node_ptr, node_ptr, node_ptr>; // while and fo
 using letter_integer_node = tuple<char, long long>;
 using parse_result = node_ptr;                            // the parsers' result holder
 
-// Where the right-hand side of an assignment stands in the calculation's
-// text (currentExpression), in characters. The parser fills it in; without
-// it the definition text falls back to the text after the first "=".
+// The text of an assignment's right-hand side as it was written, which
+// becomes the variable's definition text. It travels with the node, since a
+// stored tree may assign again long after its own calculation (a graph
+// evaluating «Y=(X=3)*X» assigns X at every sample).
 template <>
 struct holder_extra<assignment> {
-    int definition_begin = -1;
-    int definition_length = -1;
+    std::u16string definition;
 };
 
 // Whether an assignment has computed the cached value; until it has, the
@@ -114,10 +114,8 @@ node_ptr make_variable(char letter);
 node_ptr make_vector(vector<node_ptr> elements);
 node_ptr make_statements(statement_list statements);
 node_ptr make_cached(node_ptr expression);
-// definition_begin/definition_length: the span of the right-hand side in the
-// calculation's text, or -1 when unknown.
-node_ptr make_assignment(char letter, node_ptr expression, int definition_begin = -1,
-                         int definition_length = -1);
+// definition: the right-hand side's text (empty when there is none).
+node_ptr make_assignment(char letter, node_ptr expression, std::u16string definition = {});
 node_ptr make_function(nullary_real f);
 node_ptr make_function(unary_real f, node_ptr operand);
 node_ptr make_function(binary_real f, node_ptr left, node_ptr right);

@@ -10,37 +10,6 @@
 
 namespace {
 
-struct SpecialSymbol {
-    char16_t character;
-    unsigned char byte;
-};
-
-// The characters the keypad and the menus insert, in byte order.
-constexpr SpecialSymbol specialSymbols[] = {
-    {0x03C0, 0x80},  // pi
-    {0x0435, 0x81},  // the constant e
-    {0x2215, 0x82},  // division slash
-    {0x221A, 0x83},  // square root
-    {0x00D7, 0x84},  // cross product
-    {0x2219, 0x85},  // dot product
-    {0x00B0, 0x86},  // degree sign
-    {0x03B1, 0x87},  // alpha
-    {0x03B2, 0x88},  // beta
-    {0x03B3, 0x89},  // gamma (correlation)
-};
-
-char toLexerByte(char16_t unit)
-{
-    for (const SpecialSymbol &symbol : specialSymbols)
-        if (symbol.character == unit)
-            return static_cast<char>(symbol.byte);
-    // The control characters U+0080 to U+0089 would otherwise arrive as the
-    // symbols' bytes: a pasted control character must not turn into pi.
-    if (unit >= 0x80 && unit <= 0x89)
-        return '\0';
-    return unit < 0x100 ? static_cast<char>(static_cast<unsigned char>(unit)) : '\0';
-}
-
 template <class Parser>
 int parse(Parser &parser, std::istream &in, std::ostream &messages, int base)
 {
@@ -86,10 +55,7 @@ QString fromLexerText(const std::string &bytes)
         const auto value = static_cast<unsigned char>(byte);
         if (value == 0)
             break;
-        char16_t unit = value;
-        if (value >= 0x80 && value <= 0x89)
-            unit = specialSymbols[value - 0x80].character;
-        text.append(QChar(unit));
+        text.append(QChar(fromLexerByte(value)));
     }
     return text;
 }
@@ -116,8 +82,6 @@ bool evaluate(const QString &text, const CalculationModes &modes,
     }
 
     if (status == 0) {
-        currentExpression.assign(reinterpret_cast<const char16_t *>(text.utf16()),
-                                 static_cast<std::size_t>(text.size()));
         const zelk::node_ptr &tree = parser->parse_result.payload;
         if (tree) {
             zelk::normed result;

@@ -29,10 +29,8 @@ struct CalculationModes {
     bool percent = false;
 };
 
-// One byte per UTF-16 code unit: the ten special symbols become 0x80 to 0x89,
-// other code units below 0x100 keep their value, except U+0080 to U+0089,
-// which would pass for the symbols; every other one becomes 0 (where the
-// parsers see the end of the input).
+// The scanner's text of a calculation, one byte per UTF-16 code unit
+// (toLexerByte in scanner.h).
 std::string toLexerText(const QString &text);
 // The inverse for text that came from toLexerText (up to its first 0 byte).
 QString fromLexerText(const std::string &bytes);

@@ -92,7 +92,7 @@ argument
 
 expression
     : additive
-    | LETTER '=' expression     { $$.node = B.assignment($1.letter, $3.node, @3); }
+    | LETTER '=' expression     { $$.node = B.assignment($1.letter, $3.node, parser.source_text(@3)); }
     | NOT expression            { $$.node = B.call($1.callback.int_unary, $2.node); }
     | expression OR expression  { $$.node = B.call($2.callback.int_binary, $1.node, $3.node); }
     | expression XOR expression { $$.node = B.call($2.callback.int_binary, $1.node, $3.node); }

@@ -1,12 +1,75 @@
-// The parts of the scanner that are not generated: construction, the literal
-// converters and the choice of start condition.
+// The parts of the scanner that are not generated: construction, the input
+// it keeps, its byte encoding, the literal converters and the choice of start
+// condition.
 #include "language/scanner.h"
 
 #include <cstdint>
 
+namespace {
+
+struct SpecialSymbol {
+    char16_t character;
+    unsigned char byte;
+};
+
+// The characters the keypad and the menus insert, in byte order.
+constexpr SpecialSymbol specialSymbols[] = {
+    {0x03C0, 0x80},  // pi
+    {0x0435, 0x81},  // the constant e
+    {0x2215, 0x82},  // division slash
+    {0x221A, 0x83},  // square root
+    {0x00D7, 0x84},  // cross product
+    {0x2219, 0x85},  // dot product
+    {0x00B0, 0x86},  // degree sign
+    {0x03B1, 0x87},  // alpha
+    {0x03B2, 0x88},  // beta
+    {0x03B3, 0x89},  // gamma (correlation)
+};
+
+}  // namespace
+
+char toLexerByte(char16_t unit)
+{
+    for (const SpecialSymbol &symbol : specialSymbols)
+        if (symbol.character == unit)
+            return static_cast<char>(symbol.byte);
+    // The control characters U+0080 to U+0089 would otherwise arrive as the
+    // symbols' bytes: a pasted control character must not turn into pi.
+    if (unit >= 0x80 && unit <= 0x89)
+        return '\0';
+    return unit < 0x100 ? static_cast<char>(static_cast<unsigned char>(unit)) : '\0';
+}
+
+char16_t fromLexerByte(unsigned char byte)
+{
+    if (byte >= 0x80 && byte <= 0x89)
+        return specialSymbols[byte - 0x80].character;
+    return byte;
+}
+
 ExpressionScanner::ExpressionScanner() : lexerFlexLexer(nullptr, nullptr) {}
 
 ExpressionScanner::~ExpressionScanner() = default;
+
+int ExpressionScanner::LexerInput(char *buf, int max_size)
+{
+    const int count = lexerFlexLexer::LexerInput(buf, max_size);
+    if (count > 0)
+        read_.append(buf, static_cast<std::size_t>(count));
+    return count;
+}
+
+std::u16string ExpressionScanner::source_text(source_span span) const
+{
+    std::u16string text;
+    if (span.begin >= span.end || span.begin >= read_.size())
+        return text;
+    const std::size_t end = span.end < read_.size() ? span.end : read_.size();
+    text.resize(end - span.begin);
+    for (std::size_t i = span.begin; i < end; ++i)
+        text[i - span.begin] = fromLexerByte(static_cast<unsigned char>(read_[i]));
+    return text;
+}
 
 int start_condition_for_base(int base)
 {

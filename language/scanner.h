@@ -13,6 +13,7 @@
 #endif
 
 #include <cstddef>
+#include <string>
 
 #include "language/semantic_value.h"
 
@@ -38,6 +39,11 @@ public:
 
     int yylex() override;
 
+    // As flex's, and a text in memory (a string stream) longer than flex's
+    // buffer gets a buffer that holds all of it, read in one go.
+    using lexerFlexLexer::switch_streams;
+    void switch_streams(std::istream &in, std::ostream &out) override;
+
     // The caller stores the start condition of its number base here after
     // switch_streams and before the first token.
     using lexerFlexLexer::yy_start;
@@ -45,9 +51,28 @@ public:
     semantic_value yylval;
     source_span yylloc{};
 
+    // The text of a span of the input read so far, in UTF-16 as the user
+    // wrote it (the special symbols' bytes back to their characters).
+    std::u16string source_text(source_span span) const;
+
 protected:
+    // Reads as flex does and keeps what was read, so that the text of a
+    // span stays at hand after the scanner's buffer has moved on.
+    int LexerInput(char *buf, int max_size) override;
+
     std::size_t offset_ = 0;  // bytes of the input consumed so far
+
+private:
+    std::string read_;  // every byte read from the input
 };
+
+// The scanner's 8-bit text: one byte per UTF-16 code unit. The ten special
+// symbols become 0x80 to 0x89, other code units below 0x100 keep their
+// value, except U+0080 to U+0089, which would pass for the symbols; every
+// other one becomes 0 (where the parsers see the end of the input).
+char toLexerByte(char16_t unit);
+// The inverse, for a byte other than 0.
+char16_t fromLexerByte(unsigned char byte);
 
 // The literal converters the number rules use.
 floating decimal_to_floating(const char *text);

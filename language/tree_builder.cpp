@@ -187,12 +187,9 @@ bool TreeBuilder::repeat_last(zelk::type *vector)
     return grow(vector, elements.back().get(), 1);
 }
 
-zelk::type *TreeBuilder::assignment(char letter, zelk::type *expression, source_span definition)
+zelk::type *TreeBuilder::assignment(char letter, zelk::type *expression, std::u16string definition)
 {
-    const bool representable = definition.end <= static_cast<std::size_t>(std::numeric_limits<int>::max());
-    const int begin = representable ? static_cast<int>(definition.begin) : -1;
-    const int length = representable ? static_cast<int>(definition.end - definition.begin) : -1;
-    return keep(zelk::make_assignment(letter, handle(expression), begin, length), {expression});
+    return keep(zelk::make_assignment(letter, handle(expression), std::move(definition)), {expression});
 }
 
 zelk::type *TreeBuilder::increment(char letter, binary_real step)

@@ -19,6 +19,7 @@
 
 #include <cstddef>
 #include <initializer_list>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -72,8 +73,8 @@ public:
     // («[x{0},]») there is none, and nothing is appended.
     bool repeat_last(zelk::type *vector);
 
-    // definition: where the right-hand side stands in the calculation text.
-    zelk::type *assignment(char letter, zelk::type *expression, source_span definition);
+    // definition: the right-hand side's text as written.
+    zelk::type *assignment(char letter, zelk::type *expression, std::u16string definition);
     // «x++», «x--»: x takes the value of x ± 1, computed once.
     zelk::type *increment(char letter, binary_real step);
     zelk::type *cached(zelk::type *expression);

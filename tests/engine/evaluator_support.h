@@ -60,7 +60,10 @@ inline node_ptr vec(std::initializer_list<node_ptr> elements) { return zelk::mak
 inline node_ptr text_node(const std::string& s) { return zelk::make_node<std::string>(s); }
 template <class F, class... A>
 node_ptr fn(F f, A... args) { return zelk::make_function(f, args...); }
-inline node_ptr assign(char letter, node_ptr e) { return zelk::make_assignment(letter, e); }
+inline node_ptr assign(char letter, node_ptr e, std::u16string definition = {})
+{
+    return zelk::make_assignment(letter, e, std::move(definition));
+}
 inline node_ptr stmts(std::initializer_list<node_ptr> list)
 {
     zelk::statement_list l;

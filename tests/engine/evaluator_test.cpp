@@ -20,20 +20,12 @@ protected:
         resetVariables();
         documentSaved = true;
         plotVariable = 0;
-        currentExpression.clear();
         printResult = [this](const normed& v) { printed.push_back(show(v)); };
     }
     void TearDown() override
     {
         printResult = nullptr;
         resetVariables();
-    }
-
-    // Evaluates one calculation the way the controller does.
-    std::string run(const std::u16string& text, const node_ptr& node, int angle = angleRadians)
-    {
-        currentExpression = text;
-        return eval_show(node, angle);
     }
 
     std::vector<std::string> printed;
@@ -70,19 +62,19 @@ TEST_F(Evaluator, RightOperandFirstExceptDotAndCross)
 
 TEST_F(Evaluator, VariablesAreEvaluatedAtEachUse)
 {
-    run(u"Y=X*2", assign('Y', fn(builtin_multiply, var('X'), n(2))));
-    run(u"X=3", assign('x', n(3)));
+    eval_show(assign('Y', fn(builtin_multiply, var('X'), n(2))));
+    eval_show(assign('x', n(3)));
     EXPECT_EQ(eval_show(var('y')), "r6");
-    run(u"X=4", assign('X', n(4)));
+    eval_show(assign('X', n(4)));
     EXPECT_EQ(eval_show(var('Y')), "r8");
     EXPECT_EQ(eval_show(*&valueStore['y'] == variableNode('Y') ? var('y') : n(0)), "r8");
 }
 
 TEST_F(Evaluator, FailingAssignmentKeepsTheOldDefinition)
 {
-    run(u"A=5", assign('A', n(5)));
+    eval_show(assign('A', n(5), u"5"));
     documentSaved = true;
-    EXPECT_EQ(run(u"A=A+1", assign('a', fn(builtin_add, var('A'), n(1)))), "Recursive Expression");
+    EXPECT_EQ(eval_show(assign('a', fn(builtin_add, var('A'), n(1)))), "Recursive Expression");
     EXPECT_EQ(eval_show(var('a')), "r5");
     EXPECT_EQ(valueTexts['a'], u"5");
     EXPECT_TRUE(documentSaved);
@@ -101,7 +93,7 @@ TEST_F(Evaluator, DoubleSelfReferenceFailsFast)
         fn(builtin_dot, var('x'), var('x')),
     };
     for (const node_ptr& expression : cases) {
-        EXPECT_EQ(run(u"x=...", assign('x', expression)), "Recursive Expression");
+        EXPECT_EQ(eval_show(assign('x', expression)), "Recursive Expression");
         EXPECT_EQ(eval_show(var('x')), "r0");
     }
     EXPECT_EQ(eval_show(fn(builtin_add, assign('x', fn(builtin_add, var('x'), var('x'))), n(1)), angleRadians, true),
@@ -126,48 +118,40 @@ TEST_F(Evaluator, MultiplyingDefinitionsAreBounded)
 
 TEST_F(Evaluator, AssignmentSetsPlotVariableAndDocumentFlag)
 {
-    run(u"Y=sin(X)", assign('Y', fn(builtin_sin, var('X'))));
+    eval_show(assign('Y', fn(builtin_sin, var('X')), u"sin(X)"));
     EXPECT_EQ(plotVariable, 'y');
     EXPECT_FALSE(documentSaved);
     EXPECT_EQ(valueTexts['y'], u"sin(X)");
-    run(u"X=3", assign('X', n(3)));
+    eval_show(assign('X', n(3)));
     EXPECT_EQ(plotVariable, 'y');
 }
 
-TEST_F(Evaluator, DefinitionTextComesFromTheRightHandSide)
+// A stored tree that assigns again later («Y=(X=3)*X» drawn, traced or
+// evaluated) writes the text its own assignment was written with.
+TEST_F(Evaluator, DefinitionTextTravelsWithTheAssignment)
 {
-    struct {
-        const char* name;
-        std::u16string text;
-        int begin, length;
-        std::u16string expected;
-    } cases[] = {
-        {"legacy rule", u"  b =   3 + 4", -1, -1, u"3 + 4"},
-        {"nothing after =", u"b =   ", -1, -1, u"b =   "},
-        {"no = at all", u"   7", -1, -1, u"7"},
-        // Regression: the second assignment of a calculation gets its own text.
-        {"second statement", u"A=1; B=A*2", 7, 3, u"A*2"},
-        {"span with blanks", u"B =  A * 2 ", 3, 8, u"A * 2"},
-        {"span out of range", u"B=1", 2, 9, u"1"},
-    };
-    for (const auto& c : cases) {
-        currentExpression = c.text;
-        eval_show(zelk::make_assignment('b', n(1), c.begin, c.length));
-        EXPECT_EQ(valueTexts['b'], c.expected) << c.name;
-    }
+    eval_show(assign('Y', fn(builtin_multiply, assign('X', n(3), u"3"), var('X')), u"(X=3)*X"));
+    eval_show(assign('X', n(5), u"5"));
+    EXPECT_EQ(valueTexts['x'], u"5");
+    eval_show(var('Y'));
+    EXPECT_EQ(valueTexts['x'], u"3");
+    EXPECT_EQ(valueTexts['y'], u"(X=3)*X");
+    // A node made without its text stands for its value.
+    eval_show(assign('B', ni(7)));
+    EXPECT_EQ(valueTexts['b'], u"7");
 }
 
 // Regression: «x++» stores a definition that reloads to the same value, and
 // «result(e)» on its own is e's value.
 TEST_F(Evaluator, CachedValues)
 {
-    run(u"X=5", assign('X', n(5)));
+    eval_show(assign('X', n(5)));
     const node_ptr increment = assign('x', zelk::make_cached(fn(builtin_add, var('x'), n(1))));
-    EXPECT_EQ(run(u"x++", increment), "r6");
+    EXPECT_EQ(eval_show(increment), "r6");
     EXPECT_EQ(eval_show(var('X')), "r6");
     EXPECT_EQ(valueTexts['x'].substr(0, 2), u"6.");
     // A real that is no short decimal reloads to the same quad-double.
-    run(u"T=result(1/3)", assign('T', zelk::make_cached(fn(builtin_divide, n(1), n(3)))));
+    eval_show(assign('T', zelk::make_cached(fn(builtin_divide, n(1), n(3)))));
     const std::string third(valueTexts['t'].begin(), valueTexts['t'].end());
     floating reloaded;
     ASSERT_EQ(floating::read(third.c_str(), reloaded), 0) << third;
@@ -176,9 +160,9 @@ TEST_F(Evaluator, CachedValues)
     // One increment node used three times counts on from its own result.
     EXPECT_EQ(eval_show(vec({increment, increment, increment})), "[r7, r8, r9]");
 
-    run(u"F=1:3", assign('F', zelk::make_cached(nf(1, 3))));
+    eval_show(assign('F', zelk::make_cached(nf(1, 3))));
     EXPECT_EQ(valueTexts['f'], u"1:3");
-    run(u"V=[1]", assign('V', zelk::make_cached(vec({ni(-2), n(0.5)}))));
+    eval_show(assign('V', zelk::make_cached(vec({ni(-2), n(0.5)}))));
     EXPECT_EQ(valueTexts['v'].substr(0, 6), u"[-2, 5");
 }
 

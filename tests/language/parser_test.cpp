@@ -4,6 +4,7 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/nodes.h"
 #include "language/parser.h"
@@ -108,13 +109,51 @@ TEST(Parser, BuildsTheStatementTrees)
     ASSERT_TRUE(zelk::is<zelk::assignment>(assignment));
     const auto &node = static_cast<const zelk::type_t<zelk::assignment> &>(assignment);
     EXPECT_EQ(node.payload.first, 'x');
-    EXPECT_EQ(node.definition_begin, 4);
-    EXPECT_EQ(node.definition_length, 7);
+    EXPECT_EQ(node.definition, u"3 + 4*5");
     const auto &sum = zelk::payload_of<zelk::binary_real_node>(*node.payload.second);
     EXPECT_EQ(sum.first, &builtin_add);
     EXPECT_EQ(zelk::payload_of<zelk::binary_real_node>(*sum.third).first, &builtin_multiply);
     EXPECT_EQ(statements.front().second, 1);
     EXPECT_TRUE(zelk::is<zelk::statement_list>(*statements.back().first));
+}
+
+// Each assignment keeps the text of its own right-hand side, however far
+// into the input it stands and whatever the scanner's buffer held since.
+TEST(Parser, AssignmentsKeepTheirDefinitionTexts)
+{
+    const std::string longNumber(100000, '7');
+    const struct {
+        const char *name;
+        std::string text;
+        std::u16string outer, inner;  // the last assignment's text, and the one nested in it
+    } cases[] = {
+        {"second statement", "A=1; B=A*2", u"A*2", u""},
+        {"blanks around", "B =  A * 2 ", u"A * 2", u""},
+        {"nested", "Y=(X=3)*X", u"(X=3)*X", u"3"},
+        {"special symbols", "Y=\x83(2)\x84\x80", u"\u221A(2)\u00D7\u03C0", u""},
+        {"after a long number", longNumber + "; C = (D = 4/5)+1", u"(D = 4/5)+1", u"4/5"},
+    };
+    for (const auto &c : cases) {
+        CalculatorParser parser;
+        std::istringstream in(c.text);
+        std::ostringstream messages;
+        parser.switch_streams(&in, &messages);
+        parser.yy_start = start_condition_for_base(1);
+        ASSERT_EQ(parser.yyparse(), 0) << c.name;
+        std::vector<const zelk::type_t<zelk::assignment> *> assignments;
+        for (const auto &statement : zelk::payload_of<zelk::statement_list>(*parser.parse_result.payload))
+            if (zelk::is<zelk::assignment>(*statement.first))
+                assignments.push_back(static_cast<const zelk::type_t<zelk::assignment> *>(statement.first.get()));
+        ASSERT_FALSE(assignments.empty()) << c.name;
+        const auto &last = *assignments.back();
+        EXPECT_EQ(last.definition, c.outer) << c.name;
+        if (c.inner.empty())
+            continue;
+        // The nested assignment is the left operand of the outer expression.
+        const auto &product = zelk::payload_of<zelk::binary_real_node>(*last.payload.second);
+        ASSERT_TRUE(zelk::is<zelk::assignment>(*product.second)) << c.name;
+        EXPECT_EQ(static_cast<const zelk::type_t<zelk::assignment> &>(*product.second).definition, c.inner) << c.name;
+    }
 }
 
 }  // namespace
