@@ -6,9 +6,9 @@
 #include <QStatusBar>
 
 #include "app/mainui.h"
-#include "forms/formfonts.h"
-#include "app/pictures.h"
 #include "app/process_state.h"
+#include "forms/formfonts.h"
+#include "widgets/pictures.h"
 
 App::App(int &argc, char **argv, int splashWait) : QApplication(argc, argv)
 {

@@ -2,7 +2,7 @@
 // application object (which builds and shows the main window), and the event
 // loop.
 #include "app/app.h"
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 
 int main(int argc, char **argv)
 {

@@ -24,13 +24,13 @@
 #include <algorithm>
 
 #include "app/modal.h"
-#include "app/pictures.h"
 #include "app/process_state.h"
 #include "engine/evaluator.h"
 #include "graph/graphui.h"
 #include "graph/settingsstore.h"
 #include "widgets/buttongroupbox.h"
 #include "widgets/matrixui.h"
+#include "widgets/pictures.h"
 #include "widgets/widgetstack.h"
 #include "widgets/worksheetui.h"
 

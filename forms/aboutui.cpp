@@ -1,6 +1,6 @@
 #include "forms/aboutui.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QEvent>
 

@@ -1,6 +1,6 @@
 #include "forms/setupui.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 
 #include "forms/dialogseams.h"
 

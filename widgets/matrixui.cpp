@@ -6,7 +6,7 @@
 
 #include "widgets/matrixui_p.h"
 
-#include "app/pictures.h"
+#include "widgets/pictures.h"
 
 #include <QCoreApplication>
 #include <QFontMetrics>

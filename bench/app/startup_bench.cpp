@@ -12,8 +12,8 @@
 
 #include "app/app.h"
 #include "app/mainui.h"
-#include "app/pictures.h"
 #include "app/process_state.h"
+#include "widgets/pictures.h"
 
 namespace {
 
