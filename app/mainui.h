@@ -118,6 +118,9 @@ public:
     enum TraceBinding { noTrace = 0, curveTrace = 1, surfaceTrace = 2 };
     int traceBinding = noTrace;
     QSize normalMaximumSize;
+    // The editable line that shows an error, and that error's text.
+    QLineEdit *errorLine = nullptr;
+    QString errorText;
 
 public slots:
     // Input lines, history and editing.
@@ -280,8 +283,13 @@ private:
     // line must not see it, so that it reaches the window's trace keys.
     bool coordinateLineKey(QObject *watched, QEvent *e) const;
     // A character typed on a shown result that no key's shortcut took (a
-    // capital letter typed with Shift) clears the line first.
+    // capital letter typed with Shift) clears the line first; so does any
+    // character typed on an error shown in an editable line.
     void typedOnResult(QObject *watched, QEvent *e);
+    // Empties the line when it still shows the error a calculation left in
+    // it: the Worksheet and the grid tabs show it in their editable line,
+    // and the next calculation is not to be appended to it.
+    void clearShownError(QLineEdit *line);
     // Resizes for the keypad layout: the scientific window to its full
     // size, the simple one to its contents.
     void fitLayout();

@@ -86,8 +86,11 @@ void MainUI::printResult(const zelk::normed &value)
     const bool assigned = runningPlots && runningPlots->assignedByStatement();
     QLineEdit *line = window->currentLine();
     if (value.is_text()) {
-        if (!value.text().empty() && line)
+        if (!value.text().empty() && line) {
             line->setText(errorPrefix + latin1(value.text()));
+            window->errorLine = line;
+            window->errorText = line->text();
+        }
         return;
     }
     const bool outer = std::exchange(showingPlotAssignment, assigned);

@@ -42,6 +42,7 @@ const Template regressionKeys[] = {
 QLineEdit *MainUI::keyLine(bool continueFromResult)
 {
     QLineEdit *line = currentLine();
+    clearShownError(line);
     if (line && inResultState(line)) {
         resetInput(false, true);
         if (continueFromResult)

@@ -57,11 +57,8 @@ void MainUI::typedOnResult(QObject *watched, QEvent *e)
     // arrives here, at the read-only line, and would be lost.
     if (e->type() != QEvent::KeyPress)
         return;
-    const int tab = currentTab();
-    if (tab != graphicTab && tab != spreadsheetTab)
-        return;
     QLineEdit *line = currentLine();
-    if (watched != line || !inResultState(line))
+    if (!line || watched != line)
         return;
     const auto *key = static_cast<QKeyEvent *>(e);
     if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
@@ -69,7 +66,19 @@ void MainUI::typedOnResult(QObject *watched, QEvent *e)
     const QString text = key->text();
     if (text.isEmpty() || !text.at(0).isPrint())
         return;
-    resetInput(false, true);
+    clearShownError(line);
+    const int tab = currentTab();
+    if ((tab == graphicTab || tab == spreadsheetTab) && inResultState(line))
+        resetInput(false, true);
+}
+
+void MainUI::clearShownError(QLineEdit *line)
+{
+    if (!line || line != errorLine)
+        return;
+    errorLine = nullptr;
+    if (!line->isReadOnly() && line->text() == errorText)
+        line->clear();
 }
 
 void MainUI::resetInput(bool result, bool clear)

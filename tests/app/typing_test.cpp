@@ -247,4 +247,49 @@ TEST_F(WindowTest, InsertedValuesHaveNoDigitGroups)
     EXPECT_EQ(line->text(), "12345670.");
 }
 
+// On the tabs that leave an error in their editable input line, what is
+// typed or keyed next replaces the error instead of being appended to it,
+// as the first character on a shown result does on the other tabs.
+struct AfterErrorCase {
+    const char *name;
+    int tab;
+    const char *typed;  // typed, then entered
+    const char *key;    // or the object name of a main keypad key clicked
+    const char *line;   // the line before Enter
+};
+
+class AfterError : public WindowTest, public ::testing::WithParamInterface<AfterErrorCase> {};
+
+TEST_P(AfterError, ReplacesTheError)
+{
+    const AfterErrorCase &c = GetParam();
+    MainUI &w = open();
+    QLineEdit *line = enter(c.tab, "[1,2]+[1]");
+    ASSERT_EQ(line->text(), "ERROR: Invalid Type");
+    ASSERT_FALSE(line->isReadOnly());
+    if (c.key) {
+        auto *key = w.findChild<QPushButton *>(QLatin1String(c.key));
+        ASSERT_NE(key, nullptr);
+        QTest::mouseClick(key, Qt::LeftButton);
+    }
+    type(line, QString::fromUtf8(c.typed));
+    EXPECT_EQ(line->text(), QString::fromUtf8(c.line));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(line->text().startsWith("ERROR")) << line->text().toStdString();
+}
+
+const AfterErrorCase afterErrorCases[] = {
+    {"worksheet_digits", MainUI::worksheetTab, "6*7", nullptr, "6*7"},
+    {"worksheet_letter", MainUI::worksheetTab, "A+1", nullptr, "A+1"},
+    {"worksheet_key", MainUI::worksheetTab, "0", "pushButton1_8", "sin(0)"},
+    {"variables_digits", MainUI::variablesTab, "6*7", nullptr, "6*7"},
+    {"variables_key", MainUI::variablesTab, "2", "pushButton1_22", "52"},
+    {"vectors_letter", MainUI::vectorsTab, "V", nullptr, "V"},
+    {"matrices_digits", MainUI::matricesTab, "2+3", nullptr, "2+3"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, AfterError, ::testing::ValuesIn(afterErrorCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
