@@ -461,8 +461,9 @@ bool MainUI::handleShortcutOverride(QKeyEvent *key)
     // The function keypad's characters go to its keys whatever modifier the
     // keyboard needs for them: "^", ":", "<" and ">" take Shift on most
     // layouts, and the Shift rule below would otherwise swallow them while
-    // a result is shown.
-    if (plain && !first.isNull() && functionPageCharacters().contains(first)) {
+    // a result is shown. The simple layout has no function keypad to raise:
+    // there they are characters like any other.
+    if (plain && scientific && !first.isNull() && functionPageCharacters().contains(first)) {
         buttonGroup4->setButton(0);
         slotToggleClicked(0);
         return false;

@@ -309,4 +309,40 @@ TEST_F(WindowTest, SimpleLayoutIsSmallFixedAndWithoutGraphEntries)
     EXPECT_EQ(w.size(), smaller);
 }
 
+// The simple layout shows its own keypad only. The characters whose keys
+// live on the scientific layout's function page, typed on a shown result
+// with or without the Shift a keyboard needs for them, begin the new line
+// and leave that keypad in view.
+TEST_F(WindowTest, SimpleLayoutKeepsItsKeypadForFunctionPageCharacters)
+{
+    {
+        QSettings s = store();
+        s.setValue("/startup/restore", true);
+        s.setValue("/option/scientific", false);
+    }
+    MainUI &w = open();
+    struct Case {
+        Qt::Key key;
+        char text;
+    };
+    const Case cases[] = {{Qt::Key_Colon, ':'},       {Qt::Key_Less, '<'},        {Qt::Key_Greater, '>'},
+                          {Qt::Key_BracketLeft, '['}, {Qt::Key_AsciiCircum, '^'}, {Qt::Key_Bar, '|'}};
+    for (const MainUI::Tab tab : {MainUI::graphicTab, MainUI::spreadsheetTab}) {
+        for (const Case &c : cases) {
+            for (const Qt::KeyboardModifier modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+                SCOPED_TRACE(testing::Message() << "tab " << tab << ", " << c.text << ", modifier " << modifier);
+                QLineEdit *line = enter(tab, "2+3");
+                ASSERT_TRUE(MainUI::inResultState(line));
+                QTest::sendKeyEvent(QTest::Click, QApplication::focusWidget(), c.key, QString(QChar(c.text)),
+                                    modifier);
+                EXPECT_EQ(shownPage(w), 3);
+                EXPECT_TRUE(w.buttonGroup8->isVisible());
+                EXPECT_FALSE(w.pushButton1->isChecked());
+                EXPECT_EQ(line->text(), QString(QChar(c.text)));
+                window->resetInput(false, true);
+            }
+        }
+    }
+}
+
 }  // namespace
