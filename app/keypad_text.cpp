@@ -1,7 +1,9 @@
 #include "app/keypad_text.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegExp>
+#include <algorithm>
 
 namespace keypad {
 
@@ -49,6 +51,66 @@ void insertTemplate(QLineEdit *line, const QString &text, int back)
     line->insert(text);
     if (back > 0)
         line->cursorBackward(false, back);
+    if (auto *brackets = line->findChild<KeyBrackets *>(QString(), Qt::FindDirectChildrenOnly))
+        brackets->wrote(text, back);
+}
+
+namespace {
+
+bool isClosing(QChar c)
+{
+    return c == QLatin1Char(')') || c == QLatin1Char(']');
+}
+
+}  // namespace
+
+KeyBrackets::KeyBrackets(QLineEdit *line) : QObject(line), line(line)
+{
+    line->installEventFilter(this);
+    connect(line, &QLineEdit::cursorPositionChanged, this, [this] { prune(); });
+    connect(line, &QLineEdit::textChanged, this, [this] { prune(); });
+}
+
+void KeyBrackets::wrote(const QString &text, int back)
+{
+    const int size = line->text().size();
+    const int cursor = line->cursorPosition();
+    back = std::min(back, static_cast<int>(text.size()));
+    for (int i = 0; i < back && cursor + i < size; ++i)
+        if (isClosing(text.at(text.size() - back + i)))
+            fromEnd.push_back(size - (cursor + i));
+}
+
+void KeyBrackets::prune()
+{
+    const QString text = line->text();
+    const int cursor = line->cursorPosition();
+    fromEnd.erase(std::remove_if(fromEnd.begin(), fromEnd.end(),
+                                 [&](int distance) {
+                                     const int at = text.size() - distance;
+                                     return at < cursor || !isClosing(text.at(at));
+                                 }),
+                  fromEnd.end());
+}
+
+bool KeyBrackets::eventFilter(QObject *watched, QEvent *e)
+{
+    if (watched != line || e->type() != QEvent::KeyPress || line->isReadOnly() || line->hasSelectedText())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(e);
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString typed = key->text();
+    const QString text = line->text();
+    const int cursor = line->cursorPosition();
+    if (typed.size() != 1 || cursor >= text.size() || text.at(cursor) != typed.at(0) || !isClosing(typed.at(0)))
+        return false;
+    const auto bracket = std::find(fromEnd.begin(), fromEnd.end(), text.size() - cursor);
+    if (bracket == fromEnd.end())
+        return false;
+    fromEnd.erase(bracket);
+    line->cursorForward(false);
+    return true;
 }
 
 }  // namespace keypad

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "app/keypad_text.h"
 #include "app/modal.h"
 #include "app/process_state.h"
 #include "engine/evaluator.h"
@@ -181,8 +182,10 @@ void MainUI::buildGrids()
     histories[matricesTab].line = placeUnderGrid(hboxLayout3, table6_2, table6_2->createEditor(0, 0, false));
     histories[spreadsheetTab].line = lineEdit7_1;
     for (TabHistory &history : histories) {
-        if (history.line)
+        if (history.line) {
             history.line->installEventFilter(this);
+            new keypad::KeyBrackets(history.line);
+        }
         history.reset(selectedBase(), selectedAngle());
     }
 

@@ -66,12 +66,10 @@ void MainUI::group5clicked(int id)
     const QString caption = buttonGroup5->find(id) ? buttonGroup5->find(id)->text() : QString();
     switch (id) {
     case 2:
-        if (brackets) {
-            line->insert(QStringLiteral("()"));
-            line->cursorBackward(false);
-        } else {
+        if (brackets)
+            keypad::insertTemplate(line, QStringLiteral("()"), 1);
+        else
             line->insert(QStringLiteral("("));
-        }
         break;
     case 3: line->insert(QStringLiteral(" = ")); break;
     case 4: line->insert(QStringLiteral(", ")); break;
@@ -93,9 +91,7 @@ void MainUI::group5clicked(int id)
                        (hyperbolic ? QStringLiteral("h") : QString());
         if (!rpn)
             text += QStringLiteral("()");
-        line->insert(text);
-        if (!rpn)
-            line->cursorBackward(false);
+        keypad::insertTemplate(line, text, rpn ? 0 : 1);
         checkBox1->setChecked(false);
         checkBox2->setChecked(false);
         break;
@@ -104,10 +100,9 @@ void MainUI::group5clicked(int id)
     case 14: line->insert(QStringLiteral("^-1")); break;
     case 23: line->insert(QString(QChar(0x221A))); break;
     case 24: case 34:
-        line->insert((id == 24 ? QStringLiteral("ln") : QStringLiteral("log")) +
-                     (rpn ? QString() : QStringLiteral("()")));
-        if (!rpn)
-            line->cursorBackward(false);
+        keypad::insertTemplate(line, (id == 24 ? QStringLiteral("ln") : QStringLiteral("log")) +
+                                         (rpn ? QString() : QStringLiteral("()")),
+                               rpn ? 0 : 1);
         break;
     case 28: case 38: {
         const QString sign = id == 28 ? QStringLiteral("-") : QStringLiteral("+");
@@ -140,10 +135,7 @@ void MainUI::group8clicked(int id)
             line->insert(key->text());
         break;
     case 5: line->insert(QStringLiteral(" / ")); break;
-    case 6:
-        line->insert(QStringLiteral("()"));
-        line->cursorBackward(false);
-        break;
+    case 6: keypad::insertTemplate(line, QStringLiteral("()"), 1); break;
     case 7: insertValueText(memoryValue, line); break;
     case 11: line->insert(QStringLiteral(" * ")); break;
     case 12: line->insert(QString(QChar(0x221A))); break;

@@ -392,4 +392,50 @@ TEST_F(WindowTest, ShiftedFunctionPageCharacterOnAResultRaisesItsKeypad)
     EXPECT_EQ(w.widgetStack1->id(w.widgetStack1->visibleWidget()), 1);
 }
 
+// A closing bracket that a key wrote after the cursor is stepped over when
+// the user types it there, instead of being doubled; a bracket typed by hand
+// stays the line's own.
+struct BracketCase {
+    const char *name;
+    std::vector<const char *> keys;  // main keypad keys clicked first, by name
+    const char *before;              // the line before them, "_" for the cursor
+    const char *typed;
+    const char *after;
+};
+
+class TypedClosingBracket : public WindowTest, public ::testing::WithParamInterface<BracketCase> {};
+
+TEST_P(TypedClosingBracket, StepsOverTheKeysBracket)
+{
+    const BracketCase &c = GetParam();
+    MainUI &w = open();
+    QLineEdit *line = lineOf(MainUI::graphicTab);
+    setWithCursor(line, QString::fromUtf8(c.before));
+    for (const char *name : c.keys) {
+        if (QLatin1String(name) == QLatin1String("brackets")) {
+            clickKey(w, Page::function, 2);
+            continue;
+        }
+        auto *key = w.findChild<QPushButton *>(QLatin1String(name));
+        ASSERT_NE(key, nullptr) << name;
+        QTest::mouseClick(key, Qt::LeftButton);
+    }
+    type(line, QString::fromUtf8(c.typed));
+    EXPECT_EQ(withCursor(line), QString::fromUtf8(c.after));
+}
+
+const BracketCase bracketCases[] = {
+    {"sin", {"pushButton1_8"}, "_", "0.5)", "sin(0.5)_"},
+    {"sin_then_more", {"pushButton1_8"}, "_", "0.5)*2", "sin(0.5)*2_"},
+    {"second_bracket_is_typed", {"pushButton1_8"}, "_", "0.5))", "sin(0.5))_"},
+    {"nested_keys", {"pushButton1_8", "pushButton1_7"}, "_", "1))", "sin(cos(1))_"},
+    {"inside_text", {"pushButton1_15"}, "2*_+1", "4)", "2*ln(4)_+1"},
+    {"bracket_key", {"pushButton1_5"}, "_", "2+3)", "(2+3)_"},
+    {"square_brackets", {"brackets"}, "_", "1,2]", "[1,2]_"},
+    {"hand_typed_bracket", {}, "f(_)", ")", "f()_)"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedClosingBracket, ::testing::ValuesIn(bracketCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
 }  // namespace
