@@ -14,6 +14,7 @@
 #include <QKeySequence>
 #include <QPixmap>
 #include <QStatusBar>
+#include <algorithm>
 
 #include "forms/calculatorui_tables.h"
 #include "widgets/buttongroupbox.h"
@@ -80,6 +81,50 @@ QPixmap Ui_CalculatorUI::loadFormImage(int number) {
     return QPixmap::fromImage(QImage::fromData(file.readAll(), "XBM.GZ"));
   }
   return QPixmap::fromImage(QImage(QStringLiteral(":/forms/image%1.png").arg(number), "PNG"));
+}
+
+namespace {
+
+// Doubles an image by the Scale2x rule: each pixel becomes four, and a
+// quarter takes a neighbour's colour where two neighbours of one colour meet
+// at that corner. Edges stay hard and diagonals stay diagonal, where a smooth
+// enlargement would blur the thin strokes of a glyph.
+QImage doubled(const QImage &source) {
+  const QImage in = source.convertToFormat(QImage::Format_ARGB32);
+  const int w = in.width();
+  const int h = in.height();
+  QImage out(2 * w, 2 * h, QImage::Format_ARGB32);
+  auto at = [&](int x, int y) {
+    return in.pixel(std::clamp(x, 0, w - 1), std::clamp(y, 0, h - 1));
+  };
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const QRgb p = at(x, y);
+      const QRgb up = at(x, y - 1);
+      const QRgb right = at(x + 1, y);
+      const QRgb left = at(x - 1, y);
+      const QRgb down = at(x, y + 1);
+      const bool edge = up != down && left != right;
+      out.setPixel(2 * x, 2 * y, edge && left == up ? left : p);
+      out.setPixel(2 * x + 1, 2 * y, edge && up == right ? right : p);
+      out.setPixel(2 * x, 2 * y + 1, edge && left == down ? left : p);
+      out.setPixel(2 * x + 1, 2 * y + 1, edge && down == right ? right : p);
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+QIcon Ui_CalculatorUI::loadKeyIcon(int number) {
+  const QPixmap image = loadFormImage(number);
+  QIcon icon;
+  if (image.isNull()) return icon;
+  icon.addPixmap(image);
+  QPixmap large = QPixmap::fromImage(doubled(image.toImage()));
+  large.setDevicePixelRatio(2.0);
+  icon.addPixmap(large);
+  return icon;
 }
 
 namespace calculatorui {

@@ -143,7 +143,7 @@ QPushButton *historyKey(ButtonGroupBox *group, const char *name, int id, int ima
   key->setMinimumSize(QSize(20, 14));
   key->setMaximumSize(QSize(20, 14));
   const QPixmap arrow = Ui_CalculatorUI::loadFormImage(image);
-  key->setIcon(QIcon(arrow));
+  key->setIcon(Ui_CalculatorUI::loadKeyIcon(image));
   key->setIconSize(arrow.size());
   return key;
 }

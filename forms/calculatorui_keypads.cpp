@@ -288,7 +288,7 @@ void createKeys(Ui_CalculatorUI *ui, const KeyRow *rows, std::size_t count, Butt
       // Shown at its own size: the glyphs are drawn for it, and the
       // default icon size would shrink the wider ones.
       const QPixmap image = Ui_CalculatorUI::loadFormImage(row.image);
-      key->setIcon(QIcon(image));
+      key->setIcon(Ui_CalculatorUI::loadKeyIcon(row.image));
       key->setIconSize(image.size());
     }
     group->insert(key, row.id);

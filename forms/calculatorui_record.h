@@ -20,6 +20,7 @@ class QCheckBox;
 class QFrame;
 class QGridLayout;
 class QHBoxLayout;
+class QIcon;
 class QLabel;
 class QLineEdit;
 class QMainWindow;
@@ -630,6 +631,10 @@ class Ui_CalculatorUI {
   // The form's image of that number, decoded anew on each call; a null
   // pixmap for numbers without one.
   static QPixmap loadFormImage(int number);
+  // A key's picture as an icon that stays sharp on a high-density screen:
+  // the image at its own size and a twice as large copy whose edges are
+  // doubled sharp instead of smoothed, for the scales above 1.
+  static QIcon loadKeyIcon(int number);
 
  private:
   void setupActions(QMainWindow *CalculatorUI);

@@ -20,6 +20,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpacerItem>
 #include <QSignalSpy>
 #include <QStatusBar>
@@ -367,6 +368,33 @@ TEST(FormImages, Numbers) {
       for (int x = 0; x < image.width(); ++x) clear += qAlpha(image.pixel(x, y)) == 0;
     EXPECT_GT(clear, 0);
   }
+}
+
+// Every key picture is also there at twice its size, drawn with hard
+// edges, for the screens Qt scales by more than 1: an enlargement of the
+// picture itself would blur it.
+TEST_F(FormTest, KeyPicturesHaveATwiceAsLargeForm) {
+  int pictures = 0;
+  for (QPushButton *key : form->findChildren<QPushButton *>()) {
+    if (key->icon().isNull()) continue;
+    SCOPED_TRACE(key->objectName().toStdString());
+    ++pictures;
+    const QSize size = key->iconSize();
+    const QImage image = key->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(image.size(), size);
+    ASSERT_TRUE(key->icon().availableSizes().contains(size * 2));
+    const QImage large = key->icon().pixmap(size * 2).toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(large.size(), size * 2);
+    // Hard edges: every pixel of the large form is a pixel of the picture,
+    // no blend of two.
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+    for (int y = 0; y < large.height(); ++y)
+      for (int x = 0; x < large.width(); ++x)
+        ASSERT_TRUE(colours.contains(large.pixel(x, y))) << x << "," << y;
+  }
+  EXPECT_EQ(pictures, 40);
 }
 
 TEST_F(FormTest, ActionsInCreationOrder) {
