@@ -43,14 +43,14 @@ TreeBuilder::~TreeBuilder()
 TreeBuilder::Cost TreeBuilder::cost(const zelk::type *node) const
 {
     auto found = costs_.find(node);
-    return found == costs_.end() ? Cost{1, 1} : found->second;
+    return found == costs_.end() ? Cost{1, 1, 0} : found->second;
 }
 
 void TreeBuilder::set_cost(const zelk::type *node, Cost cost)
 {
     if (cost.depth > maximumDepth)
         too_deep_ = true;
-    if (cost.weight > 1 || cost.depth > 1)
+    if (cost.weight > 1 || cost.depth > 1 || cost.repeated > 0)
         costs_[node] = cost;
 }
 
@@ -59,11 +59,12 @@ zelk::type *TreeBuilder::keep(zelk::node_ptr node, std::initializer_list<const z
     made_.push_back(std::move(node));
     zelk::type *kept = made_.back().get();
     if (children.size() != 0) {
-        Cost total{1, 0};
+        Cost total{1, 0, 0};
         for (const zelk::type *child : children) {
             const Cost c = cost(child);
             total.weight = saturating_add(total.weight, c.weight);
             total.depth = std::max(total.depth, c.depth);
+            total.repeated = saturating_add(total.repeated, c.repeated);
         }
         total.depth += 1;
         set_cost(kept, total);
@@ -95,7 +96,8 @@ void TreeBuilder::append_statement(zelk::type *list, zelk::type *statement, int 
     static_cast<zelk::type_t<zelk::statement_list> *>(list)->payload.emplace_back(handle(statement), line);
     const Cost before = cost(list);
     const Cost added = cost(statement);
-    set_cost(list, {saturating_add(before.weight, added.weight), std::max(before.depth, added.depth + 1)});
+    set_cost(list, {saturating_add(before.weight, added.weight), std::max(before.depth, added.depth + 1),
+                    saturating_add(before.repeated, added.repeated)});
     renew(list);
 }
 
@@ -142,29 +144,32 @@ zelk::type *TreeBuilder::vector_literal()
     return node;
 }
 
-bool TreeBuilder::grow(zelk::type *vector, zelk::type *element, std::size_t copies)
+bool TreeBuilder::grow(zelk::type *vector, zelk::type *element, std::size_t copies, bool written)
 {
     if (copies == 0)
         return true;
     auto &elements = static_cast<zelk::type_t<zelk::vector_literal> *>(vector)->payload;
     // An empty literal costs 1 like any node; its elements replace that.
-    const Cost before = elements.empty() ? Cost{0, 1} : cost(vector);
+    const Cost before = elements.empty() ? Cost{0, 1, 0} : cost(vector);
     const Cost child = cost(element);
     const std::size_t added = saturating_multiply(copies, child.weight);
-    const std::size_t total = saturating_add(before.weight, added);
-    const std::size_t parse_total = saturating_add(parse_elements_, added);
-    if (total > limits().perLiteral || parse_total > limits().perParse)
+    // An element written out brings what its own repetitions made; copies
+    // of it count whole, since a copy is evaluated and shown in full.
+    const std::size_t made = written ? child.repeated : added;
+    const std::size_t repeated = saturating_add(before.repeated, made);
+    const std::size_t parse_repeated = written ? parse_repeated_ : saturating_add(parse_repeated_, made);
+    if (repeated > limits().perLiteral || parse_repeated > limits().perParse)
         return false;
-    parse_elements_ = parse_total;
+    parse_repeated_ = parse_repeated;
     elements.insert(elements.end(), copies, handle(element));
-    set_cost(vector, {total, std::max(before.depth, child.depth + 1)});
+    set_cost(vector, {saturating_add(before.weight, added), std::max(before.depth, child.depth + 1), repeated});
     renew(vector);
     return true;
 }
 
 bool TreeBuilder::append_element(zelk::type *vector, zelk::type *element)
 {
-    return grow(vector, element, 1);
+    return grow(vector, element, 1, true);
 }
 
 bool TreeBuilder::append_repeated(zelk::type *vector, zelk::type *element, const floating &count)
@@ -176,7 +181,7 @@ bool TreeBuilder::append_repeated(zelk::type *vector, zelk::type *element, const
         return true;
     if (count.x0 > static_cast<double>(limits().perLiteral))
         return false;
-    return grow(vector, element, static_cast<std::size_t>(count.x0));
+    return grow(vector, element, static_cast<std::size_t>(count.x0), false);
 }
 
 bool TreeBuilder::repeat_last(zelk::type *vector)
@@ -184,7 +189,7 @@ bool TreeBuilder::repeat_last(zelk::type *vector)
     const auto &elements = static_cast<zelk::type_t<zelk::vector_literal> *>(vector)->payload;
     if (elements.empty())
         return true;
-    return grow(vector, elements.back().get(), 1);
+    return grow(vector, elements.back().get(), 1, false);
 }
 
 zelk::type *TreeBuilder::assignment(char letter, zelk::type *expression, std::u16string definition)

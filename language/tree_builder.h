@@ -6,12 +6,15 @@
 // leaks nothing, and the handles are let go newest first, parents before
 // children, so that even a deep tree is freed without deep recursion.
 //
-// It also bounds what a tree can cost. A repetition count («[x{3}]»)
-// multiplies the work of evaluating and showing a vector literal, and nested
-// repetitions multiply again, so one literal may stand for at most
-// limits().perLiteral node evaluations (a million: «[1{1000000}]» is the
-// largest literal of numbers) and one parse for at most limits().perParse
-// (ten million) in its vector literals. And a
+// It also bounds what a tree can cost. Text written out element by element
+// costs no more than its own length, but a repetition count («[x{3}]»)
+// multiplies the work of evaluating and showing what it repeats, and nested
+// repetitions multiply again. So the elements that repetitions make are
+// counted: one literal may make at most limits().perLiteral node evaluations
+// by repetition (a million: «[1{1000000}]» is the largest repetition of a
+// number, «[[1,2]{500000}]» of a pair) and one parse at most
+// limits().perParse (ten million). Elements written out, a million numbers
+// or pairs of an imported data set among them, are not limited. And a
 // tree may be at most maximumDepth nodes deep: left-associative chains
 // («1+1+1...») grow without deepening the parser stacks, and a tree that
 // an assignment stores is released recursively when the variable changes.
@@ -64,8 +67,8 @@ public:
     zelk::type *degrees(const floating &degrees, const floating &minutes);
     zelk::type *degrees(const floating &degrees, const floating &minutes, const floating &seconds);
 
-    // Vector literals. The append operations answer false when the literal or
-    // the parse would grow beyond its bound.
+    // Vector literals. The append operations answer false when what the
+    // literal or the parse makes by repetition would grow beyond its bound.
     zelk::type *vector_literal();
     bool append_element(zelk::type *vector, zelk::type *element);
     bool append_repeated(zelk::type *vector, zelk::type *element, const floating &count);
@@ -108,6 +111,9 @@ private:
         // (repetitions counted) for a vector literal.
         std::size_t weight;
         int depth;           // levels of nodes, itself included
+        // Of the weight, what repetitions made: a repetition's count times
+        // the weight it repeats, and a trailing comma's one more copy.
+        std::size_t repeated = 0;
     };
 
     // Keeps a new node whose children are given, and works out its cost.
@@ -117,11 +123,11 @@ private:
     // A list or vector that gained a child moves to the newest place of
     // made_, so that made_ always lists a node after all of its children.
     void renew(const zelk::type *container);
-    bool grow(zelk::type *vector, zelk::type *element, std::size_t copies);
+    bool grow(zelk::type *vector, zelk::type *element, std::size_t copies, bool written);
 
     std::vector<zelk::node_ptr> made_;
     std::unordered_map<const zelk::type *, Cost> costs_;
     std::unordered_map<const zelk::type *, std::size_t> container_slots_;
-    std::size_t parse_elements_ = 0;
+    std::size_t parse_repeated_ = 0;
     bool too_deep_ = false;
 };

@@ -77,4 +77,37 @@ TEST_F(Limits, CachedResultInsideAnAssignmentMeetsTheLimit)
     EXPECT_EQ(shown("a = " + repeat("- ", 999) + "1"), "ERROR: Recursive Expression");
 }
 
+// Elements written out cost their own text, however many: a data set of a
+// million numbers or pairs parses and evaluates. What repetitions make is
+// what stays bounded, per literal and per calculation.
+TEST_F(Limits, RepetitionIsBoundedAndWrittenElementsAreNot)
+{
+    std::string numbers;
+    std::string pairs;
+    for (int i = 0; i < 1000000; ++i) {
+        numbers += std::to_string(i) + ",";
+        pairs += "[" + std::to_string(i) + "," + std::to_string(i + 1) + "],";
+    }
+    pairs.pop_back();
+    const std::string invalid = "ERROR: Invalid Statement";
+    const struct {
+        const char *name;
+        std::string input;
+        std::string shown;
+    } cases[] = {
+        {"a million numbers and a repetition", "length([" + numbers + "7{3}])", "1000003."},
+        {"a million pairs", "length([" + pairs + "])", "1000000."},
+        {"a repetition beside written elements", "length([1{1000000}, 2, 3])", "1000002."},
+        {"a repetition of pairs at the bound", "length([[1,2]{500000}])", "500000."},
+        {"a repetition of pairs beyond the bound", "[[1,2]{500001}]", invalid},
+        {"repetitions in one literal beyond the bound", "[1{999999}, 2{2}]", invalid},
+        {"a nested repetition beyond the bound", "[[1{1000}]{1001}]", invalid},
+        {"trailing commas beyond the bound", "[[1{1000}]{999},,]", invalid},
+        {"repetitions in one calculation beyond the bound", repeat("length([1{1000000}]);", 10) + "[2{1}]",
+         invalid},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(shown(c.input), c.shown) << c.name;
+}
+
 }  // namespace
