@@ -8,6 +8,7 @@
 
 #include "graph/graphui.h"
 
+#include "graph/labelspace.h"
 #include "graph/viewmath.h"
 
 #include <QLine>
@@ -35,6 +36,18 @@ int toPixel(double v) { return viewmath::toPixel(v, pixelLimit); }
 
 QPen framePen(const QColor &color, double width) {
   return QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
+}
+
+// Curves and dots are drawn anti-aliased, shifted half a pixel so that a
+// line through a pixel stays on that pixel instead of smearing over two;
+// axes, grid and ticks stay crisp.
+template <typename Draw>
+void smoothly(QPainter *painter, Draw draw) {
+  painter->save();
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->translate(0.5, 0.5);
+  draw();
+  painter->restore();
 }
 
 }  // namespace
@@ -105,11 +118,12 @@ GraphUI::PointList GraphUI::clipPolyline(const PointList &points, double limit, 
 void GraphUI::drawGrid(QPainter *painter) {
   painter->setPen(framePen(curveColor(settings.z.color), 1.0));
   const int bottom = row(view2D.min[1]);
-  forEachMultiple(view2D.min[1], view2D.max[1], view2D.scl[1], plotHeight + 2, [&](double t) {
-    int r = row(t);
-    painter->drawLine(leftMargin, r, rightColumn, r);
-  });
-  forEachMultiple(view2D.min[0], view2D.max[0], view2D.scl[0], plotWidth + 2, [&](double t) {
+  forEachMultiple(view2D.min[1], view2D.max[1], view2D.scl[1], perPixel2D[1], plotHeight,
+                  [&](double t) {
+                    int r = row(t);
+                    painter->drawLine(leftMargin, r, rightColumn, r);
+                  });
+  forEachMultiple(view2D.min[0], view2D.max[0], view2D.scl[0], perPixel2D[0], plotWidth, [&](double t) {
     int c = column(t);
     painter->drawLine(c, topMargin, c, bottom);
   });
@@ -213,27 +227,48 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
   painter->setFont(settings.scale_font);
   const QFontMetrics metrics = painter->fontMetrics();
+  LabelSpace space;
+  // The box of a text drawn with its baseline starting at p.
+  auto place = [&](const QString &text, const QPoint &p) {
+    const QRect box = metrics.boundingRect(text).translated(p);
+    if (space.claim(box)) painter->drawText(p, text);
+  };
 
   axisShown2D[0] = settings.x.axis || cross2D[1] == 0;
-  if (axisShown2D[0] && settings.x.numbers) {
+  axisShown2D[1] = settings.y.axis || cross2D[0] == 0;
+  const bool xNumbers = axisShown2D[0] && settings.x.numbers;
+  const bool yNumbers = axisShown2D[1] && settings.y.numbers;
+  // Where both axes pass through the origin its "0" is drawn once, in the
+  // corner just below the x axis and left of the y axis, where no axis
+  // crosses it and the first negative y number keeps its room.
+  const bool origin = xNumbers && yNumbers && cross2D[0] == 0 && cross2D[1] == 0;
+  if (origin) {
+    const QString zero = numberText(0);
+    const QRect box = metrics.boundingRect(zero);
+    place(zero, QPoint(yAxisColumn - box.width() - 6, xAxisRow + 2 - box.top()));
+  }
+  if (xNumbers) {
     const double xmin = view2D.min[0], xmax = view2D.max[0];
-    forEachMultiple(xmin, xmax, view2D.scl[0], plotWidth + 2, [&](double t) {
-      const QString text = numberText(roundedLabel(t, xmax, xmin));
-      const QRect box = metrics.boundingRect(text);
+    forEachMultiple(xmin, xmax, view2D.scl[0], perPixel2D[0], plotWidth, [&](double t) {
+      const double value = roundedLabel(t, xmax, xmin);
       const int c = column(t);
       painter->drawLine(c, xAxisRow + 2, c, xAxisRow - 2);
-      painter->drawText(QPoint(c - box.width() / 2, xAxisRow + box.height() + 4), text);
+      if (origin && value == 0) return;
+      const QString text = numberText(value);
+      const QRect box = metrics.boundingRect(text);
+      place(text, QPoint(c - box.width() / 2, xAxisRow + box.height() + 4));
     });
   }
-  axisShown2D[1] = settings.y.axis || cross2D[0] == 0;
-  if (axisShown2D[1] && settings.y.numbers) {
+  if (yNumbers) {
     const double ymin = view2D.min[1], ymax = view2D.max[1];
-    forEachMultiple(ymin, ymax, view2D.scl[1], plotHeight + 2, [&](double t) {
-      const QString text = numberText(roundedLabel(t, ymax, ymin));
-      const QRect box = metrics.boundingRect(text);
+    forEachMultiple(ymin, ymax, view2D.scl[1], perPixel2D[1], plotHeight, [&](double t) {
+      const double value = roundedLabel(t, ymax, ymin);
       const int r = row(t);
       painter->drawLine(yAxisColumn - 2, r, yAxisColumn + 2, r);
-      painter->drawText(QPoint(yAxisColumn - box.width() - 6, r + box.height() / 2 - 4), text);
+      if (origin && value == 0) return;
+      const QString text = numberText(value);
+      const QRect box = metrics.boundingRect(text);
+      place(text, QPoint(yAxisColumn - box.width() - 6, r + box.height() / 2 - 4));
     });
   }
 }
@@ -249,7 +284,7 @@ void GraphUI::draw2D(QPainter *painter, int w, int h, bool clearFirst) {
     return;
   }
   if (stat == 1) drawBars(painter);
-  if (stat == 2) drawScatter(painter);
-  if (mode == 1) drawCurve(painter);
+  if (stat == 2) smoothly(painter, [&] { drawScatter(painter); });
+  if (mode == 1) smoothly(painter, [&] { drawCurve(painter); });
   drawScaleNumbers(painter);
 }

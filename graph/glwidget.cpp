@@ -212,13 +212,20 @@ void GLWidgetUI::drawOverlay() {
 }
 
 // Each number with its baseline starting where OpenGL puts its point, in the
-// application's font in which it was measured.
+// application's font in which it was measured. A one-pixel white outline
+// keeps it readable where it stands over the dark red of the surface.
 void GLWidgetUI::drawLabels(QPainter *painter, const SurfaceFrame &f, const SurfaceLayout &layout) {
-  painter->setPen(Qt::black);
   painter->setFont(QFont());
-  for (const FramePart &part : f.parts)
-    if (part.kind == FramePart::Label)
-      painter->drawText(layout.window(part.p[0].x, part.p[0].y, part.p[0].z), part.text);
+  for (const FramePart &part : f.parts) {
+    if (part.kind != FramePart::Label) continue;
+    const QPointF p = layout.window(part.p[0].x, part.p[0].y, part.p[0].z);
+    painter->setPen(Qt::white);
+    for (int dy = -1; dy <= 1; ++dy)
+      for (int dx = -1; dx <= 1; ++dx)
+        if (dx != 0 || dy != 0) painter->drawText(p + QPointF(dx, dy), part.text);
+    painter->setPen(Qt::black);
+    painter->drawText(p, part.text);
+  }
 }
 
 // GraphUI's entry points into the 3D view.

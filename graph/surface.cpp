@@ -9,6 +9,7 @@
 #include "graph/surface.h"
 
 #include "graph/graphui.h"
+#include "graph/labelspace.h"
 #include "graph/viewmath.h"
 
 #include <QFontMetrics>
@@ -247,11 +248,19 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
   auto head = [&](Point3 a, Point3 b, Point3 c, Point3 d) {
     frame.parts.push_back({FramePart::Head, {a, b, c, d}, QColor(Qt::black), 2.0, QString()});
   };
-  auto label = [&](Point3 at, const QString &text) {
+  // A number is kept only where its box on the screen keeps clear of the
+  // numbers kept before it: the depth and height numbers meet near the
+  // origin.
+  LabelSpace space;
+  auto label = [&](Point3 at, const QString &text, const QRect &box) {
+    const QPointF p = l.window(at.x, at.y, at.z);
+    if (!(std::fabs(p.x()) < 1e6 && std::fabs(p.y()) < 1e6)) return;
+    if (!space.claim(box.translated(p.toPoint()))) return;
     frame.parts.push_back({FramePart::Label, {at, {}, {}, {}}, QColor(Qt::black), 0.0, text});
   };
   auto multiples = [&](int axis, auto f) {
-    forEachMultiple(view.min[axis], view.max[axis], view.scl[axis], pixels[axis] + 2, f);
+    forEachMultiple(view.min[axis], view.max[axis], view.scl[axis], l.perPixel[axis], pixels[axis],
+                    f);
   };
 
   // Grid planes: x's at x = xmin, y's at y = ymax, z's at z = zmin.
@@ -304,15 +313,15 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
       switch (axis) {
         case 0:
           line({l.u(t), vc, sc - 2 * L}, {l.u(t), vc, sc + 2 * L}, black, 2.0);
-          label({l.u(t) - (W / 2) * J, vc - 4 * K, sc - (H - 2) * L}, text);
+          label({l.u(t) - (W / 2) * J, vc - 4 * K, sc - (H - 2) * L}, text, box);
           break;
         case 1:
           line({uc - 2 * J, l.v(t), sc}, {uc + 2 * J, l.v(t), sc}, black, 2.0);
-          label({uc - (W + 6) * J, l.v(t), sc - (H / 2 - 2) * L}, text);
+          label({uc - (W + 6) * J, l.v(t), sc - (H / 2 - 2) * L}, text, box);
           break;
         default:
           line({uc - 2 * J, vc, l.s(t)}, {uc + 2 * J, vc, l.s(t)}, black, 2.0);
-          label({uc - (W + 6) * J, vc, l.s(t) - (H / 2 - 2) * L}, text);
+          label({uc - (W + 6) * J, vc, l.s(t) - (H / 2 - 2) * L}, text, box);
           break;
       }
     });

@@ -112,12 +112,22 @@ void GraphUI::drawTraceCursor(int x, int y) {
 }
 
 void GraphUI::drawTraceCursor(QPainter *painter, int x, int y) {
-  painter->setPen(QPen(QBrush(Qt::black), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
-  painter->drawPoint(x, y);
-  painter->drawLine(x - 15, y, x - 5, y);
-  painter->drawLine(x + 5, y, x + 15, y);
-  painter->drawLine(x, y - 15, x, y - 5);
-  painter->drawLine(x, y + 5, x, y + 15);
+  auto cross = [&](const QColor &color, double width) {
+    painter->setPen(QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    painter->drawPoint(x, y);
+    painter->drawLine(x - 15, y, x - 5, y);
+    painter->drawLine(x + 5, y, x + 15, y);
+    painter->drawLine(x, y - 15, x, y - 5);
+    painter->drawLine(x, y + 5, x, y + 15);
+  };
+  if (mode == 2) {
+    // Over the surface's dark red a white outline keeps the cursor and its
+    // lines readable.
+    cross(Qt::white, 5.0);
+    painter->setPen(QPen(QBrush(Qt::white), 3.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
+    drawTraceLines3D(painter);
+  }
+  cross(Qt::black, 3.0);
   if (mode == 2) {
     painter->setPen(QPen(QBrush(Qt::black), 1.0, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin));
     drawTraceLines3D(painter);

@@ -27,14 +27,21 @@ inline int toPixel(double v, double limit) {
 inline double crossing(double min, double max) { return min > 0 ? min : max < 0 ? max : 0.0; }
 
 // Calls f(t) for the multiples t of scl from the largest one not above max
-// down to min, at most maxCount times.
+// down to min. Where the multiples lie closer than one pixel (perPixel value
+// units), only about one per pixel is visited: they would draw on the same
+// pixels. The walk thus covers the whole axis in at most about two calls per
+// pixel; the cap on the count bites only where steps are lost in rounding.
 template <typename F>
-void forEachMultiple(double min, double max, double scl, int maxCount, F f) {
+void forEachMultiple(double min, double max, double scl, double perPixel, int pixels, F f) {
   const double start = std::floor(max / scl) * scl;
-  if (!std::isfinite(start)) return;
-  for (int k = 0; k < maxCount; ++k) {
-    const double t = start - k * scl;
-    if (t < min) break;
+  if (!std::isfinite(start) || !(scl > 0)) return;
+  double stride = perPixel > scl ? std::floor(perPixel / scl) : 1.0;
+  if (!std::isfinite(stride) || stride < 1) stride = 1.0;
+  const double step = stride * scl;
+  const long long cap = 4LL * std::max(pixels, 0) + 8;
+  for (long long k = 0; k < cap; ++k) {
+    const double t = start - static_cast<double>(k) * step;
+    if (!(t >= min)) break;
     f(t);
   }
 }

@@ -11,9 +11,12 @@
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -156,6 +159,38 @@ TEST_F(Draw2DTest, CurvePixels) {
   EXPECT_EQ(pixel(view.column(-60), 80), lighter(15));
 }
 
+// The curve and the dots are smoothed; the frame keeps exact colours on
+// whole pixels.
+TEST_F(Draw2DTest, SmoothCurvesOnACrispFrame) {
+  view.settings.x.numbers = view.settings.y.numbers = false;
+  const QColor curve = lighter(0), dots = lighter(8);
+  view.scatterPlot({-50, 10, 60}, {20, -30, 70}, identity);
+  const QImage image = view.backBuffer->toImage();
+  QSet<QRgb> blends;
+  int stray = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c == QColor(Qt::white) || c == QColor(Qt::black) || c == curveColors[7] ||
+          c == curve || c == dots)
+        continue;
+      // Near the curve y = x or a dot: a blend of its colour.
+      const double vx = view.perPixel2D[0] * (x - 34) + view.view2D.min[0];
+      const double vy = view.view2D.max[1] - view.perPixel2D[1] * (y - 20);
+      const bool nearCurve = std::fabs(vx - vy) < 3;
+      bool nearDot = false;
+      for (const QPoint d : {QPoint(-50, 20), QPoint(10, -30), QPoint(60, 70)})
+        nearDot = nearDot || (std::abs(x - view.column(d.x())) <= 3 &&
+                              std::abs(y - view.row(d.y())) <= 3);
+      if (nearCurve || nearDot)
+        blends.insert(c.rgb());
+      else
+        ++stray;
+    }
+  EXPECT_GT(blends.size(), 10);
+  EXPECT_EQ(stray, 0);
+}
+
 TEST_F(Draw2DTest, CurveSegments) {
   struct Case {
     const char *name;
@@ -274,17 +309,18 @@ TEST_F(Draw2DTest, AxesAndArrowHeads) {
     bool xAxis, yAxis;
     bool shownX, shownY;
     int row, column;  // where the shown axes stand
-    size_t numbers;   // one per unit on each shown axis
+    size_t numbers;   // one per scale step on each shown axis
   } cases[] = {
-      {"zero inside both", -10, 10, -10, 10, false, false, true, true, 120, 234, 42},
-      {"y above zero, x axis off", -10, 10, 5, 15, false, true, false, true, 0, 234, 11},
-      {"y above zero, x axis on: at the bottom", -10, 10, 5, 15, true, true, true, true, 220, 234, 32},
-      {"x above zero, y axis off", 2, 12, -10, 10, true, false, true, false, 120, 0, 11},
-      {"x above zero, y axis on: at the left", 2, 12, -10, 10, true, true, true, true, 120, 34, 32},
+      {"zero inside both: one 0 at the origin", -10, 10, -10, 10, false, false, true, true, 120, 234, 15},
+      {"y above zero, x axis off", -10, 10, 5, 15, false, true, false, true, 0, 234, 3},
+      {"y above zero, x axis on: at the bottom", -10, 10, 5, 15, true, true, true, true, 220, 234, 14},
+      {"x above zero, y axis off", 2, 12, -10, 10, true, false, true, false, 120, 0, 6},
+      {"x above zero, y axis on: at the left", 2, 12, -10, 10, true, true, true, true, 120, 34, 11},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    setView(c.x0, c.x1, 1, c.y0, c.y1, 1);
+    // Numbers 40 pixels apart or more, all with room to be drawn.
+    setView(c.x0, c.x1, 2, c.y0, c.y1, 5);
     view.settings.x.axis = c.xAxis;
     view.settings.y.axis = c.yAxis;
     view.settings.z.grid = false;
@@ -369,6 +405,75 @@ TEST_F(Draw2DTest, ScaleNumberPlaces) {
     EXPECT_NEAR(t.baseline.x(), view.column(100 - 25.0 * i) - box.width() / 2, 1) << i;
     EXPECT_EQ(t.baseline.y(), view.xAxisRow + box.height() + 4);
   }
+}
+
+// The boxes the drawn scale numbers take on the picture.
+std::vector<QRect> numberBoxes(const Recording &r) {
+  std::vector<QRect> boxes;
+  for (const RecordedText &t : r.texts)
+    boxes.push_back(QFontMetrics(t.font).boundingRect(t.text).translated(t.baseline.toPoint()));
+  return boxes;
+}
+
+TEST_F(Draw2DTest, ScaleNumbersNeverTouch) {
+  struct Case {
+    const char *name;
+    double x0, x1, xs, y0, y1, ys;
+    std::vector<double> bars;
+    int zeros;  // "0" drawn how often
+  } cases[] = {
+      {"zoom 25%", -400, 400, 25, -400, 400, 25, {}, 1},
+      {"zoom 100%", -100, 100, 25, -100, 100, 25, {}, 1},
+      {"zoom 400%", -25, 25, 25, -25, 25, 25, {}, 1},
+      {"a unit scale over a wide range", -1000, 1000, 1, -1000, 1000, 1, {}, 1},
+      // The chart of 3, 4, 1234.5 and 6 as the window fits it; its axes meet
+      // away from the origin, so y's 0 and x's 3 (rounded to tens) both
+      // read "0".
+      {"bar chart with an outlier", 2.5, 1235, 1, 0, 1, 1, {3, 4, 1234.5, 6}, 2},
+  };
+  view.resize(575, 255);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setView(c.x0, c.x1, c.xs, c.y0, c.y1, c.ys);
+    if (c.bars.empty())
+      view.plotY(nullptr, true);
+    else
+      view.barChart(c.bars, nullptr);
+    const Recording r = record();
+    const std::vector<QRect> boxes = numberBoxes(r);
+    ASSERT_GE(boxes.size(), 4u);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(boxes[i].intersects(boxes[j]))
+            << r.texts[i].text.toStdString() << " and " << r.texts[j].text.toStdString();
+    const std::vector<QString> texts = r.textList();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0")), c.zeros);
+  }
+}
+
+// The grid and the numbers run from the axis maximum to its minimum, also
+// where the scale steps are narrower than a pixel.
+TEST_F(Draw2DTest, GridCoversTheAxis) {
+  view.resize(575, 255);
+  view.settings.z.color = 0;
+  setView(2.5, 1235, 1, 0, 1, 1);
+  view.barChart({3, 4, 1234.5, 6}, nullptr);
+  const Recording r = record();
+  int leftmost = INT_MAX, rightmost = INT_MIN;
+  for (const QLineF &l : r.linesIn(curveColors[0]))
+    if (l.x1() == l.x2()) {
+      leftmost = std::min(leftmost, static_cast<int>(l.x1()));
+      rightmost = std::max(rightmost, static_cast<int>(l.x1()));
+    }
+  EXPECT_LE(leftmost, view.column(3) + 1);
+  EXPECT_EQ(rightmost, view.column(1235));
+  // Numbers stand near both ends of the axis.
+  std::vector<double> columns;
+  for (const RecordedText &t : r.texts)
+    if (t.baseline.y() > view.xAxisRow) columns.push_back(t.baseline.x());
+  ASSERT_FALSE(columns.empty());
+  EXPECT_LT(*std::min_element(columns.begin(), columns.end()), view.column(100));
+  EXPECT_GT(*std::max_element(columns.begin(), columns.end()), view.column(1100));
 }
 
 TEST_F(Draw2DTest, ScaleFontIsUsedOnEveryDrawing) {

@@ -338,6 +338,15 @@ TEST_F(GLTest, TraceCursorMovesOverTheSurface) {
   QImage image = shown();
   EXPECT_EQ(image.pixelColor(first + arm), QColor(Qt::black));
   EXPECT_EQ(image.pixelColor(first + leg), QColor(Qt::black));
+  // A white outline on both sides keeps the cross readable over the dark
+  // red.
+  auto whiteAcross = [&](QPoint p, QPoint step) {
+    int n = 0;
+    for (int i = -3; i <= 3; ++i) n += image.pixelColor(p + i * step) == QColor(Qt::white);
+    return n;
+  };
+  EXPECT_GE(whiteAcross(first + arm, QPoint(0, 1)), 2);
+  EXPECT_GE(whiteAcross(first + leg, QPoint(1, 0)), 2);
 
   ASSERT_TRUE(view.moveTrace(0, 20));  // back, up the slope
   const QPoint second = view.project3D(view.trace3D[0], view.trace3D[1], view.trace3D[2]);

@@ -329,14 +329,57 @@ TEST(SurfaceFrameTest, AxesByTheirOwnFlags) {
   }
   EXPECT_EQ(heads, 2);
   EXPECT_EQ(vertical, 0);  // no z axis
-  // Nine x numbers in front of and below their axis, then nine y numbers to
-  // the left of theirs (the axes cross at the middle of the view).
+  // Nine x numbers in front of and below their axis, then the y numbers
+  // that find room to the left of theirs (the axes cross at the middle of
+  // the view).
   const std::vector<const FramePart *> parts = labelParts(frame);
-  ASSERT_EQ(parts.size(), 18u);
-  for (int i = 0; i < 9; ++i) {
-    EXPECT_LT(parts[i]->p[0].y, 0.5);
-    EXPECT_LT(parts[i]->p[0].z, 0.5);
-    EXPECT_LT(parts[9 + i]->p[0].x, 0.5);
+  ASSERT_GT(parts.size(), 10u);
+  ASSERT_LE(parts.size(), 18u);
+  for (size_t i = 0; i < parts.size(); ++i) {
+    if (i < 9) {
+      EXPECT_LT(parts[i]->p[0].y, 0.5);
+      EXPECT_LT(parts[i]->p[0].z, 0.5);
+    } else {
+      EXPECT_LT(parts[i]->p[0].x, 0.5);
+    }
+  }
+}
+
+// No number's box on the screen touches another's, on any axis, for the
+// surfaces a person typically draws.
+TEST(SurfaceFrameTest, NumbersNeverTouch) {
+  struct Case {
+    const char *name;
+    int w, h;
+    double zMin, zMax, zScale;
+  } cases[] = {
+      {"the default cube", 575, 255, -100, 100, 25},
+      {"gentle waves: z from -1 to 1", 575, 255, -1, 1, 0.25},
+      {"a tall saddle: z to 10000", 575, 255, -10000, 10000, 2500},
+      {"a small window", 300, 200, -100, 100, 25},
+  };
+  GraphSettings settings;
+  const QFontMetrics metrics{QFont()};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewRange3D view;
+    view.min[2] = c.zMin;
+    view.max[2] = c.zMax;
+    view.scl[2] = c.zScale;
+    const SurfaceLayout l = layoutFor(c.w, c.h, view);
+    const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
+    std::vector<QRect> boxes;
+    std::vector<QString> texts;
+    for (const FramePart *p : labelParts(frame)) {
+      const QPoint at = l.window(p->p[0].x, p->p[0].y, p->p[0].z).toPoint();
+      boxes.push_back(metrics.boundingRect(p->text).translated(at));
+      texts.push_back(p->text);
+    }
+    ASSERT_GE(boxes.size(), 10u);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j)
+        EXPECT_FALSE(boxes[i].intersects(boxes[j]))
+            << texts[i].toStdString() << " and " << texts[j].toStdString();
   }
 }
 
