@@ -54,6 +54,12 @@ public:
     // showpoint, exponent, magnitude and imperial bits of the flags. NaN and
     // both infinities give "NAN".
     std::string write(int precision, displayFlags flags) const;
+
+    // The significant decimal digits the value holds, when that is fewer
+    // than a display shows (60); INT_MAX otherwise. Every part is a whole
+    // multiple of the smallest double, 2^-1074, so below about 1e-260 the
+    // value holds fewer bits the smaller it is: 1e-320 holds eleven.
+    int heldDigits() const;
 };
 
 // Classification looks at the leading part only.
@@ -74,7 +80,8 @@ bool operator>=(const floating& a, const floating& b);
 // that does not parse leaves a unchanged.
 std::istream& operator>>(std::istream& in, floating& a);
 // Writes floating::write with the stream's precision and the display flags
-// the stream carries (setDisplayFlags in engine/display_flags.h).
+// the stream carries (setDisplayFlags in engine/display_flags.h); with
+// showpoint, no more digits than the value holds (heldDigits).
 std::ostream& operator<<(std::ostream& out, const floating& x);
 
 // Named constants; the sum of the parts is within 2^-214 of the true value.

@@ -3,6 +3,7 @@
 // exponent form) and the stream operators built on them.
 #include "engine/floating.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <istream>
@@ -27,6 +28,9 @@ constexpr int scaleStep = 300;
 // More digits than this carry nothing but noise; the limit only keeps an
 // absurd precision from taking unbounded memory.
 constexpr int digitLimit = 1000;
+// Bits of a value near the bottom of the range that its digits do not count
+// on (heldDigits).
+constexpr int heldGuardBits = 6;
 
 bool isDigit(char c)
 {
@@ -364,10 +368,28 @@ std::istream& operator>>(std::istream& in, floating& a)
     return in;
 }
 
+int floating::heldDigits() const
+{
+    if (x0 == 0.0 || !std::isfinite(x0))
+        return INT_MAX;
+    // The bits from the leading one down to 2^-1074, less a few for the
+    // rounding of the lower parts to that grid (a product or a quotient
+    // there is off by up to a few units of 2^-1074), so that the last digit
+    // shown is still right.
+    const int bits = std::ilogb(x0) + 1075 - heldGuardBits;
+    if (bits >= 212)
+        return INT_MAX;
+    const int digits = static_cast<int>(std::floor(bits * 0.30102999566398120));
+    return digits < 1 ? 1 : digits;
+}
+
 std::ostream& operator<<(std::ostream& out, const floating& x)
 {
     std::streamsize p = out.precision();
     int precision = p > INT_MAX ? INT_MAX : (p < INT_MIN ? INT_MIN : static_cast<int>(p));
-    out << x.write(precision, displayFlagsOf(out));
+    const displayFlags flags = displayFlagsOf(out);
+    if (flags.has(displayFlags::showpoint))
+        precision = std::min(precision, x.heldDigits());
+    out << x.write(precision, flags);
     return out;
 }

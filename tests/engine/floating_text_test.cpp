@@ -2,10 +2,13 @@
 // the stream operators, and digits against MPFR's correctly rounded strings.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <iomanip>
 #include <sstream>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/display_flags.h"
 #include "engine/floating.h"
@@ -417,3 +420,111 @@ TEST(Streams, DisplayFlagWord)
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------
+// Near the bottom of the exponent range the parts of a quad-double cannot go
+// below the smallest double, so a value there holds fewer bits the smaller
+// it is. What the display shows of it (the stream operator with showpoint)
+// is right in every digit, and no shorter than what is held needs.
+
+namespace {
+
+// A shown text as MPFR reads it, and the count of its significant digits.
+struct ShownNumber {
+    int digits = 0;
+    bool parsed = false;
+};
+
+ShownNumber readShown(const std::string& text, mpfr_ptr into)
+{
+    ShownNumber n;
+    std::string mantissa = text.substr(0, text.find('e'));
+    mantissa.erase(std::remove(mantissa.begin(), mantissa.end(), '.'), mantissa.end());
+    mantissa.erase(0, mantissa.find_first_not_of("-0"));
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    n.digits = static_cast<int>(mantissa.size());
+    n.parsed = mpfr_set_str(into, text.c_str(), 10, MPFR_RNDN) == 0;
+    return n;
+}
+
+TEST(Format, ShowsOnlyTheDigitsAValueHolds)
+{
+    const char* const leading = "1.23456789123456789123456789123456789123456789123456789123456789e-";
+    const char* const pi = "3.14159265358979323846264338327950288419716939937510582097494e-";
+    const char* const e = "2.71828182845904523536028747135266249775724709369995957496697e-";
+    const int exponents[] = {250, 262, 270, 280, 290, 300, 305, 307, 308, 310, 313, 316, 318, 320, 322, 323};
+
+    struct Value {
+        std::string name;
+        floating value;
+        Mp exact{2200};
+    };
+    std::vector<std::unique_ptr<Value>> values;
+    auto add = [&](const std::string& name, const floating& value, auto&& setExact) {
+        values.push_back(std::make_unique<Value>());
+        values.back()->name = name;
+        values.back()->value = value;
+        setExact(values.back()->exact.get());
+    };
+    for (int k : exponents) {
+        const std::string read = leading + std::to_string(k);
+        add("read " + read, parse(read.c_str()),
+            [&](mpfr_ptr v) { mpfr_set_str(v, read.c_str(), 10, MPFR_RNDN); });
+        const std::string a = pi + std::to_string(k / 2), b = e + std::to_string(k - k / 2);
+        add(a + " * " + b, multiply(parse(a.c_str()), parse(b.c_str())), [&](mpfr_ptr v) {
+            Mp other(2200);
+            mpfr_set_str(v, a.c_str(), 10, MPFR_RNDN);
+            mpfr_set_str(other.get(), b.c_str(), 10, MPFR_RNDN);
+            mpfr_mul(v, v, other.get(), MPFR_RNDN);
+        });
+        const std::string c = "1e-" + std::to_string(k - 1);
+        add(c + " / 7", divide(parse(c.c_str()), floating(7.0)), [&](mpfr_ptr v) {
+            mpfr_set_str(v, c.c_str(), 10, MPFR_RNDN);
+            mpfr_div_ui(v, v, 7, MPFR_RNDN);
+        });
+    }
+    add("1e-160 * 1e-160", multiply(parse("1e-160"), parse("1e-160")),
+        [](mpfr_ptr v) { mpfr_set_str(v, "1e-320", 10, MPFR_RNDN); });
+
+    for (const auto& v : values) {
+        // The bits from the leading one down to 2^-1074.
+        const long held = mpfr_get_exp(v->exact.get()) - 1 + 1075;
+        for (const displayFlags flags : {plain, scientific}) {
+            for (int p : {30, 60}) {
+                std::ostringstream out;
+                out.precision(p);
+                setDisplayFlags(out, flags);
+                out << v->value;
+                const std::string text = out.str();
+                Mp shown(2200);
+                const ShownNumber n = readShown(text, shown.get());
+                ASSERT_TRUE(n.parsed) << v->name << " gives «" << text << "»";
+                // Every digit right: the text is the exact value rounded to
+                // as many digits as it shows, or where the value's own error
+                // (a few units of 2^-1074) straddles the midpoint between two
+                // such texts, the other one.
+                const std::string rounded = mpfrExponentForm(v->exact.get(), n.digits);
+                Mp expected(2200);
+                mpfr_set_str(expected.get(), rounded.c_str(), 10, MPFR_RNDN);
+                if (mpfr_cmp(shown.get(), expected.get()) != 0) {
+                    const long exponent = std::stol(text.substr(text.find('e') + 1));
+                    Mp slack(2200), error(2200);
+                    mpfr_set_str(slack.get(), ("5e" + std::to_string(exponent - n.digits)).c_str(), 10, MPFR_RNDN);
+                    mpfr_add(slack.get(), slack.get(), Mp(floating(std::ldexp(1.0, -1072))).get(), MPFR_RNDN);
+                    mpfr_sub(error.get(), shown.get(), v->exact.get(), MPFR_RNDN);
+                    mpfr_abs(error.get(), error.get(), MPFR_RNDN);
+                    Mp unit(2200);
+                    mpfr_set_str(unit.get(), ("1e" + std::to_string(exponent - n.digits + 1)).c_str(), 10, MPFR_RNDN);
+                    EXPECT_TRUE(mpfr_cmp(error.get(), slack.get()) <= 0 && mpfr_cmp(error.get(), unit.get()) < 0)
+                        << v->name << " at precision " << p << " gives «" << text << "», rounded «" << rounded << "»";
+                }
+                // And not cut shorter than the bits held need.
+                const int needed = std::min<long>(p, static_cast<long>(std::floor(held * 0.30103)) - 2);
+                if (v->name.rfind("read", 0) == 0)
+                    EXPECT_GE(n.digits, needed) << v->name << " at precision " << p << " gives «" << text << "»";
+            }
+        }
+    }
+}
+
+}  // namespace

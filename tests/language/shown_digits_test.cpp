@@ -55,6 +55,9 @@ const Case cases[] = {
     {"cos_100_grads", "cos(100); sin(200); tan(50)", "0. | 0. | 1.", 2, 30},
     // 1e22 is 280 modulo 360.
     {"sin_1e22_degrees", "sin(1e22)", "-0.98480775301220805936674302459", 0, 30},
+    // Below the normal range a value holds fewer digits, and only those show.
+    {"product_below_the_normal_range", "1e-160*1e-160", "1.e-320", 1, 30},
+    {"quotient_near_the_bottom", "1e-300/7; 1e-310/7", "1.4285714285714285714e-301 | 1.428571429e-311", 1, 60},
     // Next to their zeros the functions are right relative to the result.
     {"ln_near_1_at_60", "ln(1.000000000001)", "9.99999999999500000000000333333333333083333333333533340414074e-13", 1, 60},
     {"log_near_1_at_60", "log(1.000000000001)", "4.34294481903034680410177437767606818810307633163099578205304e-13", 1, 60},
