@@ -153,9 +153,14 @@ int wholeDigits(QStringView text, int *at, bool grouped)
 // left out.
 void appendWithoutCommas(QStringView text, int begin, int end, QString *out)
 {
-    for (int i = begin; i < end; ++i)
-        if (text[i] != QLatin1Char(','))
-            *out += text[i];
+    int run = begin;
+    for (int i = begin; i < end; ++i) {
+        if (text[i] == QLatin1Char(',')) {
+            out->append(text.data() + run, i - run);
+            run = i + 1;
+        }
+    }
+    out->append(text.data() + run, end - run);
 }
 
 bool appendNumber(const FieldView &field, QString *out)
@@ -296,7 +301,9 @@ QString fieldCount(const CsvField &field)
 bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem)
 {
     QString built = paired ? QStringLiteral("W = [") : QStringLiteral("V = [");
-    built.reserve(text.size() + 8);
+    // Room for the longest result, a short line such as "1,2" becoming
+    // "1 {2}, ", so that a large file is built without moving it again.
+    built.reserve(2 * text.size() + 8);
     RecordReader reader(text);
     QVector<FieldView> fields;
     bool first = true;
