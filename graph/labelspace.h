@@ -10,10 +10,12 @@
 
 class LabelSpace {
  public:
-  // Takes the box and answers true when it keeps at least `gap` pixels from
-  // every box taken so far; otherwise takes nothing and answers false.
+  // Takes the box and answers true when it keeps clear of every box taken
+  // so far, by `sideGap` pixels side by side (numbers in a row a single pixel
+  // apart read as one long number) and by `stackGap` pixels one above the
+  // other; otherwise takes nothing and answers false.
   bool claim(const QRect &box) {
-    const QRect around = box.adjusted(-gap, -gap, gap, gap);
+    const QRect around = box.adjusted(-sideGap, -stackGap, sideGap, stackGap);
     for (const QRect &taken : boxes_)
       if (around.intersects(taken)) return false;
     boxes_.push_back(box);
@@ -21,7 +23,8 @@ class LabelSpace {
   }
   const std::vector<QRect> &boxes() const { return boxes_; }
 
-  static constexpr int gap = 1;
+  static constexpr int sideGap = 6;
+  static constexpr int stackGap = 1;
 
  private:
   std::vector<QRect> boxes_;

@@ -305,7 +305,8 @@ TEST(SurfaceFrameTest, NumbersRoundedToTheirOwnAxis) {
   view.min[2] = -1;
   view.max[2] = 1;
   view.scl[2] = 0.5;
-  SurfaceFrame frame = surfaceFrame(layoutFor(500, 300, view), settings, QFontMetrics(QFont()));
+  // Wide enough for every number to have room.
+  SurfaceFrame frame = surfaceFrame(layoutFor(800, 300, view), settings, QFontMetrics(QFont()));
   const std::vector<QString> expected = {"1000", "750",  "500",  "250",  "0",
                                          "-250", "-500", "-750", "-1000"};
   EXPECT_EQ(labels(frame), expected);
