@@ -24,6 +24,7 @@
 #include <algorithm>
 
 #include "app/keypad_text.h"
+#include "app/long_work.h"
 #include "app/modal.h"
 #include "app/process_state.h"
 #include "engine/evaluator.h"
@@ -380,7 +381,10 @@ bool MainUI::event(QEvent *e)
 {
     switch (e->type()) {
     case QEvent::Timer:
-        if (static_cast<QTimerEvent *>(e)->timerId() == refreshTimerId && refreshTimerId != 0) {
+        // Long work lets timers fire; the redraw waits for the timer's next
+        // turn after it.
+        if (static_cast<QTimerEvent *>(e)->timerId() == refreshTimerId && refreshTimerId != 0 &&
+            !LongWork::running()) {
             killTimer(refreshTimerId);
             refreshTimerId = 0;
             slotRefresh(false);

@@ -6,6 +6,7 @@
 #include <QTabBar>
 #include <utility>
 
+#include "app/long_work.h"
 #include "app/modal.h"
 #include "app/process_state.h"
 #include "app/result_text.h"
@@ -73,8 +74,22 @@ bool MainUI::evaluate(const QString &text)
     modes.percent = percent;
     PlotAssignments plots;
     PlotAssignments *const outer = std::exchange(runningPlots, &plots);
-    const bool shown = ::evaluate(text, modes, [this](const std::string &error) { displayError(error); });
+    // Work around this one (an Open, an import) has its own answer to a
+    // cancel, and the error comes after the progress dialog has gone.
+    const bool nested = LongWork::running();
+    std::string error;
+    bool failed = false;
+    bool shown;
+    {
+        const LongWork work(this, QStringLiteral("Calculating..."));
+        shown = ::evaluate(text, modes, [&](const std::string &message) {
+            error = message;
+            failed = true;
+        });
+    }
     runningPlots = outer;
+    if (failed && !(nested && evaluationStopped()))
+        displayError(error);
     return shown;
 }
 

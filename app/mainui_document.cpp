@@ -6,11 +6,14 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QFile>
+#include <QLineEdit>
 #include <QSaveFile>
 #include <array>
 
 #include "app/document_file.h"
+#include "app/long_work.h"
 #include "app/modal.h"
+#include "app/variable_snapshot.h"
 #include "engine/evaluator.h"
 #include "forms/dialogseams.h"
 #include "widgets/buttongroupbox.h"
@@ -19,35 +22,6 @@ namespace {
 
 const char *const documentFilter = "Oblarn Calculator (*.wdq);;All files (*.*)";
 const char *const programTitle = "Oblarn Tallyon 5.1";
-
-// The variables as they were before an Open, so that a document that fails
-// to load leaves them, and the document they belong to, as they were.
-struct VariableSnapshot {
-    std::array<zelk::mutable_ptr<zelk::type>, 26> nodes;
-    std::array<std::u16string, 26> texts;
-    bool saved = true;
-    char plot = 0;
-
-    VariableSnapshot()
-    {
-        for (int i = 0; i < 26; ++i) {
-            nodes[static_cast<std::size_t>(i)] = valueStore['a' + i];
-            texts[static_cast<std::size_t>(i)] = valueTexts['a' + i];
-        }
-        saved = documentSaved;
-        plot = plotVariable;
-    }
-
-    void restore() const
-    {
-        for (int i = 0; i < 26; ++i) {
-            valueStore['a' + i] = nodes[static_cast<std::size_t>(i)];
-            valueTexts['a' + i] = texts[static_cast<std::size_t>(i)];
-        }
-        documentSaved = saved;
-        plotVariable = plot;
-    }
-};
 
 }  // namespace
 
@@ -130,6 +104,8 @@ void MainUI::slotOpen()
 
 void MainUI::slotOpen(bool ask)
 {
+    if (LongWork::running())
+        return;
     QString name = documentName;
     if (ask) {
         if (!askSaveChanges())
@@ -149,28 +125,54 @@ void MainUI::slotOpen(bool ask)
     file.close();
 
     const VariableSnapshot before;
-    const ReadingModes modes = beginDecimalInfix();
-    resetVariables();
-    for (const QString &line : lines) {
-        if (!evaluate(line)) {
-            resetInput(true, false);
-            showFileError(QStringLiteral("Error reading file.\n\n"));
-            endDecimalInfix(modes);
-            // A half-read document must not pass for the one still named:
-            // a later Save would write it over that document's file.
-            before.restore();
-            return;
+    const LineSnapshot shown(currentLine());
+    const zelk::normed resultBefore = lastResult;
+    const QString nameBefore = documentName;
+    const QString titleBefore = windowTitle();
+    bool failed = false;
+    bool cancelled = false;
+    {
+        const LongWork work(this, QStringLiteral("Opening the document..."));
+        const ReadingModes modes = beginDecimalInfix();
+        resetVariables();
+        for (const QString &line : lines) {
+            if (work.cancelled() || !evaluate(line)) {
+                failed = true;
+                break;
+            }
         }
+        if (!failed)
+            resetInput(false, true);
+        else if (!work.cancelled())
+            resetInput(true, false);
+        endDecimalInfix(modes);
+        if (!failed) {
+            plotVariable = 0;
+            documentSaved = true;
+            documentName = name;
+            setWindowTitle(QLatin1String(programTitle) + QStringLiteral(" - [") + documentFileName() +
+                           QLatin1Char(']'));
+            refreshGridTab();
+            slotRefresh(true);
+        }
+        cancelled = work.cancelled();
     }
-    resetInput(false, true);
-    endDecimalInfix(modes);
-
-    plotVariable = 0;
-    documentSaved = true;
-    documentName = name;
-    setWindowTitle(QLatin1String(programTitle) + QStringLiteral(" - [") + documentFileName() + QLatin1Char(']'));
-    refreshGridTab();
-    slotRefresh(true);
+    if (cancelled) {
+        // Cancelled, the Open leaves everything as it was, the graph too.
+        before.restore();
+        documentName = nameBefore;
+        setWindowTitle(titleBefore);
+        lastResult = resultBefore;
+        if (QLineEdit *line = currentLine())
+            line->setText(shown.text);
+        resetInput(shown.result, false);
+        refreshGridTab();
+    } else if (failed) {
+        // A half-read document must not pass for the one still named: a
+        // later Save would write it over that document's file.
+        before.restore();
+        showFileError(QStringLiteral("Error reading file.\n\n"));
+    }
 }
 
 bool MainUI::writeDocument()

@@ -12,12 +12,15 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
 #include <QWheelEvent>
 #include <cmath>
 #include <vector>
 
 #include "app/graph_fit.h"
+#include "app/graph_snapshot.h"
+#include "app/long_work.h"
 #include "app/plot_binding.h"
 #include "engine/evaluator.h"
 #include "forms/rangeui.h"
@@ -95,6 +98,7 @@ void MainUI::slotPlotY()
 
 void MainUI::slotPlotY(bool rescale)
 {
+    const GraphWork work(this, *graphUI1_1);
     leaveTraceForOtherKind(curveTrace);
     GraphUI *graph = graphUI1_1;
     {
@@ -133,6 +137,7 @@ void MainUI::slotPlotZ()
 
 void MainUI::slotPlotZ(bool)
 {
+    const GraphWork work(this, *graphUI1_1);
     leaveTraceForOtherKind(surfaceTrace);
     GraphUI *graph = graphUI1_1;
     {
@@ -151,6 +156,7 @@ void MainUI::slotBarChart()
 
 void MainUI::slotBarChart(bool rescale)
 {
+    const GraphWork work(this, *graphUI1_1);
     leaveTraceForOtherKind(curveTrace);
     GraphUI *graph = graphUI1_1;
     {
@@ -178,6 +184,7 @@ void MainUI::slotScatterPlot()
 
 void MainUI::slotScatterPlot(bool rescale)
 {
+    const GraphWork work(this, *graphUI1_1);
     leaveTraceForOtherKind(curveTrace);
     GraphUI *graph = graphUI1_1;
     {
@@ -268,6 +275,13 @@ bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
         // is the start-up event's.
         if (!graphStarted)
             break;
+        // A drawing in progress is not started again from inside; the
+        // delayed full redraw comes after it.
+        if (LongWork::running()) {
+            if (refreshTimerId == 0)
+                refreshTimerId = startTimer(2000);
+            break;
+        }
         graphResizing = true;
         if (refreshTimerId != 0)
             killTimer(refreshTimerId);
@@ -275,6 +289,13 @@ bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
         slotRefresh(false);
         graphResizing = false;
         refreshTimerId = startTimer(2000);
+        break;
+    case QEvent::Paint:
+        if (const QPixmap *before = GraphWork::shownPicture()) {
+            QPainter painter(graph);
+            painter.drawPixmap(0, 0, *before);
+            return true;
+        }
         break;
     case QEvent::Wheel: {
         auto *wheel = static_cast<QWheelEvent *>(e);

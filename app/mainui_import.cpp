@@ -6,9 +6,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryFile>
 
 #include "app/import_text.h"
+#include "app/long_work.h"
+#include "app/variable_snapshot.h"
 #include "engine/evaluator.h"
 #include "forms/dialogseams.h"
 #include "import/workbook.h"
@@ -32,6 +35,9 @@ void MainUI::slotImportPairedVariables()
 
 void MainUI::importVariables(bool paired)
 {
+    // Not a second one from inside the first's progress dialog.
+    if (LongWork::running())
+        return;
     if (!askSaveChanges())
         return;
     const QString path = dialogseams::openFile(this, QStringLiteral("open file dialog"), QStringLiteral("Open File"),
@@ -75,16 +81,36 @@ void MainUI::importVariables(bool paired)
         showFileError(QStringLiteral("Error processing file.\n\n") + problem);
         return;
     }
-    const ReadingModes modes = beginDecimalInfix();
-    const bool assigned = evaluate(assignment);
-    endDecimalInfix(modes);
+    const VariableSnapshot before;
+    const LineSnapshot shown(currentLine());
+    const zelk::normed resultBefore = lastResult;
+    bool assigned = false;
+    bool cancelled = false;
+    {
+        const LongWork work(this, QStringLiteral("Importing the file..."));
+        const ReadingModes modes = beginDecimalInfix();
+        assigned = evaluate(assignment);
+        endDecimalInfix(modes);
+        if (assigned) {
+            resetInput(false, true);
+            refreshGridTab();
+            if (plotVariable != 0)
+                slotRefresh(true);
+        }
+        cancelled = work.cancelled();
+    }
+    if (cancelled) {
+        // Cancelled, the import leaves everything as it was, the graph too.
+        before.restore();
+        lastResult = resultBefore;
+        if (QLineEdit *line = currentLine())
+            line->setText(shown.text);
+        resetInput(shown.result, false);
+        refreshGridTab();
+        return;
+    }
     if (!assigned) {
         resetInput(true, false);
         showFileError(QStringLiteral("Error processing file.\n\n"));
-        return;
     }
-    resetInput(false, true);
-    refreshGridTab();
-    if (plotVariable != 0)
-        slotRefresh(true);
 }

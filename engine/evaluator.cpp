@@ -142,13 +142,34 @@ inline void eval_child(normed& result, const zelk::node_ptr& child, int angle, b
 
 long evaluationsLeft = evaluationBudget;
 
-// Whether a value is the failure of the depth limit. Once an operand fails
-// that way, the node fails the same way without evaluating its other
-// operands: a variable that refers to itself twice («x = x^x», «x = [x, x]»)
-// would otherwise take 2^1000 evaluations to fail.
+// Counts down to the watch's next turn across evaluations, so that a loop of
+// small evaluations is watched as often as one large one.
+long stepsUntilWatch = watchInterval;
+std::function<bool()> watch;
+bool stopped = false;
+
+// Whether a value is the failure of the depth limit or of a stop. Once an
+// operand fails that way, the node fails the same way without evaluating its
+// other operands: a variable that refers to itself twice («x = x^x»,
+// «x = [x, x]») would otherwise take 2^1000 evaluations to fail.
 inline bool too_deep(const normed& value)
 {
-    return value.is_text() && value.text() == zelk::recursiveExpression;
+    return value.is_text() && (value.text() == zelk::recursiveExpression || value.text() == zelk::cancelled);
+}
+
+// The rare turns of eval_node's entry: the depth limit, the budget, and the
+// watch. The error text that ends the evaluation, or null to go on.
+NOINLINE const std::string* refusal(int depth)
+{
+    if (depth > maximumDepth || evaluationsLeft < 0)
+        return &zelk::recursiveExpression;
+    stepsUntilWatch = watchInterval;
+    if (checkEvaluationWatch()) {
+        // Every later entry comes back here and fails at once.
+        stepsUntilWatch = 0;
+        return &zelk::cancelled;
+    }
+    return nullptr;
 }
 
 NOINLINE void eval_statements(normed& result, const type& node, int angle, bool percent, int depth)
@@ -170,7 +191,7 @@ NOINLINE void eval_vector_literal(normed& result, const type& node, int angle, b
     for (std::size_t i = 0; i < elements.size(); ++i) {
         eval_child(values[i], elements[i], angle, percent, depth + 1);
         if (too_deep(values[i])) {
-            set_text(result, zelk::recursiveExpression);
+            set_text(result, values[i].text());
             return;
         }
     }
@@ -565,13 +586,34 @@ zelk::mutable_ptr<zelk::type>& variableNode(char letter)
     return valueStore[slot(letter)];
 }
 
+void setEvaluationWatch(std::function<bool()> hook)
+{
+    watch = std::move(hook);
+    stopped = false;
+    stepsUntilWatch = watchInterval;
+}
+
+bool checkEvaluationWatch()
+{
+    if (!stopped && watch)
+        stopped = watch();
+    return stopped;
+}
+
+bool evaluationStopped()
+{
+    return stopped;
+}
+
 zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle, bool percent, int depth)
 {
     if (depth == 0)
         evaluationsLeft = evaluationBudget;
-    if (depth > maximumDepth || --evaluationsLeft < 0) {
-        set_text(result, zelk::recursiveExpression);
-        return result;
+    if (depth > maximumDepth || --evaluationsLeft < 0 || --stepsUntilWatch < 0) {
+        if (const std::string* error = refusal(depth)) {
+            set_text(result, *error);
+            return result;
+        }
     }
     switch (classify(node)) {
     case node_kind::statements:

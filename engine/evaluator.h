@@ -49,6 +49,21 @@ zelk::mutable_ptr<zelk::type>& variableNode(char letter);
 // Node evaluations one statement may take (2^24); a test harness may lower it.
 extern long evaluationBudget;
 
+// Long work's way out. While a watch is set, it is asked every
+// watchInterval node evaluations whether the work is to stop, so that one
+// huge expression can be stopped as well as a loop of small ones. Once it
+// answers true, the evaluation in progress and every later one fail at once
+// with "Cancelled", as a statement out of budget fails, until a watch is set
+// again (an empty one ends the watching). The watch runs on the evaluating
+// thread and must not evaluate.
+constexpr long watchInterval = 4096;
+void setEvaluationWatch(std::function<bool()> watch);
+// Asks the watch now, for long loops outside evaluation (a parse, a file's
+// lines); true when the work is to stop. Without a watch, false.
+bool checkEvaluationWatch();
+// Whether the watch has stopped the work.
+bool evaluationStopped();
+
 // Evaluates node into result and returns result. Every failure is an error
 // text in result; nothing is thrown for a bad expression. depth is 0 for
 // the root. Nesting deeper than maximumDepth, and a statement that would

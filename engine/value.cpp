@@ -10,6 +10,7 @@ const std::string invalidType = "Invalid Type";
 const std::string outOfRange = "Out of Range";
 const std::string internalFault = "Internal Fault";
 const std::string recursiveExpression = "Recursive Expression";
+const std::string cancelled = "Cancelled";
 
 namespace {
 

@@ -166,11 +166,12 @@ private:
 
 class normed;
 
-// The four error texts.
+// The error texts.
 extern const std::string invalidType;   // "Invalid Type"
 extern const std::string outOfRange;    // "Out of Range"
 extern const std::string internalFault; // "Internal Fault"
 extern const std::string recursiveExpression; // "Recursive Expression"
+extern const std::string cancelled;     // "Cancelled"
 
 // In-place holder of exactly one value of one of the five kinds.
 //

@@ -348,3 +348,76 @@ TEST_F(Evaluator, DeepTreeFitsASmallStack)
 }
 
 } // namespace
+
+// Long work's way out: the watch stops one huge expression as well as a loop
+// of small ones, and the stop holds until the watch is set again.
+class EvaluatorWatch : public Evaluator {
+protected:
+    void TearDown() override
+    {
+        setEvaluationWatch(nullptr);
+        Evaluator::TearDown();
+    }
+
+    static node_ptr ones(int count)
+    {
+        zelk::vector<node_ptr> elements;
+        for (int i = 0; i < count; ++i)
+            elements.push_back(n(1));
+        return zelk::make_vector(std::move(elements));
+    }
+};
+
+TEST_F(EvaluatorWatch, StopsOneHugeExpression)
+{
+    valueStore['q'] = n(7);
+    const node_ptr big = ones(20000);
+    struct Case {
+        const char* name;
+        node_ptr expression;
+        std::string value;
+    };
+    const Case cases[] = {
+        {"sum of a long literal", fn(builtin_sum, big), "r20000"},
+        {"dot product", fn(builtin_dot, big, big), "r20000"},
+        {"operand of an operator", fn(builtin_add, n(1), fn(builtin_sum, big)), "r20001"},
+        {"three-argument function", fn(builtin_todegrees, fn(builtin_sum, big), n(0), n(0)), "r20000"},
+        {"assignment", assign('q', fn(builtin_sum, big)), "r20000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        valueStore['q'] = n(7);
+        int asked = 0;
+        setEvaluationWatch([&asked] { return ++asked > 1; });
+        EXPECT_EQ(eval_show(c.expression), "Cancelled");
+        EXPECT_EQ(asked, 2);
+        EXPECT_TRUE(evaluationStopped());
+        EXPECT_EQ(eval_show(var('q')), "Cancelled");
+        setEvaluationWatch(nullptr);
+        EXPECT_EQ(eval_show(var('q')), "r7");
+
+        setEvaluationWatch([] { return false; });
+        EXPECT_EQ(eval_show(c.expression), c.value);
+        EXPECT_FALSE(evaluationStopped());
+    }
+}
+
+TEST_F(EvaluatorWatch, StopsALoopOfSmallEvaluations)
+{
+    int asked = 0;
+    setEvaluationWatch([&asked] { return ++asked == 3; });
+    const node_ptr small = fn(builtin_add, n(1), n(1));
+    long evaluations = 0;
+    while (eval_show(small) == "r2" && evaluations < 100 * watchInterval)
+        ++evaluations;
+    // Three nodes each: the watch's third turn comes within 3 * (4096 + 1)
+    // nodes, though no single evaluation reaches a turn of its own.
+    EXPECT_GT(evaluations, 0);
+    EXPECT_LE(evaluations, watchInterval + 1);
+    EXPECT_EQ(asked, 3);
+
+    EXPECT_EQ(eval_show(stmts({small, small})), "Cancelled");
+    EXPECT_TRUE(printed.empty());
+    EXPECT_TRUE(checkEvaluationWatch());
+    EXPECT_EQ(asked, 3);
+}

@@ -1,0 +1,59 @@
+// Long work with a way out, on the GUI thread: plotting, importing, opening a
+// document and evaluating. Work that runs longer than showDelay() gets a
+// window-modal progress dialog whose Cancel stops it; quicker work shows
+// nothing.
+//
+// The work polls: the engine's evaluation watch (engine/evaluator.h) every
+// few thousand node evaluations, and loops outside evaluation through
+// poll(). A poll reads a monotonic clock and, once the dialog shows, lets
+// the dialog's events through now and then. While they go through, input
+// to every other window is held back, so that no second command starts in
+// the middle of this one; timers still fire, and what they would start must
+// ask running() first.
+//
+// Work nests: an Open draws its graph, an import evaluates. Only the
+// outermost object watches and shows the dialog; the inner ones answer for
+// it, so that each level can put back what it changed when the work was
+// cancelled.
+#pragma once
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+
+class QProgressDialog;
+class QWidget;
+
+class LongWork {
+public:
+    LongWork(QWidget *window, const QString &label);
+    ~LongWork();
+    LongWork(const LongWork &) = delete;
+    LongWork &operator=(const LongWork &) = delete;
+
+    // True once Cancel was pressed, in this work or the one around it.
+    bool cancelled() const;
+
+    // Whether any work is running.
+    static bool running();
+    // The outermost running work's poll: true when it is cancelled. Without
+    // running work, false.
+    static bool poll();
+
+    // How long work runs before its dialog shows, in milliseconds (500);
+    // tests set 0 for a dialog at the first poll.
+    static int showDelay;
+
+private:
+    bool pollOwn();
+    void showDialog();
+
+    LongWork *outer_;
+    QWidget *window_;
+    QString label_;
+    QElapsedTimer clock_;
+    qint64 lastEvents_ = 0;
+    QPointer<QProgressDialog> dialog_;
+    class QObject *inputGate_ = nullptr;
+    bool cancelled_ = false;
+};
