@@ -2,9 +2,11 @@
 // of X through the evaluator, with the fast path of `floating` on and off,
 // against the same function written directly in C++ double. After the run
 // the cost per sample of each evaluator variant is printed as a multiple of
-// the direct cost.
+// the direct cost, and the cost of the long-work watch as a multiple of the
+// unwatched fast path.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <map>
@@ -73,6 +75,15 @@ void BM_EvaluatorQuadDouble(benchmark::State& state)
     evaluate(state, false);
 }
 
+// The fast path with the watch of long work set: at each of its turns it
+// reads a monotonic clock, as the window's watch does before its dialog shows.
+void BM_EvaluatorFastPathWatched(benchmark::State& state)
+{
+    setEvaluationWatch([] { return std::chrono::steady_clock::now().time_since_epoch().count() < 0; });
+    evaluate(state, true);
+    setEvaluationWatch(nullptr);
+}
+
 void BM_DirectDouble(benchmark::State& state)
 {
     std::vector<double> xs(samples);
@@ -93,6 +104,7 @@ void BM_DirectDouble(benchmark::State& state)
 BENCHMARK(BM_DirectDouble);
 BENCHMARK(BM_EvaluatorFastPath);
 BENCHMARK(BM_EvaluatorQuadDouble);
+BENCHMARK(BM_EvaluatorFastPathWatched);
 
 // Keeps the time per iteration of each benchmark for the closing ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -115,6 +127,10 @@ public:
             if (t != times_.end())
                 std::printf("%-24s %8.1f x direct C++ per sample\n", name, t->second / direct->second);
         }
+        const auto fast = times_.find("BM_EvaluatorFastPath");
+        const auto watched = times_.find("BM_EvaluatorFastPathWatched");
+        if (fast != times_.end() && watched != times_.end() && fast->second > 0.0)
+            std::printf("%-24s %8.3f x unwatched\n", "watched fast path", watched->second / fast->second);
     }
 
 private:
