@@ -3,6 +3,7 @@
 #include <QStringView>
 #include <QTextCodec>
 
+#include <algorithm>
 #include <deque>
 
 namespace {
@@ -163,7 +164,59 @@ void appendWithoutCommas(QStringView text, int begin, int end, QString *out)
     out->append(text.data() + run, end - run);
 }
 
-bool appendNumber(const FieldView &field, QString *out)
+// The bound of the magnitudes the calculator reads as numbers: its leading
+// significant digits and the decimal exponent of the first of them (0.1797…
+// times ten to this power, a little below the largest double, whose last
+// digits the reading may round up to "not a number").
+const char boundDigits[] = "1797693134862315";
+const long long boundExponent = 309;
+
+// Whether the number whose mantissa is text[begin, end) (digits, group
+// commas and a point) and whose exponent is exponent reaches the bound.
+bool beyondRange(QStringView text, int begin, int end, long long exponent)
+{
+    long long whole = 0;
+    long long leadingZeros = 0;
+    bool point = false;
+    int first = -1;
+    for (int i = begin; i < end && first < 0; ++i) {
+        if (text[i] == QLatin1Char('.')) {
+            point = true;
+        } else if (isDigit(text[i])) {
+            if (!point)
+                ++whole;
+            if (text[i] == QLatin1Char('0'))
+                ++leadingZeros;
+            else
+                first = i;
+        }
+    }
+    if (first < 0)
+        return false;  // zero
+    for (int i = first; i < end && !point; ++i) {
+        if (text[i] == QLatin1Char('.'))
+            point = true;
+        else if (isDigit(text[i]) && i > first)
+            ++whole;
+    }
+    const long long magnitude = whole - leadingZeros + exponent;
+    if (magnitude != boundExponent)
+        return magnitude > boundExponent;
+    const char *bound = boundDigits;
+    for (int i = first; i < end && *bound != '\0'; ++i) {
+        if (!isDigit(text[i]))
+            continue;
+        const char digit = char(text[i].unicode());
+        if (digit != *bound)
+            return digit > *bound;
+        ++bound;
+    }
+    return *bound == '\0';
+}
+
+enum class Reading { number, notANumber, tooLarge };
+
+Reading appendNumber(const FieldView &field, QString *out)
 {
     const QStringView text = trimmed(field.text);
     int at = 0;
@@ -173,7 +226,7 @@ bool appendNumber(const FieldView &field, QString *out)
     const int begin = at;
     const int whole = wholeDigits(text, &at, field.quoted);
     if (whole < 0)
-        return false;
+        return Reading::notANumber;
     int fraction = 0;
     if (at < text.size() && text[at] == QLatin1Char('.')) {
         ++at;
@@ -183,23 +236,33 @@ bool appendNumber(const FieldView &field, QString *out)
         }
     }
     if (whole + fraction == 0)
-        return false;
+        return Reading::notANumber;
+    const int mantissaEnd = at;
+    long long exponent = 0;
     if (at < text.size() && (text[at] == QLatin1Char('e') || text[at] == QLatin1Char('E'))) {
         ++at;
+        const bool negativeExponent = at < text.size() && text[at] == QLatin1Char('-');
         if (at < text.size() && (text[at] == QLatin1Char('-') || text[at] == QLatin1Char('+')))
             ++at;
         const int exponentBegin = at;
-        while (at < text.size() && isDigit(text[at]))
+        while (at < text.size() && isDigit(text[at])) {
+            // Held well beyond any magnitude that matters, never overflowing.
+            exponent = std::min(exponent * 10 + (text[at].unicode() - '0'), 1000000000000LL);
             ++at;
+        }
         if (at == exponentBegin)
-            return false;
+            return Reading::notANumber;
+        if (negativeExponent)
+            exponent = -exponent;
     }
     if (at != text.size())
-        return false;
+        return Reading::notANumber;
+    if (beyondRange(text, begin, mantissaEnd, exponent))
+        return Reading::tooLarge;
     if (negative)
         *out += QLatin1Char('-');
     appendWithoutCommas(text, begin, at, out);
-    return true;
+    return Reading::number;
 }
 
 bool appendCount(const FieldView &field, QString *out)
@@ -250,8 +313,10 @@ QString lineProblem(int line, const QString &what)
     return QStringLiteral("Line %1: %2").arg(QString::number(line), what);
 }
 
-QString fieldProblem(const FieldView &field, int index)
+QString fieldProblem(const FieldView &field, int index, Reading reading)
 {
+    if (reading == Reading::tooLarge)
+        return lineProblem(field.line, QStringLiteral("'%1' is too large.").arg(shown(field.text)));
     if (trimmed(field.text).isEmpty())
         return lineProblem(field.line, QStringLiteral("field %1 is empty.").arg(index + 1));
     return lineProblem(field.line, QStringLiteral("'%1' is not a number.").arg(shown(field.text)));
@@ -285,7 +350,7 @@ QVector<CsvRecord> csvRecords(const QString &text)
 QString fieldNumber(const CsvField &field)
 {
     QString number;
-    if (!appendNumber(viewOf(field), &number))
+    if (appendNumber(viewOf(field), &number) != Reading::number)
         number.clear();
     return number;
 }
@@ -325,16 +390,18 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
             for (int f = 0; f < used; ++f) {
                 if (f > 0)
                     built += QLatin1Char(',');
-                if (!appendNumber(fields[f], &built)) {
-                    *problem = fieldProblem(fields[f], f);
+                const Reading reading = appendNumber(fields[f], &built);
+                if (reading != Reading::number) {
+                    *problem = fieldProblem(fields[f], f, reading);
                     return false;
                 }
             }
             built += QLatin1Char(']');
             continue;
         }
-        if (!appendNumber(fields[0], &built)) {
-            *problem = fieldProblem(fields[0], 0);
+        const Reading reading = appendNumber(fields[0], &built);
+        if (reading != Reading::number) {
+            *problem = fieldProblem(fields[0], 0, reading);
             return false;
         }
         if (used > 1 && !trimmed(fields[1].text).isEmpty()) {

@@ -35,7 +35,8 @@ QVector<CsvRecord> csvRecords(const QString &text);
 // decimal point, and an optional exponent ("-1.5e3", ".5", "2."); blanks
 // around it are allowed, a "+" sign is dropped. A quoted field may also
 // group its whole digits by threes with commas ("1,234.50"), which are
-// dropped. An empty text when the field is anything else.
+// dropped. An empty text when the field is anything else, or a number
+// beyond the largest the calculator holds (about 1.8e308).
 QString fieldNumber(const CsvField &field);
 
 // The frequency a field holds: a whole number of at least 0, digits with an
@@ -51,8 +52,8 @@ QString fieldCount(const CsvField &field);
 // ", ". Blank lines, lines of empty fields and empty fields at the end of a
 // record are skipped. False, with no assignment and a one-line *problem that
 // names the line ("Line 3: 'abc' is not a number."), when a field read is
-// empty or no number, a W record holds other than two numbers, or the text
-// holds no record at all.
+// empty, no number or too large, a W record holds other than two numbers,
+// or the text holds no record at all.
 bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem);
 
 // A user's text file: UTF-16 or UTF-32 when it begins with their byte-order
