@@ -15,7 +15,9 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "app/graph_fit.h"
@@ -113,19 +115,34 @@ void MainUI::slotPlotY(bool rescale)
             if (!graph->layout2D(graph->width(), graph->height()))
                 return;
             // One sample per pixel column, counted so that rounding cannot
-            // add a column or loop for ever.
+            // add a column or loop for ever; a vector of curves is fitted to
+            // the samples of all its curves, each sampled on its own.
             const double step = graph->perPixel2D[0];
             const double from = graph->view2D.min[0];
             const double to = graph->view2D.max[0];
-            std::vector<double> samples;
             const double columns = std::floor((to - from) / step + 1e-9);
-            for (long k = 0; k <= static_cast<long>(std::min(columns, 1e6)); ++k)
-                samples.push_back(plotYCallback(from + static_cast<double>(k) * step));
+            const long last = static_cast<long>(std::min(columns, 1e6));
+            bool any = false;
+            double smallest = 0;
+            double largest = 0;
+            forEachElement('y', [&](bool) {
+                for (long k = 0; k <= last; ++k) {
+                    const double v = plotYCallback(from + static_cast<double>(k) * step);
+                    if (!std::isfinite(v))
+                        continue;
+                    smallest = any ? std::min(smallest, v) : v;
+                    largest = any ? std::max(largest, v) : v;
+                    any = true;
+                }
+            });
+            std::vector<double> samples;
+            if (any)
+                samples = {smallest, largest};
             fitCurveRange(range, samples);
         }
         zoomedView(range, zoom, graph->view2D);
         plotVariable = 0;
-        forEachElement('y', [graph](bool clearFirst) { graph->plotY(plotYCallback, clearFirst); });
+        graph->plotCurves(plotYCallback, [](const std::function<void(bool)> &draw) { forEachElement('y', draw); });
     }
     slotScientific(false);
 }

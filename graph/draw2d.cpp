@@ -12,11 +12,13 @@
 #include "graph/viewmath.h"
 
 #include <QLine>
+#include <QPainterPath>
 #include <QPainter>
 #include <QPolygon>
 #include <QVector>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -152,23 +154,127 @@ void GraphUI::drawAxes(QPainter *painter) {
   }
 }
 
-void GraphUI::drawBars(QPainter *painter) {
-  painter->setPen(framePen(Qt::black, 1.0));
-  painter->setBrush(QBrush(curveColor(settings.statistic_color).lighter(110), Qt::SolidPattern));
-  const std::vector<double> &values = statData[0];
-  const double xsc = view2D.scl[0];
+// Calls f(value, count) for each run of equal values of the sorted bar values.
+template <typename F>
+static void forEachBar(const std::vector<double> &values, F f) {
   auto it = values.begin();
   while (it != values.end()) {
     const double v = *it;
     auto end = std::upper_bound(it, values.end(), v);
     if (end == it) ++end;  // v is not ordered against the rest: one bar for it
-    const double n = static_cast<double>(end - it);
-    const int left = column(v - xsc / 3);
-    const int top = row(n);
-    const int width = column(v + 2 * xsc / 3) - column(v) + 1;
-    painter->drawRect(left, top, width, xAxisRow - top);
+    f(v, static_cast<double>(end - it));
     it = end;
   }
+}
+
+void GraphUI::drawBars(QPainter *painter) {
+  const QPen outline = framePen(Qt::black, 1.0);
+  const QBrush fill(curveColor(settings.statistic_color).lighter(110), Qt::SolidPattern);
+  const std::vector<double> &values = statData[0];
+  const double xsc = view2D.scl[0];
+  // Each bar covers the columns left to left + width and the rows from its
+  // count's row to the x axis, outline included.
+  auto barColumns = [&](double v, int *left, int *width) {
+    *left = column(v - xsc / 3);
+    *width = column(v + 2 * xsc / 3) - column(v) + 1;
+  };
+
+  size_t bars = 0;
+  forEachBar(values, [&](double, double) { ++bars; });
+  if (bars <= static_cast<size_t>(plotWidth) + 1) {
+    painter->setPen(outline);
+    painter->setBrush(fill);
+    forEachBar(values, [&](double v, double n) {
+      int left, width;
+      barColumns(v, &left, &width);
+      const int top = row(n);
+      painter->drawRect(left, top, width, xAxisRow - top);
+    });
+    return;
+  }
+
+  // More bars than the plot has columns: each pixel column shows the highest
+  // bar that covers it, so that the drawing costs the width of the picture
+  // and not the number of values. Columns are kept over three widths of the
+  // widget, enough for a printed picture's borders.
+  struct Bar {
+    int left, right, top;
+  };
+  std::vector<Bar> spans;
+  spans.reserve(bars);
+  forEachBar(values, [&](double v, double n) {
+    int left, width;
+    barColumns(v, &left, &width);
+    spans.push_back({left, left + std::max(width, 0), row(n)});
+  });
+  std::sort(spans.begin(), spans.end(), [](const Bar &a, const Bar &b) { return a.left < b.left; });
+
+  constexpr int none = INT_MAX;
+  const int first = -widgetWidth, last = 2 * widgetWidth;
+  std::vector<int> tops(static_cast<size_t>(last - first + 1), none);
+  {
+    // The bars that have begun, highest (smallest row) first; those that
+    // ended are dropped when they come to the front.
+    auto lower = [](const Bar &a, const Bar &b) { return a.top > b.top; };
+    std::vector<Bar> open;
+    size_t next = 0;
+    for (int c = first; c <= last; ++c) {
+      while (next < spans.size() && spans[next].left <= c) {
+        open.push_back(spans[next++]);
+        std::push_heap(open.begin(), open.end(), lower);
+      }
+      while (!open.empty() && open.front().right < c) {
+        std::pop_heap(open.begin(), open.end(), lower);
+        open.pop_back();
+      }
+      if (!open.empty()) tops[static_cast<size_t>(c - first)] = open.front().top;
+    }
+  }
+  auto topAt = [&](int c) { return tops[static_cast<size_t>(c - first)]; };
+
+  // The columns filled without a pen, a run of equal height at a time, and
+  // the outline of each stretch of covered columns as one path: a step
+  // between two heights stands in the higher column.
+  QVector<QRect> runs;
+  QPainterPath path;
+  const int axis = xAxisRow;
+  int c = first;
+  while (c <= last) {
+    if (topAt(c) == none) {
+      ++c;
+      continue;
+    }
+    path.moveTo(c, axis);
+    path.lineTo(c, topAt(c));
+    for (;;) {
+      int end = c;
+      while (end < last && topAt(end + 1) == topAt(c)) ++end;
+      const int top = topAt(c);
+      runs.append(QRect(QPoint(c, std::min(top, axis)), QPoint(end, std::max(top, axis))));
+      if (end == last || topAt(end + 1) == none) {
+        path.lineTo(end, top);
+        path.lineTo(end, axis);
+        path.closeSubpath();
+        c = end + 1;
+        break;
+      }
+      const int nextTop = topAt(end + 1);
+      if (nextTop < top) {
+        path.lineTo(end + 1, top);
+        path.lineTo(end + 1, nextTop);
+      } else {
+        path.lineTo(end, top);
+        path.lineTo(end, nextTop);
+      }
+      c = end + 1;
+    }
+  }
+  painter->setPen(Qt::NoPen);
+  painter->setBrush(fill);
+  painter->drawRects(runs);
+  painter->setPen(outline);
+  painter->setBrush(Qt::NoBrush);
+  painter->drawPath(path);
 }
 
 void GraphUI::drawScatter(QPainter *painter) {
@@ -176,11 +282,21 @@ void GraphUI::drawScatter(QPainter *painter) {
   painter->setPen(QPen(color));
   painter->setBrush(QBrush(color, Qt::SolidPattern));
   const size_t n = std::min(statData[0].size(), statData[1].size());
+  // Points in the view fall on the plot's pixels; a dot already drawn at a
+  // pixel is not drawn again, so that the cost is bounded by the plot's area.
+  const int columns = plotWidth + 1, rows = plotHeight + 1;
+  std::vector<bool> drawn(static_cast<size_t>(columns) * static_cast<size_t>(rows), false);
   for (size_t i = 0; i < n; ++i) {
     const double x = statData[0][i], y = statData[1][i];
     if (!(x >= view2D.min[0] && x <= view2D.max[0] && y >= view2D.min[1] && y <= view2D.max[1]))
       continue;
     const int c = column(x), r = row(y);
+    const int dc = c - leftMargin, dr = r - topRow;
+    if (dc >= 0 && dc < columns && dr >= 0 && dr < rows) {
+      const size_t at = static_cast<size_t>(dr) * static_cast<size_t>(columns) + static_cast<size_t>(dc);
+      if (drawn[at]) continue;
+      drawn[at] = true;
+    }
     painter->drawEllipse(QRect(QPoint(c - 2, r - 2), QPoint(c + 1, r + 1)));
   }
 }
@@ -273,12 +389,12 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   }
 }
 
-void GraphUI::draw2D(QPainter *painter, int w, int h, bool clearFirst) {
+void GraphUI::draw2D(QPainter *painter, int w, int h, bool clearFirst, bool numbers) {
   if (clearFirst) {
     if (!layout2D(w, h)) return;
     if (settings.z.grid) drawGrid(painter);
     drawAxes(painter);
-  } else if (plotWidth <= 0 || plotHeight <= 0 || !viewIsDrawable(view2D)) {
+  } else if (!hasLayout2D()) {
     // No layout to draw over (or the view changed into one that cannot be
     // stepped through since).
     return;
@@ -286,5 +402,18 @@ void GraphUI::draw2D(QPainter *painter, int w, int h, bool clearFirst) {
   if (stat == 1) drawBars(painter);
   if (stat == 2) smoothly(painter, [&] { drawScatter(painter); });
   if (mode == 1) smoothly(painter, [&] { drawCurve(painter); });
-  drawScaleNumbers(painter);
+  if (numbers) drawScaleNumbers(painter);
+}
+
+bool GraphUI::hasLayout2D() const {
+  return plotWidth > 0 && plotHeight > 0 && viewIsDrawable(view2D);
+}
+
+void GraphUI::drawSeries2D(QPainter *painter, int w, int h, const DrawSeries &series) {
+  bool laidOut = false;
+  series([&](bool clearFirst) {
+    draw2D(painter, w, h, clearFirst, false);
+    if (clearFirst) laidOut = hasLayout2D();
+  });
+  if (laidOut && hasLayout2D()) drawScaleNumbers(painter);
 }

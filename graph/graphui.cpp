@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 GraphUI::GraphUI(QWidget *parent, const char *name)
     : QWidget(parent), timer(new QTimer(this)), backBuffer(new QPixmap()) {
@@ -34,11 +35,7 @@ void GraphUI::hide3D() { glWidget->hide(); }
 // Clears the back buffer to the widget's size when asked, then draws the
 // current 2D graph over it and times the drawing for the coarse redraws.
 void GraphUI::startDrawing(bool clearFirst) {
-  if (clearFirst) {
-    hide3D();
-    *backBuffer = QPixmap(size());
-    backBuffer->fill(palette().color(backgroundRole()));
-  }
+  if (clearFirst) clearBackBuffer();
   if (!backBuffer->isNull()) {
     QElapsedTimer clock;
     clock.start();
@@ -46,12 +43,19 @@ void GraphUI::startDrawing(bool clearFirst) {
       QPainter painter(backBuffer);
       draw2D(&painter, width(), height(), clearFirst);
     }
-    if (!graphResizing) {
-      qint64 ms = clock.elapsed();
-      drawTime = static_cast<int>(std::min<qint64>(ms, INT_MAX));
-    }
+    keepDrawTime(clock.elapsed());
   }
   update();
+}
+
+void GraphUI::clearBackBuffer() {
+  hide3D();
+  *backBuffer = QPixmap(size());
+  backBuffer->fill(palette().color(backgroundRole()));
+}
+
+void GraphUI::keepDrawTime(qint64 ms) {
+  if (!graphResizing) drawTime = static_cast<int>(std::min<qint64>(ms, INT_MAX));
 }
 
 void GraphUI::plotY(CurveCallback f, bool clearFirst) {
@@ -59,6 +63,37 @@ void GraphUI::plotY(CurveCallback f, bool clearFirst) {
   stat = 0;
   curve = f;
   startDrawing(clearFirst);
+}
+
+void GraphUI::plotCurves(CurveCallback f, const DrawSeries &series) {
+  if (!series) {
+    plotY(f, true);
+    return;
+  }
+  mode = 1;
+  stat = 0;
+  curve = f;
+  // One painter for all curves; the picture is cleared when the first curve
+  // comes, so that a series without curves leaves it as it was. Each curve
+  // is timed as a drawing of its own.
+  std::unique_ptr<QPainter> painter;
+  bool laidOut = false;
+  series([&](bool clearFirst) {
+    if (clearFirst) {
+      painter.reset();
+      clearBackBuffer();
+    }
+    if (backBuffer->isNull()) return;
+    if (!painter) painter = std::make_unique<QPainter>(backBuffer);
+    QElapsedTimer clock;
+    clock.start();
+    draw2D(painter.get(), width(), height(), clearFirst, false);
+    if (clearFirst) laidOut = hasLayout2D();
+    keepDrawTime(clock.elapsed());
+  });
+  if (painter && laidOut && hasLayout2D()) drawScaleNumbers(painter.get());
+  painter.reset();
+  update();
 }
 
 void GraphUI::barChart(const std::vector<double> &values, CurveCallback f, bool) {

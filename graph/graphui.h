@@ -45,13 +45,20 @@ class GraphUI : public QWidget {
 
   // 2D entry points: each draws into the back buffer and schedules a repaint.
   void plotY(CurveCallback f, bool clearFirst);
+  // The curves of a series (see DrawSeries) with f, in one drawing: the
+  // frame with the first, the scale numbers once over the last.
+  void plotCurves(CurveCallback f, const DrawSeries &series);
   void barChart(const std::vector<double> &values, CurveCallback f, bool = true);
   void scatterPlot(const std::vector<double> &xs, const std::vector<double> &ys,
                    CurveCallback f, bool = true);
   void clearGraph();
 
   bool layout2D(int w, int h);
-  void draw2D(QPainter *painter, int w, int h, bool clearFirst);
+  // Draws the graph (with its layout and frame when clearFirst) and, unless
+  // numbers is false, the scale numbers over it.
+  void draw2D(QPainter *painter, int w, int h, bool clearFirst, bool numbers = true);
+  // One draw2D per call of the series' draw, the scale numbers once after.
+  void drawSeries2D(QPainter *painter, int w, int h, const DrawSeries &series);
   static PointList clipPolyline(const PointList &points, double limit, bool upper);
   static QString numberText(double v);
 
@@ -153,6 +160,9 @@ class GraphUI : public QWidget {
  private:
   void hide3D();
   void startDrawing(bool clearFirst);
+  void clearBackBuffer();
+  void keepDrawTime(qint64 ms);
+  bool hasLayout2D() const;
   double columnToX(int c) const;
   bool traceInRange(double v) const;
   bool walkTrace2D(int step);

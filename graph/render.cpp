@@ -85,7 +85,7 @@ void GraphUI::renderGraph(QPixmap *target, int layoutIndex) {
     if (mode == 2) {
       painter.drawPixmap(0, 0, renderSurface(W, H));
     } else if (curveSeries) {
-      curveSeries([&](bool clearFirst) { draw2D(&painter, W, H, clearFirst); });
+      drawSeries2D(&painter, W, H, curveSeries);
     } else {
       draw2D(&painter, W, H, true);
     }

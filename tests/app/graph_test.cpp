@@ -73,14 +73,19 @@ TEST_F(GraphTest, VectorLiteralDrawsOneCurvePerElement)
     EXPECT_TRUE(curveNear(60, 30));
     EXPECT_TRUE(curveNear(60, -30));
     EXPECT_TRUE(curveNear(-60, 50));
-    // Rescaling samples the vector itself, which is no number.
-    EXPECT_EQ(graph().settings.range.max[1], before.max[1]);
+    // Rescaling fits y to the samples of all the curves.
+    EXPECT_DOUBLE_EQ(graph().settings.range.min[1], before.min[0] / 2);
+    EXPECT_DOUBLE_EQ(graph().settings.range.max[1], 50);
     EXPECT_TRUE(zelk::is<zelk::vector_literal>(*variableNode('y')));
 
+    // A variable that holds a vector is no vector literal: Y's value is no
+    // number, nothing is drawn and the range stays.
+    const GraphRange fitted = graph().settings.range;
     calculate("A=[X/2,-X/2,50]");
     calculate("Y=A");
     EXPECT_EQ(curvePixels(), 0);
-    EXPECT_EQ(graph().settings.range.max[1], before.max[1]);
+    EXPECT_EQ(graph().settings.range.max[1], fitted.max[1]);
+    EXPECT_EQ(graph().settings.range.min[1], fitted.min[1]);
 }
 
 TEST_F(GraphTest, BarChartOfV)

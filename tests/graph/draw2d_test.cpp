@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <string>
 #include <vector>
@@ -271,6 +272,134 @@ TEST_F(Draw2DTest, BarChart) {
   }
   EXPECT_EQ(pixel(view.column(1), view.row(1.5)), lighter(8));
   EXPECT_EQ(pixel(view.column(1.5), view.row(0.5)), QColor(Qt::white));
+}
+
+TEST_F(Draw2DTest, ChartsWithMoreBarsThanColumnsKeepTheirWideBars) {
+  // The same bars in view, once alone and once with more bars far outside
+  // it than the plot has columns: the picture is the same.
+  struct Case {
+    const char *name;
+    double x0, x1, xs;
+    std::vector<double> shown;
+  } cases[] = {
+      {"apart", -10, 10, 1, {1, 1, 2, -5, -5, -5, 9}},
+      {"at both ends of the view", -10, 10, 1, {-10, 10, 10}},
+      {"over the widget's edge", -3, 3, 1, {-3.2, 3.1, 3.1}},
+  };
+  view.settings.z.grid = false;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setView(c.x0, c.x1, c.xs, 0, 5, 1);
+    view.barChart(c.shown, nullptr);
+    const QImage alone = view.backBuffer->toImage();
+    std::vector<double> values = c.shown;
+    for (int i = 0; i < 1000; ++i) values.push_back(1e6 + i);
+    view.barChart(values, nullptr);
+    EXPECT_EQ(view.backBuffer->toImage(), alone);
+  }
+}
+
+TEST_F(Draw2DTest, BarsNarrowerThanAPixelShowTheHighestCountPerColumn) {
+  // Bars 0.2 wide, 0.4 of a pixel, one every 0.1: the counts 1, 3 and 2 on
+  // three stretches of 20, and nothing beyond.
+  setView(-100, 100, 0.3, 0, 5, 1);
+  view.settings.z.grid = false;
+  view.settings.x.numbers = false;
+  view.settings.y.numbers = false;
+  struct Stretch {
+    double from, to;
+    int count;
+  } stretches[] = {{0, 20, 1}, {20, 40, 3}, {40, 60, 2}};
+  std::vector<double> values;
+  for (const Stretch &s : stretches)
+    for (int k = 0; k < 200; ++k)
+      for (int n = 0; n < s.count; ++n) values.push_back(s.from + 0.1 * k);
+  view.barChart(values, nullptr);
+  const QColor fill = lighter(8);
+  for (const Stretch &s : stretches) {
+    SCOPED_TRACE(s.count);
+    // Over each column: white, the black top at the count, the fill below.
+    int wrong = 0;
+    for (double x = s.from + 1; x < s.to - 1; x += 0.5) {
+      const int c = view.column(x);
+      wrong += pixel(c, view.row(s.count) - 1) != QColor(Qt::white) ||
+               pixel(c, view.row(s.count)) != QColor(Qt::black) ||
+               pixel(c, view.row(s.count - 0.5)) != fill;
+    }
+    EXPECT_EQ(wrong, 0);
+  }
+  // The steps between stretches and the ends are outlined down to the axis.
+  int stepColumns = 0;
+  for (int c = view.column(20) - 2; c <= view.column(20) + 2; ++c)
+    stepColumns += pixel(c, view.row(2)) == QColor(Qt::black);
+  EXPECT_EQ(stepColumns, 1);
+  EXPECT_EQ(pixel(view.column(0) - 2, view.row(0.5)), QColor(Qt::white));
+  EXPECT_EQ(pixel(view.column(60) + 2, view.row(0.5)), QColor(Qt::white));
+
+  // Fills and outline cost the columns, not the 1200 values.
+  const Recording r = record();
+  EXPECT_LE(r.rects.size(), static_cast<size_t>(view.width()));
+}
+
+TEST_F(Draw2DTest, ScatterDotsAreDrawnOncePerPixel) {
+  std::vector<double> xs, ys;
+  for (int i = 0; i < 1000; ++i) {
+    xs.push_back(10 + (i % 3) * 0.1);  // three values within one pixel column
+    ys.push_back(i % 2 ? 20 : -30);
+  }
+  view.scatterPlot({10, 10, -30}, {20, -30, 40}, nullptr);
+  const QImage few = view.backBuffer->toImage();
+  xs.push_back(-30);
+  ys.push_back(40);
+  view.scatterPlot(xs, ys, nullptr);
+  EXPECT_EQ(view.backBuffer->toImage(), few);
+  EXPECT_EQ(record().ellipses.size(), 3u);
+}
+
+TEST_F(Draw2DTest, CurvesOfASeries) {
+  // Three curves drawn as one series: the same picture as the curves drawn
+  // one over the other, with the scale numbers drawn once, over them all.
+  static double level;
+  auto flat = [](double) { return level; };
+  const double levels[] = {40, -20, 80};
+  auto series = [&](const std::function<void(bool)> &draw) {
+    for (int i = 0; i < 3; ++i) {
+      level = levels[i];
+      draw(i == 0);
+    }
+  };
+  view.settings.x.numbers = false;
+  view.settings.y.numbers = false;
+  for (int i = 0; i < 3; ++i) {
+    level = levels[i];
+    view.plotY(flat, i == 0);
+  }
+  const QImage oneByOne = view.backBuffer->toImage();
+  view.plotCurves(flat, series);
+  EXPECT_EQ(view.backBuffer->toImage(), oneByOne);
+  EXPECT_EQ(view.stat, 0);
+
+  view.settings.x.numbers = true;
+  view.settings.y.numbers = true;
+  RecordingDevice device(view.width(), view.height());
+  {
+    QPainter painter(&device);
+    view.drawSeries2D(&painter, view.width(), view.height(), series);
+  }
+  const Recording &r = device.recording;
+  level = levels[0];
+  view.plotY(flat, true);
+  EXPECT_EQ(r.textList(), record().textList());
+  EXPECT_EQ(r.linesIn(lighter(0)).size(), 3u * 400);
+  // The numbers come after the last curve.
+  EXPECT_EQ(r.lines.back().second, QColor(Qt::black));
+}
+
+TEST_F(Draw2DTest, SeriesWithoutCurvesLeavesThePicture) {
+  view.plotY(countedConstant, true);
+  const QImage shown = view.backBuffer->toImage();
+  view.plotCurves(countedConstant, [](const std::function<void(bool)> &) {});
+  EXPECT_EQ(view.backBuffer->toImage(), shown);
 }
 
 TEST_F(Draw2DTest, BarValuesAreFiniteAndSorted) {
