@@ -168,6 +168,12 @@ TEST_F(WindowTest, EditActionsFollowTheLine)
     EXPECT_EQ(QApplication::clipboard()->text(), "1+2");
     w.slotSelectionChanged();
     EXPECT_TRUE(w.editPasteAction->isEnabled());
+    line->setSelection(1, 2);
+    w.editCutAction->trigger();
+    EXPECT_EQ(line->text(), "1");
+    EXPECT_EQ(QApplication::clipboard()->text(), "+2");
+    w.editPasteAction->trigger();
+    EXPECT_EQ(line->text(), "1+2");
 
     // A shown result can be copied, not changed.
     QTest::keyClick(line, Qt::Key_Return);

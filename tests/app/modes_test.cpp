@@ -309,6 +309,26 @@ TEST_F(WindowTest, SimpleLayoutIsSmallFixedAndWithoutGraphEntries)
     EXPECT_EQ(w.size(), smaller);
 }
 
+// The simple layout fixes the window's size; the scientific layout set
+// after it lets the user make the window larger again.
+TEST_F(WindowTest, ScientificLayoutAfterTheSimpleOneGrowsAgain)
+{
+    {
+        QSettings s = store();
+        s.setValue("/startup/restore", true);
+        s.setValue("/option/scientific", false);
+    }
+    MainUI &w = open();
+    w.viewScientific_CalculatorAction->setChecked(true);
+    w.slotScientific();
+    QApplication::processEvents();
+    ASSERT_TRUE(w.scientific);
+    const QSize before = w.size();
+    w.resize(before + QSize(100, 100));
+    QApplication::processEvents();
+    EXPECT_EQ(w.size(), before + QSize(100, 100));
+}
+
 // The simple layout shows its own keypad only. The characters whose keys
 // live on the scientific layout's function page, typed on a shown result
 // with or without the Shift a keyboard needs for them, begin the new line

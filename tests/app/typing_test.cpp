@@ -48,6 +48,7 @@ const LineCase lineCases[] = {
     {"graphic_syntax_error", MainUI::graphicTab, "2+", "ERROR: Invalid Statement", false},
     {"graphic_statement_error", MainUI::graphicTab, "[1,2]+[1]", "ERROR: Invalid Type", false},
     {"graphic_last_statement_stays", MainUI::graphicTab, "1; 2; 3", "3.", false},
+    {"graphic_braced_group", MainUI::graphicTab, "{1;2;}", "2.", false},
     {"graphic_plot_assignment", MainUI::graphicTab, "Y=X^2", "0.", false},
     // Only the assignment gives way to the graph, not what follows it.
     {"graphic_after_plot_assignment", MainUI::graphicTab, "Y=X^2; 7", "7.", false},

@@ -2,6 +2,7 @@
 // and matrix functions and statistics, each with its error cases.
 #include <climits>
 #include <cmath>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -55,6 +56,16 @@ TEST(ScalarFunctions, RandomIsAMultipleOfAThousandth)
         EXPECT_LE(r, 0.999);
         EXPECT_NEAR(r * 1000.0, std::round(r * 1000.0), 1e-9);
     }
+}
+
+// Seeding again on every call would restart the sequence from the same
+// millisecond, so calls in quick succession would repeat one value.
+TEST(ScalarFunctions, RandomIsSeededOnce)
+{
+    std::set<double> seen;
+    for (int i = 0; i < 50; ++i)
+        seen.insert(builtin_ran().x0);
+    EXPECT_GT(seen.size(), 25u);
 }
 
 TEST(ScalarFunctions, ForwardersAndComparisons)

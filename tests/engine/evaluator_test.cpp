@@ -219,6 +219,10 @@ TEST_F(Evaluator, PercentRule)
     EXPECT_EQ(eval_show(fn(builtin_pow, n(2), n(3)), angleRadians, true), "r8");
     // The left operand goes first under the percent rule.
     EXPECT_EQ(eval_show(fn(builtin_add, assign('a', n(50)), var('a')), angleRadians, true), "r75");
+    // The share of a matrix is the product in the written order, A·B, not B·A.
+    const auto a = [] { return vec({vec({n(100), n(200)}), vec({n(300), n(400)})}); };
+    const auto swap = [] { return vec({vec({n(0), n(1)}), vec({n(1), n(0)})}); };
+    EXPECT_EQ(eval_show(fn(builtin_add, a(), swap()), angleRadians, true), "[[r102, r201], [r304, r403]]");
 }
 
 TEST_F(Evaluator, ProductsCheckTheirOperands)

@@ -54,6 +54,15 @@ TEST_F(HeaderBarTest, UnlabelledSectionsShowTheirNumberFromOne) {
   EXPECT_EQ(bar.label(1), "b");
 }
 
+// A row header is as broad as its longest number, which the last of its
+// numbered rows has.
+TEST(HeaderBarBreadth, RowNumbersWidenAVerticalBar) {
+  HeaderBar rows{Qt::Vertical};
+  for (int i = 0; i < 12345; ++i) rows.addLabel(QString(), 20);
+  const QFontMetrics fm = rows.fontMetrics();
+  EXPECT_GE(rows.sizeHint().width(), fm.horizontalAdvance("12345"));
+}
+
 TEST_F(HeaderBarTest, ResizingASectionMovesTheOnesAfterIt) {
   bar.resizeSection(1, 70);
   EXPECT_EQ(bar.sectionPos(3), 170);

@@ -68,6 +68,19 @@ TEST_F(EditTest, ReturnEditsTypingReplacesAZeroReturnCommitsAndMovesDown) {
   EXPECT_EQ(grid.currEditRow(), 2);
 }
 
+// Focus given back to the grid goes on to the cell editor that is open.
+TEST_F(EditTest, TheOpenEditorGetsTheFocusBackWithTheGrid) {
+  grid.setItem(1, 1, new MatrixItem(&grid, MatrixItem::WhenCurrent, "w"));
+  grid.setCurrentCell(1, 1);
+  QWidget *open = grid.cellWidget(1, 1);
+  ASSERT_NE(open, nullptr);
+  open->clearFocus();
+  ASSERT_EQ(grid.cellWidget(1, 1), open);
+  ASSERT_TRUE(grid.isEditing());
+  grid.setFocus();
+  EXPECT_TRUE(open->hasFocus());
+}
+
 TEST_F(EditTest, ZeroTextsStartSelected) {
   struct Case {
     const char *text;

@@ -6,6 +6,7 @@
 #include "tests/widgets/mouse.h"
 #include "tests/widgets/qt_print.h"
 
+#include <QPaintEvent>
 #include <QSignalSpy>
 
 #include <string>
@@ -29,6 +30,16 @@ std::string selections(const MatrixUI &g) {
   }
   return s;
 }
+
+// The region that paint events on the watched widget covered.
+class PaintSpy : public QObject {
+ public:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Paint) region |= static_cast<QPaintEvent *>(e)->region();
+    return false;
+  }
+  QRegion region;
+};
 
 class SelectTest : public GridTest {
  protected:
@@ -175,6 +186,35 @@ TEST_F(SelectTest, MultiRowMode) {
   key(Qt::Key_Down, Qt::ShiftModifier);
   key(Qt::Key_Down, Qt::ShiftModifier);
   EXPECT_EQ(selections(grid), "1,0-3,2");
+}
+
+// With no current cell yet, Shift+click selects from the first row.
+TEST_F(SelectTest, MultiRowShiftClickWithoutCurrentCellStartsAtTheTop) {
+  grid.setNumRows(0);
+  grid.setNumRows(5);
+  ASSERT_EQ(grid.currentRow(), -1);
+  grid.setSelectionMode(MatrixUI::MultiRow);
+  clickCell(2, 1, Qt::ShiftModifier);
+  EXPECT_EQ(selections(grid), "0,0-2,2");
+}
+
+// The cells a shrinking Shift+arrow selection leaves are painted again, so
+// they no longer show as selected.
+TEST_F(SelectTest, ShrinkingSelectionRepaintsTheCellsItLeaves) {
+  grid.setFocus();
+  grid.setCurrentCell(1, 0);
+  key(Qt::Key_Right, Qt::ShiftModifier);
+  key(Qt::Key_Right, Qt::ShiftModifier);
+  key(Qt::Key_Down, Qt::ShiftModifier);
+  ASSERT_EQ(selections(grid), "1,0-2,2");
+  QApplication::processEvents();
+  PaintSpy painted;
+  grid.viewport()->installEventFilter(&painted);
+  key(Qt::Key_Left, Qt::ShiftModifier);
+  QApplication::processEvents();
+  ASSERT_EQ(selections(grid), "1,0-2,1");
+  const QRect left(grid.contentsToViewport(grid.cellGeometry(1, 2).topLeft()), grid.cellGeometry(1, 2).size());
+  EXPECT_EQ(painted.region.intersected(left), QRegion(left));
 }
 
 TEST_F(SelectTest, NoSelectionModeSelectsNothing) {

@@ -17,6 +17,20 @@
 
 namespace {
 
+// Counts the presses of one key that reach the watched widget.
+class KeySpy : public QObject {
+ public:
+  KeySpy(int key, int *count) : key(key), count(count) {}
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent *>(e)->key() == key) ++*count;
+    return false;
+  }
+
+ private:
+  int key;
+  int *count;
+};
+
 class Q3SpinBoxTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -212,6 +226,19 @@ TEST_F(Q3SpinBoxTest, ArrowKeysStepAndTabReadsTheTextBeforeMovingOn) {
   QTest::keyClick(edit(), Qt::Key_Tab);
   EXPECT_EQ(ints.count(), 1);
   EXPECT_EQ(box->value(), 12);
+}
+
+// Ctrl+Tab belongs to the window around the box (it turns the tab pages),
+// so the box neither reads the typed text nor keeps the key to itself.
+TEST_F(Q3SpinBoxTest, ControlTabPassesThroughToTheWindow) {
+  int reached = 0;
+  KeySpy spy(Qt::Key_Tab, &reached);
+  window->installEventFilter(&spy);
+  typeText(edit(), "12");
+  QSignalSpy ints(box, QOverload<int>::of(&Q3SpinBox::valueChanged));
+  QTest::keyClick(edit(), Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(reached, 1);
+  EXPECT_EQ(ints.count(), 0);
 }
 
 TEST_F(Q3SpinBoxTest, LeavingTheEditorReadsTheTypedText) {
