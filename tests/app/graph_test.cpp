@@ -63,6 +63,18 @@ TEST_F(GraphTest, RescaleFitsTheYRangeToTheCurve)
     EXPECT_DOUBLE_EQ(range.max[1], 200);
 }
 
+// The fit samples the whole range, whatever part of it the zoom shows.
+TEST_F(GraphTest, RescaleAfterAZoomSamplesTheRange)
+{
+    for (const bool out : {true, false}) {
+        GraphProbe &w = openProbe();
+        (out ? w.toolsZoom25Action : w.toolsZoom400Action)->trigger();
+        QApplication::processEvents();
+        calculate("Y=X^2/50");
+        EXPECT_DOUBLE_EQ(graph().settings.range.max[1], 200) << (out ? "zoomed out" : "zoomed in");
+    }
+}
+
 // Each element of a vector literal is a curve of its own, the first one
 // clearing the picture; a Y that only names such a variable has no curve.
 TEST_F(GraphTest, VectorLiteralDrawsOneCurvePerElement)
