@@ -319,6 +319,23 @@ private:
     void endDecimalInfix(const ReadingModes &modes);
     // Evaluates a statement built from a grid, always in infix notation.
     bool evaluateInfix(const QString &text);
+    // What the last commit of the Vectors grid assigned: a literal written
+    // row by row, with where each row's element stands in the definition
+    // text and among the literal's elements, and the text then shown. A
+    // later edit of one element replaces that element alone (see
+    // replaceVectorElement); refilling the grid forgets it.
+    struct VectorGridLiteral {
+        char letter = 0;
+        const zelk::type *node = nullptr;
+        std::vector<int> textBegins;
+        std::vector<int> textLengths;
+        std::vector<std::size_t> firstElements;
+        std::vector<bool> single;  // the row stands for one element
+        QString shown;
+        DisplayOptions options;    // how shown was written
+    };
+    VectorGridLiteral vectorGridLiteral;
+    bool replaceVectorElement();
     void raiseLaidOut(int tab);
     void showDefinitions();
     void refreshGridTab();

@@ -101,6 +101,19 @@ bool evaluate(const QString &text, const CalculationModes &modes,
     return false;
 }
 
+zelk::node_ptr parseExpression(const QString &text, int base)
+{
+    CalculatorParser parser;
+    std::istringstream in(toLexerText(text));
+    std::ostringstream messages;
+    if (parse(parser, in, messages, base) != 0 || parser.builder().repeated() != 0)
+        return zelk::node_ptr(nullptr);
+    const auto *statements = zelk::holder_cast<zelk::statement_list>(parser.parse_result.payload.get());
+    if (!statements || statements->payload.size() != 1)
+        return zelk::node_ptr(nullptr);
+    return statements->payload.front().first;
+}
+
 QString shownText(const zelk::normed &value, int base, const DisplayOptions &options)
 {
     if (value.is_text()) {

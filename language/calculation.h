@@ -13,6 +13,7 @@
 #include <functional>
 #include <string>
 
+#include "engine/nodes.h"
 #include "engine/value.h"
 #include "language/value_format.h"
 
@@ -41,6 +42,11 @@ QString fromLexerText(const std::string &bytes);
 // otherwise, also when a failed parse left no message.
 bool evaluate(const QString &text, const CalculationModes &modes,
               const std::function<void(const std::string &)> &displayError);
+
+// The tree of text as one infix expression in the given number base, parsed
+// but not evaluated; null when it does not parse, holds more than one
+// statement or makes elements by repetition.
+zelk::node_ptr parseExpression(const QString &text, int base);
 
 // What a calculation shows: the text of each statement's value in turn, an
 // error as "ERROR: " and its text.

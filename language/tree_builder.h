@@ -53,6 +53,8 @@ public:
 
     // Whether some node went beyond maximumDepth; the parse must then fail.
     bool too_deep() const { return too_deep_; }
+    // Node evaluations that repetitions in this parse made.
+    std::size_t repeated() const { return parse_repeated_; }
 
     zelk::type *statement_list(zelk::type *statement, int line);
     void append_statement(zelk::type *list, zelk::type *statement, int line);

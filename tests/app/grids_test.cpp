@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <tuple>
 
+#include "language/calculation.h"
 #include "tests/app/file_dialogs.h"
 #include "widgets/buttongroupbox.h"
 #include "widgets/matrixui.h"
@@ -78,6 +79,17 @@ protected:
 };
 
 using Cells = std::vector<std::vector<QString>>;
+
+// Where two long texts part, with a little of each, or nothing when equal.
+std::string difference(const QString &a, const QString &b)
+{
+    int i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == a.size() && i == b.size())
+        return std::string();
+    return QStringLiteral("at %1: \"%2\" against \"%3\"").arg(i).arg(a.mid(i, 30), b.mid(i, 30)).toStdString();
+}
 
 TEST_F(GridTest, VariablesTabShowsTheDefinitions)
 {
@@ -163,6 +175,64 @@ TEST_F(GridTest, VectorShowsRunsAndEditsBecomeRepetitions)
     clickGridButton(w.table5_2, "Remove last row");
     EXPECT_EQ(definition('a'), "0");
     EXPECT_TRUE(boxes.empty());
+}
+
+// Once the grid has written a vector's literal, an edit of one element
+// replaces that element alone; the definition, the value and the line must
+// read as if the whole literal had been assigned again: the line keeps only
+// the start of a long vector's text, and the trimmed display gives each
+// element the digits of a vector this long.
+TEST_F(GridTest, EditedElementReadsAsTheWholeLiteralWould)
+{
+    MainUI &w = open();
+    QString values = QStringLiteral("1, 1");
+    QStringList rows = {QStringLiteral("1. {2}")};
+    for (int i = 2; i < 6000; ++i) {
+        values += QStringLiteral(", ") + QString::number(i);
+        rows.append(QString::number(i) + QLatin1Char('.'));
+    }
+    w.evaluate(QStringLiteral("A = [") + values + QLatin1Char(']'));
+    clickTab(MainUI::vectorsTab);
+    clickCell(w.table5_1, 0, 0);
+    ASSERT_EQ(w.table5_2->numRows(), 5999);
+    QLineEdit *line = w.histories[MainUI::vectorsTab].line;
+    const struct {
+        const char *name;
+        int row;
+        int column;
+        const char *text;
+        bool trim;
+    } edits[] = {
+        {"first edit", 3, 0, "-7", true},
+        {"one element", 4, 0, "2.5", true},
+        {"a fraction", 5, 0, "3:4", true},
+        {"the first element", 0, 0, "9", true},
+        {"near where the line ends", 3275, 0, "-123456789", true},
+        {"beyond where the line ends", 5000, 0, "44", true},
+        {"the last element", 5998, 0, "-1", true},
+        {"a count", 6, 1, "3", true},
+        {"after a count", 7, 0, "8", true},
+        {"an expression", 8, 0, "2*3", true},
+        {"untrimmed", 9, 0, "1.25", false},
+        {"untrimmed again", 10, 0, "-0.5", false},
+    };
+    for (const auto &e : edits) {
+        w.trim = e.trim;
+        editCell(w.table5_2, e.row, e.column, QString::fromLatin1(e.text));
+        rows[e.row] = w.table5_2->text(e.row, 0) +
+                      (w.table5_2->text(e.row, 1) == QLatin1String("1")
+                           ? QString()
+                           : QStringLiteral(" {") + w.table5_2->text(e.row, 1) + QLatin1Char('}'));
+        const QString literal = QLatin1Char('[') + rows.join(QStringLiteral(", ")) + QLatin1Char(']');
+        EXPECT_EQ(definition('a'), literal) << e.name;
+        DisplayOptions options = w.displayOptions();
+        options.precision = w.precision;
+        const Shown anew = calculate(literal, CalculationModes(), options);
+        EXPECT_EQ(difference(line->text(), anew.last().left(line->maxLength())), "") << e.name;
+        EXPECT_EQ(difference(shownText(w.lastResult, 1, options), anew.last()), "") << e.name;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(documentSaved);
 }
 
 TEST_F(GridTest, RealNumberShowsNoElementsAndAnAddedRowAssignsIt)
