@@ -2,6 +2,8 @@
 
 #include <QTextCodec>
 
+#include "engine/evaluator.h"
+
 QByteArray documentBytes(const std::u16string *definitions)
 {
     QByteArray bytes;
@@ -44,4 +46,22 @@ QStringList documentLines(const QByteArray &bytes)
     if (!line.isEmpty())
         lines.append(line);
     return lines;
+}
+
+bool readDocument(const QByteArray &bytes, const std::function<bool(const QString &)> &evaluateLine)
+{
+    const QStringList lines = documentLines(bytes);
+    resetVariables();
+    // A definition may fail now and not when it was typed: the document is
+    // read in alphabetical order, not in the order of typing, and a chain of
+    // definitions that use their predecessors twice may now need more steps
+    // than a calculation may take.
+    struct KeepDefinitions {
+        KeepDefinitions() { keepDefinitionsOnError = true; }
+        ~KeepDefinitions() { keepDefinitionsOnError = false; }
+    } keep;
+    for (const QString &line : lines)
+        if (!evaluateLine(line))
+            return false;
+    return true;
 }

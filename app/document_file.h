@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <functional>
 #include <string>
 
 // The file's bytes for the given definitions of 'a' to 'z' (index by the
@@ -15,3 +16,11 @@ QByteArray documentBytes(const std::u16string *definitions);
 // machine's order without one), split at LF, CR or CR LF; a line end after
 // the last line starts no further line.
 QStringList documentLines(const QByteArray &bytes);
+
+// Reads a document into the variable tables: all 26 variables are reset, and
+// each line is one calculation handed in turn to evaluateLine (which runs it
+// in decimal infix and says whether it parsed). An assignment keeps its
+// definition whatever evaluating it gives, since it was taken when it was
+// typed. False at the first line that does not parse; the variables then
+// hold a partly read document, which the caller puts back.
+bool readDocument(const QByteArray &bytes, const std::function<bool(const QString &)> &evaluateLine);

@@ -5,14 +5,16 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QFile>
 #include <QLineEdit>
 #include <QSaveFile>
 #include <array>
+#include <cerrno>
+#include <unistd.h>
 
 #include "app/document_file.h"
 #include "app/long_work.h"
 #include "app/modal.h"
+#include "app/user_file.h"
 #include "app/variable_snapshot.h"
 #include "engine/evaluator.h"
 #include "forms/dialogseams.h"
@@ -22,6 +24,17 @@ namespace {
 
 const char *const documentFilter = "Oblarn Calculator (*.wdq);;All files (*.*)";
 const char *const programTitle = "Oblarn Tallyon 5.1";
+
+// A file system that cannot sync (EINVAL, EROFS) still wrote the data; a
+// failing sync (EIO, ENOSPC) means the data may not be there.
+bool syncToDisk(int fd)
+{
+    int status;
+    do
+        status = ::fsync(fd);
+    while (status != 0 && errno == EINTR);
+    return status == 0 || errno == EINVAL || errno == EROFS;
+}
 
 }  // namespace
 
@@ -116,13 +129,11 @@ void MainUI::slotOpen(bool ask)
     if (name.isEmpty())
         return;
 
-    QFile file(name);
-    if (!file.open(QIODevice::ReadOnly)) {
+    const std::optional<QByteArray> bytes = readUserFile(name, documentSizeLimit);
+    if (!bytes) {
         showFileError(QStringLiteral("Unexpected error opening file.\n\n"));
         return;
     }
-    const QStringList lines = documentLines(file.readAll());
-    file.close();
 
     const VariableSnapshot before;
     const LineSnapshot shown(currentLine());
@@ -134,13 +145,7 @@ void MainUI::slotOpen(bool ask)
     {
         const LongWork work(this, QStringLiteral("Opening the document..."));
         const ReadingModes modes = beginDecimalInfix();
-        resetVariables();
-        for (const QString &line : lines) {
-            if (work.cancelled() || !evaluate(line)) {
-                failed = true;
-                break;
-            }
-        }
+        failed = !readDocument(*bytes, [&](const QString &line) { return !work.cancelled() && evaluate(line); });
         if (!failed)
             resetInput(false, true);
         else if (!work.cancelled())
@@ -177,12 +182,19 @@ void MainUI::slotOpen(bool ask)
 
 bool MainUI::writeDocument()
 {
-    // The old file stays whole until the new one is complete.
+    // The old file gives way only to a complete new one: every write, the
+    // flush and the sync to the disk are checked before the new file takes
+    // its place. A folder where no new file can be made is a failure like
+    // any other: writing the old file in place would leave a fragment of it
+    // when the disk is full or the program is killed.
     QSaveFile file(documentName);
-    file.setDirectWriteFallback(true);
     const QByteArray bytes = documentBytes(valueTexts);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        file.cancelWriting();
+    const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    const bool written = opened && file.write(bytes) == bytes.size() && file.flush() && syncToDisk(file.handle()) &&
+                         file.commit();
+    if (!written) {
+        if (opened)
+            file.cancelWriting();
         showFileError(QStringLiteral("Unexpected error saving file.\n\n"));
         return false;
     }

@@ -11,6 +11,7 @@
 
 #include "app/import_text.h"
 #include "app/long_work.h"
+#include "app/user_file.h"
 #include "app/variable_snapshot.h"
 #include "engine/evaluator.h"
 #include "forms/dialogseams.h"
@@ -48,17 +49,23 @@ void MainUI::importVariables(bool paired)
 
     QString content;
     if (extension == QLatin1String("txt") || extension == QLatin1String("csv")) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
+        FileCheck check;
+        const std::optional<QByteArray> bytes = readUserFile(path, dataSizeLimit, &check);
+        if (check == FileCheck::notOpened)
             return;
-        content = decodeUserText(file.readAll());
+        if (!bytes) {
+            resetInput(true, false);
+            showFileError(QStringLiteral("Error reading file.\n\n"));
+            return;
+        }
+        content = decodeUserText(*bytes);
     } else if (extension == QLatin1String("xls") || extension == QLatin1String("xla") ||
                extension == QLatin1String("xlt") || extension == QLatin1String("xlm") ||
                extension == QLatin1String("xlc")) {
         // The converter writes the sheet as UTF-8 CSV to a file of its own;
         // the file goes when the import is done.
         QTemporaryFile cache(QDir::tempPath() + QStringLiteral("/tallyq-cache-XXXXXX.csv"));
-        const bool converted = cache.open() &&
+        const bool converted = checkUserFile(path, dataSizeLimit) == FileCheck::regular && cache.open() &&
                                convert_workbook_to_csv(QFile::encodeName(path).constData(),
                                                        QFile::encodeName(cache.fileName()).constData()) == 1;
         QFile csv(cache.fileName());

@@ -26,8 +26,9 @@ std::list<zelk::mutable_ptr<zelk::type>> plotLists[6];
 // Node evaluations one statement may take. Variables are evaluated anew at
 // every use, so definitions that use their predecessors several times each
 // («B = A+A+A», «C = B+B+B», ...) multiply; beyond this many evaluations the
-// statement fails as a recursion would, instead of running for years.
+// statement fails with "Too Many Steps" instead of running for years.
 long evaluationBudget = 1L << 24;
+bool keepDefinitionsOnError = false;
 
 namespace {
 
@@ -148,21 +149,24 @@ long stepsUntilWatch = watchInterval;
 std::function<bool()> watch;
 bool stopped = false;
 
-// Whether a value is the failure of the depth limit or of a stop. Once an
-// operand fails that way, the node fails the same way without evaluating its
-// other operands: a variable that refers to itself twice («x = x^x»,
-// «x = [x, x]») would otherwise take 2^1000 evaluations to fail.
+// Whether a value is the failure of the depth limit, of the budget or of a
+// stop. Once an operand fails that way, the node fails the same way without
+// evaluating its other operands: a variable that refers to itself twice
+// («x = x^x», «x = [x, x]») would otherwise take 2^1000 evaluations to fail.
 inline bool too_deep(const normed& value)
 {
-    return value.is_text() && (value.text() == zelk::recursiveExpression || value.text() == zelk::cancelled);
+    return value.is_text() && (value.text() == zelk::recursiveExpression || value.text() == zelk::tooManySteps ||
+                               value.text() == zelk::cancelled);
 }
 
 // The rare turns of eval_node's entry: the depth limit, the budget, and the
 // watch. The error text that ends the evaluation, or null to go on.
 NOINLINE const std::string* refusal(int depth)
 {
-    if (depth > maximumDepth || evaluationsLeft < 0)
+    if (depth > maximumDepth)
         return &zelk::recursiveExpression;
+    if (evaluationsLeft < 0)
+        return &zelk::tooManySteps;
     stepsUntilWatch = watchInterval;
     if (checkEvaluationWatch()) {
         // Every later entry comes back here and fails at once.
@@ -308,7 +312,7 @@ NOINLINE void eval_assignment(normed& result, const type& node, int angle, bool 
     const zelk::mutable_ptr<type> saved = store;
     store = expression;
     eval_node(result, *expression, angle, percent, depth + 1);
-    if (result.is_error()) {
+    if (result.is_error() && (!keepDefinitionsOnError || result.text() == zelk::cancelled)) {
         store = saved;
         return;
     }

@@ -64,11 +64,17 @@ bool checkEvaluationWatch();
 // Whether the watch has stopped the work.
 bool evaluationStopped();
 
+// While set, an assignment keeps its definition even when evaluating it gives
+// an error: a document's definitions were taken when they were typed, maybe
+// in another order or before they cost as many steps as they do now, so
+// reading them back must not depend on their values.
+extern bool keepDefinitionsOnError;
+
 // Evaluates node into result and returns result. Every failure is an error
 // text in result; nothing is thrown for a bad expression. depth is 0 for
-// the root. Nesting deeper than maximumDepth, and a statement that would
-// take more than 2^24 node evaluations (definitions that multiply each
-// other's uses), give "Recursive Expression".
+// the root. Nesting deeper than maximumDepth gives "Recursive Expression";
+// a statement that would take more than evaluationBudget node evaluations
+// (definitions that multiply each other's uses) gives "Too Many Steps".
 zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle, bool percent, int depth);
 zelk::normed eval_node(const zelk::type& node, int angle, bool percent = false, int depth = 0);
 

@@ -11,6 +11,7 @@ const std::string outOfRange = "Out of Range";
 const std::string internalFault = "Internal Fault";
 const std::string recursiveExpression = "Recursive Expression";
 const std::string cancelled = "Cancelled";
+const std::string tooManySteps = "Too Many Steps";
 
 namespace {
 

@@ -172,6 +172,7 @@ extern const std::string outOfRange;    // "Out of Range"
 extern const std::string internalFault; // "Internal Fault"
 extern const std::string recursiveExpression; // "Recursive Expression"
 extern const std::string cancelled;     // "Cancelled"
+extern const std::string tooManySteps;  // "Too Many Steps"
 
 // In-place holder of exactly one value of one of the five kinds.
 //

@@ -9,14 +9,78 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QTimer>
+#include <optional>
+
+#include <csignal>
+#include <fcntl.h>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 #include "app/document_file.h"
+#include "app/user_file.h"
+#include "tests/app/fifo_writer.h"
 #include "tests/app/file_dialogs.h"
 #include "widgets/buttongroupbox.h"
 
 namespace {
 
 const char *const documentFilter = "Oblarn Calculator (*.wdq);;All files (*.*)";
+
+// Writes beyond size bytes fail with EFBIG while this lives, as on a full
+// disk (the signal that would end the process is ignored meanwhile).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t size)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        previous_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = size;
+        ::setrlimit(RLIMIT_FSIZE, &lowered);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, previous_);
+    }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+private:
+    rlimit saved_{};
+    void (*previous_)(int) = SIG_DFL;
+};
+
+// A folder that no file can be made in while this lives, also for root,
+// whose power to override permissions is put aside meanwhile.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString &path) : path_(QFile::encodeName(path))
+    {
+        ::chmod(path_.constData(), 0555);
+        if (::syscall(SYS_capget, &header_, saved_) == 0) {
+            __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+            lowered[0].effective &= ~(1u << CAP_DAC_OVERRIDE);
+            ::syscall(SYS_capset, &header_, lowered);
+        }
+    }
+    ~ReadOnlyFolder()
+    {
+        ::syscall(SYS_capset, &header_, saved_);
+        ::chmod(path_.constData(), 0755);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder &) = delete;
+    ReadOnlyFolder &operator=(const ReadOnlyFolder &) = delete;
+
+private:
+    QByteArray path_;
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+};
+
 
 class DocumentTest : public WindowTest {
 protected:
@@ -34,13 +98,18 @@ protected:
     }
 
     // A document of the given lines in the file format (LF line ends).
-    QString writeDocument(const QString &name, const QStringList &lines)
+    static QByteArray documentText(const QStringList &lines)
     {
         QByteArray bytes("\xFF\xFE", 2);
         for (const QString &line : lines)
             for (const QChar c : line + QLatin1Char('\n'))
                 bytes.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
-        return writeBytes(name, bytes);
+        return bytes;
+    }
+
+    QString writeDocument(const QString &name, const QStringList &lines)
+    {
+        return writeBytes(name, documentText(lines));
     }
 
     QString writeBytes(const QString &name, const QByteArray &bytes)
@@ -217,8 +286,8 @@ TEST_F(DocumentTest, PastedLineBreaksDoNotBreakTheDocument)
 }
 
 // Lines in another order, more lines, statements that assign nothing, error
-// values: each line is a calculation, and only a line that does not parse
-// stops the reading.
+// values: each line is a calculation, an assignment keeps its definition
+// whatever its value, and only a line that does not parse stops the reading.
 TEST_F(DocumentTest, EveryLineIsEvaluatedInTurn)
 {
     MainUI &w = open();
@@ -227,7 +296,7 @@ TEST_F(DocumentTest, EveryLineIsEvaluatedInTurn)
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(definition('c'), "B+1");
     EXPECT_EQ(definition('b'), "5");
-    EXPECT_EQ(definition('d'), "0");  // its value was an error
+    EXPECT_EQ(definition('d'), "[1,2]^[3]");  // its value is an error
     EXPECT_EQ(definition('e'), "1/0");
     EXPECT_EQ(w.documentName, path("loose.wdq"));
     EXPECT_TRUE(documentSaved);
@@ -397,6 +466,143 @@ TEST_F(DocumentTest, StartupDocumentOpens)
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text, "Unexpected error opening file.\n\n");
     EXPECT_EQ(window->windowTitle(), "Oblarn Tallyon 5.1");
+}
+
+// A save that fails at any point, on a full disk or in a folder where no new
+// file can be made, says so and leaves the document modified, the previous
+// file as it was and nothing else behind.
+TEST_F(DocumentTest, FailingSaveKeepsThePreviousFile)
+{
+    MainUI &w = open();
+    ASSERT_TRUE(QDir(files.path()).mkdir("docs"));
+    const QString name = path("docs/sums.wdq");
+    assign("A = 7");
+    dialogAnswer = name;
+    w.fileSave_AsAction->trigger();
+    const QByteArray previous = readBytes(name);
+    ASSERT_EQ(previous, documentBytes(valueTexts));
+
+    const struct {
+        const char *fault;
+        rlim_t fileSize;  // 0 for the folder
+    } faults[] = {
+        {"no room at all", 0},
+        {"room for a few lines", 100},
+        {"room for all but the last byte", static_cast<rlim_t>(previous.size() - 1)},
+        {"folder not writable, file writable", RLIM_INFINITY},
+    };
+    for (const auto &fault : faults) {
+        assign("A = 8");
+        boxes.clear();
+        {
+            std::optional<FileSizeLimit> full;
+            std::optional<ReadOnlyFolder> readOnly;
+            if (fault.fileSize == RLIM_INFINITY)
+                readOnly.emplace(path("docs"));
+            else
+                full.emplace(fault.fileSize);
+            w.fileSaveAction->trigger();
+        }
+        ASSERT_EQ(boxes.size(), 1u) << fault.fault;
+        EXPECT_EQ(boxes[0].title, "Error");
+        EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
+        EXPECT_FALSE(documentSaved) << fault.fault;
+        EXPECT_EQ(readBytes(name), previous) << fault.fault;
+        EXPECT_EQ(QDir(path("docs")).entryList(QDir::Files | QDir::Hidden), QStringList("sums.wdq")) << fault.fault;
+    }
+    w.fileSaveAction->trigger();  // room again
+    EXPECT_TRUE(documentSaved);
+    EXPECT_TRUE(documentLines(readBytes(name)).contains("A = 8"));
+}
+
+// Only a regular file of a sane size is read, whether the dialog or the
+// command line names it: a device never ends, a FIFO may never answer, and a
+// file far beyond any document is none. Each gives the failure box and
+// changes nothing.
+TEST_F(DocumentTest, OpenReadsOnlyARegularFileOfASaneSize)
+{
+    open();
+    assign("A = 3");
+    dialogAnswer = path("mine.wdq");
+    window->fileSave_AsAction->trigger();
+    const QString fifo = path("pipe.wdq");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile huge(path("huge.wdq"));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(documentSizeLimit + 1));  // sparse
+    huge.close();
+
+    for (const QString &name : {QStringLiteral("/dev/zero"), fifo, huge.fileName()}) {
+        for (const bool atStart : {false, true}) {
+            const FifoWriter writer(fifo, documentText({"A = 5"}));
+            boxes.clear();
+            QString title = window->windowTitle();
+            if (atStart) {
+                window = std::make_unique<MainUI>(nullptr, "Tallyon");
+                window->documentName = name;
+                window->openAtStart = true;
+                title = window->windowTitle();
+                QApplication::processEvents();
+            } else {
+                dialogAnswer = name;
+                window->fileOpenAction->trigger();
+            }
+            const std::string what = name.toStdString() + (atStart ? " at start" : " from the dialog");
+            ASSERT_EQ(boxes.size(), 1u) << what;
+            EXPECT_EQ(boxes[0].title, "Error");
+            EXPECT_EQ(boxes[0].text, "Unexpected error opening file.\n\n");
+            EXPECT_EQ(definition('a'), "3") << what;
+            EXPECT_TRUE(documentSaved);
+            EXPECT_EQ(window->windowTitle(), title);
+        }
+    }
+}
+
+// What the program saved opens to the same definitions, whatever evaluating
+// them in the order of the file gives: in a chain where each letter doubles
+// the one before, X needs more steps than a calculation may take, and a
+// definition typed after the one it uses fails while that one is still 0.
+TEST_F(DocumentTest, SavedDefinitionsOpenAsTheyWereSaved)
+{
+    MainUI &w = open();
+    QStringList chain;
+    for (char letter = 'Z'; letter > 'A'; --letter)
+        chain << QStringLiteral("%1 = %2+%2").arg(QLatin1Char(letter)).arg(QLatin1Char(letter - 1));
+    chain << QStringLiteral("A = 1");
+    const struct {
+        const char *name;
+        QStringList typed;
+    } sessions[] = {
+        {"used before it is read", {"B = [3,1,2]", "A = sort(B)"}},
+        {"doubling chain", chain},
+    };
+    answer = QMessageBox::No;
+    for (const auto &session : sessions) {
+        w.fileNewAction->trigger();
+        for (const QString &line : session.typed)
+            enter(MainUI::worksheetTab, line);
+        QStringList typed;
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            typed << definition(letter);
+        const QString name = path(QLatin1String(session.name) + QStringLiteral(".wdq"));
+        dialogAnswer = name;
+        w.fileSave_AsAction->trigger();
+        const QByteArray saved = readBytes(name);
+        w.fileNewAction->trigger();
+
+        boxes.clear();
+        w.fileOpenAction->trigger();
+        EXPECT_TRUE(boxes.empty()) << session.name;
+        QStringList read;
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            read << definition(letter);
+        EXPECT_EQ(read, typed) << session.name;
+        EXPECT_TRUE(documentSaved);
+        w.fileSaveAction->trigger();
+        EXPECT_EQ(readBytes(name), saved) << session.name;
+    }
+    // The chain's X says why it has no value.
+    EXPECT_EQ(enter(MainUI::graphicTab, "X")->text(), "ERROR: Too Many Steps");
 }
 
 }  // namespace

@@ -7,7 +7,11 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <optional>
+#include <sys/stat.h>
 
+#include "app/user_file.h"
+#include "tests/app/fifo_writer.h"
 #include "tests/app/file_dialogs.h"
 #include "tests/import/biff_builder.h"
 #include "tests/import/ole2_builder.h"
@@ -268,6 +272,41 @@ TEST_F(ImportTest, FileThatIsNoWorkbookSaysSo)
     EXPECT_EQ(definition('v'), "0");
     EXPECT_TRUE(w.lineEdit1_1->isReadOnly());
     EXPECT_EQ(cacheFiles(), cachesBefore);
+}
+
+// Only a regular file of a sane size is read or handed to the converter: a
+// device never ends, a FIFO may never answer, and a file far beyond any data
+// set is none. Each gives the box of a file that does not read, and V stays.
+TEST_F(ImportTest, ReadsOnlyARegularFileOfASaneSize)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "V = [7]");
+    const auto name = [this](const char *file) { return files.filePath(QLatin1String(file)); };
+    for (const char *zero : {"zero.txt", "zero.xls"})
+        ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), name(zero)));
+    for (const char *fifo : {"pipe.csv", "pipe.xls"})
+        ASSERT_EQ(::mkfifo(QFile::encodeName(name(fifo)).constData(), 0600), 0);
+    for (const char *huge : {"huge.csv", "huge.xls"}) {
+        QFile file(name(huge));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(dataSizeLimit + 1));  // sparse
+    }
+    ASSERT_TRUE(QDir(files.path()).mkdir("folder.txt"));
+
+    for (const char *file : {"zero.txt", "pipe.csv", "huge.csv", "folder.txt", "zero.xls", "pipe.xls", "huge.xls"}) {
+        std::optional<FifoWriter> writer;
+        if (QByteArray(file).startsWith("pipe"))
+            writer.emplace(name(file), "1\n2\n");
+        documentSaved = true;
+        boxes.clear();
+        import(w, false, name(file));
+        ASSERT_EQ(boxes.size(), 1u) << file;
+        EXPECT_EQ(boxes[0].title, "Error");
+        EXPECT_EQ(boxes[0].text, "Error reading file.\n\n");
+        EXPECT_EQ(definition('v'), "[7]") << file;
+        EXPECT_TRUE(documentSaved);
+        EXPECT_TRUE(w.lineEdit1_1->isReadOnly());
+    }
 }
 
 // The data is read in decimal infix; the user's base and notation return.

@@ -113,7 +113,8 @@ TEST_F(Evaluator, MultiplyingDefinitionsAreBounded)
     }
     EXPECT_EQ(eval_show(var('e')), "r10000");
     EXPECT_EQ(eval_show(stmts({var('z'), var('d')})), "");
-    EXPECT_EQ(printed, (std::vector<std::string>{"Recursive Expression", "r1000"}));
+    EXPECT_EQ(printed, (std::vector<std::string>{"Too Many Steps", "r1000"}));
+    EXPECT_EQ(eval_show(vec({n(1), var('z')})), "Too Many Steps");
 }
 
 TEST_F(Evaluator, AssignmentSetsPlotVariableAndDocumentFlag)

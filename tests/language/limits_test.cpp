@@ -28,8 +28,8 @@ protected:
 };
 
 // Each definition uses the one before it ten times, so H takes more node
-// evaluations than a statement may; the statement after it has a budget of
-// its own.
+// evaluations than a statement may and fails with an error of its own, not
+// the depth limit's; the statement after it has a budget of its own.
 TEST_F(Limits, BudgetStartsAfreshAtEachStatement)
 {
     std::string input = "a=1";
@@ -39,7 +39,7 @@ TEST_F(Limits, BudgetStartsAfreshAtEachStatement)
     }
     EXPECT_EQ(input.substr(input.size() - 21), "h=g+g+g+g+g+g+g+g+g+g");
     EXPECT_EQ(shown(input + ";1+1"),
-              "1. | 10. | 100. | 1000. | 10000. | 100000. | 1000000. | ERROR: Recursive Expression | 2.");
+              "1. | 10. | 100. | 1000. | 10000. | 100000. | 1000000. | ERROR: Too Many Steps | 2.");
     EXPECT_EQ(shown("h; 1+1"), "0. | 2.");
 }
 
