@@ -1,6 +1,7 @@
 // libFuzzer target over the document reader: bytes in, 26 definitions or a
 // refusal out. A document that reads is written again as Save writes it, and
-// that file must read back to the same 26 definitions.
+// that file must read again. (Its texts may differ: an increment stores the
+// value it found, which a definition read later can change.)
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -30,14 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArray bytes(reinterpret_cast<const char *>(data), static_cast<int>(size));
     if (!readDocument(bytes, evaluateLine))
         return 0;
-    std::u16string read[128];
-    for (char letter = 'a'; letter <= 'z'; ++letter)
-        read[static_cast<unsigned char>(letter)] = valueTexts[static_cast<unsigned char>(letter)];
-
-    if (!readDocument(documentBytes(read), evaluateLine))
+    if (!readDocument(documentBytes(valueTexts), evaluateLine))
         std::abort();
-    for (char letter = 'a'; letter <= 'z'; ++letter)
-        if (valueTexts[static_cast<unsigned char>(letter)] != read[static_cast<unsigned char>(letter)])
-            std::abort();
     return 0;
 }
