@@ -81,6 +81,10 @@ bool evaluate(const QString &text, const CalculationModes &modes,
         status = parse(infix, in, messages, modes.base);
     }
 
+    if (status == ParserBase::stoppedStatus) {
+        displayError(zelk::cancelled);
+        return false;
+    }
     if (status == 0) {
         const zelk::node_ptr &tree = parser->parse_result.payload;
         if (tree) {

@@ -37,7 +37,8 @@ std::string toLexerText(const QString &text);
 QString fromLexerText(const std::string &bytes);
 
 // Parses and evaluates text. An error that stops the calculation (the
-// parser's message, or an error text as the evaluator's own result) goes to
+// parser's message, "Cancelled" when the evaluation watch stopped the parse,
+// or an error text as the evaluator's own result) goes to
 // displayError without the "ERROR: " prefix, and the result is false; true
 // otherwise, also when a failed parse left no message.
 bool evaluate(const QString &text, const CalculationModes &modes,

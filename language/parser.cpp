@@ -4,20 +4,30 @@
 
 #include <cstring>
 
-ParserBase::ParserBase() = default;
+#include "engine/evaluator.h"
+
+ParserBase::ParserBase() : tokensUntilWatch_(watchInterval) {}
 
 ParserBase::~ParserBase() = default;
 
 void ParserBase::yyerror(const char *)
 {
+    // A stopped parse is the user's choice, not a fault of the text.
+    if (stopped_)
+        return;
     static const char message[] = "Invalid Statement";
     LexerOutput(message, static_cast<int>(std::strlen(message)));
 }
 
 int ParserBase::parser_yylex(semantic_value *value, source_span *location)
 {
-    // A tree that grew too deep ends the parse: no rule takes this code.
-    if (builder_.too_deep())
+    if (--tokensUntilWatch_ < 0) {
+        tokensUntilWatch_ = watchInterval;
+        stopped_ = checkEvaluationWatch();
+    }
+    // A tree that grew too deep, or a stopped parse, ends the parse: no rule
+    // takes this code.
+    if (builder_.too_deep() || stopped_)
         return tooDeep;
     const int code = yylex();
     *value = yylval;
@@ -27,7 +37,7 @@ int ParserBase::parser_yylex(semantic_value *value, source_span *location)
 
 bool ParserBase::accept(zelk::type *statements)
 {
-    if (builder_.too_deep())
+    if (builder_.too_deep() || stopped_)
         return false;
     parse_result.payload = TreeBuilder::handle(statements);
     return true;
@@ -38,10 +48,10 @@ int rpn_parse(CalculatorParserRPN &parser);
 
 int CalculatorParser::yyparse()
 {
-    return infix_parse(*this);
+    return outcome(infix_parse(*this));
 }
 
 int CalculatorParserRPN::yyparse()
 {
-    return rpn_parse(*this);
+    return outcome(rpn_parse(*this));
 }

@@ -10,7 +10,10 @@
 // yyparse answers 0 when the statements are in parse_result, 1 for a syntax
 // error and 2 when the calculation is nested too deeply; in both failures
 // "Invalid Statement" is in the message stream, after a copy of every line
-// feed the text held before that point.
+// feed the text held before that point. A huge text takes long to read, so
+// the parse asks the evaluation watch (engine/evaluator.h) every
+// watchInterval tokens too; when the watch stops the work, yyparse answers
+// stoppedStatus and writes no message.
 #pragma once
 
 #include "engine/nodes.h"
@@ -20,6 +23,8 @@
 
 class ParserBase : public ExpressionScanner {
 public:
+    static constexpr int stoppedStatus = 3;
+
     ParserBase();
     ~ParserBase() override;
 
@@ -30,9 +35,13 @@ public:
 
     TreeBuilder &builder() { return builder_; }
     // The rule for the whole input hands over the statement list; false
-    // when the tree is too deep to keep.
+    // when the tree is too deep to keep or the parse was stopped.
     bool accept(zelk::type *statements);
     int line() const { return yylineno; }
+
+protected:
+    // The driver's answer, or stoppedStatus.
+    int outcome(int status) const { return stopped_ ? stoppedStatus : status; }
 
 private:
     // A token code beyond every grammar's tokens.
@@ -41,6 +50,8 @@ private:
     // Declared before parse_result, so it outlives it: the builder's handles
     // are released after the result's.
     TreeBuilder builder_;
+    long tokensUntilWatch_;
+    bool stopped_ = false;
 
 public:
     // Set while the second and later factors of an implicit product are

@@ -1,8 +1,8 @@
 // What one typed calculation costs: parsing and evaluating a typical
 // 40-character calculation (with and without showing its value), the parse
 // alone, and building the two parser objects that every calculation makes;
-// and what a line holding one very long number costs, which should grow in
-// step with its length.
+// and what a line holding one very long number or a list of many values
+// costs, which should grow in step with its length.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -146,6 +146,29 @@ void BM_ParseLongNumber(benchmark::State &state)
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_ParseLongNumber)->Arg(1 << 18)->Arg(1 << 20)->Arg(1 << 22)->Arg(25000000)->Unit(benchmark::kMillisecond);
+
+// An imported list "[1.5, 1.5, ...]" of n values, read under an evaluation
+// watch that never stops it, as long work reads it.
+void BM_ParseLongList(benchmark::State &state)
+{
+    std::string bytes = "[1.5";
+    for (std::int64_t i = 1; i < state.range(0); ++i)
+        bytes += ", 1.5";
+    bytes += "]";
+    setEvaluationWatch([] { return false; });
+    for (auto _ : state) {
+        CalculatorParser parser;
+        std::istringstream in(bytes);
+        std::ostringstream messages;
+        parser.switch_streams(&in, &messages);
+        parser.yy_start = start_condition_for_base(1);
+        if (parser.yyparse() != 0)
+            state.SkipWithError("the long list does not parse");
+    }
+    setEvaluationWatch(nullptr);
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+}
+BENCHMARK(BM_ParseLongList)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 // The whole road of a document line "X = <n digits>": the conversion to the
 // scanner's bytes, the parse and the stored definition.

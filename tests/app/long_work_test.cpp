@@ -188,6 +188,57 @@ TEST_F(LongWorkTest, CancelLeavesEverythingAsItWas)
     }
 }
 
+// A huge list takes long to read before any of it is evaluated; Cancel
+// pressed while it is read leaves everything as it was. The evaluation's own
+// budget is too small to reach a look at the clock, so only the reading
+// can be cancelled.
+TEST_F(LongWorkTest, CancelWhileReadingAHugeList)
+{
+    struct Case {
+        const char *name;
+        QString label;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"import", "Importing the file...",
+         [this] {
+             FileDialogAnswers::path() = writeFile("many.txt", QByteArray("1\n").repeated(20000));
+             window->fileImportSingle_VariablesAction->trigger();
+         }},
+        {"Open", "Opening the document...",
+         [this] {
+             const QString list = QStringLiteral("[") + QStringLiteral("1,").repeated(20000) + QStringLiteral("1]");
+             FileDialogAnswers::path() = writeDocument("list.wdq", {{'B', list}});
+             window->fileOpenAction->trigger();
+         }},
+    };
+    const long budget = evaluationBudget;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openProbe();
+        calculate("Y = X");
+        answer = QMessageBox::No;
+        const State before = state();
+        labels.clear();
+        evaluationBudget = 1000;
+        cancelSoon();
+
+        c.command();
+        evaluationBudget = budget;
+        EXPECT_EQ(labels, QStringList{c.label});
+        EXPECT_TRUE(before == state());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        for (const BoxRequest &box : boxes)
+            EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
+
+        boxes.clear();
+        LongWork::showDelay = 500;
+        window.reset();
+        resetVariables();
+        documentSaved = true;
+    }
+}
+
 // Inside the dialog's events, the window takes no keys, no second command
 // starts and a resize does not draw inside the drawing; the resize's full
 // redraw comes later.

@@ -43,6 +43,34 @@ TEST_F(Limits, BudgetStartsAfreshAtEachStatement)
     EXPECT_EQ(shown("h; 1+1"), "0. | 2.");
 }
 
+// A calculation whose parse the evaluation watch stopped ends as a cancelled
+// one and assigns nothing. The budget is too small for the evaluation to
+// reach the watch, so only the parse can have been stopped.
+TEST_F(Limits, StoppedParseIsCancelled)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        CalculationModes modes;
+    };
+    CalculationModes reversePolish;
+    reversePolish.notation = Notation::reversePolish;
+    const Case cases[] = {
+        {"infix", "a=[" + repeat("1,", 20000) + "1]", {}},
+        {"reverse_polish", "1 " + repeat("1 + ", 3000), reversePolish},
+    };
+    const long budget = evaluationBudget;
+    evaluationBudget = 1000;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        setEvaluationWatch([] { return true; });
+        EXPECT_EQ(shown(c.text, c.modes), "ERROR: Cancelled");
+        setEvaluationWatch(nullptr);
+        EXPECT_EQ(shown("a"), "0.");
+    }
+    evaluationBudget = budget;
+}
+
 // The percent rule evaluates the left operand first, one level deeper like
 // any operand: a chain of 1000 operations nests its first operand past the
 // limit.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/evaluator.h"
 #include "engine/nodes.h"
 #include "language/parser.h"
 #include "tests/language/repeat.h"
@@ -66,6 +67,47 @@ const ParseCase parseCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, Parse, ::testing::ValuesIn(parseCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A huge text is read under the evaluation watch: a watch that answers stop
+// ends the parse with no tree and no message, one that lets it go on changes
+// nothing, and a short text never asks.
+TEST(Parser, HugeTextAsksTheEvaluationWatch)
+{
+    struct Case {
+        const char *name;
+        std::string text;
+        bool reversePolish;
+        bool stop;
+        int status;
+        bool asked;
+    };
+    const std::string vector = "[" + repeat("1,", 20000) + "1]";
+    const std::string statements = repeat("1 2 +;", 20000);
+    const Case cases[] = {
+        {"infix_stopped", vector, false, true, ParserBase::stoppedStatus, true},
+        {"reverse_polish_stopped", statements, true, true, ParserBase::stoppedStatus, true},
+        {"infix_let_through", vector, false, false, 0, true},
+        {"reverse_polish_let_through", statements, true, false, 0, true},
+        {"short_text", "[1, 2, 3]", false, true, 0, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        int asked = 0;
+        setEvaluationWatch([&asked, &c] {
+            ++asked;
+            return c.stop;
+        });
+        const ParseCase parse{c.name, c.text, c.reversePolish, 1, c.status, ""};
+        const auto [status, messages] = c.reversePolish ? run<CalculatorParserRPN>(parse) : run<CalculatorParser>(parse);
+        setEvaluationWatch(nullptr);
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(messages, "");
+        EXPECT_EQ(asked > 0, c.asked);
+        if (c.stop && c.asked) {
+            EXPECT_EQ(asked, 1);
+        }
+    }
+}
 
 // Without a start condition the scanner reads decimal literals.
 TEST(Parser, StartsInDecimalWhenNoConditionIsSet)
