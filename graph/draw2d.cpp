@@ -9,6 +9,7 @@
 #include "graph/graphui.h"
 
 #include "graph/labelspace.h"
+#include "graph/lineset.h"
 #include "graph/viewmath.h"
 
 #include <QLine>
@@ -313,14 +314,20 @@ void GraphUI::drawCurve(QPainter *painter) {
   QVector<QLine> lines;
   lines.reserve(steps);
   double xp = xmin, yp = curve(xmin);
+  // The pixel of the previous sample, kept while it lies inside: each sample
+  // is converted once, not once for each of its two segments.
+  QPoint pp(column(xp), 0);
+  bool ppInside = false;
   for (int i = 1; i <= steps; ++i) {
     const double x = std::min(xmin + i * dx, xmax);
     const double y = curve(x);
+    const bool inside = y >= ymin && y <= ymax;
+    const QPoint p(column(x), inside ? row(y) : 0);
     const bool skip = std::isnan(yp) || std::isnan(y) || (yp < ymin && y < ymin) ||
                       (yp > ymax && y > ymax);
     if (!skip) {
-      if (yp >= ymin && yp <= ymax && y >= ymin && y <= ymax) {
-        lines.append(QLine(column(xp), row(yp), column(x), row(y)));
+      if (inside && yp >= ymin && yp <= ymax) {
+        lines.append(QLine(pp.x(), ppInside ? pp.y() : row(yp), p.x(), p.y()));
       } else {
         PointList segment = {QPointF(xp, yp), QPointF(x, y)};
         segment = clipPolyline(clipPolyline(segment, ymin, false), ymax, true);
@@ -334,6 +341,16 @@ void GraphUI::drawCurve(QPainter *painter) {
     }
     xp = x;
     yp = y;
+    pp = p;
+    ppInside = inside;
+  }
+  if (seriesLines) {
+    QVector<QLine> fresh;
+    fresh.reserve(lines.size());
+    for (const QLine &line : lines)
+      if (!seriesLines->contains(line)) fresh.append(line);
+    for (const QLine &line : fresh) seriesLines->insert(line);
+    lines.swap(fresh);
   }
   painter->drawLines(lines);
 }
@@ -411,8 +428,12 @@ bool GraphUI::hasLayout2D() const {
 
 void GraphUI::drawSeries2D(QPainter *painter, int w, int h, const DrawSeries &series) {
   bool laidOut = false;
+  LineSet drawn;
   series([&](bool clearFirst) {
+    if (clearFirst) drawn = LineSet();
+    seriesLines = &drawn;
     draw2D(painter, w, h, clearFirst, false);
+    seriesLines = nullptr;
     if (clearFirst) laidOut = hasLayout2D();
   });
   if (laidOut && hasLayout2D()) drawScaleNumbers(painter);

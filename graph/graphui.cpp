@@ -5,6 +5,7 @@
 #include "graph/graphui.h"
 
 #include "graph/glwidget.h"
+#include "graph/lineset.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -78,16 +79,20 @@ void GraphUI::plotCurves(CurveCallback f, const DrawSeries &series) {
   // is timed as a drawing of its own.
   std::unique_ptr<QPainter> painter;
   bool laidOut = false;
+  LineSet drawn;
   series([&](bool clearFirst) {
     if (clearFirst) {
       painter.reset();
       clearBackBuffer();
+      drawn = LineSet();
     }
     if (backBuffer->isNull()) return;
     if (!painter) painter = std::make_unique<QPainter>(backBuffer);
     QElapsedTimer clock;
     clock.start();
+    seriesLines = &drawn;
     draw2D(painter.get(), width(), height(), clearFirst, false);
+    seriesLines = nullptr;
     if (clearFirst) laidOut = hasLayout2D();
     keepDrawTime(clock.elapsed());
   });

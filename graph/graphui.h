@@ -19,6 +19,7 @@
 #include <vector>
 
 class GLWidgetUI;
+class LineSet;
 class QPainter;
 class QPaintEvent;
 class QPixmap;
@@ -172,4 +173,7 @@ class GraphUI : public QWidget {
   void drawGrid(QPainter *painter);
   void drawAxes(QPainter *painter);
   void drawScaleNumbers(QPainter *painter);
+
+  // Set while the curves of a series are drawn (see LineSet).
+  LineSet *seriesLines = nullptr;
 };

@@ -395,6 +395,53 @@ TEST_F(Draw2DTest, CurvesOfASeries) {
   EXPECT_EQ(r.lines.back().second, QColor(Qt::black));
 }
 
+// Curves of a series that lie on top of each other, as the elements of a
+// long vector mostly do, draw their shared lines once: a line stroked again
+// over itself would only darken its smoothed edge, at the cost of a stroke.
+TEST_F(Draw2DTest, CurvesOfASeriesDrawSharedLinesOnce) {
+  static std::vector<CurveCallback> curves;
+  static size_t current;
+  auto element = [](double x) { return curves[current](x); };
+  auto series = [](const std::function<void(bool)> &draw) {
+    for (current = 0; current < curves.size(); ++current) draw(current == 0);
+  };
+  auto halfIdentity = [](double x) { return x < 0 ? x : 0.0; };
+  auto low = [](double) { return -20.0; };
+  struct Case {
+    const char *name;
+    std::vector<CurveCallback> curves;
+    size_t lines;
+    std::vector<CurveCallback> alone;  // drawn one by one: the same picture
+  } cases[] = {
+      {"the same sloping curve three times", {identity, identity, identity}, 400, {identity}},
+      {"curves apart", {countedConstant, low}, 800, {countedConstant, low}},
+      {"curves that part halfway", {identity, halfIdentity}, 600, {}},
+  };
+  view.settings.x.numbers = false;
+  view.settings.y.numbers = false;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    curves = c.curves;
+    view.plotCurves(element, series);
+    const QImage together = view.backBuffer->toImage();
+    RecordingDevice device(view.width(), view.height());
+    {
+      QPainter painter(&device);
+      view.drawSeries2D(&painter, view.width(), view.height(), series);
+    }
+    EXPECT_EQ(device.recording.linesIn(lighter(0)).size(), c.lines);
+    if (c.alone.empty()) continue;
+    for (size_t i = 0; i < c.alone.size(); ++i) view.plotY(c.alone[i], i == 0);
+    EXPECT_EQ(together, view.backBuffer->toImage());
+  }
+  // The next drawing starts afresh: a single curve is drawn whole again.
+  view.plotY(identity, true);
+  const QImage single = view.backBuffer->toImage();
+  curves = {identity};
+  view.plotCurves(element, series);
+  EXPECT_EQ(view.backBuffer->toImage(), single);
+}
+
 TEST_F(Draw2DTest, SeriesWithoutCurvesLeavesThePicture) {
   view.plotY(countedConstant, true);
   const QImage shown = view.backBuffer->toImage();
