@@ -24,19 +24,24 @@ constexpr double splitter = 134217729.0;
 // 2^-28 for the split and back afterwards (exact: only the exponent moves).
 constexpr double splitThreshold = 0x1p996;
 
+// The four error-free sums are templates so that the matrix product can run
+// them on pairs of doubles, lane by lane, with exactly these steps.
+
 // s + e == a + b exactly, for |a| >= |b| or a == 0.
-inline double quick_two_sum(double a, double b, double& e)
+template <class T>
+inline T quick_two_sum(T a, T b, T& e)
 {
-    double s = a + b;
+    T s = a + b;
     e = b - (s - a);
     return s;
 }
 
 // s + e == a + b exactly, any magnitudes (Knuth).
-inline double two_sum(double a, double b, double& e)
+template <class T>
+inline T two_sum(T a, T b, T& e)
 {
-    double s = a + b;
-    double v = s - a;
+    T s = a + b;
+    T v = s - a;
     e = (a - (s - v)) + (b - v);
     return s;
 }
@@ -79,18 +84,20 @@ inline double two_sqr(double a, double& e)
 }
 
 // Sums three terms into a (leading), b, c without loss.
-inline void three_sum(double& a, double& b, double& c)
+template <class T>
+inline void three_sum(T& a, T& b, T& c)
 {
-    double t1, t2, t3;
+    T t1, t2, t3;
     t1 = two_sum(a, b, t2);
     a = two_sum(c, t1, t3);
     b = two_sum(t2, t3, c);
 }
 
 // As three_sum, but the last two terms are folded into b.
-inline void three_sum2(double& a, double& b, double& c)
+template <class T>
+inline void three_sum2(T& a, T& b, T& c)
 {
-    double t1, t2, t3;
+    T t1, t2, t3;
     t1 = two_sum(a, b, t2);
     a = two_sum(c, t1, t3);
     b = t2 + t3;

@@ -24,36 +24,10 @@ using pair = double __attribute__((vector_size(16)));
 
 pair splat(double x) { return pair{x, x}; }
 
-inline pair two_sum(pair a, pair b, pair& e)
-{
-    pair s = a + b;
-    pair v = s - a;
-    e = (a - (s - v)) + (b - v);
-    return s;
-}
-
-inline pair quick_two_sum(pair a, pair b, pair& e)
-{
-    pair s = a + b;
-    e = b - (s - a);
-    return s;
-}
-
-inline void three_sum(pair& a, pair& b, pair& c)
-{
-    pair t1, t2, t3;
-    t1 = two_sum(a, b, t2);
-    a = two_sum(c, t1, t3);
-    b = two_sum(t2, t3, c);
-}
-
-inline void three_sum2(pair& a, pair& b, pair& c)
-{
-    pair t1, t2, t3;
-    t1 = two_sum(a, b, t2);
-    a = two_sum(c, t1, t3);
-    b = t2 + t3;
-}
+using quad_detail::quick_two_sum;
+using quad_detail::three_sum;
+using quad_detail::three_sum2;
+using quad_detail::two_sum;
 
 inline bool both_nonzero(pair x) { return x[0] != 0.0 && x[1] != 0.0; }
 
