@@ -93,6 +93,11 @@ constexpr double exactPowers[exactPowerLimit + 1] = {
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
+floating scaledByPowerOfTwo(const floating& a, int k)
+{
+    return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
+}
+
 // r * 10^k for r >= 1 built from at most significantDigitLimit digits;
 // results beyond the double range are 0 or infinity.
 floating scaleByPowerOfTen(floating r, long long k)
@@ -103,7 +108,16 @@ floating scaleByPowerOfTen(floating r, long long k)
     if (magnitude < -400.0)
         return floating();
     if (k >= 0) {
+        // Near the top of the range the leading parts' product can round
+        // past the largest double although the whole product does not:
+        // multiply a quarter-million times smaller and scale back, which is
+        // exact part by part.
+        const int shift = magnitude > 307.0 ? 18 : 0;
+        if (shift != 0)
+            r = scaledByPowerOfTwo(r, -shift);
         r = multiply_quad(r, tenTo(static_cast<int>(k)));
+        if (shift != 0)
+            r = scaledByPowerOfTwo(r, shift);
         if (!std::isfinite(r.x0))
             return floatingInf;
         return r;

@@ -333,6 +333,12 @@ TEST(Parse, AccurateAgainstMpfr)
         // Long digit runs: digits beyond the precision only move the point.
         ("1" + std::string(300, '0') + "e-300").c_str(),
         ("0." + std::string(299, '0') + "1e300").c_str(),
+        // Just below the largest double, where the leading parts' product
+        // alone would round past it.
+        "1.79769313486231499999e308",
+        "0.000179769313486231499999e312",
+        "1.7976931348623157e308",
+        "-1.79769313486231570000000001e308",
     };
     std::string keep[2] = {"1" + std::string(300, '0') + "e-300", "0." + std::string(299, '0') + "1e300"};
     texts[5] = keep[0].c_str();
