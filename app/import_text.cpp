@@ -363,8 +363,13 @@ QString fieldCount(const CsvField &field)
     return count;
 }
 
-bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem)
+bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem,
+                      std::size_t mostRepeated)
 {
+    // The elements the counts make so far, checked here so that a file
+    // whose counts go beyond what the language repeats is named by its line
+    // rather than refused as a whole by the evaluator.
+    std::size_t repeated = 0;
     QString built = paired ? QStringLiteral("W = [") : QStringLiteral("V = [");
     // Room for the longest result, a short line such as "1,2" becoming
     // "1 {2}, ", so that a large file is built without moving it again.
@@ -406,11 +411,24 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
         }
         if (used > 1 && !trimmed(fields[1].text).isEmpty()) {
             built += QStringLiteral(" {");
+            const int digitsFrom = built.size();
             if (!appendCount(fields[1], &built)) {
                 *problem = lineProblem(fields[1].line, QStringLiteral("the count '%1' is not a whole number.")
                                                            .arg(shown(fields[1].text)));
                 return false;
             }
+            const QStringView digits = QStringView(built).mid(digitsFrom);
+            std::size_t count = 0;
+            bool over = digits.size() > 18;
+            for (int i = 0; !over && i < digits.size(); ++i)
+                count = count * 10 + static_cast<std::size_t>(digits[i].unicode() - '0');
+            over = over || count > mostRepeated - repeated;
+            if (over) {
+                *problem = lineProblem(fields[1].line, QStringLiteral("the counts add up to more than %1 values.")
+                                                           .arg(QString::number(mostRepeated)));
+                return false;
+            }
+            repeated += count;
             built += QLatin1Char('}');
         }
     }

@@ -14,6 +14,8 @@
 // Needs Qt Core only.
 #pragma once
 
+#include <cstddef>
+
 #include <QByteArray>
 #include <QString>
 #include <QVector>
@@ -53,8 +55,10 @@ QString fieldCount(const CsvField &field);
 // record are skipped. False, with no assignment and a one-line *problem that
 // names the line ("Line 3: 'abc' is not a number."), when a field read is
 // empty, no number or too large, a W record holds other than two numbers,
-// or the text holds no record at all.
-bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem);
+// or the text holds no record at all, or V's counts add up to more than
+// mostRepeated (the most elements one literal may make by repetition).
+bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem,
+                      std::size_t mostRepeated = 1000000);
 
 // A user's text file: UTF-16 or UTF-32 when it begins with their byte-order
 // mark, UTF-8 when it begins with UTF-8's, otherwise the local 8-bit

@@ -14,6 +14,7 @@
 #include "app/user_file.h"
 #include "app/variable_snapshot.h"
 #include "engine/evaluator.h"
+#include "language/tree_builder.h"
 #include "forms/dialogseams.h"
 #include "import/workbook.h"
 
@@ -83,7 +84,7 @@ void MainUI::importVariables(bool paired)
     // can change V or W and nothing else; what is wrong with it is named.
     QString assignment;
     QString problem;
-    if (!importAssignment(content, paired, &assignment, &problem)) {
+    if (!importAssignment(content, paired, &assignment, &problem, TreeBuilder::limits().perLiteral)) {
         resetInput(true, false);
         showFileError(QStringLiteral("Error processing file.\n\n") + problem);
         return;

@@ -135,6 +135,7 @@ TEST_F(ImportTest, FieldThatIsNoNumberChangesNothing)
         {false, "1\n\n12:30\n", "Line 3: '12:30' is not a number."},
         {false, "1,x\n", "Line 1: the count 'x' is not a whole number."},
         {false, "1\n-1e400\n", "Line 2: '-1e400' is too large."},
+        {false, "1,999999\n2,1\n3,1\n", "Line 3: the counts add up to more than 1000000 values."},
         {false, "", "The file holds no numbers."},
         {true, "x,y\n1,2\n", "Line 1: 'x' is not a number."},
         {true, "1,2\n3\n", "Line 2: a pair needs two numbers, not 1."},

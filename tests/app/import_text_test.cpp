@@ -189,6 +189,13 @@ const AssignmentCase assignmentCases[] = {
     {"time", "1,2\n12:30,4", "Line 2: '12:30' is not a number.", "Line 2: '12:30' is not a number."},
     {"too_large", "1,2\n1e400,3", "Line 2: '1e400' is too large.", "Line 2: '1e400' is too large."},
     {"header_line", "x,y\n1,2\n", "Line 1: 'x' is not a number.", "Line 1: 'x' is not a number."},
+    // V's counts make at most the million elements one literal may repeat.
+    {"counts_up_to_the_repetition_limit", "1,600000\n2,400000\n3,0\n4", "V = [1 {600000}, 2 {400000}, 3 {0}, 4]",
+     "Line 4: a pair needs two numbers, not 1."},
+    {"counts_beyond_the_repetition_limit", "1,600000\n2,400000\n3,1", "Line 3: the counts add up to more than 1000000 values.",
+     "W = [[1,600000], [2,400000], [3,1]]"},
+    {"count_beyond_any_integer", "1,123456789012345678901234567890", "Line 1: the counts add up to more than 1000000 values.",
+     "W = [[1,123456789012345678901234567890]]"},
     {"word_in_second_place", "1,2\n3,y\n", "Line 2: the count 'y' is not a whole number.",
      "Line 2: 'y' is not a number."},
     // Lines are counted as the file has them: blank ones and those inside
