@@ -10,10 +10,19 @@
 // own. The left factor's elements are split for Dekker's product once, not
 // once per product, and the right factor is laid out transposed in column
 // pairs, so that each element is a walk along contiguous memory.
+//
+// A large product is split by rows over the machine's cores. Each element is
+// still one thread's chain of steps in the same order, so the digits do not
+// depend on how the rows fell to the threads.
 #include "engine/real_product.h"
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <vector>
 
+#include "engine/evaluator.h"
 #include "engine/floating_kernels.h"
 
 namespace zelk {
@@ -178,63 +187,189 @@ inline quad_pair add(const quad_pair& a, const quad_pair& b)
     return normalize(s0, s1, s2, s3, t0);
 }
 
-// The fast path: the public operations, one column at a time.
-normed fast_product(const vector<normed>& x, const vector<normed>& y)
-{
-    const std::size_t n = y.size();
-    const std::size_t p = y.front().elements().size();
-    vector<normed> result;
-    result.reserve(x.size());
-    for (const normed& row : x) {
-        vector<normed> r(p);
-        for (std::size_t j = 0; j < p; ++j) {
-            floating sum(0.0);
-            for (std::size_t k = 0; k < n; ++k)
-                sum = ::add(sum, ::multiply(row.elements()[k].real(), y[k].elements()[j].real()));
-            r[j] = sum;
+// Where the work is split: the rows of the result in blocks, each block
+// worked out whole by one thread. The left factor's rows and the right
+// factor's column pairs are laid out once, read-only, before any thread
+// starts; a block writes only its own rows of the result.
+class product_rows {
+public:
+    product_rows(const vector<normed>& x, const vector<normed>& y, bool fast)
+        : x_(x), y_(y), fast_(fast), m_(x.size()), n_(y.size()), p_(y.front().elements().size()),
+          pairs_((p_ + 1) / 2), result_(m_, normed(vector<normed>(p_)))
+    {
+        if (fast_)
+            return;
+        a_.resize(m_ * n_);
+        for (std::size_t i = 0; i < m_; ++i)
+            for (std::size_t k = 0; k < n_; ++k)
+                a_[i * n_ + k] = split_one(x_[i].elements()[k].real());
+        // Column pair c holds columns 2c and 2c + 1 (the last column twice
+        // when p is odd), element k of both side by side.
+        b_.resize(pairs_ * n_);
+        for (std::size_t c = 0; c < pairs_; ++c) {
+            const std::size_t j0 = 2 * c;
+            const std::size_t j1 = j0 + 1 < p_ ? j0 + 1 : j0;
+            for (std::size_t k = 0; k < n_; ++k)
+                b_[c * n_ + k] = split_two(y_[k].elements()[j0].real(), y_[k].elements()[j1].real());
         }
-        result.push_back(normed(std::move(r)));
     }
-    return normed(std::move(result));
+
+    std::size_t rows() const { return m_; }
+    // Multiply-adds per row of the result.
+    std::size_t row_cost() const { return n_ * p_; }
+    normed take() { return normed(std::move(result_)); }
+
+    // Rows first to last - 1 of the result.
+    void compute(std::size_t first, std::size_t last)
+    {
+        if (fast_)
+            compute_fast(first, last);
+        else
+            compute_quad(first, last);
+    }
+
+private:
+    void compute_quad(std::size_t first, std::size_t last)
+    {
+        for (std::size_t c = 0; c < pairs_; ++c) {
+            const split_parts<pair>* column = b_.data() + c * n_;
+            for (std::size_t i = first; i < last; ++i) {
+                const split_parts<double>* row = a_.data() + i * n_;
+                quad_pair sum = {};
+                for (std::size_t k = 0; k < n_; ++k)
+                    sum = add(sum, multiply(row[k], column[k]));
+                vector<normed>& out = result_[i].elements();
+                for (std::size_t lane = 0; lane < 2 && 2 * c + lane < p_; ++lane)
+                    out[2 * c + lane] = floating(sum.x[0][lane], sum.x[1][lane], sum.x[2][lane], sum.x[3][lane]);
+            }
+        }
+    }
+
+    // What the public operations compute while fastDouble is set: the
+    // leading doubles' product added to the leading double of the sum. It is
+    // written out here rather than left to the operations, which read the
+    // switch itself, so that every thread computes with the caller's setting.
+    void compute_fast(std::size_t first, std::size_t last)
+    {
+        for (std::size_t i = first; i < last; ++i) {
+            const vector<normed>& row = x_[i].elements();
+            vector<normed>& out = result_[i].elements();
+            for (std::size_t j = 0; j < p_; ++j) {
+                double sum = 0.0;
+                for (std::size_t k = 0; k < n_; ++k)
+                    sum = sum + row[k].real().x0 * y_[k].elements()[j].real().x0;
+                out[j] = floating(sum);
+            }
+        }
+    }
+
+    const vector<normed>& x_;
+    const vector<normed>& y_;
+    const bool fast_;
+    const std::size_t m_, n_, p_, pairs_;
+    std::vector<split_parts<double>> a_;
+    std::vector<split_parts<pair>> b_;
+    vector<normed> result_;
+};
+
+// A fast-path multiply-add costs about this many times less than a
+// quad-double one.
+constexpr std::size_t fastShare = 8;
+
+// Multiply-adds a block of rows takes at most (unless one row takes more):
+// a few milliseconds of one thread, so that the watch is asked often enough,
+// while taking a block costs nothing next to computing it.
+constexpr std::size_t blockCost = std::size_t(1) << 16;
+
+// Works the blocks out on this thread and on up to threads - 1 others,
+// asking the watch between this thread's blocks. False when it stopped the
+// product.
+bool compute_split(product_rows& rows, std::size_t rows_per_block, unsigned threads)
+{
+    const std::size_t blocks = (rows.rows() + rows_per_block - 1) / rows_per_block;
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stop{false};
+    auto work = [&] {
+        for (;;) {
+            if (stop.load(std::memory_order_relaxed))
+                return;
+            const std::size_t block = next.fetch_add(1, std::memory_order_relaxed);
+            if (block >= blocks)
+                return;
+            const std::size_t first = block * rows_per_block;
+            rows.compute(first, std::min(first + rows_per_block, rows.rows()));
+        }
+    };
+
+    // Joins the workers however this thread leaves, a throwing watch
+    // included.
+    struct crew {
+        std::atomic<bool>& stop;
+        std::vector<std::thread> workers;
+        ~crew()
+        {
+            stop.store(true, std::memory_order_relaxed);
+            for (std::thread& t : workers)
+                t.join();
+        }
+    } crew{stop, {}};
+    const std::size_t helpers = std::min<std::size_t>(threads, blocks) - 1;
+    crew.workers.reserve(helpers);
+    for (std::size_t t = 0; t < helpers; ++t) {
+        try {
+            crew.workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            // No more threads to be had: the ones running do the rest.
+            break;
+        }
+    }
+
+    bool stopped = false;
+    for (;;) {
+        if (checkEvaluationWatch()) {
+            stopped = true;
+            stop.store(true, std::memory_order_relaxed);
+            break;
+        }
+        const std::size_t block = next.fetch_add(1, std::memory_order_relaxed);
+        if (block >= blocks)
+            break;
+        const std::size_t first = block * rows_per_block;
+        rows.compute(first, std::min(first + rows_per_block, rows.rows()));
+    }
+    return !stopped;
+}
+
+unsigned thread_count()
+{
+    const unsigned wanted = realProductThreads ? realProductThreads : std::thread::hardware_concurrency();
+    // A bound on the threads of one product, however many cores there are.
+    return std::max(1u, std::min(wanted, 64u));
 }
 
 } // namespace
 
+std::size_t realProductSplit = std::size_t(1) << 17;
+unsigned realProductThreads = 0;
+
 normed real_matrix_product(const vector<normed>& x, const vector<normed>& y)
 {
-    if (fastDouble)
-        return fast_product(x, y);
-    const std::size_t m = x.size();
-    const std::size_t n = y.size();
-    const std::size_t p = y.front().elements().size();
-    const std::size_t pairs = (p + 1) / 2;
-    std::vector<split_parts<double>> a(m * n);
-    for (std::size_t i = 0; i < m; ++i)
-        for (std::size_t k = 0; k < n; ++k)
-            a[i * n + k] = split_one(x[i].elements()[k].real());
-    // Column pair c holds columns 2c and 2c + 1 (the last column twice when
-    // p is odd), element k of both side by side.
-    std::vector<split_parts<pair>> b(pairs * n);
-    for (std::size_t c = 0; c < pairs; ++c) {
-        const std::size_t j0 = 2 * c;
-        const std::size_t j1 = j0 + 1 < p ? j0 + 1 : j0;
-        for (std::size_t k = 0; k < n; ++k)
-            b[c * n + k] = split_two(y[k].elements()[j0].real(), y[k].elements()[j1].real());
+    product_rows rows(x, y, fastDouble);
+    const std::size_t share = fastDouble ? fastShare : 1;
+    const std::size_t row_cost = std::max<std::size_t>(rows.row_cost() / share, 1);
+    // The size test in a form that cannot overflow.
+    if (rows.rows() <= realProductSplit / row_cost) {
+        rows.compute(0, rows.rows());
+        return rows.take();
     }
-    vector<normed> result(m, normed(vector<normed>(p)));
-    for (std::size_t c = 0; c < pairs; ++c) {
-        const split_parts<pair>* column = b.data() + c * n;
-        for (std::size_t i = 0; i < m; ++i) {
-            const split_parts<double>* row = a.data() + i * n;
-            quad_pair sum = {};
-            for (std::size_t k = 0; k < n; ++k)
-                sum = add(sum, multiply(row[k], column[k]));
-            vector<normed>& out = result[i].elements();
-            for (std::size_t lane = 0; lane < 2 && 2 * c + lane < p; ++lane)
-                out[2 * c + lane] = floating(sum.x[0][lane], sum.x[1][lane], sum.x[2][lane], sum.x[3][lane]);
-        }
-    }
-    return normed(std::move(result));
+    const unsigned threads = thread_count();
+    // Blocks of a few milliseconds, and at least four for each thread, so
+    // that no thread is left with much to do after the others have ended.
+    const std::size_t even = (rows.rows() + 4 * threads - 1) / (4 * threads);
+    const std::size_t rows_per_block = std::max<std::size_t>(std::min(blockCost / row_cost, even), 1);
+    if (!compute_split(rows, rows_per_block, threads))
+        return normed(cancelled);
+    return rows.take();
 }
 
 } // namespace zelk

@@ -2,18 +2,21 @@
 // a plain triple loop over the same numbers (target: ratio at most 0.9, on
 // one thread), and against the product that goes through the value
 // arithmetic one boxed element at a time, as every product did before
-// matrices of reals got a kernel of their own.
+// matrices of reals got a kernel of their own. The same product split over
+// all the machine's cores is measured beside the one-thread figure.
 #include <benchmark/benchmark.h>
 #include <qd/qd_real.h>
 
 #include <cstdio>
 #include <map>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include "engine/arithmetic.h"
 #include "engine/floating_kernels.h"
 #include "engine/matrix.h"
+#include "engine/real_product.h"
 
 namespace {
 
@@ -58,11 +61,14 @@ const Factors& factors()
     return f;
 }
 
+// state.range(0) threads; 0 for one per core.
 void floatingProduct(benchmark::State& state)
 {
     const Factors& f = factors();
+    zelk::realProductThreads = static_cast<unsigned>(state.range(0));
     for (auto _ : state)
         benchmark::DoNotOptimize(zelk::matrix_product(f.a, f.b));
+    zelk::realProductThreads = 0;
 }
 
 void qdProduct(benchmark::State& state)
@@ -117,7 +123,11 @@ public:
 
 int main(int argc, char** argv)
 {
-    benchmark::RegisterBenchmark("product/floating", floatingProduct)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("product/floating", floatingProduct)->Arg(1)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("product/floating/cores", floatingProduct)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark("product/libqd", qdProduct)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("product/boxed", boxedProduct)->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
@@ -132,7 +142,10 @@ int main(int argc, char** argv)
     };
     std::printf("\n300 x 300 product, one thread\nfloating / libqd: %.2f (target: at most 0.9)\n"
                 "boxed / libqd:    %.2f\n",
-                ratio("product/floating", "product/libqd"), ratio("product/boxed", "product/libqd"));
+                ratio("product/floating/1", "product/libqd"), ratio("product/boxed", "product/libqd"));
+    std::printf("\nsplit over %u cores\nfloating / libqd: %.2f\nfloating / one thread: %.2f\n",
+                std::thread::hardware_concurrency(), ratio("product/floating/cores/0/real_time", "product/libqd"),
+                ratio("product/floating/cores/0/real_time", "product/floating/1"));
     benchmark::Shutdown();
     return 0;
 }

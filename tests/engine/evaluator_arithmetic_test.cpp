@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/matrix.h"
+#include "engine/real_product.h"
 #include "tests/engine/evaluator_support.h"
 
 using namespace engine_test;
@@ -293,6 +294,63 @@ TEST(MatrixKernels, RealProductKeepsEveryDigit)
             const normed product = zelk::apply_binary(builtin_multiply, a, b);
             fastDouble = false;
             EXPECT_TRUE(same_bits(product, expected)) << c.name << (fast ? ", fast path" : "");
+        }
+    }
+}
+
+// Sets how real products split for one test and puts it back after.
+struct product_split {
+    product_split(std::size_t split, unsigned threads)
+    {
+        zelk::realProductSplit = split;
+        zelk::realProductThreads = threads;
+    }
+    ~product_split()
+    {
+        zelk::realProductSplit = saved_split;
+        zelk::realProductThreads = saved_threads;
+    }
+    const std::size_t saved_split = zelk::realProductSplit;
+    const unsigned saved_threads = zelk::realProductThreads;
+};
+
+TEST(MatrixKernels, SplitProductKeepsEveryDigit)
+{
+    const struct {
+        const char* name;
+        std::size_t m, n, p;
+        int mix;
+    } cases[] = {
+        {"fewer rows than threads", 3, 9, 7, 0},
+        {"rows in uneven blocks", 37, 11, 13, 0},
+        {"zeros and infinities", 29, 7, 9, 4},
+        {"one column", 41, 6, 1, 0},
+    };
+    std::mt19937_64 random(11);
+    for (const auto& c : cases) {
+        auto matrix = [&](std::size_t rows, std::size_t columns) {
+            zelk::vector<normed> m;
+            for (std::size_t i = 0; i < rows; ++i) {
+                zelk::vector<normed> row;
+                for (std::size_t j = 0; j < columns; ++j)
+                    row.push_back(normed(product_element(random, c.mix)));
+                m.push_back(normed(row));
+            }
+            return normed(m);
+        };
+        const normed a = matrix(c.m, c.n);
+        const normed b = matrix(c.n, c.p);
+        for (bool fast : {false, true}) {
+            fastDouble = fast;
+            const normed expected = summed_product(a, b);
+            for (unsigned threads : {1u, 2u, 5u, 16u}) {
+                // No threshold: even these small products are split.
+                const product_split split(0, threads);
+                const normed product = zelk::apply_binary(builtin_multiply, a, b);
+                EXPECT_TRUE(same_bits(product, expected))
+                    << c.name << ", " << threads << " threads" << (fast ? ", fast path" : "");
+            }
+            fastDouble = false;
         }
     }
 }

@@ -3,10 +3,12 @@
 #include <pthread.h>
 
 #include <cmath>
+#include <thread>
 #include <vector>
 
 #include <gtest/gtest.h>
 
+#include "engine/real_product.h"
 #include "tests/engine/evaluator_support.h"
 
 using namespace engine_test;
@@ -405,6 +407,79 @@ TEST_F(EvaluatorWatch, StopsOneHugeExpression)
         EXPECT_EQ(eval_show(c.expression), c.value);
         EXPECT_FALSE(evaluationStopped());
     }
+}
+
+TEST_F(EvaluatorWatch, StopsAProductSplitOverThreads)
+{
+    const struct restore {
+        std::size_t split = zelk::realProductSplit;
+        unsigned threads = zelk::realProductThreads;
+        ~restore()
+        {
+            zelk::realProductSplit = split;
+            zelk::realProductThreads = threads;
+        }
+    } saved;
+    const std::thread::id caller = std::this_thread::get_id();
+    bool elsewhere = false;
+    int asked = 0;
+    auto watch = [&](int stop_at) {
+        asked = 0;
+        setEvaluationWatch([&, stop_at] {
+            elsewhere = elsewhere || std::this_thread::get_id() != caller;
+            return ++asked == stop_at;
+        });
+    };
+
+    // Through the evaluator: small enough to leave the evaluator's own turns
+    // out, split all the same, and on this thread alone, so that the watch's
+    // turns come between known rows.
+    zelk::realProductSplit = 0;
+    zelk::realProductThreads = 1;
+    zelk::vector<node_ptr> rows;
+    for (int i = 0; i < 12; ++i) {
+        zelk::vector<node_ptr> row;
+        for (int j = 0; j < 12; ++j)
+            row.push_back(n(i == j ? 2.0 : 0.5));
+        rows.push_back(zelk::make_vector(std::move(row)));
+    }
+    valueStore['a'] = zelk::make_vector(std::move(rows));
+    const node_ptr product = fn(builtin_multiply, var('a'), var('a'));
+    const std::string whole = eval_show(product);
+    ASSERT_EQ(whole.rfind("[[r6.75, r4.5, ", 0), 0u) << whole;
+    watch(2);
+    EXPECT_EQ(eval_show(product), "Cancelled");
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(evaluationStopped());
+    watch(0);
+    EXPECT_EQ(eval_show(product), whole);
+
+    // Large enough for the other threads to take rows while this one asks.
+    zelk::realProductSplit = saved.split;
+    zelk::realProductThreads = 4;
+    zelk::vector<normed> large;
+    for (int i = 0; i < 96; ++i) {
+        zelk::vector<normed> row;
+        for (int j = 0; j < 96; ++j)
+            row.push_back(R(1.0 / (1 + i + j)));
+        large.push_back(normed(std::move(row)));
+    }
+    const normed m(std::move(large));
+    setEvaluationWatch(nullptr);
+    const std::string unwatched = show(zelk::apply_binary(builtin_multiply, m, m));
+    watch(0);
+    EXPECT_EQ(show(zelk::apply_binary(builtin_multiply, m, m)), unwatched);
+    watch(1);
+    EXPECT_EQ(show(zelk::apply_binary(builtin_multiply, m, m)), "Cancelled");
+    // Whether this thread comes to ask a second time depends on how fast the
+    // others take the rows; if it does, the product stops there.
+    watch(2);
+    const std::string stopped = show(zelk::apply_binary(builtin_multiply, m, m));
+    EXPECT_EQ(stopped == "Cancelled", asked == 2);
+    if (asked < 2) {
+        EXPECT_EQ(stopped, unwatched);
+    }
+    EXPECT_FALSE(elsewhere) << "the watch was asked on another thread";
 }
 
 TEST_F(EvaluatorWatch, StopsALoopOfSmallEvaluations)
