@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/graph_fit.h"
@@ -40,33 +41,11 @@ double leading(const zelk::normed &value)
     return zelk::to_floating(value).x0;
 }
 
-// The samples that fitted the range, curve after curve, kept for the drawing
-// that follows: it samples the same columns, and each curve of a long vector
-// Y is then evaluated once per column instead of twice. At most `cap` are
-// kept; the curves beyond are sampled again.
-struct FitSamples {
-    static constexpr std::size_t cap = std::size_t(1) << 24;
-    double from = 0;
-    double step = 0;
-    std::size_t perCurve = 0;
-    std::vector<double> values;
-    std::size_t curve = 0;  // the curve being drawn
-};
-
-FitSamples fitSamples;
-
-// plotYCallback, answered from the kept samples where x is one of them.
-double keptYCallback(double x)
-{
-    const FitSamples &kept = fitSamples;
-    const double k = std::round((x - kept.from) / kept.step);
-    if (k >= 0 && k < static_cast<double>(kept.perCurve) && kept.from + k * kept.step == x) {
-        const std::size_t at = kept.curve * kept.perCurve + static_cast<std::size_t>(k);
-        if (at < kept.values.size())
-            return kept.values[at];
-    }
-    return plotYCallback(x);
-}
+// The samples that fit the range are kept, curve after curve, for the
+// drawing that follows: it samples the same columns, and each curve of a
+// long vector Y is then evaluated once per column instead of twice. At most
+// this many are kept; the curves beyond are sampled again.
+constexpr std::size_t keptSamplesCap = std::size_t(1) << 24;
 
 }  // namespace
 
@@ -135,6 +114,8 @@ void MainUI::slotPlotY(bool rescale)
         DrawingGuard drawing;
         VariableBinding x('x');
         GraphRange &range = graph->settings.range;
+        std::unique_ptr<double[]> keptValues;
+        KeptCurveSamples kept;
         if (rescale && graph->settings.rescale) {
             for (int i = 0; i < 2; ++i) {
                 graph->view2D.min[i] = range.min[i];
@@ -150,20 +131,22 @@ void MainUI::slotPlotY(bool rescale)
             const double to = graph->view2D.max[0];
             const double columns = std::floor((to - from) / step + 1e-9);
             const std::size_t count = static_cast<std::size_t>(std::min(columns, 1e6)) + 1;
-            fitSamples.from = from;
-            fitSamples.step = step;
-            fitSamples.perCurve = count;
             const zelk::vector_literal *curves = vectorLiteralOf('y');
-            fitSamples.values.reserve(std::min(FitSamples::cap, count * (curves ? curves->size() : 1)));
+            const std::size_t keptCurves = std::min(curves ? curves->size() : 1, keptSamplesCap / count);
+            // Not initialised: every kept sample is written before it is read.
+            keptValues.reset(new double[keptCurves * count]);
+            kept = {from, step, count, keptCurves, keptValues.get()};
             bool any = false;
             double smallest = 0;
             double largest = 0;
+            std::size_t curve = 0;
             forEachElement('y', [&](bool) {
-                const bool keep = fitSamples.values.size() + count <= FitSamples::cap;
+                double *const out = curve < keptCurves ? keptValues.get() + curve * count : nullptr;
+                ++curve;
                 for (std::size_t k = 0; k < count; ++k) {
                     const double v = plotYCallback(from + static_cast<double>(k) * step);
-                    if (keep)
-                        fitSamples.values.push_back(v);
+                    if (out)
+                        out[k] = v;
                     if (!std::isfinite(v))
                         continue;
                     smallest = any ? std::min(smallest, v) : v;
@@ -178,18 +161,17 @@ void MainUI::slotPlotY(bool rescale)
         }
         zoomedView(range, zoom, graph->view2D);
         plotVariable = 0;
-        const bool kept = !fitSamples.values.empty();
-        graph->plotCurves(kept ? keptYCallback : plotYCallback, [kept](const std::function<void(bool)> &draw) {
-            fitSamples.curve = 0;
-            forEachElement('y', [&](bool clearFirst) {
-                draw(clearFirst);
-                if (kept)
-                    ++fitSamples.curve;
-            });
-        });
-        // Later samples (the trace, a redraw) evaluate again.
-        graph->curve = plotYCallback;
-        fitSamples = FitSamples();
+        // The drawing evaluates nothing where it draws from the kept
+        // samples, so Cancel is looked for once a curve as well.
+        graph->plotCurves(
+            plotYCallback,
+            [](const std::function<void(bool)> &draw) {
+                forEachElement('y', [&](bool clearFirst) {
+                    if (!LongWork::poll())
+                        draw(clearFirst);
+                });
+            },
+            kept);
     }
     slotScientific(false);
 }

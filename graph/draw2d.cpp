@@ -9,7 +9,7 @@
 #include "graph/graphui.h"
 
 #include "graph/labelspace.h"
-#include "graph/lineset.h"
+#include "graph/seriesdrawing.h"
 #include "graph/viewmath.h"
 
 #include <QLine>
@@ -37,6 +37,15 @@ constexpr double pixelLimit = 1.0e6;
 
 int toPixel(double v) { return viewmath::toPixel(v, pixelLimit); }
 
+// The pixel mapping of GraphUI::column and GraphUI::row, inline for the
+// curve loop, which maps every sample of every curve.
+inline int columnOf(double x, double xmin, double perPixel) {
+  return toPixel((x - xmin) / perPixel + leftMargin);
+}
+inline int rowOf(double y, double ymax, double perPixel) {
+  return toPixel(topMargin - (y - ymax) / perPixel);
+}
+
 QPen framePen(const QColor &color, double width) {
   return QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
@@ -55,13 +64,9 @@ void smoothly(QPainter *painter, Draw draw) {
 
 }  // namespace
 
-int GraphUI::column(double x) const {
-  return toPixel((x - view2D.min[0]) / perPixel2D[0] + leftMargin);
-}
+int GraphUI::column(double x) const { return columnOf(x, view2D.min[0], perPixel2D[0]); }
 
-int GraphUI::row(double y) const {
-  return toPixel(topMargin - (y - view2D.max[1]) / perPixel2D[1]);
-}
+int GraphUI::row(double y) const { return rowOf(y, view2D.max[1], perPixel2D[1]); }
 
 QString GraphUI::numberText(double v) {
   std::ostringstream out;
@@ -307,52 +312,82 @@ void GraphUI::drawCurve(QPainter *painter) {
   painter->setPen(QPen(curveColor(settings.scientific_color).lighter(110)));
   const double xmin = view2D.min[0], xmax = view2D.max[0];
   const double ymin = view2D.min[1], ymax = view2D.max[1];
-  const double dx = sampleStep * perPixel2D[0];
+  const double xpp = perPixel2D[0], ypp = perPixel2D[1];
+  const double dx = sampleStep * xpp;
   // The samples at whole steps across the plot width, the last at most xmax.
   const int steps = static_cast<int>(std::floor(plotWidth / sampleStep + 1e-9));
 
-  QVector<QLine> lines;
-  lines.reserve(steps);
-  double xp = xmin, yp = curve(xmin);
-  // The pixel of the previous sample, kept while it lies inside: each sample
+  SeriesDrawing single;
+  SeriesDrawing &drawing = series_ ? *series_ : single;
+  SeriesDrawing::Grid &grid = drawing.grid;
+  if (!grid.fits(xmin, xmax, dx, xpp, steps)) {
+    grid = SeriesDrawing::Grid{xmin, xmax, dx, xpp, steps, 0, {}, {}};
+    const std::size_t n = static_cast<std::size_t>(std::max(steps, 0)) + 1;
+    grid.x.resize(n);
+    grid.column.resize(n);
+    grid.exact = n;
+    for (std::size_t i = 0; i < n; ++i) {
+      const double x = i == 0 ? xmin : xmin + static_cast<int>(i) * dx;
+      if (i > 0 && !(x <= xmax) && grid.exact == n) grid.exact = i;
+      grid.x[i] = std::min(x, xmax);
+      grid.column[i] = columnOf(grid.x[i], xmin, xpp);
+    }
+  }
+
+  // This curve's samples taken before, where they lie on this grid.
+  const KeptCurveSamples &kept = drawing.kept;
+  const double *given = nullptr;
+  std::size_t givenCount = 0;
+  if (kept.values && drawing.curve < kept.curves && kept.from == xmin && kept.step == dx) {
+    given = kept.values + drawing.curve * kept.perCurve;
+    givenCount = std::min(kept.perCurve, grid.exact);
+  }
+  auto sample = [&](std::size_t i) { return i < givenCount ? given[i] : curve(grid.x[i]); };
+
+  std::vector<QLine> &lines = drawing.lines;
+  lines.clear();
+  lines.reserve(static_cast<std::size_t>(std::max(steps, 0)));
+  double xp = xmin, yp = sample(0);
+  // The row of the previous sample, kept while it lies inside: each sample
   // is converted once, not once for each of its two segments.
-  QPoint pp(column(xp), 0);
+  int rp = 0;
   bool ppInside = false;
   for (int i = 1; i <= steps; ++i) {
-    const double x = std::min(xmin + i * dx, xmax);
-    const double y = curve(x);
+    const double x = grid.x[static_cast<std::size_t>(i)];
+    const double y = sample(static_cast<std::size_t>(i));
     const bool inside = y >= ymin && y <= ymax;
-    const QPoint p(column(x), inside ? row(y) : 0);
+    const int r = inside ? rowOf(y, ymax, ypp) : 0;
     const bool skip = std::isnan(yp) || std::isnan(y) || (yp < ymin && y < ymin) ||
                       (yp > ymax && y > ymax);
     if (!skip) {
       if (inside && yp >= ymin && yp <= ymax) {
-        lines.append(QLine(pp.x(), ppInside ? pp.y() : row(yp), p.x(), p.y()));
+        lines.emplace_back(grid.column[static_cast<std::size_t>(i) - 1], ppInside ? rp : rowOf(yp, ymax, ypp),
+                           grid.column[static_cast<std::size_t>(i)], r);
       } else {
         PointList segment = {QPointF(xp, yp), QPointF(x, y)};
         segment = clipPolyline(clipPolyline(segment, ymin, false), ymax, true);
         // A sample exactly on a limit with the other beyond it clips to a
         // single point: nothing of the segment is visible.
         if (segment.size() >= 2) {
-          lines.append(QLine(column(segment[0].x()), row(segment[0].y()),
-                             column(segment[1].x()), row(segment[1].y())));
+          lines.emplace_back(column(segment[0].x()), row(segment[0].y()), column(segment[1].x()),
+                             row(segment[1].y()));
         }
       }
     }
     xp = x;
     yp = y;
-    pp = p;
+    rp = r;
     ppInside = inside;
   }
-  if (seriesLines) {
-    QVector<QLine> fresh;
-    fresh.reserve(lines.size());
-    for (const QLine &line : lines)
-      if (!seriesLines->contains(line)) fresh.append(line);
-    for (const QLine &line : fresh) seriesLines->insert(line);
-    lines.swap(fresh);
+  if (series_) {
+    // Lines an earlier curve drew are left out; those of this curve are all
+    // drawn, even one that this curve draws twice.
+    LineSet &drawn = drawing.drawn;
+    lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const QLine &line) { return drawn.contains(line); }),
+                lines.end());
+    for (const QLine &line : lines) drawn.insert(line);
   }
-  painter->drawLines(lines);
+  painter->drawLines(lines.data(), static_cast<int>(lines.size()));
 }
 
 void GraphUI::drawScaleNumbers(QPainter *painter) {
@@ -428,12 +463,12 @@ bool GraphUI::hasLayout2D() const {
 
 void GraphUI::drawSeries2D(QPainter *painter, int w, int h, const DrawSeries &series) {
   bool laidOut = false;
-  LineSet drawn;
+  SeriesDrawing drawing;
   series([&](bool clearFirst) {
-    if (clearFirst) drawn = LineSet();
-    seriesLines = &drawn;
+    if (clearFirst) drawing.drawn = LineSet();
+    series_ = &drawing;
     draw2D(painter, w, h, clearFirst, false);
-    seriesLines = nullptr;
+    series_ = nullptr;
     if (clearFirst) laidOut = hasLayout2D();
   });
   if (laidOut && hasLayout2D()) drawScaleNumbers(painter);

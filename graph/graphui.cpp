@@ -5,7 +5,7 @@
 #include "graph/graphui.h"
 
 #include "graph/glwidget.h"
-#include "graph/lineset.h"
+#include "graph/seriesdrawing.h"
 
 #include <QElapsedTimer>
 #include <QPainter>
@@ -66,7 +66,7 @@ void GraphUI::plotY(CurveCallback f, bool clearFirst) {
   startDrawing(clearFirst);
 }
 
-void GraphUI::plotCurves(CurveCallback f, const DrawSeries &series) {
+void GraphUI::plotCurves(CurveCallback f, const DrawSeries &series, const KeptCurveSamples &kept) {
   if (!series) {
     plotY(f, true);
     return;
@@ -79,20 +79,24 @@ void GraphUI::plotCurves(CurveCallback f, const DrawSeries &series) {
   // is timed as a drawing of its own.
   std::unique_ptr<QPainter> painter;
   bool laidOut = false;
-  LineSet drawn;
+  SeriesDrawing drawing;
+  drawing.kept = kept;
+  bool first = true;
   series([&](bool clearFirst) {
+    if (!first) ++drawing.curve;
+    first = false;
     if (clearFirst) {
       painter.reset();
       clearBackBuffer();
-      drawn = LineSet();
+      drawing.drawn = LineSet();
     }
     if (backBuffer->isNull()) return;
     if (!painter) painter = std::make_unique<QPainter>(backBuffer);
     QElapsedTimer clock;
     clock.start();
-    seriesLines = &drawn;
+    series_ = &drawing;
     draw2D(painter.get(), width(), height(), clearFirst, false);
-    seriesLines = nullptr;
+    series_ = nullptr;
     if (clearFirst) laidOut = hasLayout2D();
     keepDrawTime(clock.elapsed());
   });

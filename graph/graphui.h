@@ -15,15 +15,29 @@
 #include <QPointF>
 #include <QWidget>
 
+#include <cstddef>
 #include <functional>
 #include <vector>
 
 class GLWidgetUI;
-class LineSet;
+struct SeriesDrawing;
 class QPainter;
 class QPaintEvent;
 class QPixmap;
 class QTimer;
+
+// Samples of the first `curves` curves of a series, taken before the
+// drawing (as the fitting of a range takes them anyway): curve k at
+// x = from + i * step is values[k * perCurve + i]. The drawing takes a
+// sample from here wherever it samples that very x, and calls the
+// callback for any other x and for the curves beyond.
+struct KeptCurveSamples {
+  double from = 0;
+  double step = 0;
+  std::size_t perCurve = 0;
+  std::size_t curves = 0;
+  const double *values = nullptr;
+};
 
 class GraphUI : public QWidget {
   Q_OBJECT
@@ -48,7 +62,7 @@ class GraphUI : public QWidget {
   void plotY(CurveCallback f, bool clearFirst);
   // The curves of a series (see DrawSeries) with f, in one drawing: the
   // frame with the first, the scale numbers once over the last.
-  void plotCurves(CurveCallback f, const DrawSeries &series);
+  void plotCurves(CurveCallback f, const DrawSeries &series, const KeptCurveSamples &kept = KeptCurveSamples());
   void barChart(const std::vector<double> &values, CurveCallback f, bool = true);
   void scatterPlot(const std::vector<double> &xs, const std::vector<double> &ys,
                    CurveCallback f, bool = true);
@@ -174,6 +188,6 @@ class GraphUI : public QWidget {
   void drawAxes(QPainter *painter);
   void drawScaleNumbers(QPainter *painter);
 
-  // Set while the curves of a series are drawn (see LineSet).
-  LineSet *seriesLines = nullptr;
+  // Set while the curves of a series are drawn.
+  SeriesDrawing *series_ = nullptr;
 };

@@ -100,6 +100,27 @@ TEST_F(GraphTest, VectorLiteralDrawsOneCurvePerElement)
     EXPECT_EQ(graph().settings.range.min[1], fitted.min[1]);
 }
 
+// The curves of a fitted vector Y are drawn from the samples the fit took,
+// where they serve: the picture is the one its curves give when sampled
+// afresh in the fitted range, zoomed or not.
+TEST_F(GraphTest, FittedVectorDrawsAsItsCurvesSampledAfresh)
+{
+    for (const bool zoomed : {false, true}) {
+        SCOPED_TRACE(zoomed ? "zoomed in" : "not zoomed");
+        GraphProbe &w = openProbe();
+        if (zoomed) {
+            w.toolsZoom400Action->trigger();
+            QApplication::processEvents();
+        }
+        calculate("Y=[X/2,30*sin(5*X),5*sqrt(X),X^2/200-20]");
+        const QImage fitted = picture();
+        graph().settings.rescale = false;
+        w.slotPlotY(true);
+        EXPECT_EQ(picture(), fitted);
+        EXPECT_GT(curvePixels(), 300);
+    }
+}
+
 TEST_F(GraphTest, BarChartOfV)
 {
     GraphProbe &w = openProbe();

@@ -442,6 +442,61 @@ TEST_F(Draw2DTest, CurvesOfASeriesDrawSharedLinesOnce) {
   EXPECT_EQ(view.backBuffer->toImage(), single);
 }
 
+// Samples taken before the drawing (by the fitting of a range) are drawn
+// where they lie on the drawing's own sample x, each curve from its own;
+// any other x, and curves beyond the kept ones, are sampled as before.
+TEST_F(Draw2DTest, CurvesOfASeriesDrawnFromKeptSamples) {
+  static std::vector<CurveCallback> curves;
+  static size_t current;
+  static int calls;
+  auto element = [](double x) {
+    ++calls;
+    return curves[current](x);
+  };
+  auto series = [](const std::function<void(bool)> &draw) {
+    for (current = 0; current < curves.size(); ++current) draw(current == 0);
+  };
+  auto wave = [](double x) { return 90 * std::sin(x / 7); };
+  auto low = [](double) { return -20.0; };
+  curves = {identity, wave, stepAcross};
+  view.settings.x.numbers = false;
+  view.settings.y.numbers = false;
+  view.plotCurves(element, series);
+  const QImage sampled = view.backBuffer->toImage();
+
+  // The plot's 401 samples, -100 to 100 in steps of 0.5, of the first two
+  // curves, as a fit takes them; `other` holds the flat low curve instead.
+  std::vector<double> values, other;
+  for (CurveCallback f : {curves[0], curves[1]})
+    for (int i = 0; i <= 400; ++i) {
+      values.push_back(f(-100 + i * 0.5));
+      other.push_back(low(-100 + i * 0.5));
+    }
+  struct Case {
+    const char *name;
+    KeptCurveSamples kept;
+    int calls;
+    std::vector<CurveCallback> drawn;  // what the picture shows
+  } cases[] = {
+      {"two of three curves kept", {-100, 0.5, 401, 2, values.data()}, 401, curves},
+      {"each curve its own samples", {-100, 0.5, 401, 2, other.data()}, 401, {low, low, stepAcross}},
+      {"fewer samples than the plot", {-100, 0.5, 201, 1, values.data()}, 200 + 2 * 401, curves},
+      {"samples of another view", {-200, 1, 401, 2, values.data()}, 3 * 401, curves},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    calls = 0;
+    view.plotCurves(element, series, c.kept);
+    EXPECT_EQ(calls, c.calls);
+    const QImage kept = view.backBuffer->toImage();
+    if (c.drawn == curves) EXPECT_EQ(kept, sampled);
+    curves.swap(c.drawn);
+    view.plotCurves(element, series);
+    curves.swap(c.drawn);
+    EXPECT_EQ(kept, view.backBuffer->toImage());
+  }
+}
+
 TEST_F(Draw2DTest, SeriesWithoutCurvesLeavesThePicture) {
   view.plotY(countedConstant, true);
   const QImage shown = view.backBuffer->toImage();

@@ -1,0 +1,38 @@
+#pragma once
+// What the curve drawing keeps while it draws the curves of one series: the
+// x and pixel column of every sample, which depend only on the layout and
+// are therefore worked out once for all the curves, the lines the earlier
+// curves drew (see LineSet), the samples taken before the drawing, and a
+// line buffer that each curve reuses.
+
+#include "graph/graphui.h"
+#include "graph/lineset.h"
+
+#include <QLine>
+
+#include <cstddef>
+#include <vector>
+
+struct SeriesDrawing {
+  // The sample grid of one layout: x[i] = min(xmin + i * dx, xmax) for
+  // i = 0 .. steps, and column[i] its pixel column. `exact` counts the
+  // leading samples that the maximum did not cut short, which lie exactly
+  // at xmin + i * dx.
+  struct Grid {
+    double xmin = 0, xmax = 0, dx = 0, perPixel = 0;
+    int steps = -1;
+    std::size_t exact = 0;
+    std::vector<double> x;
+    std::vector<int> column;
+
+    bool fits(double xmin_, double xmax_, double dx_, double perPixel_, int steps_) const {
+      return steps == steps_ && xmin == xmin_ && xmax == xmax_ && dx == dx_ && perPixel == perPixel_;
+    }
+  };
+
+  Grid grid;
+  LineSet drawn;
+  KeptCurveSamples kept;
+  std::size_t curve = 0;  // the index of the curve being drawn
+  std::vector<QLine> lines;
+};
