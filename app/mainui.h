@@ -319,23 +319,30 @@ private:
     void endDecimalInfix(const ReadingModes &modes);
     // Evaluates a statement built from a grid, always in infix notation.
     bool evaluateInfix(const QString &text);
-    // What the last commit of the Vectors grid assigned: a literal written
-    // row by row, with where each row's element stands in the definition
-    // text and among the literal's elements, and the text then shown. A
-    // later edit of one element replaces that element alone (see
-    // replaceVectorElement); refilling the grid forgets it.
-    struct VectorGridLiteral {
+    // What the last commit of the Vectors or the Matrices grid assigned: a
+    // literal written cell by cell, with where each cell stands in the
+    // definition text and in the literal, and the text then shown. A later
+    // edit of one cell replaces that element alone (see replaceGridElement);
+    // refilling the grid forgets it.
+    struct GridLiteral {
         char letter = 0;
         const zelk::type *node = nullptr;
-        std::vector<int> textBegins;
+        // Elements per row of a matrix; 0 for a vector, whose rows are runs
+        // of copies of one element.
+        int columns = 0;
+        std::vector<int> textBegins;  // per cell, in the definition text
         std::vector<int> textLengths;
-        std::vector<std::size_t> firstElements;
-        std::vector<bool> single;  // the row stands for one element
+        std::vector<std::size_t> firstElements;  // vector rows only
+        std::vector<bool> single;  // the vector row stands for one element
         QString shown;
         DisplayOptions options;    // how shown was written
     };
-    VectorGridLiteral vectorGridLiteral;
-    bool replaceVectorElement();
+    GridLiteral vectorGridLiteral;
+    GridLiteral matrixGridLiteral;
+    bool replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI *grid);
+    // Keeps what a grid's statement assigned as the literal to edit later,
+    // or forgets it when the assignment did not store that literal as written.
+    void keepGridLiteral(GridLiteral &literal, bool assigned, const QString &definition, std::size_t elements);
     void raiseLaidOut(int tab);
     void showDefinitions();
     void refreshGridTab();

@@ -143,20 +143,37 @@ void MainUI::slotVariableChanged()
 void MainUI::slotVectorSelected()
 {
     // The rows become runs of equal values, no longer the literal's elements.
-    vectorGridLiteral = VectorGridLiteral();
+    vectorGridLiteral = GridLiteral();
     fillVectorTable(variableValue(rowVariable(table5_1, table5_1->currentRow()), selectedAngle()), table5_2);
 }
 
 void MainUI::slotMatrixSelected()
 {
+    matrixGridLiteral = GridLiteral();
     fillMatrixTable(variableValue(rowVariable(table6_1, table6_1->currentRow()), selectedAngle()), table6_2);
 }
 
+namespace {
+
+// Text that could make a cell more or less than one element of the literal
+// the grid writes, so that cells and elements would no longer pair.
+bool oneElement(const QString &text)
+{
+    for (const QChar c : text) {
+        const ushort u = c.unicode();
+        if (u == '[' || u == ']' || u == ',' || u == ';' || u == '{' || u == '}' || u == '\n')
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 void MainUI::slotVectorChanged()
 {
-    if (replaceVectorElement())
+    if (replaceGridElement(vectorGridLiteral, table5_1, table5_2))
         return;
-    VectorGridLiteral literal;
+    GridLiteral literal;
     literal.letter = rowVariable(table5_1, table5_1->currentRow());
     QString statement = letterOf(table5_1) + QStringLiteral(" = ");
     const int definitionBegin = statement.size();
@@ -181,29 +198,83 @@ void MainUI::slotVectorChanged()
                 statement += QStringLiteral(" {") + count + QLatin1Char('}');
             bool number = false;
             const qulonglong copies = count.toULongLong(&number);
-            counted = counted && number;
+            counted = counted && number && oneElement(element);
             elements += copies;
         }
         statement += QLatin1Char(']');
     }
     const bool assigned = evaluateInfix(statement);
-    // Kept only when the definition is this literal with one element per
-    // copy the rows say, so that each row's place is known.
+    keepGridLiteral(literal, assigned && counted, statement.mid(definitionBegin), elements);
+    vectorGridLiteral = std::move(literal);
+}
+
+void MainUI::slotMatrixChanged()
+{
+    if (replaceGridElement(matrixGridLiteral, table6_1, table6_2))
+        return;
+    GridLiteral literal;
+    literal.letter = rowVariable(table6_1, table6_1->currentRow());
+    literal.columns = table6_2->numCols();
+    QString statement = letterOf(table6_1) + QStringLiteral(" = ");
+    const int definitionBegin = statement.size();
+    const int rows = table6_2->numRows();
+    bool cells = rows > 0 && literal.columns > 0;
+    if (rows == 0) {
+        statement += QLatin1Char('0');
+    } else {
+        statement += QLatin1Char('[');
+        for (int r = 0; r < rows; ++r) {
+            if (r > 0)
+                statement += QStringLiteral(", ");
+            if (table6_2->numCols() == 0) {
+                statement += QLatin1Char('0');
+                continue;
+            }
+            statement += QLatin1Char('[');
+            for (int c = 0; c < table6_2->numCols(); ++c) {
+                if (c > 0)
+                    statement += QStringLiteral(", ");
+                const QString cell = table6_2->text(r, c);
+                literal.textBegins.push_back(statement.size() - definitionBegin);
+                literal.textLengths.push_back(cell.size());
+                statement += cell;
+                cells = cells && oneElement(cell);
+            }
+            statement += QLatin1Char(']');
+        }
+        statement += QLatin1Char(']');
+    }
+    const bool assigned = evaluateInfix(statement);
+    keepGridLiteral(literal, assigned && cells, statement.mid(definitionBegin), static_cast<std::size_t>(rows));
+    matrixGridLiteral = std::move(literal);
+}
+
+// Kept only when the definition is the literal as the grid wrote it, with
+// one element per copy the rows of a vector say, or one row of one element
+// per cell of a matrix, so that each cell's place is known.
+void MainUI::keepGridLiteral(GridLiteral &literal, bool assigned, const QString &definition, std::size_t elements)
+{
     const auto *node = literal.letter ? zelk::holder_cast<zelk::vector_literal>(variableNode(literal.letter).get())
                                       : nullptr;
     QLineEdit *line = currentLine();
-    if (assigned && counted && selectedBase() == 1 && node && node->payload.size() == elements && line &&
-        valueTexts[static_cast<unsigned char>(literal.letter)] ==
-            statement.mid(definitionBegin).toStdU16String() &&
-        lastResult.is_vector() && lastResult.elements().size() == elements) {
-        literal.node = node;
-        literal.shown = line->text();
-        literal.options = displayOptions();
-        literal.options.precision = precision;
-        vectorGridLiteral = std::move(literal);
-    } else {
-        vectorGridLiteral = VectorGridLiteral();
+    bool kept = assigned && selectedBase() == 1 && node && node->payload.size() == elements && line &&
+                lastResult.is_vector() && lastResult.elements().size() == elements &&
+                valueTexts[static_cast<unsigned char>(literal.letter)] == definition.toStdU16String();
+    const std::size_t columns = static_cast<std::size_t>(literal.columns);
+    for (std::size_t r = 0; kept && columns > 0 && r < elements; ++r) {
+        const auto *row = zelk::holder_cast<zelk::vector_literal>(node->payload[r].get());
+        const zelk::normed &value = lastResult.elements()[r];
+        kept = row && row->count == 1 && row->payload.size() == columns && value.is_vector() &&
+               value.elements().size() == columns;
     }
+    if (!kept) {
+        literal = GridLiteral();
+        return;
+    }
+    literal.node = node;
+    literal.shown = line->text();
+    literal.options = displayOptions();
+    literal.options.precision = precision;
 }
 
 namespace {
@@ -225,70 +296,144 @@ bool plainNumber(const zelk::type &node)
            plainNumber(*negated->payload.second);
 }
 
-// Where the element at index begins in the text of a vector, or -1 when the
-// text ends before it (the line keeps only so many characters).
-int elementBegin(const QString &text, std::size_t index, const QString &separator)
+// The numbers of a vector's text stand inside one bracket, those of a
+// matrix's inside two; a number element nests no further.
+struct Leaves {
+    QString separator;
+    int depth;
+};
+
+// Calls found(index, position) with where each number in the text begins,
+// in turn, until it returns false.
+template <class Found>
+void scanLeaves(const QString &text, const Leaves &leaves, Found found)
 {
-    if (!text.startsWith(QLatin1Char('[')))
-        return -1;
     int depth = 0;
-    std::size_t element = 0;
-    for (int i = 1; i < text.size(); ++i) {
-        if (element == index)
-            return i;
+    std::size_t next = 0;
+    const int width = leaves.separator.size();
+    for (int i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == QLatin1Char('[')) {
+            if (++depth == leaves.depth && !found(next++, i + 1))
+                return;
+        } else if (c == QLatin1Char(']')) {
+            --depth;
+        } else if (depth == leaves.depth && text.midRef(i, width) == leaves.separator) {
+            i += width - 1;
+            if (!found(next++, i + 1))
+                return;
+        }
+    }
+}
+
+// Where the number at index begins in the text, or -1 when the text ends
+// before it (the line keeps only so many characters).
+int leafBegin(const QString &text, std::size_t index, const Leaves &leaves)
+{
+    int begin = -1;
+    scanLeaves(text, leaves, [&](std::size_t k, int position) {
+        if (k == index)
+            begin = position;
+        return k < index;
+    });
+    return begin;
+}
+
+// Where the number that begins at begin ends: at its separator or bracket,
+// or at the end of a text cut short.
+int leafEnd(const QString &text, int begin, const Leaves &leaves)
+{
+    int depth = leaves.depth;
+    for (int i = begin; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c == QLatin1Char('[')) {
             ++depth;
         } else if (c == QLatin1Char(']')) {
-            --depth;
-        } else if (depth == 0 && text.midRef(i, separator.size()) == separator) {
-            ++element;
-            i += separator.size() - 1;
+            if (depth-- == leaves.depth)
+                return i;
+        } else if (depth == leaves.depth && text.midRef(i, leaves.separator.size()) == leaves.separator) {
+            return i;
         }
     }
-    return -1;
+    return text.size();
 }
 
 }  // namespace
 
 // An edit of one element of the literal that the grid wrote last, where the
-// row stands for one element and stays so, and the new text is a number:
+// cell stands for one element and stays so, and the new text is a number:
 // that element's node, its text in the definition, its value in the last
 // result and its text in the line are replaced, and nothing else is parsed
 // or evaluated. The assignment would do no more than that; anything else
 // goes the whole way.
-bool MainUI::replaceVectorElement()
+bool MainUI::replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI *grid)
 {
-    VectorGridLiteral &literal = vectorGridLiteral;
-    const char letter = rowVariable(table5_1, table5_1->currentRow());
-    const int row = table5_2->currentRow();
-    if (literal.letter == 0 || letter != literal.letter || row < 0 ||
-        static_cast<std::size_t>(table5_2->numRows()) != literal.single.size() ||
-        !literal.single[static_cast<std::size_t>(row)] || table5_2->text(row, 1) != QLatin1String("1"))
+    const bool matrix = literal.columns > 0;
+    const char letter = rowVariable(names, names->currentRow());
+    const int row = grid->currentRow();
+    const int column = matrix ? grid->currentColumn() : 0;
+    if (literal.letter == 0 || letter != literal.letter || row < 0 || column < 0)
         return false;
+    const std::size_t r = static_cast<std::size_t>(row);
+    const std::size_t columns = static_cast<std::size_t>(literal.columns);
+    std::size_t cell;
+    if (matrix) {
+        if (grid->numCols() != literal.columns || column >= literal.columns ||
+            static_cast<std::size_t>(grid->numRows()) * columns != literal.textBegins.size())
+            return false;
+        cell = r * columns + static_cast<std::size_t>(column);
+    } else {
+        if (static_cast<std::size_t>(grid->numRows()) != literal.single.size() || !literal.single[r] ||
+            grid->text(row, 1) != QLatin1String("1"))
+            return false;
+        cell = r;
+    }
     auto *node = zelk::holder_cast<zelk::vector_literal>(variableNode(letter).get());
     QLineEdit *line = currentLine();
-    if (!node || node != literal.node || node->count != 1 || !line || line->text() != literal.shown)
+    if (!node || node != literal.node || node->count != 1 || !line || line->text() != literal.shown ||
+        !lastResult.is_vector() || lastResult.elements().size() != node->payload.size())
         return false;
-    const std::size_t index = literal.firstElements[static_cast<std::size_t>(row)];
-    if (!lastResult.is_vector() || lastResult.elements().size() != node->payload.size() ||
-        index >= node->payload.size())
-        return false;
+    auto &values = lastResult.elements();
+    zelk::node_ptr *elementNode;
+    zelk::normed *elementValue;
+    std::size_t leaf;
+    std::size_t leaves;
+    if (matrix) {
+        auto *rowNode = r < node->payload.size() ? zelk::holder_cast<zelk::vector_literal>(node->payload[r].get())
+                                                 : nullptr;
+        if (!rowNode || rowNode->count != 1 || rowNode->payload.size() != columns || !values[r].is_vector() ||
+            values[r].elements().size() != columns)
+            return false;
+        elementNode = &rowNode->payload[static_cast<std::size_t>(column)];
+        elementValue = &values[r].elements()[static_cast<std::size_t>(column)];
+        leaf = cell;
+        leaves = values.size() * columns;
+    } else {
+        leaf = literal.firstElements[r];
+        if (leaf >= node->payload.size())
+            return false;
+        elementNode = &node->payload[leaf];
+        elementValue = &values[leaf];
+        leaves = values.size();
+    }
     // Each element is shown as it would be alone, with the digits that the
-    // trimmed display gives each element of a vector this long; a vector in
-    // another base shows no elements.
+    // trimmed display gives each element of a vector or matrix this large; a
+    // value in another base shows no elements.
     DisplayOptions options = displayOptions();
     options.precision = precision;
     if (!sameOptions(options, literal.options))
         return false;
     if (options.trim) {
-        const int length = static_cast<int>(std::min<std::size_t>(node->payload.size(), 1000000));
-        options.precision = std::max(std::clamp(options.precision, 1, 60) / length, 1);
+        auto share = [](int digits, std::size_t among) {
+            return std::max(digits / static_cast<int>(std::min<std::size_t>(among, 1000000)), 1);
+        };
+        const int digits = std::clamp(options.precision, 1, 60);
+        options.precision = matrix ? share(share(digits, values.size()), columns) : share(digits, values.size());
     }
     const int base = selectedBase();
     if (base != 1)
         return false;
-    const QString written = table5_2->text(row, 0);
+    const QString written = grid->text(row, column);
     zelk::node_ptr element = parseExpression(written, base);
     if (!element || !plainNumber(*element))
         return false;
@@ -298,63 +443,55 @@ bool MainUI::replaceVectorElement()
         const QString alone = resultText(zelk::normed(zelk::vector<zelk::normed>{e}), base, options);
         return alone.mid(1, alone.size() - 2);
     };
-    // The line holds the start of the vector's text: from the edited
-    // element on, it is written again as far as the line keeps it.
-    const QString separator = options.magnitude ? QStringLiteral("; ") : QStringLiteral(", ");
-    const int begin = elementBegin(literal.shown, index, separator);
-    QString text;
+
+    // The line holds the start of the value's text. The edited number's text
+    // takes the place of the old; when the line was full and now has room,
+    // what follows is written as far as the line keeps it.
+    const Leaves layout{options.magnitude ? QStringLiteral("; ") : QStringLiteral(", "), matrix ? 2 : 1};
+    QString text = literal.shown;
+    const int begin = leafBegin(literal.shown, leaf, layout);
     if (begin >= 0) {
-        text = literal.shown.left(begin);
-        const std::size_t length = lastResult.elements().size();
-        std::size_t k = index;
-        for (; k < length && text.size() < line->maxLength(); ++k) {
-            if (k > index)
-                text += separator;
-            text += shown(k == index ? value : lastResult.elements()[k]);
+        text = literal.shown.left(begin) + shown(value) + literal.shown.mid(leafEnd(literal.shown, begin, layout));
+        const int room = line->maxLength();
+        if (literal.shown.size() >= room && text.size() < room) {
+            std::size_t last = leaf;
+            int lastBegin = begin;
+            scanLeaves(text, layout, [&](std::size_t k, int position) {
+                last = k;
+                lastBegin = position;
+                return true;
+            });
+            text.truncate(lastBegin);
+            std::size_t k = last;
+            for (; k < leaves && text.size() < room; ++k) {
+                if (k > last)
+                    text += matrix && k % columns == 0 ? QLatin1Char(']') + layout.separator + QLatin1Char('[')
+                                                       : layout.separator;
+                text += shown(k == leaf ? value : matrix ? values[k / columns].elements()[k % columns] : values[k]);
+            }
+            if (k == leaves)
+                text += matrix ? QStringLiteral("]]") : QStringLiteral("]");
         }
-        if (k == length)
-            text += QLatin1Char(']');
     }
 
-    node->payload[index] = element;
+    *elementNode = element;
     const std::u16string definition = written.toStdU16String();
-    const std::size_t r = static_cast<std::size_t>(row);
-    valueTexts[static_cast<unsigned char>(letter)].replace(static_cast<std::size_t>(literal.textBegins[r]),
-                                                           static_cast<std::size_t>(literal.textLengths[r]),
+    valueTexts[static_cast<unsigned char>(letter)].replace(static_cast<std::size_t>(literal.textBegins[cell]),
+                                                           static_cast<std::size_t>(literal.textLengths[cell]),
                                                            definition);
-    const int shift = static_cast<int>(definition.size()) - literal.textLengths[r];
-    literal.textLengths[r] = static_cast<int>(definition.size());
-    for (std::size_t later = r + 1; later < literal.textBegins.size(); ++later)
-        literal.textBegins[later] += shift;
+    const int shift = static_cast<int>(definition.size()) - literal.textLengths[cell];
+    literal.textLengths[cell] = static_cast<int>(definition.size());
+    if (shift != 0) {
+        for (std::size_t later = cell + 1; later < literal.textBegins.size(); ++later)
+            literal.textBegins[later] += shift;
+    }
     documentSaved = false;
     if (letter == 'v' || letter == 'w' || letter == 'y' || letter == 'z')
         plotVariable = letter;
-    lastResult.elements()[index] = value;
-    if (begin >= 0) {
+    *elementValue = value;
+    if (text != literal.shown) {
         line->setText(text);
         literal.shown = line->text();
     }
     return true;
-}
-
-void MainUI::slotMatrixChanged()
-{
-    QString statement = letterOf(table6_1) + QStringLiteral(" = ");
-    if (table6_2->numRows() == 0) {
-        statement += QLatin1Char('0');
-    } else {
-        QStringList rows;
-        for (int r = 0; r < table6_2->numRows(); ++r) {
-            if (table6_2->numCols() == 0) {
-                rows.append(QStringLiteral("0"));
-                continue;
-            }
-            QStringList cells;
-            for (int c = 0; c < table6_2->numCols(); ++c)
-                cells.append(table6_2->text(r, c));
-            rows.append(QLatin1Char('[') + cells.join(QStringLiteral(", ")) + QLatin1Char(']'));
-        }
-        statement += QLatin1Char('[') + rows.join(QStringLiteral(", ")) + QLatin1Char(']');
-    }
-    evaluateInfix(statement);
 }

@@ -230,9 +230,102 @@ TEST_F(GridTest, EditedElementReadsAsTheWholeLiteralWould)
         const Shown anew = calculate(literal, CalculationModes(), options);
         EXPECT_EQ(difference(line->text(), anew.last().left(line->maxLength())), "") << e.name;
         EXPECT_EQ(difference(shownText(w.lastResult, 1, options), anew.last()), "") << e.name;
+        EXPECT_EQ(difference(shownText(eval_node(*variableNode('a'), angleRadians), 1, options), anew.last()), "")
+            << e.name;
     }
     EXPECT_TRUE(boxes.empty());
     EXPECT_FALSE(documentSaved);
+}
+
+// The same for a matrix the grid wrote: an edit of one cell to a number
+// changes that element in place, and the definition, the variable's value,
+// the line and a saved document read as if the whole literal had been
+// assigned again; anything else is assigned whole.
+TEST_F(GridTest, EditedMatrixCellReadsAsTheWholeLiteralWould)
+{
+    MainUI &w = open();
+    constexpr int rowCount = 4;
+    constexpr int columnCount = 1500;
+    QStringList rows;
+    for (int r = 0; r < rowCount; ++r) {
+        QStringList row;
+        for (int c = 0; c < columnCount; ++c)
+            row.append(QString::number(r * columnCount + c));
+        rows.append(QLatin1Char('[') + row.join(QLatin1Char(',')) + QLatin1Char(']'));
+    }
+    w.evaluate(QStringLiteral("C = [") + rows.join(QLatin1Char(',')) + QLatin1Char(']'));
+    clickTab(MainUI::matricesTab);
+    clickCell(w.table6_1, 2, 0);
+    ASSERT_EQ(w.table6_2->numRows(), rowCount);
+    ASSERT_EQ(w.table6_2->numCols(), columnCount);
+    QLineEdit *line = w.histories[MainUI::matricesTab].line;
+    auto gridLiteral = [&] {
+        QStringList all;
+        for (const auto &row : cells(w.table6_2)) {
+            all.append(QLatin1Char('[') + QStringList(row.begin(), row.end()).join(QStringLiteral(", ")) +
+                       QLatin1Char(']'));
+        }
+        return QLatin1Char('[') + all.join(QStringLiteral(", ")) + QLatin1Char(']');
+    };
+    const struct {
+        const char *name;
+        const char *typed;  // into the tab's line first, when not null
+        int row;
+        int column;
+        const char *text;
+        bool trim;
+        bool inPlace;
+    } edits[] = {
+        {"first edit", nullptr, 3, 7, "-7", true, false},
+        {"a number", nullptr, 0, 5, "2.5", true, true},
+        {"a fraction", nullptr, 1, 0, "3:4", true, true},
+        {"the first cell", nullptr, 0, 0, "9", true, true},
+        {"a row's last cell", nullptr, 2, 1499, "-0.25", true, true},
+        {"where the line ends", nullptr, 3, 963, "-123456789", true, true},
+        {"shorter before where it ends", nullptr, 3, 962, "1", true, true},
+        {"beyond where the line ends", nullptr, 3, 1200, "44", true, true},
+        {"the last cell", nullptr, 3, 1499, "-1", true, true},
+        {"an expression", nullptr, 2, 2, "2*3", true, false},
+        {"a variable", nullptr, 2, 3, "B", true, false},
+        {"a number after them", nullptr, 2, 4, "5", true, true},
+        {"untrimmed", nullptr, 1, 4, "1.25", false, false},
+        {"untrimmed again", nullptr, 1, 5, "-0.5", false, true},
+        {"a definition that is no literal", "C = C*1", 1, 6, "8", false, false},
+        {"then a number", nullptr, 1, 7, "8", false, true},
+    };
+    for (const auto &e : edits) {
+        w.trim = e.trim;
+        if (e.typed) {
+            lineOf(MainUI::matricesTab)->clear();
+            enter(MainUI::matricesTab, QString::fromLatin1(e.typed));
+        }
+        const zelk::type *before = variableNode('c').get();
+        editCell(w.table6_2, e.row, e.column, QString::fromLatin1(e.text));
+        EXPECT_EQ(variableNode('c').get() == before, e.inPlace) << e.name;
+        const QString literal = gridLiteral();
+        EXPECT_EQ(difference(definition('c'), literal), "") << e.name;
+        DisplayOptions options = w.displayOptions();
+        options.precision = w.precision;
+        const Shown anew = calculate(literal, CalculationModes(), options);
+        EXPECT_EQ(difference(line->text(), anew.last().left(line->maxLength())), "") << e.name;
+        EXPECT_EQ(difference(shownText(w.lastResult, 1, options), anew.last()), "") << e.name;
+        EXPECT_EQ(difference(shownText(eval_node(*variableNode('c'), angleRadians), 1, options), anew.last()), "")
+            << e.name;
+    }
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(documentSaved);
+
+    QTemporaryDir folder;
+    auto saved = [&](const QString &name) {
+        w.documentName = folder.filePath(name);
+        w.fileSaveAction->trigger();
+        QFile file(w.documentName);
+        EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+        return file.readAll();
+    };
+    const QByteArray edited = saved(QStringLiteral("edited.wdq"));
+    w.evaluate(QStringLiteral("C = ") + gridLiteral());
+    EXPECT_EQ(edited, saved(QStringLiteral("whole.wdq")));
 }
 
 TEST_F(GridTest, RealNumberShowsNoElementsAndAnAddedRowAssignsIt)
