@@ -4,11 +4,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "app/mainui.h"
 #include "app/process_state.h"
 #include "engine/evaluator.h"
+#include "engine/real_program.h"
 
 namespace {
 
@@ -36,16 +38,78 @@ bool setBoundValue(char letter, double v)
     return true;
 }
 
-double evaluateFor(char letter)
+int currentAngle()
 {
     MainUI *window = mainWindow;
-    const int angle = window ? window->selectedAngle() : angleDegrees;
+    return window ? window->selectedAngle() : angleDegrees;
+}
+
+double evaluateFor(char letter)
+{
+    const int angle = currentAngle();
     const zelk::node_ptr node = variableNode(letter);
     if (!node)
         return notANumber;
     zelk::normed result;
     eval_node(result, *node, angle, false, 0);
     return zelk::to_floating(result).x0;
+}
+
+// The compiled form of the curve or surface being drawn. The handle keeps
+// its node, so that the node's address cannot pass to another tree while
+// the program answers for it.
+struct CompiledCurve {
+    zelk::node_ptr node{nullptr};
+    std::unique_ptr<zelk::real_program> program;
+};
+
+CompiledCurve &compiledCurve(char letter)
+{
+    static CompiledCurve y;
+    static CompiledCurve z;
+    return letter == 'z' || letter == 'Z' ? z : y;
+}
+
+// Compiles the variable's expression for the samples of one draw; the curve
+// compiled before (a draw within a draw) is back after.
+class CurveProgram {
+public:
+    explicit CurveProgram(char letter) : saved_(std::move(compiledCurve(letter))), letter_(letter)
+    {
+        CompiledCurve &current = compiledCurve(letter);
+        current = CompiledCurve();
+        const bool surface = letter == 'z' || letter == 'Z';
+        if (!surface && letter != 'y' && letter != 'Y')
+            return;
+        const zelk::node_ptr &node = variableNode(letter);
+        if (!node)
+            return;
+        current.program = zelk::real_program::compile(*node, currentAngle(), 'x', surface ? 'y' : 0);
+        if (current.program)
+            current.node = node;
+    }
+    ~CurveProgram() { compiledCurve(letter_) = std::move(saved_); }
+    CurveProgram(const CurveProgram &) = delete;
+    CurveProgram &operator=(const CurveProgram &) = delete;
+
+private:
+    CompiledCurve saved_;
+    char letter_;
+};
+
+// The sample from the compiled program when there is one for the
+// variable's expression as it is now, else from the evaluator. The angle
+// unit is the one the program was compiled with: a draw takes it once, and
+// the window takes no clicks while it draws.
+double sample(char letter, double x, double y)
+{
+    const CompiledCurve &compiled = compiledCurve(letter);
+    if (compiled.program && compiled.node == variableNode(letter)) {
+        double value;
+        if (compiled.program->run(x, y, value))
+            return value;
+    }
+    return evaluateFor(letter);
 }
 
 }  // namespace
@@ -121,6 +185,7 @@ void forEachElement(char letter, const std::function<void(bool clearFirst)> &dra
 {
     const zelk::vector_literal *literal = vectorLiteralOf(letter);
     if (!literal) {
+        const CurveProgram program(letter);
         draw(true);
         return;
     }
@@ -130,6 +195,7 @@ void forEachElement(char letter, const std::function<void(bool clearFirst)> &dra
     bool first = true;
     for (const zelk::node_ptr &element : *literal) {
         variableNode(letter) = element;
+        const CurveProgram program(letter);
         draw(first);
         first = false;
     }
@@ -140,12 +206,12 @@ double plotYCallback(double x)
 {
     if (!setBoundValue('x', x))
         return notANumber;
-    return evaluateFor('y');
+    return sample('y', x, 0.0);
 }
 
 double plotZCallback(double x, double y)
 {
     if (!setBoundValue('x', x) || !setBoundValue('y', y))
         return notANumber;
-    return evaluateFor('z');
+    return sample('z', x, y);
 }

@@ -62,7 +62,8 @@ const zelk::vector_literal *vectorLiteralOf(char letter);
 // Runs draw once per curve of the variable: with the variable set to each
 // element of its vector literal in turn (clearFirst for the first only), or
 // once with clearFirst when it is no literal. The variable gets its own node
-// back after.
+// back after. While draw runs, the callbacks below answer for a Y or Z
+// curve from its compiled form (engine/real_program.h) where it has one.
 void forEachElement(char letter, const std::function<void(bool clearFirst)> &draw);
 
 // The graph view's callbacks: Y at x, and Z at (x, y), as doubles; an error,

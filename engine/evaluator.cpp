@@ -7,6 +7,7 @@
 // the stack of the thread that evaluates.
 #include "engine/evaluator.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cinttypes>
 #include <cstdio>
@@ -607,6 +608,21 @@ bool checkEvaluationWatch()
 bool evaluationStopped()
 {
     return stopped;
+}
+
+bool countEvaluationSteps(long steps)
+{
+    stepsUntilWatch -= steps;
+    if (stepsUntilWatch >= 0)
+        return false;
+    // As if the steps had been taken one by one: the turn comes at the step
+    // that crosses zero, and the steps after it count towards the next.
+    stepsUntilWatch = std::max(0L, watchInterval + stepsUntilWatch + 1);
+    if (checkEvaluationWatch()) {
+        stepsUntilWatch = 0;
+        return true;
+    }
+    return false;
 }
 
 zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle, bool percent, int depth)

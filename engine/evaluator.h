@@ -63,6 +63,10 @@ void setEvaluationWatch(std::function<bool()> watch);
 bool checkEvaluationWatch();
 // Whether the watch has stopped the work.
 bool evaluationStopped();
+// Counts steps node evaluations made on the evaluator's behalf (a compiled
+// expression standing for a tree) towards the watch's next turn, asking the
+// watch when the turn comes within them. True when the work is to stop.
+bool countEvaluationSteps(long steps);
 
 // While set, an assignment keeps its definition even when evaluating it gives
 // an error: a document's definitions were taken when they were typed, maybe

@@ -274,28 +274,24 @@ floating tanh(const floating& x)
 
 } // namespace floating_detail
 
-// The fast path converts as the evaluator converts other angles: the
-// product by pi, then the quotient by the half turn.
+namespace floating_detail {
+
 floating sin_in_unit(const floating& x, double halfTurn)
 {
-    if (fastDouble)
-        return floating(std::sin(x.x0 * floatingPi.x0 / halfTurn));
     return sin_in_unit_quad(x, halfTurn);
 }
 
 floating cos_in_unit(const floating& x, double halfTurn)
 {
-    if (fastDouble)
-        return floating(std::cos(x.x0 * floatingPi.x0 / halfTurn));
     return cos_in_unit_quad(x, halfTurn);
 }
 
 floating tan_in_unit(const floating& x, double halfTurn)
 {
-    if (fastDouble)
-        return floating(std::tan(x.x0 * floatingPi.x0 / halfTurn));
     return tan_in_unit_quad(x, halfTurn);
 }
+
+} // namespace floating_detail
 
 floating turn_remainder(const floating& x, double halfTurn)
 {

@@ -252,10 +252,29 @@ inline floating tanh(const floating& x)
 // (halfTurn 200). The angle is reduced by whole and quarter turns in its own
 // unit, exactly, and only the rest goes to radians, so that whole multiples
 // of a right angle give exact results (cos 90 degrees is 0, tan 45 is 1).
-// Fast path: the double function of x0 * pi / halfTurn.
-floating sin_in_unit(const floating& x, double halfTurn);
-floating cos_in_unit(const floating& x, double halfTurn);
-floating tan_in_unit(const floating& x, double halfTurn);
+// Fast path: the double function of x0 * pi / halfTurn, converted as the
+// evaluator converts other angles: the product by pi, then the quotient by
+// the half turn.
+namespace floating_detail {
+floating sin_in_unit(const floating&, double);
+floating cos_in_unit(const floating&, double);
+floating tan_in_unit(const floating&, double);
+}
+inline floating sin_in_unit(const floating& x, double halfTurn)
+{
+    return fastDouble ? floating(std::sin(x.x0 * floatingPi.x0 / halfTurn))
+                      : floating_detail::sin_in_unit(x, halfTurn);
+}
+inline floating cos_in_unit(const floating& x, double halfTurn)
+{
+    return fastDouble ? floating(std::cos(x.x0 * floatingPi.x0 / halfTurn))
+                      : floating_detail::cos_in_unit(x, halfTurn);
+}
+inline floating tan_in_unit(const floating& x, double halfTurn)
+{
+    return fastDouble ? floating(std::tan(x.x0 * floatingPi.x0 / halfTurn))
+                      : floating_detail::tan_in_unit(x, halfTurn);
+}
 // x less its whole turns of 2 halfTurn, exactly, in [-halfTurn, halfTurn],
 // for converting other angles to radians. Fast path: x as it is.
 floating turn_remainder(const floating& x, double halfTurn);

@@ -1,8 +1,11 @@
 // Graph sampling cost: Y = sin(X)·exp(−X/10) + X²/7 evaluated for 1000 values
 // of X through the evaluator, with the fast path of `floating` on and off,
-// against the same function written directly in C++ double. After the run
-// the cost per sample of each evaluator variant is printed as a multiple of
-// the direct cost, and the cost of the long-work watch as a multiple of the
+// and through its compiled form (zelk::real_program), against the same
+// function written directly in C++ double. The same for one element of a
+// vector Y, sin(X) + 3/7 in degrees, through the evaluator and compiled.
+// After the run the cost per sample of each evaluator variant is printed as
+// a multiple of the direct cost, the compiled forms' gain over the
+// evaluator, and the cost of the long-work watch as a multiple of the
 // unwatched fast path.
 #include <benchmark/benchmark.h>
 
@@ -14,6 +17,7 @@
 #include <vector>
 
 #include "engine/evaluator.h"
+#include "engine/real_program.h"
 
 namespace {
 
@@ -65,9 +69,74 @@ void evaluate(benchmark::State& state, bool fast)
     state.SetItemsProcessed(state.iterations() * samples);
 }
 
+// The tree of «sin(X) + 3/7»: an element of the vector Y «[sin(x)+0/7, ...]».
+zelk::node_ptr element()
+{
+    using zelk::make_function;
+    return make_function(builtin_add, make_function(builtin_sin, zelk::make_variable('X')),
+                         make_function(builtin_divide, zelk::make_real(3.0), zelk::make_real(7.0)));
+}
+
+void evaluate_tree(benchmark::State& state, const zelk::node_ptr& tree, int angle)
+{
+    auto* x_value = new zelk::type_t<floating>(floating());
+    variableNode('x') = zelk::mutable_ptr<zelk::type>(x_value);
+    fastDouble = true;
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int i = 0; i < samples; ++i) {
+            x_value->payload = floating(sample_x(i));
+            zelk::normed result;
+            eval_node(result, *tree, angle, false, 0);
+            sum += zelk::to_floating(result).x0;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    fastDouble = false;
+    state.SetItemsProcessed(state.iterations() * samples);
+}
+
+void run_compiled(benchmark::State& state, const zelk::node_ptr& tree, int angle)
+{
+    variableNode('x') = zelk::make_real(0.0);
+    fastDouble = true;
+    const auto program = zelk::real_program::compile(*tree, angle, 'x');
+    if (!program) {
+        fastDouble = false;
+        state.SkipWithError("no program");
+        return;
+    }
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (int i = 0; i < samples; ++i) {
+            double value = 0.0;
+            if (program->run(sample_x(i), 0.0, value))
+                sum += value;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    fastDouble = false;
+    state.SetItemsProcessed(state.iterations() * samples);
+}
+
 void BM_EvaluatorFastPath(benchmark::State& state)
 {
     evaluate(state, true);
+}
+
+void BM_CompiledFastPath(benchmark::State& state)
+{
+    run_compiled(state, curve(), angleRadians);
+}
+
+void BM_ElementEvaluated(benchmark::State& state)
+{
+    evaluate_tree(state, element(), angleDegrees);
+}
+
+void BM_ElementCompiled(benchmark::State& state)
+{
+    run_compiled(state, element(), angleDegrees);
 }
 
 void BM_EvaluatorQuadDouble(benchmark::State& state)
@@ -105,6 +174,9 @@ BENCHMARK(BM_DirectDouble);
 BENCHMARK(BM_EvaluatorFastPath);
 BENCHMARK(BM_EvaluatorQuadDouble);
 BENCHMARK(BM_EvaluatorFastPathWatched);
+BENCHMARK(BM_CompiledFastPath);
+BENCHMARK(BM_ElementEvaluated);
+BENCHMARK(BM_ElementCompiled);
 
 // Keeps the time per iteration of each benchmark for the closing ratios.
 class RatioReporter : public benchmark::ConsoleReporter {
@@ -122,11 +194,13 @@ public:
         const auto direct = times_.find("BM_DirectDouble");
         if (direct == times_.end() || direct->second <= 0.0)
             return;
-        for (const char* name : {"BM_EvaluatorFastPath", "BM_EvaluatorQuadDouble"}) {
+        for (const char* name : {"BM_EvaluatorFastPath", "BM_EvaluatorQuadDouble", "BM_CompiledFastPath"}) {
             const auto t = times_.find(name);
             if (t != times_.end())
                 std::printf("%-24s %8.1f x direct C++ per sample\n", name, t->second / direct->second);
         }
+        gain("curve", "BM_EvaluatorFastPath", "BM_CompiledFastPath");
+        gain("vector Y element", "BM_ElementEvaluated", "BM_ElementCompiled");
         const auto fast = times_.find("BM_EvaluatorFastPath");
         const auto watched = times_.find("BM_EvaluatorFastPathWatched");
         if (fast != times_.end() && watched != times_.end() && fast->second > 0.0)
@@ -134,6 +208,14 @@ public:
     }
 
 private:
+    void gain(const char* what, const char* evaluated, const char* compiled) const
+    {
+        const auto e = times_.find(evaluated);
+        const auto c = times_.find(compiled);
+        if (e != times_.end() && c != times_.end() && c->second > 0.0)
+            std::printf("%-24s %8.1f x faster compiled\n", what, e->second / c->second);
+    }
+
     std::map<std::string, double> times_;
 };
 
