@@ -26,6 +26,7 @@
 #include <QSize>
 #include <QString>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/history.h"
@@ -348,4 +349,41 @@ private:
     void refreshGridTab();
     // Both imports: into W when paired, else into V.
     void importVariables(bool paired);
+
+    // A chart drawn by the command that assigned its V or W (a typed
+    // calculation, an import) takes the value the assignment gave instead
+    // of evaluating the variable a second time, where a second evaluation
+    // could give nothing else: the last statement was a plain assignment of
+    // a literal of numbers (numbersLiteral), the variable still holds that
+    // literal, and lastResult is its value. Kept only while such a command
+    // runs (ChartAfterAssignment), never from one command to the next.
+    struct AssignedPlot {
+        char letter = 0;
+        const zelk::type *node = nullptr;
+    };
+    AssignedPlot assignedPlot;
+    bool keepingAssignedPlot = false;
+    class ChartAfterAssignment {
+    public:
+        explicit ChartAfterAssignment(MainUI &window)
+            : window_(window), outer_(std::exchange(window.keepingAssignedPlot, true))
+        {
+        }
+        ~ChartAfterAssignment()
+        {
+            window_.keepingAssignedPlot = outer_;
+            if (!outer_)
+                window_.assignedPlot = AssignedPlot();
+        }
+        ChartAfterAssignment(const ChartAfterAssignment &) = delete;
+        ChartAfterAssignment &operator=(const ChartAfterAssignment &) = delete;
+
+    private:
+        MainUI &window_;
+        bool outer_;
+    };
+    // After a statement's value was shown.
+    void keepAssignedPlot(const zelk::normed &value);
+    // The kept value of V ('v') or W ('w'), or null: evaluate it then.
+    const zelk::normed *assignedPlotValue(char letter) const;
 };

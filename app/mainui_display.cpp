@@ -4,10 +4,12 @@
 
 #include <QLineEdit>
 #include <QTabBar>
+#include <cctype>
 #include <utility>
 
 #include "app/long_work.h"
 #include "app/modal.h"
+#include "app/plot_binding.h"
 #include "app/process_state.h"
 #include "app/result_text.h"
 #include "engine/evaluator.h"
@@ -99,6 +101,8 @@ void MainUI::printResult(const zelk::normed &value)
     if (!window)
         return;
     const bool assigned = runningPlots && runningPlots->assignedByStatement();
+    // Only the last statement's value can be kept for the chart.
+    window->assignedPlot = AssignedPlot();
     QLineEdit *line = window->currentLine();
     if (value.is_text()) {
         if (!value.text().empty() && line) {
@@ -111,6 +115,30 @@ void MainUI::printResult(const zelk::normed &value)
     const bool outer = std::exchange(showingPlotAssignment, assigned);
     window->displayValue(value, line, window->precision, QString());
     showingPlotAssignment = outer;
+    if (assigned)
+        window->keepAssignedPlot(value);
+}
+
+void MainUI::keepAssignedPlot(const zelk::normed &value)
+{
+    assignedPlot = AssignedPlot();
+    if (!keepingAssignedPlot || !value.is_vector())
+        return;
+    const auto *assignment = shownStatement ? zelk::holder_cast<zelk::assignment>(shownStatement) : nullptr;
+    if (!assignment)
+        return;
+    const char letter = static_cast<char>(std::tolower(static_cast<unsigned char>(assignment->payload.first)));
+    const zelk::node_ptr &node = variableNode(letter);
+    if ((letter != 'v' && letter != 'w') || !node || node != assignment->payload.second || !numbersLiteral(*node))
+        return;
+    assignedPlot = {letter, node.get()};
+}
+
+const zelk::normed *MainUI::assignedPlotValue(char letter) const
+{
+    if (!keepingAssignedPlot || assignedPlot.letter != letter || variableNode(letter).get() != assignedPlot.node)
+        return nullptr;
+    return &lastResult;
 }
 
 void MainUI::displayError(const std::string &text)
@@ -142,19 +170,29 @@ void MainUI::displayValue(const zelk::normed &value, QLineEdit *line, int digits
 {
     DisplayOptions options = displayOptions();
     options.precision = digits;
-    const QString text = prefix + resultText(value, selectedBase(), options);
-    lastResult = value;
+    const int base = selectedBase();
+    // The text is written only where it shows, and for a line only as far as
+    // the line keeps it: the text of a long vector costs more than working
+    // the vector out.
+    const auto showInLine = [&] {
+        if (line)
+            line->setText(prefix + resultTextStart(value, base, options, line->maxLength() - prefix.size()));
+    };
 
     switch (currentTab()) {
     case graphicTab:
         // The value of an assignment to a graph variable gives way to the
         // graph that is about to be drawn.
-        if (line)
-            line->setText(showingPlotAssignment ? QStringLiteral("0.") : text);
+        if (showingPlotAssignment) {
+            if (line)
+                line->setText(QStringLiteral("0."));
+        } else {
+            showInLine();
+        }
         break;
     case worksheetTab:
         worksheetUI2_1->setColor(Qt::black);
-        worksheetUI2_1->setText(text);
+        worksheetUI2_1->setText(prefix + resultText(value, base, options));
         break;
     case spreadsheetTab:
         if (value.is_vector()) {
@@ -167,15 +205,16 @@ void MainUI::displayValue(const zelk::normed &value, QLineEdit *line, int digits
             }
             if (line)
                 line->setText(QStringLiteral("0."));
-        } else if (line) {
-            line->setText(text);
+        } else {
+            showInLine();
         }
         break;
     default:
-        if (line)
-            line->setText(text);
+        showInLine();
         break;
     }
+    lastResult = value;
+    assignedPlot = AssignedPlot();
 }
 
 void MainUI::insertValueText(const zelk::normed &value, QLineEdit *line)

@@ -208,9 +208,13 @@ void MainUI::slotBarChart(bool rescale)
     {
         DrawingGuard drawing;
         VariableBinding x('x');
-        const zelk::normed value = eval_node(*variableNode('v'), selectedAngle(), false, 0);
+        zelk::normed evaluated;
+        const zelk::normed *assigned = assignedPlotValue('v');
+        const zelk::normed &value =
+            assigned ? *assigned : eval_node(evaluated, *variableNode('v'), selectedAngle(), false, 0);
         if (value.is_vector()) {
             std::vector<double> values;
+            values.reserve(value.elements().size());
             for (const zelk::normed &element : value.elements())
                 values.push_back(leading(element));
             if (rescale && graph->settings.adjust)
@@ -236,7 +240,10 @@ void MainUI::slotScatterPlot(bool rescale)
     {
         DrawingGuard drawing;
         VariableBinding x('x');
-        const zelk::normed value = eval_node(*variableNode('w'), selectedAngle(), false, 0);
+        zelk::normed evaluated;
+        const zelk::normed *assigned = assignedPlotValue('w');
+        const zelk::normed &value =
+            assigned ? *assigned : eval_node(evaluated, *variableNode('w'), selectedAngle(), false, 0);
         if (value.is_vector()) {
             std::vector<ScatterPoint> points(value.elements().size());
             std::vector<double> xs(points.size(), 0.0);

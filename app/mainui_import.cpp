@@ -96,6 +96,7 @@ void MainUI::importVariables(bool paired)
     bool cancelled = false;
     {
         const LongWork work(this, QStringLiteral("Importing the file..."));
+        const ChartAfterAssignment chart(*this);
         const ReadingModes modes = beginDecimalInfix();
         assigned = evaluate(assignment);
         endDecimalInfix(modes);

@@ -32,6 +32,7 @@ void MainUI::slotEnter()
     const QString text = line->text();
     history.record(text, selectedBase(), selectedAngle());
 
+    const ChartAfterAssignment chart(*this);
     evaluate(text);
     refreshGridTab();
 

@@ -9,6 +9,7 @@
 
 #include "app/mainui.h"
 #include "app/process_state.h"
+#include "engine/callbacks.h"
 #include "engine/evaluator.h"
 #include "engine/real_program.h"
 
@@ -179,6 +180,41 @@ const zelk::vector_literal *vectorLiteralOf(char letter)
 {
     const auto *literal = zelk::holder_cast<zelk::vector_literal>(variableNode(letter).get());
     return literal ? &literal->payload : nullptr;
+}
+
+namespace {
+
+bool numbersLiteral(const zelk::type &node, int depth)
+{
+    if (zelk::is<floating>(node) || zelk::is<long long>(node) || zelk::is<zelk::fraction>(node))
+        return true;
+    if (depth >= maximumDepth)
+        return false;
+    if (const auto *negated = zelk::holder_cast<zelk::unary_real_node>(&node))
+        return negated->payload.first == builtin_negate && negated->payload.second &&
+               numbersLiteral(*negated->payload.second, depth + 1);
+    if (const auto *literal = zelk::holder_cast<zelk::vector_literal>(&node)) {
+        // A repetition («x {n}») is the same element n times over.
+        const zelk::type *checked = nullptr;
+        for (const zelk::node_ptr &element : literal->payload) {
+            if (!element)
+                return false;
+            if (element.get() == checked)
+                continue;
+            if (!numbersLiteral(*element, depth + 1))
+                return false;
+            checked = element.get();
+        }
+        return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool numbersLiteral(const zelk::type &node)
+{
+    return numbersLiteral(node, 0);
 }
 
 void forEachElement(char letter, const std::function<void(bool clearFirst)> &draw)

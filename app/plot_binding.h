@@ -59,6 +59,13 @@ private:
 // another variable is no literal, even when that one holds a literal.
 const zelk::vector_literal *vectorLiteralOf(char letter);
 
+// Whether node is a literal of numbers: numbers as written, negated
+// numbers, and vector literals of these, nested. Such a literal gives the
+// same value at every evaluation, whatever the variables hold and whatever
+// X is bound to, and the same leading doubles at either precision of the
+// fast path, so a value it gave can stand for evaluating it again.
+bool numbersLiteral(const zelk::type &node);
+
 // Runs draw once per curve of the variable: with the variable set to each
 // element of its vector literal in turn (clearFirst for the first only), or
 // once with clearFirst when it is no literal. The variable gets its own node

@@ -1,5 +1,6 @@
 #include "app/result_text.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -17,6 +18,11 @@ QString latin1(const std::string &text)
 QString resultText(const zelk::normed &value, int base, const DisplayOptions &options)
 {
     return latin1(formatValue(value.get(), displayFormat(base, options)));
+}
+
+QString resultTextStart(const zelk::normed &value, int base, const DisplayOptions &options, int length)
+{
+    return latin1(formatValueStart(value.get(), displayFormat(base, options), static_cast<std::size_t>(std::max(length, 0))));
 }
 
 QString insertionText(const zelk::normed &value, int base, const DisplayOptions &options)

@@ -12,6 +12,10 @@
 // is its text unchanged.
 QString resultText(const zelk::normed &value, int base, const DisplayOptions &options);
 
+// Its beginning, for a line that keeps no more than `length` characters:
+// those are resultText's own, and a long vector is written no further.
+QString resultTextStart(const zelk::normed &value, int base, const DisplayOptions &options, int length);
+
 // The same without digit grouping, for text inserted into an input line,
 // which has to read back as a number.
 QString insertionText(const zelk::normed &value, int base, const DisplayOptions &options);

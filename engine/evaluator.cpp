@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cinttypes>
 #include <cstdio>
+#include <utility>
 
 #include "engine/arithmetic.h"
 
@@ -22,6 +23,7 @@ std::u16string valueTexts[128] = {};
 bool documentSaved = true;
 char plotVariable = 0;
 std::function<void(const zelk::normed&)> printResult;
+const zelk::type* shownStatement = nullptr;
 std::list<zelk::mutable_ptr<zelk::type>> plotLists[6];
 
 // Node evaluations one statement may take. Variables are evaluated anew at
@@ -183,8 +185,12 @@ NOINLINE void eval_statements(normed& result, const type& node, int angle, bool 
         evaluationsLeft = evaluationBudget;
         normed value;
         eval_child(value, statement.first, angle, percent, depth + 1);
-        if (printResult)
+        if (printResult) {
+            // Statement groups nest, and so do their hook calls.
+            const type* outer = std::exchange(shownStatement, statement.first.get());
             printResult(value);
+            shownStatement = outer;
+        }
     }
     result = normed(std::string());
 }

@@ -36,6 +36,10 @@ extern bool documentSaved;
 extern char plotVariable;
 // Called once per statement of a statement list with the statement's value.
 extern std::function<void(const zelk::normed&)> printResult;
+// The statement whose value printResult is being handed, while the call
+// lasts (null otherwise): the hook can tell a plain assignment, whose value
+// is the variable's value, from a statement that only contains one.
+extern const zelk::type* shownStatement;
 // Six process-wide lists of saved value handles; entry 2 saves X and entry 3
 // saves Y while a graph is drawn.
 extern std::list<zelk::mutable_ptr<zelk::type>> plotLists[6];

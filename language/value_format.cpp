@@ -3,6 +3,7 @@
 #include "language/value_format.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <locale>
 #include <sstream>
@@ -32,6 +33,20 @@ private:
     displayFlags flags_;
     std::streamsize precision_;
 };
+
+// Where a stream may stop writing vector elements (formatValueStart); 0
+// writes them all.
+int lengthSlot()
+{
+    static const int slot = std::ios_base::xalloc();
+    return slot;
+}
+
+bool longEnough(std::ostream &out)
+{
+    const long length = out.iword(lengthSlot());
+    return length > 0 && static_cast<long>(out.tellp()) > length;
+}
 
 int precisionOf(const std::ostream &out)
 {
@@ -279,6 +294,8 @@ std::ostream &writeTuple(std::ostream &out, const zelk::vector<zelk::normed> &el
             out << separator;
         first = false;
         writeValue(out, element.get());
+        if (longEnough(out))
+            return out;
     }
     out << ']';
     return out;
@@ -299,12 +316,28 @@ std::string formatHexadecimal(long long value)
     return patternDigits(value, 4);
 }
 
-std::string formatValue(const zelk::type &value, DisplayFormat format)
+namespace {
+
+// length: as for formatValueStart; 0 writes the whole text.
+std::string formatText(const zelk::type &value, DisplayFormat format, long length)
 {
     std::ostringstream out;
     out.imbue(std::locale::classic());
     out.precision(format.precision);
     setDisplayFlags(out, format.flags);
+    out.iword(lengthSlot()) = length;
     writeValue(out, value);
     return out.str();
+}
+
+}  // namespace
+
+std::string formatValue(const zelk::type &value, DisplayFormat format)
+{
+    return formatText(value, format, 0);
+}
+
+std::string formatValueStart(const zelk::type &value, DisplayFormat format, std::size_t length)
+{
+    return formatText(value, format, static_cast<long>(std::clamp<std::size_t>(length, 1, LONG_MAX)));
 }

@@ -55,3 +55,9 @@ std::string formatHexadecimal(long long value);
 // writeValue into a fresh stream in the "C" locale, as 8-bit text (the
 // degree sign is the byte 0xB0).
 std::string formatValue(const zelk::type &value, DisplayFormat format);
+// The beginning of formatValue's text, for a place that keeps no more than
+// `length` characters of it: the text may end anywhere after its first
+// `length` characters, which are always formatValue's own. A vector stops
+// being written once that many are out, so that a long one costs the
+// characters shown, not those of all its elements.
+std::string formatValueStart(const zelk::type &value, DisplayFormat format, std::size_t length);

@@ -133,7 +133,13 @@ void import(benchmark::State &state, bool paired)
         documentSaved = true;
         boxShown = false;
         graph->clearGraph();
+        // The full redraw that follows a resize by two seconds (the window's
+        // own, or the last chart's) belongs to neither import.
+        state.PauseTiming();
+        while (w.refreshTimerId != 0)
+            QTest::qWait(20);
         QApplication::processEvents();
+        state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
         (paired ? w.fileImportPaired_VariablesAction : w.fileImportSingle_VariablesAction)->trigger();
         QApplication::processEvents();

@@ -8,7 +8,10 @@
 #include <QPaintEvent>
 #include <QTimerEvent>
 #include <QWheelEvent>
+#include <limits>
+#include <utility>
 
+#include "app/long_work.h"
 #include "forms/rangeui.h"
 #include "graph/glwidget.h"
 #include "widgets/spinboxui.h"
@@ -164,6 +167,65 @@ TEST_F(GraphTest, ScatterPlotOfW)
     calculate("W=[[10,10],5,[30,20]]");
     EXPECT_EQ(graph().statData[0], (std::vector<double>{10, 0, 30}));
     EXPECT_EQ(graph().statData[1], (std::vector<double>{10, 0, 20}));
+}
+
+// A chart drawn right after the assignment of its V or W takes the value
+// the assignment gave, where evaluating the variable again could give no
+// other; where it could (a definition that reads a variable, X among them,
+// or a statement that only contains the assignment), the chart shows the
+// variable's value as it is now.
+TEST_F(GraphTest, ChartAfterItsAssignmentEvaluatesTheVariableOnce)
+{
+    openProbe();
+    // Node evaluations, in turns of the evaluation watch (one per
+    // watchInterval of them). Work around the window's own keeps the watch:
+    // only the outermost work sets one.
+    const int delay = std::exchange(LongWork::showDelay, std::numeric_limits<int>::max());
+    const LongWork around(window.get(), QString());
+    long turns = 0;
+    setEvaluationWatch([&turns] {
+        ++turns;
+        return false;
+    });
+    const auto cost = [&](const QString &text) {
+        turns = 0;
+        calculate(text);
+        return turns;
+    };
+    const std::vector<double> many = [] {
+        std::vector<double> values(40000, -1.5);
+        values.resize(80000, 2);
+        return values;
+    }();
+    const struct {
+        const char *text;
+        const char *alone;  // the same evaluation with no chart, or none
+        char letter;
+        std::vector<double> xs;
+        std::vector<double> ys;
+    } cases[] = {
+        {"V=[2 {40000}, -1.5 {40000}]", "A=[2 {40000}, -1.5 {40000}]", 'v', many, {}},
+        {"W=[[2,-3] {80000}]", "A=[[2,-3] {80000}]", 'w', std::vector<double>(80000, 2),
+         std::vector<double>(80000, -3)},
+        {"A=1; V=[A {3}, 5]; A=2", nullptr, 'v', {2, 2, 2, 5}, {}},
+        {"X=5; V=[X, 1]", nullptr, 'v', {0, 1}, {}},
+        {"sum(V=[1, 2, 3])", nullptr, 'v', {1, 2, 3}, {}},
+        {"W=[[1,2]]; W=[[3,4]]+[[1,1]]", nullptr, 'w', {4}, {5}},
+        {"(W=[[1,2]]) + [[1,1]]", nullptr, 'w', {1}, {2}},
+    };
+    for (const auto &c : cases) {
+        const long once = c.alone ? cost(QString::fromLatin1(c.alone)) : 0;
+        const long charted = cost(QString::fromLatin1(c.text));
+        if (c.alone) {
+            EXPECT_GT(once, 10) << c.text;
+            EXPECT_LE(charted, once + 2) << c.text;
+        }
+        EXPECT_EQ(graph().stat, c.letter == 'v' ? 1 : 2) << c.text;
+        EXPECT_EQ(graph().statData[0], c.xs) << c.text;
+        EXPECT_EQ(graph().statData[1], c.ys) << c.text;
+    }
+    setEvaluationWatch(nullptr);
+    LongWork::showDelay = delay;
 }
 
 TEST_F(GraphTest, SurfaceOfZBindsXAndYWhereverItIsSampled)

@@ -3,6 +3,7 @@
 // printers end to end).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <locale>
 #include <sstream>
 #include <limits>
@@ -175,6 +176,39 @@ TEST(ValueText, HasNoLengthLimit)
     zelk::vector<normed> elements(5000, third);
     const std::string text = formatValue(normed(elements).get(), {displayFlags(point), 60});
     EXPECT_EQ(text.size(), 2 + 5000 * element.size() + 4999 * 2);
+}
+
+// The beginning of a text for a line that keeps only so many characters:
+// always the text's own first characters, and a long vector or matrix is
+// not written to its end.
+TEST(ValueText, StartIsTheTextsOwnBeginning)
+{
+    const normed third = real(1.0 / 3.0);
+    const normed row = vec({third, fraction(7, 2), normed(-5LL)});
+    const struct {
+        const char *name;
+        normed value;
+        std::uint32_t flags;
+        std::size_t length;
+        bool cut;  // ends before the whole text
+    } cases[] = {
+        {"long_vector", normed(zelk::vector<normed>(5000, third)), point, 32767, true},
+        {"trimmed_vector", normed(zelk::vector<normed>(5000, third)), point | trim, 100, true},
+        {"grouped_vector", normed(zelk::vector<normed>(5000, real(12345678))), point | magnitude | imperial, 50,
+         true},
+        {"matrix", normed(zelk::vector<normed>(3000, row)), point, 1000, true},
+        {"short_vector", vec({third, third}), point, 32767, false},
+        {"length_within_an_element", vec({third, third}), point, 10, true},
+        {"number", third, point, 5, false},
+    };
+    for (const auto &c : cases) {
+        const DisplayFormat format{displayFlags(c.flags), 30};
+        const std::string whole = formatValue(c.value.get(), format);
+        const std::string start = formatValueStart(c.value.get(), format, c.length);
+        EXPECT_GE(start.size(), std::min(c.length, whole.size())) << c.name;
+        EXPECT_EQ(whole.compare(0, start.size(), start), 0) << c.name;
+        EXPECT_EQ(start.size() < whole.size(), c.cut) << c.name;
+    }
 }
 
 // Numbers come out the same whatever the global locale says: here one with a
