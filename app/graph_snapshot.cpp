@@ -83,8 +83,8 @@ void GraphSnapshot::restore(GraphUI &g) const
         g.glWidget->update();
 }
 
-GraphWork::GraphWork(QWidget *window, GraphUI &graph)
-    : work_(window, QStringLiteral("Drawing the graph...")), graph_(graph), before_(graph), outer_(innermost)
+GraphWork::GraphWork(QWidget *window, GraphUI &graph, const QString &label)
+    : work_(window, label), graph_(graph), before_(graph), outer_(innermost)
 {
     innermost = this;
 }
@@ -92,8 +92,11 @@ GraphWork::GraphWork(QWidget *window, GraphUI &graph)
 GraphWork::~GraphWork()
 {
     innermost = outer_;
-    if (work_.cancelled())
-        before_.restore(graph_);
+    if (!work_.cancelled())
+        return;
+    before_.restore(graph_);
+    if (undo_)
+        undo_();
 }
 
 const QPixmap *GraphWork::shownPicture()

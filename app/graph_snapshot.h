@@ -5,6 +5,7 @@
 
 #include <QPixmap>
 #include <QString>
+#include <functional>
 #include <vector>
 
 #include "app/long_work.h"
@@ -51,13 +52,18 @@ private:
 };
 
 // A drawing as long work: cancelled, it leaves the graph as it was, and
-// until it ends the graph shows the picture it had.
+// until it ends the graph shows the picture it had. Printing and export draw
+// the graph anew at the output's size under one too, with their own label.
 class GraphWork {
 public:
-    GraphWork(QWidget *window, GraphUI &graph);
+    GraphWork(QWidget *window, GraphUI &graph, const QString &label = QStringLiteral("Drawing the graph..."));
     ~GraphWork();
     GraphWork(const GraphWork &) = delete;
     GraphWork &operator=(const GraphWork &) = delete;
+
+    bool cancelled() const { return work_.cancelled(); }
+    // What else to put back when the drawing is cancelled, after the graph.
+    void onCancel(std::function<void()> undo) { undo_ = std::move(undo); }
 
     // The picture to show for the graph while a drawing runs, or null.
     static const QPixmap *shownPicture();
@@ -67,4 +73,5 @@ private:
     GraphUI &graph_;
     GraphSnapshot before_;
     GraphWork *outer_;
+    std::function<void()> undo_;
 };

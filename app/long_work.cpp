@@ -13,10 +13,6 @@
 
 namespace {
 
-// The dialog's events go through at most this often, in milliseconds:
-// enough for Cancel and the busy bar, and little next to the work itself.
-constexpr qint64 eventsInterval = 50;
-
 LongWork *outermost = nullptr;
 
 // Holds back the input meant for the busy window. The window-modal dialog
@@ -58,6 +54,7 @@ private:
 }  // namespace
 
 int LongWork::showDelay = 500;
+int LongWork::eventsInterval = 50;
 
 LongWork::LongWork(QWidget *window, const QString &label)
     : outer_(outermost), window_(window ? window->window() : nullptr), label_(label)

@@ -43,6 +43,10 @@ public:
     // How long work runs before its dialog shows, in milliseconds (500);
     // tests set 0 for a dialog at the first poll.
     static int showDelay;
+    // How often the dialog's events go through, in milliseconds (50):
+    // enough for Cancel and the busy bar, and little next to the work
+    // itself. Tests set 0 for events at every poll.
+    static int eventsInterval;
 
 private:
     bool pollOwn();

@@ -247,11 +247,16 @@ private:
     void postGraphResize();
     void checkZoomAction();
     // Ends trace mode when it follows a graph of the other kind than the
-    // one (curveTrace or surfaceTrace) about to be drawn.
-    void leaveTraceForOtherKind(int traceKind);
+    // one (curveTrace or surfaceTrace) about to be drawn; when the drawing
+    // is cancelled, trace mode comes back where it was.
+    void leaveTraceForOtherKind(int traceKind, class GraphWork &work);
+    void resumeTrace(int kind, const struct HeldBinding &x, const struct HeldBinding &y);
+    // The trace coordinates in place of the input line, the keypads at rest.
+    void showTraceView();
     // The graph rendered for output at layout 0 (picture) or 1 (printout),
-    // with X bound while the curve is sampled.
-    void renderForOutput(class QPixmap *picture, int layoutIndex);
+    // with X bound while the curve is sampled, as long work with the given
+    // label; false when it was cancelled, with the picture left empty.
+    bool renderForOutput(class QPixmap *picture, int layoutIndex, const QString &label);
 
     void buildTabs();
     void buildGrids();

@@ -61,6 +61,7 @@ void MainUI::installGraphSeries()
         forEachElement('z', draw);
     };
     graphUI1_1->curveSeries = [](const std::function<void(bool)> &draw) { forEachElement('y', draw); };
+    graphUI1_1->stopPoll = &LongWork::poll;
 }
 
 void MainUI::slotRefresh()
@@ -89,14 +90,18 @@ void MainUI::slotRefresh(bool rescale)
         slotPlotZ(rescale);
 }
 
-void MainUI::leaveTraceForOtherKind(int traceKind)
+void MainUI::leaveTraceForOtherKind(int traceKind, GraphWork &work)
 {
     // The trace cursor of one kind cannot walk a graph of the other: a
     // surface would have the cursor write into a Y that entering the curve's
     // trace left unbound.
     if (toolsTrace_ModeAction->isChecked() && traceBinding != 0 && traceBinding != traceKind) {
+        const int kind = traceBinding;
+        const HeldBinding x = innermostBinding('x');
+        const HeldBinding y = kind == surfaceTrace ? innermostBinding('y') : HeldBinding();
         toolsTrace_ModeAction->setChecked(false);
         slotTrace();
+        work.onCancel([this, kind, x, y] { resumeTrace(kind, x, y); });
     }
 }
 
@@ -107,8 +112,8 @@ void MainUI::slotPlotY()
 
 void MainUI::slotPlotY(bool rescale)
 {
-    const GraphWork work(this, *graphUI1_1);
-    leaveTraceForOtherKind(curveTrace);
+    GraphWork work(this, *graphUI1_1);
+    leaveTraceForOtherKind(curveTrace, work);
     GraphUI *graph = graphUI1_1;
     {
         DrawingGuard drawing;
@@ -183,8 +188,8 @@ void MainUI::slotPlotZ()
 
 void MainUI::slotPlotZ(bool)
 {
-    const GraphWork work(this, *graphUI1_1);
-    leaveTraceForOtherKind(surfaceTrace);
+    GraphWork work(this, *graphUI1_1);
+    leaveTraceForOtherKind(surfaceTrace, work);
     GraphUI *graph = graphUI1_1;
     {
         DrawingGuard drawing;
@@ -202,8 +207,8 @@ void MainUI::slotBarChart()
 
 void MainUI::slotBarChart(bool rescale)
 {
-    const GraphWork work(this, *graphUI1_1);
-    leaveTraceForOtherKind(curveTrace);
+    GraphWork work(this, *graphUI1_1);
+    leaveTraceForOtherKind(curveTrace, work);
     GraphUI *graph = graphUI1_1;
     {
         DrawingGuard drawing;
@@ -234,8 +239,8 @@ void MainUI::slotScatterPlot()
 
 void MainUI::slotScatterPlot(bool rescale)
 {
-    const GraphWork work(this, *graphUI1_1);
-    leaveTraceForOtherKind(curveTrace);
+    GraphWork work(this, *graphUI1_1);
+    leaveTraceForOtherKind(curveTrace, work);
     GraphUI *graph = graphUI1_1;
     {
         DrawingGuard drawing;

@@ -13,23 +13,33 @@
 #include <QTemporaryFile>
 #include <cmath>
 
+#include "app/graph_snapshot.h"
 #include "app/launch.h"
 #include "app/modal.h"
 #include "app/plot_binding.h"
 #include "app/print_dialog.h"
 #include "graph/graphui.h"
 
-void MainUI::renderForOutput(QPixmap *picture, int layoutIndex)
+bool MainUI::renderForOutput(QPixmap *picture, int layoutIndex, const QString &label)
 {
     GraphUI *graph = graphUI1_1;
-    DrawingGuard drawing;
     // A cleared graph has nothing to render: the picture stays empty.
     if (graph->stat == 0 && graph->mode == 0)
-        return;
-    // The curve of Y (also over a chart) writes each sample into X; a
-    // surface binds X and Y in its own sampling.
-    VariableBinding x('x', graph->stat != 0 || graph->mode == 1);
-    graph->renderGraph(picture, layoutIndex);
+        return true;
+    // The graph is laid out and sampled anew at the output's size: a
+    // cancelled rendering puts the screen's layout back with the rest.
+    GraphWork work(this, *graph, label);
+    {
+        DrawingGuard drawing;
+        // The curve of Y (also over a chart) writes each sample into X; a
+        // surface binds X and Y in its own sampling.
+        VariableBinding x('x', graph->stat != 0 || graph->mode == 1);
+        graph->renderGraph(picture, layoutIndex);
+    }
+    if (!work.cancelled())
+        return true;
+    *picture = QPixmap();
+    return false;
 }
 
 void MainUI::slotPrint()
@@ -37,7 +47,10 @@ void MainUI::slotPrint()
     if (!runPrintDialog(printer, this))
         return;
     QPixmap picture;
-    renderForOutput(&picture, 1);
+    // Nothing of a cancelled printout reaches the printer: the page is
+    // begun only once the picture is whole.
+    if (!renderForOutput(&picture, 1, QStringLiteral("Printing...")))
+        return;
 
     QPainter painter;
     if (!painter.begin(printer))
@@ -64,7 +77,9 @@ void MainUI::slotPaint()
     if (!slotSetup(false))
         return;
     QPixmap picture;
-    renderForOutput(&picture, 0);
+    // A cancelled export leaves no file behind and starts nothing.
+    if (!renderForOutput(&picture, 0, QStringLiteral("Exporting the picture...")))
+        return;
 
     QTemporaryFile file(QDir::tempPath() + QStringLiteral("/tallyq-graphicXXXXXX.bmp"));
     file.setAutoRemove(false);

@@ -37,16 +37,7 @@ void MainUI::slotTrace()
                 bindVariable('y');
             if (graph->setTraceMode(true)) {
                 traceBinding = kind;
-                for (QWidget *part : {static_cast<QWidget *>(frame1), static_cast<QWidget *>(buttonGroup4),
-                                      static_cast<QWidget *>(buttonGroup9), static_cast<QWidget *>(widgetStack1)})
-                    part->setEnabled(false);
-                showTraceCoordinates();
-                widgetStack1_1->raiseWidget(1);
-                // The arrow keys must reach the window: the coordinate
-                // lines, where the focus would fall when the input line
-                // goes, would take them as cursor moves.
-                if (graph->isVisible())
-                    graph->setFocus(Qt::OtherFocusReason);
+                showTraceView();
             } else {
                 toolsTrace_ModeAction->setChecked(false);
                 if (kind == surfaceTrace)
@@ -82,6 +73,34 @@ void MainUI::slotTrace()
     widgetStack1_1->raiseWidget(0);
     if (lineEdit1_1->isVisible())
         lineEdit1_1->setFocus(Qt::OtherFocusReason);
+    slotSelectionChanged();
+}
+
+void MainUI::showTraceView()
+{
+    for (QWidget *part : {static_cast<QWidget *>(frame1), static_cast<QWidget *>(buttonGroup4),
+                          static_cast<QWidget *>(buttonGroup9), static_cast<QWidget *>(widgetStack1)})
+        part->setEnabled(false);
+    showTraceCoordinates();
+    widgetStack1_1->raiseWidget(1);
+    // The arrow keys must reach the window: the coordinate lines, where the
+    // focus would fall when the input line goes, would take them as cursor
+    // moves.
+    if (graphUI1_1->isVisible())
+        graphUI1_1->setFocus(Qt::OtherFocusReason);
+}
+
+void MainUI::resumeTrace(int kind, const HeldBinding &x, const HeldBinding &y)
+{
+    // The bindings come back with the values the cursor last wrote into
+    // them, so that nothing is evaluated in a cancelled drawing's wake.
+    rebind('x', x);
+    if (kind == surfaceTrace)
+        rebind('y', y);
+    traceBinding = kind;
+    toolsTrace_ModeAction->setChecked(true);
+    graphUI1_1->resumeTrace();
+    showTraceView();
     slotSelectionChanged();
 }
 

@@ -150,6 +150,19 @@ bool isBound(char letter)
     return !fresh.empty() && variableNode(letter).get() == fresh.back();
 }
 
+HeldBinding innermostBinding(char letter)
+{
+    const std::list<zelk::node_ptr> &stack = saveStack(letter);
+    return {variableNode(letter), stack.empty() ? zelk::node_ptr(nullptr) : stack.front()};
+}
+
+void rebind(char letter, const HeldBinding &held)
+{
+    saveStack(letter).push_front(held.saved);
+    variableNode(letter) = held.bound;
+    freshNodes(letter).push_back(held.bound.get());
+}
+
 VariableBinding::VariableBinding(char letter, bool on) : letter_(letter), on_(on)
 {
     if (on_)

@@ -27,6 +27,16 @@ void unbindVariable(char letter);
 // The variable's node is the fresh node of its innermost binding.
 bool isBound(char letter);
 
+// The innermost binding of a variable as it stands: its fresh node, with the
+// value the callbacks last wrote, and the node it saved. Taken before an
+// unbinding, it binds the variable again as it was.
+struct HeldBinding {
+    zelk::node_ptr bound;
+    zelk::node_ptr saved;
+};
+HeldBinding innermostBinding(char letter);
+void rebind(char letter, const HeldBinding &held);
+
 // Binds a variable for the life of the object.
 class VariableBinding {
 public:

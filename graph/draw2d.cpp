@@ -160,17 +160,20 @@ void GraphUI::drawAxes(QPainter *painter) {
   }
 }
 
-// Calls f(value, count) for each run of equal values of the sorted bar values.
-template <typename F>
-static void forEachBar(const std::vector<double> &values, F f) {
+// Calls f(value, count) for each run of equal values of the sorted bar values,
+// until stopped() answers true; false then.
+template <typename F, typename Stop>
+static bool forEachBar(const std::vector<double> &values, F f, Stop stopped) {
   auto it = values.begin();
   while (it != values.end()) {
+    if (stopped()) return false;
     const double v = *it;
     auto end = std::upper_bound(it, values.end(), v);
     if (end == it) ++end;  // v is not ordered against the rest: one bar for it
     f(v, static_cast<double>(end - it));
     it = end;
   }
+  return true;
 }
 
 void GraphUI::drawBars(QPainter *painter) {
@@ -185,17 +188,21 @@ void GraphUI::drawBars(QPainter *painter) {
     *width = column(v + 2 * xsc / 3) - column(v) + 1;
   };
 
+  auto stopped = [this] { return drawingStopped(); };
   size_t bars = 0;
-  forEachBar(values, [&](double, double) { ++bars; });
+  if (!forEachBar(values, [&](double, double) { ++bars; }, stopped)) return;
   if (bars <= static_cast<size_t>(plotWidth) + 1) {
     painter->setPen(outline);
     painter->setBrush(fill);
-    forEachBar(values, [&](double v, double n) {
-      int left, width;
-      barColumns(v, &left, &width);
-      const int top = row(n);
-      painter->drawRect(left, top, width, xAxisRow - top);
-    });
+    forEachBar(
+        values,
+        [&](double v, double n) {
+          int left, width;
+          barColumns(v, &left, &width);
+          const int top = row(n);
+          painter->drawRect(left, top, width, xAxisRow - top);
+        },
+        stopped);
     return;
   }
 
@@ -208,11 +215,15 @@ void GraphUI::drawBars(QPainter *painter) {
   };
   std::vector<Bar> spans;
   spans.reserve(bars);
-  forEachBar(values, [&](double v, double n) {
-    int left, width;
-    barColumns(v, &left, &width);
-    spans.push_back({left, left + std::max(width, 0), row(n)});
-  });
+  const bool whole = forEachBar(
+      values,
+      [&](double v, double n) {
+        int left, width;
+        barColumns(v, &left, &width);
+        spans.push_back({left, left + std::max(width, 0), row(n)});
+      },
+      stopped);
+  if (!whole) return;
   std::sort(spans.begin(), spans.end(), [](const Bar &a, const Bar &b) { return a.left < b.left; });
 
   constexpr int none = INT_MAX;
@@ -293,6 +304,7 @@ void GraphUI::drawScatter(QPainter *painter) {
   const int columns = plotWidth + 1, rows = plotHeight + 1;
   std::vector<bool> drawn(static_cast<size_t>(columns) * static_cast<size_t>(rows), false);
   for (size_t i = 0; i < n; ++i) {
+    if (drawingStopped()) return;
     const double x = statData[0][i], y = statData[1][i];
     if (!(x >= view2D.min[0] && x <= view2D.max[0] && y >= view2D.min[1] && y <= view2D.max[1]))
       continue;

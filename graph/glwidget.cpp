@@ -134,7 +134,7 @@ void GLWidgetUI::paintGL() {
   if (layoutOk) {
     // The frame once, after the first surface.
     for (size_t i = 0; i < meshes.size(); ++i) {
-      drawMesh(meshes[i]);
+      if (!drawMesh(meshes[i])) break;
       if (i == 0) drawFrame(frame);
     }
     if (meshes.empty()) drawFrame(frame);
@@ -147,7 +147,7 @@ void GLWidgetUI::paintGL() {
   }
 }
 
-void GLWidgetUI::drawMesh(const SurfaceMesh &mesh) {
+bool GLWidgetUI::drawMesh(const SurfaceMesh &mesh) {
   glEnable(GL_CLIP_PLANE0);
   glEnable(GL_CLIP_PLANE1);
   GLfloat material[4];
@@ -161,6 +161,7 @@ void GLWidgetUI::drawMesh(const SurfaceMesh &mesh) {
   glEnable(GL_NORMALIZE);
   glShadeModel(GL_SMOOTH);
   for (const SurfaceStrip &strip : mesh.strips) {
+    if (graph->drawingStopped(strip.size())) return false;
     glBegin(GL_TRIANGLE_STRIP);
     for (const SurfaceVertex &v : strip) {
       glNormal3d(v.nx, v.ny, v.nz);
@@ -168,6 +169,7 @@ void GLWidgetUI::drawMesh(const SurfaceMesh &mesh) {
     }
     glEnd();
   }
+  return true;
 }
 
 void GLWidgetUI::drawFrame(const SurfaceFrame &f) {

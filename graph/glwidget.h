@@ -64,7 +64,8 @@ class GLWidgetUI : public QGLWidget {
 
   void setUpState();
   void loadMatrices();
-  void drawMesh(const SurfaceMesh &mesh);
+  // False when the drawing was stopped before the mesh was done.
+  bool drawMesh(const SurfaceMesh &mesh);
   void drawFrame(const SurfaceFrame &frame);
   void drawOverlay();
   static void drawLabels(QPainter *painter, const SurfaceFrame &frame, const SurfaceLayout &layout);

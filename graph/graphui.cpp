@@ -143,6 +143,11 @@ std::vector<double> GraphUI::barValues(const std::vector<double> &values) {
   return finite;
 }
 
+bool GraphUI::pollDrawing() {
+  itemsSincePoll = 0;
+  return stopPoll && stopPoll();
+}
+
 void GraphUI::timeout() {
   traceVisible = !traceVisible;
   update();

@@ -87,6 +87,9 @@ class GraphUI : public QWidget {
 
   // Trace cursor.
   bool setTraceMode(bool on);
+  // The cursor on again at the trace point it had, with no search: for a
+  // drawing that ended trace mode and was then cancelled.
+  void resumeTrace();
   bool moveTrace(int dx, int dy);
   // The cross at (x, y) and, in mode 2, its lines along the axes; the first
   // paints this widget, the second any painter (the 3D view's overlay).
@@ -95,6 +98,16 @@ class GraphUI : public QWidget {
 
   // Printing and export: layoutIndex 0 is `report1`, 1 is `report2`.
   void renderGraph(QPixmap *target, int layoutIndex);
+
+  // The loops that draw without evaluating (bars, dots, lines of kept
+  // samples, a surface's triangles) count their items here and ask stopPoll
+  // every few thousand; true ends the drawing where it is, and whoever
+  // started it treats it as cancelled. Unset, nothing stops a drawing.
+  bool (*stopPoll)() = nullptr;
+  bool drawingStopped(std::size_t items = 1) {
+    itemsSincePoll += items;
+    return itemsSincePoll >= pollInterval && pollDrawing();
+  }
 
   // 3D: in the surface code (graph/glwidget.cpp, graph/surface.cpp). The
   // surface is drawn by `glWidget`, which the 2D entry points hide.
@@ -190,4 +203,8 @@ class GraphUI : public QWidget {
 
   // Set while the curves of a series are drawn.
   SeriesDrawing *series_ = nullptr;
+  // A poll reads the clock and may let events through: too dear per item.
+  static constexpr std::size_t pollInterval = 4096;
+  std::size_t itemsSincePoll = 0;
+  bool pollDrawing();
 };

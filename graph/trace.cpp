@@ -85,6 +85,13 @@ bool GraphUI::setTraceMode(bool on) {
   return true;
 }
 
+void GraphUI::resumeTrace() {
+  traceVisible = true;
+  timer->start(530);
+  update();
+  if (mode == 2) glWidget->update();
+}
+
 bool GraphUI::moveTrace(int dx, int dy) {
   update();
   if (mode == 1) {

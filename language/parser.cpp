@@ -30,6 +30,10 @@ int ParserBase::parser_yylex(semantic_value *value, source_span *location)
     if (builder_.too_deep() || stopped_)
         return tooDeep;
     const int code = yylex();
+    if (input_stopped()) {
+        stopped_ = true;
+        return tooDeep;
+    }
     *value = yylval;
     *location = yylloc;
     return code;

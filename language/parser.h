@@ -12,7 +12,8 @@
 // "Invalid Statement" is in the message stream, after a copy of every line
 // feed the text held before that point. A huge text takes long to read, so
 // the parse asks the evaluation watch (engine/evaluator.h) every
-// watchInterval tokens too; when the watch stops the work, yyparse answers
+// watchInterval tokens, and the scanner between the parts of a huge text
+// (one long token among them); when the watch stops the work, yyparse answers
 // stoppedStatus and writes no message.
 #pragma once
 

@@ -3,7 +3,10 @@
 // condition.
 #include "language/scanner.h"
 
+#include <algorithm>
 #include <cstdint>
+
+#include "engine/evaluator.h"
 
 namespace {
 
@@ -53,6 +56,19 @@ ExpressionScanner::~ExpressionScanner() = default;
 
 int ExpressionScanner::LexerInput(char *buf, int max_size)
 {
+    // One token of millions of digits is scanned between two refills, so
+    // the refills come in parts: each as large as all that was read before
+    // it, since a token that spans a refill is scanned again from its start,
+    // and parts that double keep those rescans to a small multiple of the
+    // token's length.
+    constexpr std::size_t firstPart = std::size_t(1) << 20;
+    if (read_.size() >= firstPart && checkEvaluationWatch()) {
+        input_stopped_ = true;
+        return 0;
+    }
+    const std::size_t part = std::max(firstPart, read_.size());
+    if (static_cast<std::size_t>(max_size) > part)
+        max_size = static_cast<int>(part);
     const int count = lexerFlexLexer::LexerInput(buf, max_size);
     if (count > 0)
         read_.append(buf, static_cast<std::size_t>(count));

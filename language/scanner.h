@@ -40,9 +40,15 @@ public:
     int yylex() override;
 
     // As flex's, and a text in memory (a string stream) longer than flex's
-    // buffer gets a buffer that holds all of it, read in one go.
+    // buffer gets a buffer that holds all of it.
     using lexerFlexLexer::switch_streams;
     void switch_streams(std::istream &in, std::ostream &out) override;
+
+    // A huge text is read in parts, and before each part after the first
+    // the evaluation watch (engine/evaluator.h) is asked; when it stops the
+    // work, the input ends there, maybe in the middle of a token, and this
+    // answers true.
+    bool input_stopped() const { return input_stopped_; }
 
     // The caller stores the start condition of its number base here after
     // switch_streams and before the first token.
@@ -64,6 +70,7 @@ protected:
 
 private:
     std::string read_;  // every byte read from the input
+    bool input_stopped_ = false;
 };
 
 // The scanner's 8-bit text: one byte per UTF-16 code unit. The ten special

@@ -4,15 +4,23 @@
 #include "tests/app/graph_fixture.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QPrinter>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QTimer>
 #include <map>
 
+#include "app/launch.h"
 #include "app/long_work.h"
+#include "app/print_dialog.h"
+#include "forms/setupui.h"
+#include "graph/glwidget.h"
 #include "tests/app/file_dialogs.h"
+#include "widgets/buttongroupbox.h"
+#include "widgets/widgetstack.h"
 
 namespace {
 
@@ -28,22 +36,24 @@ protected:
     void TearDown() override
     {
         LongWork::showDelay = 500;
+        LongWork::eventsInterval = 50;
         qApp->removeEventFilter(&shows);
         GraphTest::TearDown();
     }
 
     // From now on work shows its dialog at its first look at the clock,
-    // and the dialog is cancelled as soon as its events go through; `during`
-    // runs just before, inside the dialog's events.
-    void cancelSoon(std::function<void()> during = nullptr)
+    // and the dialog is cancelled as soon as its events go through and
+    // `ready` (when given) answers true; `during` runs just before, inside
+    // the dialog's events.
+    void cancelSoon(std::function<void()> during = nullptr, std::function<bool()> ready = nullptr)
     {
         LongWork::showDelay = 0;
         canceller.setInterval(0);
         QObject::disconnect(&canceller, &QTimer::timeout, nullptr, nullptr);
-        QObject::connect(&canceller, &QTimer::timeout, [this, during] {
+        QObject::connect(&canceller, &QTimer::timeout, [this, during, ready] {
             for (QWidget *top : QApplication::topLevelWidgets()) {
                 auto *dialog = qobject_cast<QProgressDialog *>(top);
-                if (!dialog || !dialog->isVisible())
+                if (!dialog || !dialog->isVisible() || (ready && !ready()))
                     continue;
                 canceller.stop();
                 labels.append(dialog->labelText());
@@ -87,12 +97,13 @@ protected:
         bool resultShown;
         QImage picture;
         int mode, stat;
+        std::vector<double> layout;
 
         bool operator==(const State &o) const
         {
             return texts == o.texts && saved == o.saved && documentName == o.documentName && title == o.title &&
                    line == o.line && resultShown == o.resultShown && picture == o.picture && mode == o.mode &&
-                   stat == o.stat;
+                   stat == o.stat && layout == o.layout;
         }
     };
     State state() const
@@ -108,7 +119,20 @@ protected:
         s.picture = picture();
         s.mode = graph().mode;
         s.stat = graph().stat;
+        const GraphUI &g = graph();
+        s.layout = {double(g.widgetWidth), double(g.rightColumn), double(g.xAxisRow), double(g.yAxisColumn),
+                    double(g.topRow),      g.perPixel2D[0],        g.perPixel2D[1]};
         return s;
+    }
+
+    // The definition of a list of n values 1, 2, ..., n, or of n pairs
+    // [k, k], too long to type.
+    static QString list(int n, bool pairs = false)
+    {
+        QStringList items;
+        for (int k = 1; k <= n; ++k)
+            items << (pairs ? QStringLiteral("[%1,%1]").arg(k) : QString::number(k));
+        return QLatin1Char('[') + items.join(QLatin1Char(',')) + QLatin1Char(']');
     }
 
     // Records every progress dialog shown.
@@ -315,4 +339,200 @@ TEST_F(LongWorkTest, QuickWorkShowsNoDialog)
         EXPECT_EQ(qobject_cast<QProgressDialog *>(top), nullptr);
 }
 
+// Print and Send To draw the graph anew at the output's size: a curve is
+// sampled again, a chart goes through every bar or dot. Cancelled, they
+// print no page, leave no picture and start no program, and the graph keeps
+// its picture and its layout.
+TEST_F(LongWorkTest, CancelledOutputLeavesNothingBehind)
+{
+    const QString pdf = files.filePath("graph.pdf");
+    const PrintDialogAnswerer previousPrint = setPrintDialogAnswerer([pdf](QPrinter *printer) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(pdf);
+        return true;
+    });
+    QStringList started;
+    const ProgramStarter previousStarter = setProgramStarter([&started](const ProgramRequest &request) {
+        started += request.arguments;
+        return true;
+    });
+    const QStringList pictureNames{"tallyq-graphic*"};
+    const QStringList picturesBefore = QDir::temp().entryList(pictureNames);
+
+    struct Case {
+        const char *name;
+        QString label;
+        QString definition;
+        QAction *MainUI::*draw;
+        QAction *MainUI::*output;
+    };
+    const QString printing = "Printing...", exporting = "Exporting the picture...";
+    const Case cases[] = {
+        {"slow curve printed", printing, "Y = sum([X {20}])", &MainUI::toolsPlotYAction, &MainUI::filePrintAction},
+        {"slow curve exported", exporting, "Y = sum([X {20}])", &MainUI::toolsPlotYAction,
+         &MainUI::fileSend_ToMicrosoft_PaintAction},
+        {"many bars printed", printing, "V = " + list(20000), &MainUI::toolsBar_ChartAction,
+         &MainUI::filePrintAction},
+        {"many dots exported", exporting, "W = " + list(20000, true), &MainUI::toolsScatter_PlotAction,
+         &MainUI::fileSend_ToMicrosoft_PaintAction},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainUI &w = openProbe();
+        calculate("Y = X");
+        w.evaluate(c.definition);
+        (w.*c.draw)->trigger();
+        const State before = state();
+        const Variables drawn = variables();
+        labels.clear();
+        cancelSoon();
+
+        if (c.output == &MainUI::fileSend_ToMicrosoft_PaintAction)
+            whenShown<SetupUI>([](SetupUI *d) { d->buttonOk->click(); });
+        (w.*c.output)->trigger();
+        EXPECT_EQ(labels, QStringList{c.label});
+        EXPECT_TRUE(before == state());
+        expectUnchanged(drawn, c.name);
+        EXPECT_FALSE(QFile::exists(pdf));
+        EXPECT_TRUE(started.isEmpty());
+        EXPECT_EQ(QDir::temp().entryList(pictureNames), picturesBefore);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        LongWork::showDelay = 500;
+        window.reset();
+        resetVariables();
+        documentSaved = true;
+    }
+    setPrintDialogAnswerer(previousPrint);
+    setProgramStarter(previousStarter);
+}
+
+// A drawing that evaluates nothing stops at Cancel as well: the curves of a
+// vector Y drawn from the samples that fitted its range, the bars and the
+// dots of a huge chart. Cancel is pressed only once the drawing has begun,
+// after every evaluation; the graph stays as it was.
+TEST_F(LongWorkTest, CancelStopsADrawingThatEvaluatesNothing)
+{
+    QStringList curves;
+    for (int k = 1; k <= 300; ++k)
+        curves << QStringLiteral("X+%1").arg(k);
+    const int many = 100000;
+    GraphRange unfitted;
+    struct Case {
+        const char *name;
+        QString definition;
+        QAction *MainUI::*draw;
+        std::function<bool(const GraphUI &)> drawing;
+    };
+    const Case cases[] = {
+        {"curves from kept samples", "Y = [" + curves.join(',') + "]", &MainUI::toolsPlotYAction,
+         [&unfitted](const GraphUI &g) {
+             return g.settings.range.min[1] != unfitted.min[1] || g.settings.range.max[1] != unfitted.max[1];
+         }},
+        {"bars", "V = " + list(many), &MainUI::toolsBar_ChartAction,
+         [many](const GraphUI &g) { return g.stat == 1 && g.statData[0].size() == std::size_t(many); }},
+        {"dots", "W = " + list(many, true), &MainUI::toolsScatter_PlotAction,
+         [many](const GraphUI &g) { return g.stat == 2 && g.statData[0].size() == std::size_t(many); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainUI &w = openProbe();
+        graph().settings.rescale = true;
+        calculate("Y = X");
+        w.evaluate(c.definition);
+        unfitted = graph().settings.range;
+        const State before = state();
+        const Variables plotted = variables();
+        labels.clear();
+        LongWork::eventsInterval = 0;
+        cancelSoon(nullptr, [this, &c] { return c.drawing(graph()); });
+
+        (w.*c.draw)->trigger();
+        EXPECT_EQ(labels, QStringList{"Drawing the graph..."});
+        EXPECT_TRUE(before == state());
+        expectUnchanged(plotted, c.name);
+
+        LongWork::showDelay = 500;
+        LongWork::eventsInterval = 50;
+        canceller.stop();
+        window.reset();
+        resetVariables();
+        documentSaved = true;
+    }
+}
+
+// A document that defines a number of millions of digits is read for long in
+// that one token; Cancel stops the reading there, before the number is
+// assigned, and the Open changes nothing.
+TEST_F(LongWorkTest, CancelStopsTheReadingOfOneHugeNumber)
+{
+    openProbe();
+    calculate("Y = X");
+    answer = QMessageBox::No;
+    const State before = state();
+    std::u16string whenCancelled;
+    FileDialogAnswers::path() = writeDocument("number.wdq", {{'B', QString(4 << 20, QLatin1Char('7'))}});
+    cancelSoon([&] { whenCancelled = valueTexts['b']; });
+    window->fileOpenAction->trigger();
+    EXPECT_EQ(labels, QStringList{"Opening the document..."});
+    EXPECT_EQ(whenCancelled, u"0");
+    EXPECT_TRUE(before == state());
+    for (const BoxRequest &box : boxes)
+        EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
+}
+
+// A drawing that ended a surface's trace to draw a curve gives it back when
+// it is cancelled: trace mode is on again at the point the cursor had, with
+// X and Y bound as they were, and Escape leaves it as it would have.
+TEST_F(LongWorkTest, CancelledPlotGivesTraceModeBack)
+{
+    MainUI &w = openProbe();
+    graph().settings.rescale = false;
+    calculate("X = 5");
+    const Variables user = variables();
+    calculate("Z = X+Y");
+    w.evaluate("Y = sum([X {20}])");
+    // As the 3D view's first paint would: sample and lay out.
+    graph().glWidget->sample(graph().width(), graph().height());
+    w.toolsTrace_ModeAction->trigger();
+    ASSERT_TRUE(w.toolsTrace_ModeAction->isChecked());
+    for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up})
+        QTest::keyClick(&w, key);
+    const double point[3] = {graph().trace3D[0], graph().trace3D[1], graph().trace3D[2]};
+    const int cell[2] = {graph().traceColumn, graph().traceRow};
+    const QStringList coordinates{w.lineEdit1_2->text(), w.lineEdit1_3->text(), w.lineEdit1_4->text()};
+    const Variables tracing = variables();
+    const State before = state();
+    cancelSoon();
+
+    w.toolsPlotYAction->trigger();
+    EXPECT_EQ(labels, QStringList{"Drawing the graph..."});
+    EXPECT_TRUE(before == state());
+    EXPECT_TRUE(w.toolsTrace_ModeAction->isChecked());
+    EXPECT_EQ(w.traceBinding, MainUI::surfaceTrace);
+    EXPECT_EQ(graph().trace3D[0], point[0]);
+    EXPECT_EQ(graph().trace3D[1], point[1]);
+    EXPECT_EQ(graph().trace3D[2], point[2]);
+    EXPECT_EQ(graph().traceColumn, cell[0]);
+    EXPECT_EQ(graph().traceRow, cell[1]);
+    EXPECT_TRUE(graph().timer->isActive());
+    EXPECT_EQ((QStringList{w.lineEdit1_2->text(), w.lineEdit1_3->text(), w.lineEdit1_4->text()}), coordinates);
+    EXPECT_FALSE(w.buttonGroup4->isEnabled());
+    EXPECT_EQ(w.widgetStack1_1->id(w.widgetStack1_1->visibleWidget()), 1);
+    EXPECT_EQ(variableNode('x').get(), tracing.x);
+    EXPECT_EQ(variableNode('y').get(), tracing.y);
+    EXPECT_EQ(saveStack('x').size(), 1u);
+    EXPECT_EQ(saveStack('y').size(), 1u);
+
+    // The cursor walks on from where it was, and Escape gives X and Y back.
+    LongWork::showDelay = 500;
+    QTest::keyClick(&w, Qt::Key_Right);
+    EXPECT_EQ(graph().traceColumn, cell[0] + 1);
+    QTest::keyClick(&w, Qt::Key_Escape);
+    EXPECT_FALSE(w.toolsTrace_ModeAction->isChecked());
+    EXPECT_EQ(variableNode('x').get(), user.x);
+    EXPECT_TRUE(saveStack('x').empty());
+    EXPECT_TRUE(saveStack('y').empty());
+}
 }  // namespace

@@ -45,7 +45,8 @@ TEST_F(Limits, BudgetStartsAfreshAtEachStatement)
 
 // A calculation whose parse the evaluation watch stopped ends as a cancelled
 // one and assigns nothing. The budget is too small for the evaluation to
-// reach the watch, so only the parse can have been stopped.
+// reach the watch, so only the parse can have been stopped: between tokens,
+// or in the middle of one number of millions of digits.
 TEST_F(Limits, StoppedParseIsCancelled)
 {
     struct Case {
@@ -58,6 +59,7 @@ TEST_F(Limits, StoppedParseIsCancelled)
     const Case cases[] = {
         {"infix", "a=[" + repeat("1,", 20000) + "1]", {}},
         {"reverse_polish", "1 " + repeat("1 + ", 3000), reversePolish},
+        {"one_long_number", "a=" + repeat("7", 3 << 20), {}},
     };
     const long budget = evaluationBudget;
     evaluationBudget = 1000;
