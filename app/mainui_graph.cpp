@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <memory>
 #include <vector>
 
 #include "app/graph_fit.h"
@@ -28,6 +27,7 @@
 #include "engine/evaluator.h"
 #include "forms/rangeui.h"
 #include "graph/graphui.h"
+#include "graph/largearray.h"
 #include "widgets/spinboxui.h"
 
 namespace {
@@ -119,7 +119,7 @@ void MainUI::slotPlotY(bool rescale)
         DrawingGuard drawing;
         VariableBinding x('x');
         GraphRange &range = graph->settings.range;
-        std::unique_ptr<double[]> keptValues;
+        LargeArray<double> keptValues;
         KeptCurveSamples kept;
         if (rescale && graph->settings.rescale) {
             for (int i = 0; i < 2; ++i) {
@@ -137,16 +137,19 @@ void MainUI::slotPlotY(bool rescale)
             const double columns = std::floor((to - from) / step + 1e-9);
             const std::size_t count = static_cast<std::size_t>(std::min(columns, 1e6)) + 1;
             const zelk::vector_literal *curves = vectorLiteralOf('y');
-            const std::size_t keptCurves = std::min(curves ? curves->size() : 1, keptSamplesCap / count);
-            // Not initialised: every kept sample is written before it is read.
-            keptValues.reset(new double[keptCurves * count]);
-            kept = {from, step, count, keptCurves, keptValues.get()};
+            std::size_t keptCurves = std::min(curves ? curves->size() : 1, keptSamplesCap / count);
+            // Every kept sample is written before it is read. Without the
+            // memory, the drawing samples again.
+            keptValues = LargeArray<double>(keptCurves * count);
+            if (keptValues.empty())
+                keptCurves = 0;
+            kept = {from, step, count, keptCurves, keptValues.data()};
             bool any = false;
             double smallest = 0;
             double largest = 0;
             std::size_t curve = 0;
             forEachElement('y', [&](bool) {
-                double *const out = curve < keptCurves ? keptValues.get() + curve * count : nullptr;
+                double *const out = curve < keptCurves ? keptValues.data() + curve * count : nullptr;
                 ++curve;
                 for (std::size_t k = 0; k < count; ++k) {
                     const double v = plotYCallback(from + static_cast<double>(k) * step);

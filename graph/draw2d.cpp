@@ -332,9 +332,9 @@ void GraphUI::drawCurve(QPainter *painter) {
   SeriesDrawing single;
   SeriesDrawing &drawing = series_ ? *series_ : single;
   SeriesDrawing::Grid &grid = drawing.grid;
+  const std::size_t n = static_cast<std::size_t>(std::max(steps, 0)) + 1;
   if (!grid.fits(xmin, xmax, dx, xpp, steps)) {
     grid = SeriesDrawing::Grid{xmin, xmax, dx, xpp, steps, 0, {}, {}};
-    const std::size_t n = static_cast<std::size_t>(std::max(steps, 0)) + 1;
     grid.x.resize(n);
     grid.column.resize(n);
     grid.exact = n;
@@ -344,6 +344,7 @@ void GraphUI::drawCurve(QPainter *painter) {
       grid.x[i] = std::min(x, xmax);
       grid.column[i] = columnOf(grid.x[i], xmin, xpp);
     }
+    drawing.previousRows.clear();
   }
 
   // This curve's samples taken before, where they lie on this grid.
@@ -356,25 +357,32 @@ void GraphUI::drawCurve(QPainter *painter) {
   }
   auto sample = [&](std::size_t i) { return i < givenCount ? given[i] : curve(grid.x[i]); };
 
+  // Only lines the set can hold are known from the previous curve's rows:
+  // any other is drawn again by each curve.
+  const bool series = series_ != nullptr;
+  const int *previous = series && drawing.previousRows.size() == n && drawing.drawn.keepsAll()
+                            ? drawing.previousRows.data()
+                            : nullptr;
+  std::vector<int> &rows = drawing.rows;
+  rows.resize(n);
   std::vector<QLine> &lines = drawing.lines;
   lines.clear();
-  lines.reserve(static_cast<std::size_t>(std::max(steps, 0)));
   double xp = xmin, yp = sample(0);
-  // The row of the previous sample, kept while it lies inside: each sample
-  // is converted once, not once for each of its two segments.
-  int rp = 0;
-  bool ppInside = false;
-  for (int i = 1; i <= steps; ++i) {
-    const double x = grid.x[static_cast<std::size_t>(i)];
-    const double y = sample(static_cast<std::size_t>(i));
+  const int outside = SeriesDrawing::outside;
+  rows[0] = yp >= ymin && yp <= ymax ? rowOf(yp, ymax, ypp) : outside;
+  for (std::size_t i = 1; i < n; ++i) {
+    const double x = grid.x[i];
+    const double y = sample(i);
     const bool inside = y >= ymin && y <= ymax;
-    const int r = inside ? rowOf(y, ymax, ypp) : 0;
+    const int r = inside ? rowOf(y, ymax, ypp) : outside;
+    rows[i] = r;
     const bool skip = std::isnan(yp) || std::isnan(y) || (yp < ymin && y < ymin) ||
                       (yp > ymax && y > ymax);
     if (!skip) {
       if (inside && yp >= ymin && yp <= ymax) {
-        lines.emplace_back(grid.column[static_cast<std::size_t>(i) - 1], ppInside ? rp : rowOf(yp, ymax, ypp),
-                           grid.column[static_cast<std::size_t>(i)], r);
+        const QLine line(grid.column[i - 1], rows[i - 1], grid.column[i], r);
+        if (!(previous && previous[i - 1] == rows[i - 1] && previous[i] == r && LineSet::packable(line)))
+          lines.push_back(line);
       } else {
         PointList segment = {QPointF(xp, yp), QPointF(x, y)};
         segment = clipPolyline(clipPolyline(segment, ymin, false), ymax, true);
@@ -388,16 +396,15 @@ void GraphUI::drawCurve(QPainter *painter) {
     }
     xp = x;
     yp = y;
-    rp = r;
-    ppInside = inside;
   }
-  if (series_) {
+  if (series) {
     // Lines an earlier curve drew are left out; those of this curve are all
     // drawn, even one that this curve draws twice.
     LineSet &drawn = drawing.drawn;
     lines.erase(std::remove_if(lines.begin(), lines.end(), [&](const QLine &line) { return drawn.contains(line); }),
                 lines.end());
     for (const QLine &line : lines) drawn.insert(line);
+    drawing.previousRows.swap(rows);
   }
   painter->drawLines(lines.data(), static_cast<int>(lines.size()));
 }
@@ -477,7 +484,7 @@ void GraphUI::drawSeries2D(QPainter *painter, int w, int h, const DrawSeries &se
   bool laidOut = false;
   SeriesDrawing drawing;
   series([&](bool clearFirst) {
-    if (clearFirst) drawing.drawn = LineSet();
+    if (clearFirst) drawing.restart();
     series_ = &drawing;
     draw2D(painter, w, h, clearFirst, false);
     series_ = nullptr;

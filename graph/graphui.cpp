@@ -88,7 +88,7 @@ void GraphUI::plotCurves(CurveCallback f, const DrawSeries &series, const KeptCu
     if (clearFirst) {
       painter.reset();
       clearBackBuffer();
-      drawing.drawn = LineSet();
+      drawing.restart();
     }
     if (backBuffer->isNull()) return;
     if (!painter) painter = std::make_unique<QPainter>(backBuffer);

@@ -4,13 +4,23 @@
 // the same pixels in the same colour adds nothing worth ten million
 // anti-aliased strokes; each curve on its own is still drawn whole.
 
+#include "graph/largearray.h"
+
 #include <QLine>
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
 
 class LineSet {
  public:
+  // Whether every packable line inserted so far is kept.
+  bool keepsAll() const { return keepsAll_; }
+
+  static bool packable(const QLine &line) {
+    std::uint64_t key;
+    return pack(line, key);
+  }
+
   bool contains(const QLine &line) const {
     std::uint64_t key;
     if (!pack(line, key) || slots_.empty()) return false;
@@ -25,7 +35,10 @@ class LineSet {
   void insert(const QLine &line) {
     std::uint64_t key;
     if (!pack(line, key)) return;
-    if ((count_ + 1) * 2 > slots_.size() && !grow()) return;
+    if ((count_ + 1) * 2 > slots_.size() && !grow()) {
+      keepsAll_ = false;
+      return;
+    }
     std::size_t at = home(key);
     for (; slots_[at] != empty; at = (at + 1) & (slots_.size() - 1))
       if (slots_[at] == key) return;
@@ -55,9 +68,12 @@ class LineSet {
   bool grow() {
     const std::size_t size = slots_.empty() ? std::size_t(1) << 12 : slots_.size() * 2;
     if (size > largest) return false;
-    std::vector<std::uint64_t> old(size, empty);
-    old.swap(slots_);
-    for (std::uint64_t key : old) {
+    LargeArray<std::uint64_t> old(size);
+    if (old.empty()) return false;
+    std::fill(old.data(), old.data() + size, empty);
+    std::swap(old, slots_);
+    for (std::size_t i = 0; i < old.size(); ++i) {
+      const std::uint64_t key = old[i];
       if (key == empty) continue;
       std::size_t at = home(key);
       while (slots_[at] != empty) at = (at + 1) & (slots_.size() - 1);
@@ -66,6 +82,7 @@ class LineSet {
     return true;
   }
 
-  std::vector<std::uint64_t> slots_;
+  LargeArray<std::uint64_t> slots_;
   std::size_t count_ = 0;
+  bool keepsAll_ = true;
 };

@@ -2,14 +2,15 @@
 // What the curve drawing keeps while it draws the curves of one series: the
 // x and pixel column of every sample, which depend only on the layout and
 // are therefore worked out once for all the curves, the lines the earlier
-// curves drew (see LineSet), the samples taken before the drawing, and a
-// line buffer that each curve reuses.
+// curves drew (see LineSet), the samples taken before the drawing, and the
+// buffers that each curve reuses.
 
 #include "graph/graphui.h"
 #include "graph/lineset.h"
 
 #include <QLine>
 
+#include <climits>
 #include <cstddef>
 #include <vector>
 
@@ -30,9 +31,24 @@ struct SeriesDrawing {
     }
   };
 
+  // The next curve draws over a fresh picture.
+  void restart() {
+    drawn = LineSet();
+    previousRows.clear();
+  }
+
   Grid grid;
   LineSet drawn;
   KeptCurveSamples kept;
   std::size_t curve = 0;  // the index of the curve being drawn
   std::vector<QLine> lines;
+  // The pixel row of each sample of the curve being drawn and of the one
+  // before it on the same grid, or `outside` where the sample is not in the
+  // view. A line between two samples whose rows are those of the previous
+  // curve is one that curve drew or found drawn: neighbouring curves of a
+  // long vector share most of their lines, and this finds them without a
+  // look into the line set.
+  static constexpr int outside = INT_MIN;
+  std::vector<int> rows;
+  std::vector<int> previousRows;
 };

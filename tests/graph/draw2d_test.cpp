@@ -407,6 +407,7 @@ TEST_F(Draw2DTest, CurvesOfASeriesDrawSharedLinesOnce) {
   };
   auto halfIdentity = [](double x) { return x < 0 ? x : 0.0; };
   auto low = [](double) { return -20.0; };
+  auto negated = [](double x) { return -x; };
   struct Case {
     const char *name;
     std::vector<CurveCallback> curves;
@@ -416,6 +417,7 @@ TEST_F(Draw2DTest, CurvesOfASeriesDrawSharedLinesOnce) {
       {"the same sloping curve three times", {identity, identity, identity}, 400, {identity}},
       {"curves apart", {countedConstant, low}, 800, {countedConstant, low}},
       {"curves that part halfway", {identity, halfIdentity}, 600, {}},
+      {"curves that cross at a sample", {identity, negated, identity}, 800, {identity, negated}},
   };
   view.settings.x.numbers = false;
   view.settings.y.numbers = false;
@@ -489,7 +491,9 @@ TEST_F(Draw2DTest, CurvesOfASeriesDrawnFromKeptSamples) {
     view.plotCurves(element, series, c.kept);
     EXPECT_EQ(calls, c.calls);
     const QImage kept = view.backBuffer->toImage();
-    if (c.drawn == curves) EXPECT_EQ(kept, sampled);
+    if (c.drawn == curves) {
+      EXPECT_EQ(kept, sampled);
+    }
     curves.swap(c.drawn);
     view.plotCurves(element, series);
     curves.swap(c.drawn);
