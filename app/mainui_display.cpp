@@ -3,9 +3,11 @@
 #include "app/mainui.h"
 
 #include <QLineEdit>
+#include <algorithm>
 #include <QTabBar>
 #include <cctype>
 #include <utility>
+#include <vector>
 
 #include "app/long_work.h"
 #include "app/modal.h"
@@ -231,18 +233,24 @@ void MainUI::fillVectorTable(const zelk::normed &value, MatrixUI *grid)
     const auto &elements = value.elements();
     const DisplayOptions options = displayOptions();
     const int base = selectedBase();
+    // A run of equal neighbours is one row with its length; values that are
+    // no numbers (texts, vectors, NaN) equal nothing. The rows are inserted
+    // together: one at a time, each would lay out the grid again.
+    std::vector<std::pair<std::size_t, std::size_t>> runs;
     for (std::size_t i = 0; i < elements.size();) {
-        // A run of equal neighbours is one row with its length; values that
-        // are no numbers (texts, vectors, NaN) equal nothing.
         const floating first = zelk::to_floating(elements[i]);
         std::size_t end = i + 1;
         while (end < elements.size() && zelk::to_floating(elements[end]) == first)
             ++end;
-        const int row = grid->numRows();
-        grid->insertRows(row);
-        grid->setText(row, 0, insertionText(elements[i], base, options));
-        grid->setText(row, 1, QString::number(end - i));
+        runs.emplace_back(i, end - i);
         i = end;
+    }
+    if (runs.empty())
+        return;
+    grid->insertRows(0, static_cast<int>(runs.size()));
+    for (std::size_t row = 0; row < runs.size(); ++row) {
+        grid->setText(static_cast<int>(row), 0, insertionText(elements[runs[row].first], base, options));
+        grid->setText(static_cast<int>(row), 1, QString::number(runs[row].second));
     }
 }
 
@@ -257,13 +265,17 @@ void MainUI::fillMatrixTable(const zelk::normed &value, MatrixUI *grid)
         grid->setNumCols(static_cast<int>(std::min<std::size_t>(rows.front().elements().size(), 100000)));
     const DisplayOptions options = displayOptions();
     const int base = selectedBase();
+    const auto count = std::count_if(rows.begin(), rows.end(), [](const zelk::normed &row) { return row.is_vector(); });
+    if (count == 0)
+        return;
+    grid->insertRows(0, static_cast<int>(count));
+    int row = 0;
     for (const zelk::normed &element : rows) {
         if (!element.is_vector())
             continue;
-        const int row = grid->numRows();
-        grid->insertRows(row);
         const auto &cells = element.elements();
         for (std::size_t c = 0; c < cells.size() && static_cast<int>(c) < grid->numCols(); ++c)
             grid->setText(row, static_cast<int>(c), insertionText(cells[c], base, options));
+        ++row;
     }
 }

@@ -35,8 +35,8 @@ void click(MatrixUI *grid, int row, int column, bool twice)
 }
 
 // The window with definition assigned, its tab entered and the variable of
-// nameRow selected; null (with the benchmark skipped) when the grid does not
-// show cells cells.
+// nameRow selected, which fills the grid (fill_ms); null (with the benchmark
+// skipped) when the grid does not show cells cells.
 std::unique_ptr<MainUI> openGrid(benchmark::State &state, const QString &definition, int tab, int nameRow,
                                  MatrixUI *MainUI::*names, MatrixUI *MainUI::*grid, long cells)
 {
@@ -50,8 +50,11 @@ std::unique_ptr<MainUI> openGrid(benchmark::State &state, const QString &definit
     window->evaluate(definition);
     QTest::mouseClick(window->tabBar, Qt::LeftButton, Qt::NoModifier, window->tabBar->tabRect(tab).center());
     QApplication::processEvents();
+    QElapsedTimer timer;
+    timer.start();
     click((*window).*names, nameRow, 0, false);
     QApplication::processEvents();
+    state.counters["fill_ms"] = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     MatrixUI *shown = (*window).*grid;
     if (static_cast<long>(shown->numRows()) * shown->numCols() != cells) {
         state.SkipWithError("the value is not in the grid");
