@@ -330,6 +330,11 @@ private:
     // definition text and in the literal, and the text then shown. A later
     // edit of one cell replaces that element alone (see replaceGridElement);
     // refilling the grid forgets it.
+    //
+    // Until the first commit after a fill, the literal is pending: the cells'
+    // literal, parsed and evaluated when the grid was filled, with its text;
+    // the first edit of one cell to a number assigns it with that element in
+    // place, as the whole literal would have been assigned.
     struct GridLiteral {
         char letter = 0;
         const zelk::type *node = nullptr;
@@ -342,13 +347,26 @@ private:
         std::vector<bool> single;  // the vector row stands for one element
         QString shown;
         DisplayOptions options;    // how shown was written
+        zelk::mutable_ptr<zelk::type> pending{nullptr};
+        zelk::normed pendingValue;
+        std::u16string pendingText;
+        zelk::mutable_ptr<zelk::type> filledFrom{nullptr};  // the variable's node at the fill
     };
     GridLiteral vectorGridLiteral;
     GridLiteral matrixGridLiteral;
+    // The literal the cells of the Vectors or Matrices grid make, each cell's
+    // place noted in literal; elements: how many the literal has (rows of a
+    // matrix); paired: whether each cell is one element of it, or copies of
+    // one, and the elements were counted.
+    QString vectorLiteral(GridLiteral &literal, std::size_t &elements, bool &paired) const;
+    QString matrixLiteral(GridLiteral &literal, std::size_t &elements, bool &paired) const;
     bool replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI *grid);
     // Keeps what a grid's statement assigned as the literal to edit later,
     // or forgets it when the assignment did not store that literal as written.
     void keepGridLiteral(GridLiteral &literal, bool assigned, const QString &definition, std::size_t elements);
+    // Makes the literal of a grid just filled pending, where it holds numbers
+    // only; otherwise forgets it.
+    void prepareGridLiteral(GridLiteral &literal, bool paired, const QString &definition, std::size_t elements);
     void raiseLaidOut(int tab);
     void showDefinitions();
     void refreshGridTab();

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QStringList>
+#include <locale>
+#include <sstream>
 
 #include "app/result_text.h"
 #include "engine/callbacks.h"
@@ -144,13 +146,29 @@ void MainUI::slotVectorSelected()
 {
     // The rows become runs of equal values, no longer the literal's elements.
     vectorGridLiteral = GridLiteral();
-    fillVectorTable(variableValue(rowVariable(table5_1, table5_1->currentRow()), selectedAngle()), table5_2);
+    const char letter = rowVariable(table5_1, table5_1->currentRow());
+    fillVectorTable(variableValue(letter, selectedAngle()), table5_2);
+    GridLiteral literal;
+    literal.letter = letter;
+    std::size_t elements = 0;
+    bool paired = false;
+    const QString definition = vectorLiteral(literal, elements, paired);
+    prepareGridLiteral(literal, paired, definition, elements);
+    vectorGridLiteral = std::move(literal);
 }
 
 void MainUI::slotMatrixSelected()
 {
     matrixGridLiteral = GridLiteral();
-    fillMatrixTable(variableValue(rowVariable(table6_1, table6_1->currentRow()), selectedAngle()), table6_2);
+    const char letter = rowVariable(table6_1, table6_1->currentRow());
+    fillMatrixTable(variableValue(letter, selectedAngle()), table6_2);
+    GridLiteral literal;
+    literal.letter = letter;
+    std::size_t elements = 0;
+    bool paired = false;
+    const QString definition = matrixLiteral(literal, elements, paired);
+    prepareGridLiteral(literal, paired, definition, elements);
+    matrixGridLiteral = std::move(literal);
 }
 
 namespace {
@@ -169,42 +187,75 @@ bool oneElement(const QString &text)
 
 }  // namespace
 
+QString MainUI::vectorLiteral(GridLiteral &literal, std::size_t &elements, bool &paired) const
+{
+    elements = 0;
+    paired = table5_2->numRows() > 0;
+    if (!paired)
+        return QStringLiteral("0");
+    QString text = QStringLiteral("[");
+    for (int r = 0; r < table5_2->numRows(); ++r) {
+        if (r > 0)
+            text += QStringLiteral(", ");
+        const QString element = table5_2->text(r, 0);
+        const QString count = table5_2->text(r, 1);
+        literal.textBegins.push_back(text.size());
+        literal.textLengths.push_back(element.size());
+        literal.firstElements.push_back(elements);
+        literal.single.push_back(count == QLatin1String("1"));
+        text += element;
+        if (count != QLatin1String("1"))
+            text += QStringLiteral(" {") + count + QLatin1Char('}');
+        bool number = false;
+        const qulonglong copies = count.toULongLong(&number);
+        paired = paired && number && oneElement(element);
+        elements += copies;
+    }
+    return text + QLatin1Char(']');
+}
+
+QString MainUI::matrixLiteral(GridLiteral &literal, std::size_t &elements, bool &paired) const
+{
+    const int rows = table6_2->numRows();
+    literal.columns = table6_2->numCols();
+    elements = static_cast<std::size_t>(rows);
+    paired = rows > 0 && literal.columns > 0;
+    if (rows == 0)
+        return QStringLiteral("0");
+    QString text = QStringLiteral("[");
+    for (int r = 0; r < rows; ++r) {
+        if (r > 0)
+            text += QStringLiteral(", ");
+        if (literal.columns == 0) {
+            text += QLatin1Char('0');
+            continue;
+        }
+        text += QLatin1Char('[');
+        for (int c = 0; c < literal.columns; ++c) {
+            if (c > 0)
+                text += QStringLiteral(", ");
+            const QString cell = table6_2->text(r, c);
+            literal.textBegins.push_back(text.size());
+            literal.textLengths.push_back(cell.size());
+            text += cell;
+            paired = paired && oneElement(cell);
+        }
+        text += QLatin1Char(']');
+    }
+    return text + QLatin1Char(']');
+}
+
 void MainUI::slotVectorChanged()
 {
     if (replaceGridElement(vectorGridLiteral, table5_1, table5_2))
         return;
     GridLiteral literal;
     literal.letter = rowVariable(table5_1, table5_1->currentRow());
-    QString statement = letterOf(table5_1) + QStringLiteral(" = ");
-    const int definitionBegin = statement.size();
     std::size_t elements = 0;
-    bool counted = true;
-    if (table5_2->numRows() == 0) {
-        statement += QLatin1Char('0');
-        counted = false;
-    } else {
-        statement += QLatin1Char('[');
-        for (int r = 0; r < table5_2->numRows(); ++r) {
-            if (r > 0)
-                statement += QStringLiteral(", ");
-            const QString element = table5_2->text(r, 0);
-            const QString count = table5_2->text(r, 1);
-            literal.textBegins.push_back(statement.size() - definitionBegin);
-            literal.textLengths.push_back(element.size());
-            literal.firstElements.push_back(elements);
-            literal.single.push_back(count == QLatin1String("1"));
-            statement += element;
-            if (count != QLatin1String("1"))
-                statement += QStringLiteral(" {") + count + QLatin1Char('}');
-            bool number = false;
-            const qulonglong copies = count.toULongLong(&number);
-            counted = counted && number && oneElement(element);
-            elements += copies;
-        }
-        statement += QLatin1Char(']');
-    }
-    const bool assigned = evaluateInfix(statement);
-    keepGridLiteral(literal, assigned && counted, statement.mid(definitionBegin), elements);
+    bool paired = false;
+    const QString definition = vectorLiteral(literal, elements, paired);
+    const bool assigned = evaluateInfix(letterOf(table5_1) + QStringLiteral(" = ") + definition);
+    keepGridLiteral(literal, assigned && paired, definition, elements);
     vectorGridLiteral = std::move(literal);
 }
 
@@ -214,38 +265,11 @@ void MainUI::slotMatrixChanged()
         return;
     GridLiteral literal;
     literal.letter = rowVariable(table6_1, table6_1->currentRow());
-    literal.columns = table6_2->numCols();
-    QString statement = letterOf(table6_1) + QStringLiteral(" = ");
-    const int definitionBegin = statement.size();
-    const int rows = table6_2->numRows();
-    bool cells = rows > 0 && literal.columns > 0;
-    if (rows == 0) {
-        statement += QLatin1Char('0');
-    } else {
-        statement += QLatin1Char('[');
-        for (int r = 0; r < rows; ++r) {
-            if (r > 0)
-                statement += QStringLiteral(", ");
-            if (table6_2->numCols() == 0) {
-                statement += QLatin1Char('0');
-                continue;
-            }
-            statement += QLatin1Char('[');
-            for (int c = 0; c < table6_2->numCols(); ++c) {
-                if (c > 0)
-                    statement += QStringLiteral(", ");
-                const QString cell = table6_2->text(r, c);
-                literal.textBegins.push_back(statement.size() - definitionBegin);
-                literal.textLengths.push_back(cell.size());
-                statement += cell;
-                cells = cells && oneElement(cell);
-            }
-            statement += QLatin1Char(']');
-        }
-        statement += QLatin1Char(']');
-    }
-    const bool assigned = evaluateInfix(statement);
-    keepGridLiteral(literal, assigned && cells, statement.mid(definitionBegin), static_cast<std::size_t>(rows));
+    std::size_t elements = 0;
+    bool paired = false;
+    const QString definition = matrixLiteral(literal, elements, paired);
+    const bool assigned = evaluateInfix(letterOf(table6_1) + QStringLiteral(" = ") + definition);
+    keepGridLiteral(literal, assigned && paired, definition, elements);
     matrixGridLiteral = std::move(literal);
 }
 
@@ -318,7 +342,7 @@ void scanLeaves(const QString &text, const Leaves &leaves, Found found)
                 return;
         } else if (c == QLatin1Char(']')) {
             --depth;
-        } else if (depth == leaves.depth && text.midRef(i, width) == leaves.separator) {
+        } else if (depth == leaves.depth && c == leaves.separator[0] && text.midRef(i, width) == leaves.separator) {
             i += width - 1;
             if (!found(next++, i + 1))
                 return;
@@ -351,24 +375,86 @@ int leafEnd(const QString &text, int begin, const Leaves &leaves)
         } else if (c == QLatin1Char(']')) {
             if (depth-- == leaves.depth)
                 return i;
-        } else if (depth == leaves.depth && text.midRef(i, leaves.separator.size()) == leaves.separator) {
+        } else if (depth == leaves.depth && c == leaves.separator[0] &&
+                   text.midRef(i, leaves.separator.size()) == leaves.separator) {
             return i;
         }
     }
     return text.size();
 }
 
+// The text of single numbers as a vector or matrix shows its elements, all
+// through one stream.
+class ElementText {
+public:
+    ElementText(int base, const DisplayOptions &options)
+    {
+        const DisplayFormat format = displayFormat(base, options);
+        out_.imbue(std::locale::classic());
+        out_.precision(format.precision);
+        setDisplayFlags(out_, format.flags);
+    }
+    QString operator()(const zelk::normed &value)
+    {
+        out_.str(std::string());
+        writeValue(out_, value.get());
+        const std::string text = out_.str();
+        return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
+    }
+
+private:
+    std::ostringstream out_;
+};
+
 }  // namespace
 
-// An edit of one element of the literal that the grid wrote last, where the
-// cell stands for one element and stays so, and the new text is a number:
-// that element's node, its text in the definition, its value in the last
-// result and its text in the line are replaced, and nothing else is parsed
-// or evaluated. The assignment would do no more than that; anything else
-// goes the whole way.
+// The pairing of cells and elements that keepGridLiteral asks of an assigned
+// literal, asked of one just parsed, whose elements must all be numbers as
+// written: evaluating it then has no effects, and gives what assigning it
+// would.
+void MainUI::prepareGridLiteral(GridLiteral &literal, bool paired, const QString &definition,
+                                std::size_t elements)
+{
+    const int base = selectedBase();
+    zelk::node_ptr parsed =
+        paired && literal.letter && base == 1 ? parseExpression(definition, base, true) : zelk::node_ptr(nullptr);
+    const auto *node = zelk::holder_cast<zelk::vector_literal>(parsed.get());
+    bool numbers = node && node->payload.size() == elements;
+    const std::size_t columns = static_cast<std::size_t>(literal.columns);
+    for (std::size_t i = 0; numbers && i < elements; ++i) {
+        if (columns == 0) {
+            numbers = plainNumber(*node->payload[i]);
+            continue;
+        }
+        const auto *row = zelk::holder_cast<zelk::vector_literal>(node->payload[i].get());
+        numbers = row && row->count == 1 && row->payload.size() == columns;
+        for (std::size_t c = 0; numbers && c < columns; ++c)
+            numbers = plainNumber(*row->payload[c]);
+    }
+    zelk::normed value;
+    if (numbers)
+        eval_node(value, *node, selectedAngle(), percent, 0);
+    if (!numbers || !value.is_vector() || value.elements().size() != elements) {
+        literal = GridLiteral();
+        return;
+    }
+    literal.pending = std::move(parsed);
+    literal.pendingValue = std::move(value);
+    literal.pendingText = definition.toStdU16String();
+    literal.filledFrom = variableNode(literal.letter);
+}
+
+// An edit of one element of the literal that the grid wrote last, or of the
+// pending one, where the cell stands for one element and stays so, and the
+// new text is a number: that element's node, its text in the definition, its
+// value in the last result and its text in the line are replaced, and
+// nothing else is parsed or evaluated; a pending literal is then assigned
+// with its value shown. The assignment would do no more than that; anything
+// else goes the whole way.
 bool MainUI::replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI *grid)
 {
     const bool matrix = literal.columns > 0;
+    const bool pending = literal.pending.get() != nullptr;
     const char letter = rowVariable(names, names->currentRow());
     const int row = grid->currentRow();
     const int column = matrix ? grid->currentColumn() : 0;
@@ -388,12 +474,27 @@ bool MainUI::replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI 
             return false;
         cell = r;
     }
-    auto *node = zelk::holder_cast<zelk::vector_literal>(variableNode(letter).get());
     QLineEdit *line = currentLine();
-    if (!node || node != literal.node || node->count != 1 || !line || line->text() != literal.shown ||
-        !lastResult.is_vector() || lastResult.elements().size() != node->payload.size())
+    if (!line)
         return false;
-    auto &values = lastResult.elements();
+    DisplayOptions options = displayOptions();
+    options.precision = precision;
+    zelk::type_t<zelk::vector_literal> *node;
+    if (pending) {
+        // The variable must still be what the grid was filled from.
+        node = zelk::holder_cast<zelk::vector_literal>(literal.pending.get());
+        if (!node || variableNode(letter).get() != literal.filledFrom.get())
+            return false;
+    } else {
+        node = zelk::holder_cast<zelk::vector_literal>(variableNode(letter).get());
+        if (!node || node != literal.node || node->count != 1 || line->text() != literal.shown ||
+            !sameOptions(options, literal.options))
+            return false;
+    }
+    zelk::normed &result = pending ? literal.pendingValue : lastResult;
+    if (!result.is_vector() || result.elements().size() != node->payload.size())
+        return false;
+    auto &values = result.elements();
     zelk::node_ptr *elementNode;
     zelk::normed *elementValue;
     std::size_t leaf;
@@ -416,20 +517,6 @@ bool MainUI::replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI 
         elementValue = &values[leaf];
         leaves = values.size();
     }
-    // Each element is shown as it would be alone, with the digits that the
-    // trimmed display gives each element of a vector or matrix this large; a
-    // value in another base shows no elements.
-    DisplayOptions options = displayOptions();
-    options.precision = precision;
-    if (!sameOptions(options, literal.options))
-        return false;
-    if (options.trim) {
-        auto share = [](int digits, std::size_t among) {
-            return std::max(digits / static_cast<int>(std::min<std::size_t>(among, 1000000)), 1);
-        };
-        const int digits = std::clamp(options.precision, 1, 60);
-        options.precision = matrix ? share(share(digits, values.size()), columns) : share(digits, values.size());
-    }
     const int base = selectedBase();
     if (base != 1)
         return false;
@@ -439,56 +526,88 @@ bool MainUI::replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI 
         return false;
     zelk::normed value;
     eval_node(value, *element, selectedAngle(), percent, 0);
-    auto shown = [&](const zelk::normed &e) {
-        const QString alone = resultText(zelk::normed(zelk::vector<zelk::normed>{e}), base, options);
-        return alone.mid(1, alone.size() - 2);
+
+    // Each element is shown as it would be alone, with the digits that the
+    // trimmed display gives each element of a vector or matrix this large; a
+    // value in another base shows no elements.
+    DisplayOptions each = options;
+    if (each.trim) {
+        auto share = [](int digits, std::size_t among) {
+            return std::max(digits / static_cast<int>(std::min<std::size_t>(among, 1000000)), 1);
+        };
+        const int digits = std::clamp(each.precision, 1, 60);
+        each.precision = matrix ? share(share(digits, values.size()), columns) : share(digits, values.size());
+    }
+    ElementText shown(base, each);
+    const Leaves layout{options.magnitude ? QStringLiteral("; ") : QStringLiteral(", "), matrix ? 2 : 1};
+    const int room = line->maxLength();
+    // Appends the numbers from first on, as far as the line keeps them.
+    auto writeFrom = [&](QString &text, std::size_t first) {
+        std::size_t k = first;
+        for (; k < leaves && text.size() < room; ++k) {
+            if (k > first)
+                text += matrix && k % columns == 0 ? QLatin1Char(']') + layout.separator + QLatin1Char('[')
+                                                   : layout.separator;
+            text += shown(k == leaf ? value : matrix ? values[k / columns].elements()[k % columns] : values[k]);
+        }
+        if (k == leaves)
+            text += matrix ? QStringLiteral("]]") : QStringLiteral("]");
     };
 
     // The line holds the start of the value's text. The edited number's text
     // takes the place of the old; when the line was full and now has room,
     // what follows is written as far as the line keeps it.
-    const Leaves layout{options.magnitude ? QStringLiteral("; ") : QStringLiteral(", "), matrix ? 2 : 1};
-    QString text = literal.shown;
-    const int begin = leafBegin(literal.shown, leaf, layout);
-    if (begin >= 0) {
-        text = literal.shown.left(begin) + shown(value) + literal.shown.mid(leafEnd(literal.shown, begin, layout));
-        const int room = line->maxLength();
-        if (literal.shown.size() >= room && text.size() < room) {
-            std::size_t last = leaf;
-            int lastBegin = begin;
-            scanLeaves(text, layout, [&](std::size_t k, int position) {
-                last = k;
-                lastBegin = position;
-                return true;
-            });
-            text.truncate(lastBegin);
-            std::size_t k = last;
-            for (; k < leaves && text.size() < room; ++k) {
-                if (k > last)
-                    text += matrix && k % columns == 0 ? QLatin1Char(']') + layout.separator + QLatin1Char('[')
-                                                       : layout.separator;
-                text += shown(k == leaf ? value : matrix ? values[k / columns].elements()[k % columns] : values[k]);
+    QString text;
+    if (pending) {
+        text = matrix ? QStringLiteral("[[") : QStringLiteral("[");
+        writeFrom(text, 0);
+    } else {
+        text = literal.shown;
+        const int begin = leafBegin(literal.shown, leaf, layout);
+        if (begin >= 0) {
+            text = literal.shown.left(begin) + shown(value) +
+                   literal.shown.mid(leafEnd(literal.shown, begin, layout));
+            if (literal.shown.size() >= room && text.size() < room) {
+                std::size_t last = leaf;
+                int lastBegin = begin;
+                scanLeaves(text, layout, [&](std::size_t k, int position) {
+                    last = k;
+                    lastBegin = position;
+                    return true;
+                });
+                text.truncate(lastBegin);
+                writeFrom(text, last);
             }
-            if (k == leaves)
-                text += matrix ? QStringLiteral("]]") : QStringLiteral("]");
         }
     }
 
     *elementNode = element;
+    *elementValue = value;
     const std::u16string definition = written.toStdU16String();
-    valueTexts[static_cast<unsigned char>(letter)].replace(static_cast<std::size_t>(literal.textBegins[cell]),
-                                                           static_cast<std::size_t>(literal.textLengths[cell]),
-                                                           definition);
+    std::u16string &definitionText = pending ? literal.pendingText : valueTexts[static_cast<unsigned char>(letter)];
+    definitionText.replace(static_cast<std::size_t>(literal.textBegins[cell]),
+                           static_cast<std::size_t>(literal.textLengths[cell]), definition);
     const int shift = static_cast<int>(definition.size()) - literal.textLengths[cell];
     literal.textLengths[cell] = static_cast<int>(definition.size());
     if (shift != 0) {
         for (std::size_t later = cell + 1; later < literal.textBegins.size(); ++later)
             literal.textBegins[later] += shift;
     }
+    if (pending) {
+        valueTexts[static_cast<unsigned char>(letter)] = std::move(literal.pendingText);
+        literal.pendingText = std::u16string();
+        variableNode(letter) = std::move(literal.pending);
+        literal.pending = zelk::node_ptr(nullptr);
+        literal.filledFrom = zelk::node_ptr(nullptr);
+        literal.node = variableNode(letter).get();
+        lastResult = std::move(literal.pendingValue);
+        literal.pendingValue = zelk::normed();
+        literal.options = options;
+        literal.shown = QString();
+    }
     documentSaved = false;
     if (letter == 'v' || letter == 'w' || letter == 'y' || letter == 'z')
         plotVariable = letter;
-    *elementValue = value;
     if (text != literal.shown) {
         line->setText(text);
         literal.shown = line->text();

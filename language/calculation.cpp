@@ -105,12 +105,12 @@ bool evaluate(const QString &text, const CalculationModes &modes,
     return false;
 }
 
-zelk::node_ptr parseExpression(const QString &text, int base)
+zelk::node_ptr parseExpression(const QString &text, int base, bool repetitions)
 {
     CalculatorParser parser;
     std::istringstream in(toLexerText(text));
     std::ostringstream messages;
-    if (parse(parser, in, messages, base) != 0 || parser.builder().repeated() != 0)
+    if (parse(parser, in, messages, base) != 0 || (!repetitions && parser.builder().repeated() != 0))
         return zelk::node_ptr(nullptr);
     const auto *statements = zelk::holder_cast<zelk::statement_list>(parser.parse_result.payload.get());
     if (!statements || statements->payload.size() != 1)

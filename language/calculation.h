@@ -46,8 +46,8 @@ bool evaluate(const QString &text, const CalculationModes &modes,
 
 // The tree of text as one infix expression in the given number base, parsed
 // but not evaluated; null when it does not parse, holds more than one
-// statement or makes elements by repetition.
-zelk::node_ptr parseExpression(const QString &text, int base);
+// statement or, unless repetitions are taken, makes elements by repetition.
+zelk::node_ptr parseExpression(const QString &text, int base, bool repetitions = false);
 
 // What a calculation shows: the text of each statement's value in turn, an
 // error as "ERROR: " and its text.
