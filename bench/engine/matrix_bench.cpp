@@ -113,10 +113,15 @@ public:
     {
         for (const Run& run : runs)
             if (run.run_type == Run::RT_Iteration && run.iterations > 0)
+            {
                 milliseconds[run.run_name.str()] = run.GetAdjustedRealTime();
+                cpu[run.run_name.str()] = run.GetAdjustedCPUTime();
+            }
         ConsoleReporter::ReportRuns(runs);
     }
     std::map<std::string, double> milliseconds;
+    // The split product's is the time of all its threads.
+    std::map<std::string, double> cpu;
 };
 
 } // namespace
@@ -127,6 +132,7 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("product/floating/cores", floatingProduct)
         ->Arg(0)
         ->Unit(benchmark::kMillisecond)
+        ->MeasureProcessCPUTime()
         ->UseRealTime();
     benchmark::RegisterBenchmark("product/libqd", qdProduct)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("product/boxed", boxedProduct)->Unit(benchmark::kMillisecond);
@@ -143,9 +149,15 @@ int main(int argc, char** argv)
     std::printf("\n300 x 300 product, one thread\nfloating / libqd: %.2f (target: at most 0.9)\n"
                 "boxed / libqd:    %.2f\n",
                 ratio("product/floating/1", "product/libqd"), ratio("product/boxed", "product/libqd"));
-    std::printf("\nsplit over %u cores\nfloating / libqd: %.2f\nfloating / one thread: %.2f\n",
-                std::thread::hardware_concurrency(), ratio("product/floating/cores/0/real_time", "product/libqd"),
-                ratio("product/floating/cores/0/real_time", "product/floating/1"));
+    // On a busy machine the threads get fewer cores than there are; the
+    // time of all threads against one thread's tells what the split costs.
+    const char* split = "product/floating/cores/0/process_time/real_time";
+    const auto c = collector.cpu;
+    const auto split_cpu = c.find(split), one_cpu = c.find("product/floating/1");
+    std::printf("\nsplit over %u cores\nfloating / libqd:       %.2f\nfloating / one thread:  %.2f\n"
+                "all threads' time / one thread's: %.2f\n",
+                std::thread::hardware_concurrency(), ratio(split, "product/libqd"), ratio(split, "product/floating/1"),
+                split_cpu == c.end() || one_cpu == c.end() ? 0.0 : split_cpu->second / one_cpu->second);
     benchmark::Shutdown();
     return 0;
 }
