@@ -67,7 +67,7 @@ public:
 
     // The engine's result hook: shows one statement's value on the current
     // tab. Does nothing while there is no main window.
-    static void printResult(const zelk::normed &value);
+    static void printResult(zelk::normed &&value);
 
     // Parses and evaluates one calculation in the current notation, base and
     // angle unit and shows its results; false when it showed an error.
@@ -77,6 +77,8 @@ public:
     // Writes a value with the display options and shows it on the current
     // tab (in line for the tabs with a single line); it becomes lastResult.
     void displayValue(const zelk::normed &value, QLineEdit *line, int precision, const QString &prefix);
+    // The same, taking the value over as lastResult instead of copying it.
+    void displayValue(zelk::normed &&value, QLineEdit *line, int precision, const QString &prefix);
     // Inserts a value's text, without digit grouping, at the line's cursor.
     void insertValueText(const zelk::normed &value, QLineEdit *line);
     // Switches the current tab's line to result state (read-only,
@@ -370,6 +372,8 @@ private:
     void raiseLaidOut(int tab);
     void showDefinitions();
     void refreshGridTab();
+    // displayValue but for lastResult, which the caller sets.
+    void showValue(const zelk::normed &value, QLineEdit *line, int precision, const QString &prefix);
     // Both imports: into W when paired, else into V.
     void importVariables(bool paired);
 
@@ -405,8 +409,8 @@ private:
         MainUI &window_;
         bool outer_;
     };
-    // After a statement's value was shown.
-    void keepAssignedPlot(const zelk::normed &value);
+    // After a statement's value was shown, and so became lastResult.
+    void keepAssignedPlot();
     // The kept value of V ('v') or W ('w'), or null: evaluate it then.
     const zelk::normed *assignedPlotValue(char letter) const;
 };

@@ -97,7 +97,7 @@ bool MainUI::evaluate(const QString &text)
     return shown;
 }
 
-void MainUI::printResult(const zelk::normed &value)
+void MainUI::printResult(zelk::normed &&value)
 {
     MainUI *window = mainWindow;
     if (!window)
@@ -115,16 +115,16 @@ void MainUI::printResult(const zelk::normed &value)
         return;
     }
     const bool outer = std::exchange(showingPlotAssignment, assigned);
-    window->displayValue(value, line, window->precision, QString());
+    window->displayValue(std::move(value), line, window->precision, QString());
     showingPlotAssignment = outer;
     if (assigned)
-        window->keepAssignedPlot(value);
+        window->keepAssignedPlot();
 }
 
-void MainUI::keepAssignedPlot(const zelk::normed &value)
+void MainUI::keepAssignedPlot()
 {
     assignedPlot = AssignedPlot();
-    if (!keepingAssignedPlot || !value.is_vector())
+    if (!keepingAssignedPlot || !lastResult.is_vector())
         return;
     const auto *assignment = shownStatement ? zelk::holder_cast<zelk::assignment>(shownStatement) : nullptr;
     if (!assignment)
@@ -169,6 +169,20 @@ void MainUI::displayError(const std::string &text)
 }
 
 void MainUI::displayValue(const zelk::normed &value, QLineEdit *line, int digits, const QString &prefix)
+{
+    showValue(value, line, digits, prefix);
+    lastResult = value;
+    assignedPlot = AssignedPlot();
+}
+
+void MainUI::displayValue(zelk::normed &&value, QLineEdit *line, int digits, const QString &prefix)
+{
+    showValue(value, line, digits, prefix);
+    lastResult = std::move(value);
+    assignedPlot = AssignedPlot();
+}
+
+void MainUI::showValue(const zelk::normed &value, QLineEdit *line, int digits, const QString &prefix)
 {
     DisplayOptions options = displayOptions();
     options.precision = digits;
@@ -215,8 +229,6 @@ void MainUI::displayValue(const zelk::normed &value, QLineEdit *line, int digits
         showInLine();
         break;
     }
-    lastResult = value;
-    assignedPlot = AssignedPlot();
 }
 
 void MainUI::insertValueText(const zelk::normed &value, QLineEdit *line)

@@ -22,7 +22,7 @@ zelk::mutable_ptr<zelk::type> valueStore[128];
 std::u16string valueTexts[128] = {};
 bool documentSaved = true;
 char plotVariable = 0;
-std::function<void(const zelk::normed&)> printResult;
+std::function<void(zelk::normed&&)> printResult;
 const zelk::type* shownStatement = nullptr;
 std::list<zelk::mutable_ptr<zelk::type>> plotLists[6];
 
@@ -188,7 +188,7 @@ NOINLINE void eval_statements(normed& result, const type& node, int angle, bool 
         if (printResult) {
             // Statement groups nest, and so do their hook calls.
             const type* outer = std::exchange(shownStatement, statement.first.get());
-            printResult(value);
+            printResult(std::move(value));
             shownStatement = outer;
         }
     }

@@ -34,8 +34,9 @@ extern bool documentSaved;
 // The lower-case letter of the last of V, W, Y, Z successfully assigned (a
 // pending plot), or 0; the controller reads and clears it.
 extern char plotVariable;
-// Called once per statement of a statement list with the statement's value.
-extern std::function<void(const zelk::normed&)> printResult;
+// Called once per statement of a statement list with the statement's value,
+// which the hook may take over: it is dropped after the call.
+extern std::function<void(zelk::normed&&)> printResult;
 // The statement whose value printResult is being handed, while the call
 // lasts (null otherwise): the hook can tell a plain assignment, whose value
 // is the variable's value, from a statement that only contains one.

@@ -24,7 +24,7 @@ int parse(Parser &parser, std::istream &in, std::ostream &messages, int base)
 // previous one back, whatever happens.
 class ResultHook {
 public:
-    explicit ResultHook(std::function<void(const zelk::normed &)> hook)
+    explicit ResultHook(std::function<void(zelk::normed &&)> hook)
         : saved_(std::exchange(printResult, std::move(hook)))
     {
     }
@@ -33,7 +33,7 @@ public:
     ResultHook &operator=(const ResultHook &) = delete;
 
 private:
-    std::function<void(const zelk::normed &)> saved_;
+    std::function<void(zelk::normed &&)> saved_;
 };
 
 }  // namespace
