@@ -92,10 +92,10 @@ GraphWork::GraphWork(QWidget *window, GraphUI &graph, const QString &label)
 GraphWork::~GraphWork()
 {
     innermost = outer_;
-    if (!work_.cancelled())
-        return;
-    before_.restore(graph_);
-    if (undo_)
+    const bool cancelled = work_.cancelled();
+    if (cancelled || keep_)
+        before_.restore(graph_);
+    if (cancelled && undo_)
         undo_();
 }
 

@@ -64,6 +64,9 @@ public:
     bool cancelled() const { return work_.cancelled(); }
     // What else to put back when the drawing is cancelled, after the graph.
     void onCancel(std::function<void()> undo) { undo_ = std::move(undo); }
+    // The graph is put back however the work ends: output is laid out at
+    // its own size, and the screen's graph must keep its own layout.
+    void keepGraph() { keep_ = true; }
 
     // The picture to show for the graph while a drawing runs, or null.
     static const QPixmap *shownPicture();
@@ -74,4 +77,5 @@ private:
     GraphSnapshot before_;
     GraphWork *outer_;
     std::function<void()> undo_;
+    bool keep_ = false;
 };

@@ -26,9 +26,11 @@ bool MainUI::renderForOutput(QPixmap *picture, int layoutIndex, const QString &l
     // A cleared graph has nothing to render: the picture stays empty.
     if (graph->stat == 0 && graph->mode == 0)
         return true;
-    // The graph is laid out and sampled anew at the output's size: a
-    // cancelled rendering puts the screen's layout back with the rest.
+    // The graph is laid out and sampled anew at the output's size; the
+    // screen's graph keeps its own layout, which its trace cursor and drags
+    // go by.
     GraphWork work(this, *graph, label);
+    work.keepGraph();
     {
         DrawingGuard drawing;
         // The curve of Y (also over a chart) writes each sample into X; a

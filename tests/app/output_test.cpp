@@ -341,6 +341,33 @@ TEST_F(OutputTest, PrintAndSendToLeaveTheVariables)
     }
 }
 
+// The printout and the picture are laid out at their own sizes; the graph on
+// the screen keeps its layout, so that the trace cursor stays where it is
+// drawn and walks on from there.
+TEST_F(OutputTest, PrintAndSendToLeaveTheScreensLayout)
+{
+    MainUI &w = open();
+    calculate("Y=X/2");
+    const GraphUI &g = graph();
+    auto layout = [&g] {
+        return std::vector<double>{double(g.widgetWidth), double(g.rightColumn), double(g.xAxisRow),
+                                   double(g.yAxisColumn), double(g.topRow),      g.perPixel2D[0],
+                                   g.perPixel2D[1]};
+    };
+    w.toolsTrace_ModeAction->trigger();
+    ASSERT_TRUE(w.toolsTrace_ModeAction->isChecked());
+    const std::vector<double> before = layout();
+    const QPoint cursor(g.column(g.trace2D[0]), g.row(g.trace2D[1]));
+    w.filePrintAction->trigger();
+    EXPECT_EQ(layout(), before);
+    whenShown<SetupUI>([](SetupUI *d) { d->buttonOk->click(); });
+    w.fileSend_ToMicrosoft_PaintAction->trigger();
+    EXPECT_EQ(layout(), before);
+    EXPECT_EQ(QPoint(g.column(g.trace2D[0]), g.row(g.trace2D[1])), cursor);
+    QTest::keyClick(&w, Qt::Key_Right);
+    EXPECT_EQ(g.column(g.trace2D[0]), cursor.x() + 1);
+}
+
 TEST_F(OutputTest, CancelledPrintDialogPrintsNothing)
 {
     MainUI &w = open();
