@@ -46,6 +46,22 @@ inline int rowOf(double y, double ymax, double perPixel) {
   return toPixel(topMargin - (y - ymax) / perPixel);
 }
 
+// rowOf of the samples in [ymin, ymax], `outside` for the others. Written
+// without branches, the clamps of toPixel as minimum and maximum, so that
+// the compiler can convert several samples at a time.
+void rowsOf(const double *y, std::size_t n, double ymin, double ymax, double perPixel, int outside,
+            int *rows) {
+  for (std::size_t i = 0; i < n; ++i) {
+    const double v = y[i];
+    double t = topMargin - (v - ymax) / perPixel;
+    t = t > -pixelLimit ? t : -pixelLimit;  // NaN too, as in toPixel
+    t = t > pixelLimit ? pixelLimit : t;
+    t += t >= 0 ? 1e-7 : -1e-7;
+    const int r = static_cast<int>(t);
+    rows[i] = v >= ymin && v <= ymax ? r : outside;
+  }
+}
+
 QPen framePen(const QColor &color, double width) {
   return QPen(QBrush(color), width, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin);
 }
@@ -355,47 +371,52 @@ void GraphUI::drawCurve(QPainter *painter) {
     given = kept.values + drawing.curve * kept.perCurve;
     givenCount = std::min(kept.perCurve, grid.exact);
   }
-  auto sample = [&](std::size_t i) { return i < givenCount ? given[i] : curve(grid.x[i]); };
+  const double *y = given;
+  if (givenCount < n) {
+    std::vector<double> &sampled = drawing.samples;
+    sampled.resize(n);
+    std::copy(given, given + givenCount, sampled.begin());
+    for (std::size_t i = givenCount; i < n; ++i) sampled[i] = curve(grid.x[i]);
+    y = sampled.data();
+  }
 
-  // Only lines the set can hold are known from the previous curve's rows:
-  // any other is drawn again by each curve.
-  const bool series = series_ != nullptr;
-  const int *previous = series && drawing.previousRows.size() == n && drawing.drawn.keepsAll()
-                            ? drawing.previousRows.data()
-                            : nullptr;
+  // The row of each sample in the view, in a loop of its own; the lines are
+  // then found from the rows.
   std::vector<int> &rows = drawing.rows;
   rows.resize(n);
+  const int outside = SeriesDrawing::outside;
+  rowsOf(y, n, ymin, ymax, ypp, outside, rows.data());
+
+  // A line between two samples in the view whose rows are those of the
+  // previous curve is known drawn, where the line set can hold every such
+  // line: any other is drawn again by each curve. The rows in the view lie
+  // between those of its limits.
+  const bool series = series_ != nullptr;
+  auto packs = [](int v) { return v >= -32768 && v < 32767; };
+  const bool insidePacks = packs(grid.column.front()) && packs(grid.column.back()) &&
+                           packs(rowOf(ymax, ymax, ypp)) && packs(rowOf(ymin, ymax, ypp));
+  const int *previous = series && insidePacks && drawing.previousRows.size() == n && drawing.drawn.keepsAll()
+                            ? drawing.previousRows.data()
+                            : nullptr;
   std::vector<QLine> &lines = drawing.lines;
   lines.clear();
-  double xp = xmin, yp = sample(0);
-  const int outside = SeriesDrawing::outside;
-  rows[0] = yp >= ymin && yp <= ymax ? rowOf(yp, ymax, ypp) : outside;
   for (std::size_t i = 1; i < n; ++i) {
-    const double x = grid.x[i];
-    const double y = sample(i);
-    const bool inside = y >= ymin && y <= ymax;
-    const int r = inside ? rowOf(y, ymax, ypp) : outside;
-    rows[i] = r;
-    const bool skip = std::isnan(yp) || std::isnan(y) || (yp < ymin && y < ymin) ||
-                      (yp > ymax && y > ymax);
-    if (!skip) {
-      if (inside && yp >= ymin && yp <= ymax) {
-        const QLine line(grid.column[i - 1], rows[i - 1], grid.column[i], r);
-        if (!(previous && previous[i - 1] == rows[i - 1] && previous[i] == r && LineSet::packable(line)))
-          lines.push_back(line);
-      } else {
-        PointList segment = {QPointF(xp, yp), QPointF(x, y)};
-        segment = clipPolyline(clipPolyline(segment, ymin, false), ymax, true);
-        // A sample exactly on a limit with the other beyond it clips to a
-        // single point: nothing of the segment is visible.
-        if (segment.size() >= 2) {
-          lines.emplace_back(column(segment[0].x()), row(segment[0].y()), column(segment[1].x()),
-                             row(segment[1].y()));
-        }
-      }
+    const int rp = rows[i - 1], r = rows[i];
+    if (rp != outside && r != outside) {
+      if (!(previous && previous[i - 1] == rp && previous[i] == r))
+        lines.emplace_back(grid.column[i - 1], rp, grid.column[i], r);
+      continue;
     }
-    xp = x;
-    yp = y;
+    const double yp = y[i - 1], yi = y[i];
+    if (std::isnan(yp) || std::isnan(yi) || (yp < ymin && yi < ymin) || (yp > ymax && yi > ymax)) continue;
+    PointList segment = {QPointF(grid.x[i - 1], yp), QPointF(grid.x[i], yi)};
+    segment = clipPolyline(clipPolyline(segment, ymin, false), ymax, true);
+    // A sample exactly on a limit with the other beyond it clips to a
+    // single point: nothing of the segment is visible.
+    if (segment.size() >= 2) {
+      lines.emplace_back(column(segment[0].x()), row(segment[0].y()), column(segment[1].x()),
+                         row(segment[1].y()));
+    }
   }
   if (series) {
     // Lines an earlier curve drew are left out; those of this curve are all

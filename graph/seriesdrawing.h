@@ -42,6 +42,7 @@ struct SeriesDrawing {
   KeptCurveSamples kept;
   std::size_t curve = 0;  // the index of the curve being drawn
   std::vector<QLine> lines;
+  std::vector<double> samples;  // where they are not all kept
   // The pixel row of each sample of the curve being drawn and of the one
   // before it on the same grid, or `outside` where the sample is not in the
   // view. A line between two samples whose rows are those of the previous

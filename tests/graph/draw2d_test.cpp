@@ -220,6 +220,26 @@ TEST_F(Draw2DTest, CurveSegments) {
   EXPECT_EQ(jump[0], QLineF(view.column(-0.5), 220, view.column(-0.5), 20));
 }
 
+// Each line joins two neighbouring samples' pixels as column() and row()
+// give them, also where a row lies a hair's breadth below a whole pixel.
+TEST_F(Draw2DTest, CurveLinesJoinTheSamplesPixels) {
+  const CurveCallback curves[] = {
+      identity,
+      [](double) { return 70 + 3e-8; },
+      [](double x) { return 0.37 * x - 11.3; },
+  };
+  for (CurveCallback f : curves) {
+    view.plotY(f, true);
+    const std::vector<QLineF> lines = record().linesIn(lighter(0));
+    ASSERT_EQ(lines.size(), 400u);
+    for (int i = 0; i < 400; ++i) {
+      const double x0 = -100 + i * 0.5, x1 = x0 + 0.5;
+      ASSERT_EQ(lines[i], QLineF(view.column(x0), view.row(f(x0)), view.column(x1), view.row(f(x1))))
+          << "line " << i;
+    }
+  }
+}
+
 TEST_F(Draw2DTest, ClipPolyline) {
   using P = QPointF;
   struct Case {
