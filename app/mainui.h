@@ -352,7 +352,10 @@ private:
         zelk::mutable_ptr<zelk::type> pending{nullptr};
         zelk::normed pendingValue;
         std::u16string pendingText;
-        zelk::mutable_ptr<zelk::type> filledFrom{nullptr};  // the variable's node at the fill
+        // The variable's node at the fill. Still held after the first edit
+        // has replaced it, so that releasing a large tree falls on the
+        // grid's next fill and not on the edit.
+        zelk::mutable_ptr<zelk::type> filledFrom{nullptr};
     };
     GridLiteral vectorGridLiteral;
     GridLiteral matrixGridLiteral;

@@ -383,8 +383,8 @@ int leafEnd(const QString &text, int begin, const Leaves &leaves)
     return text.size();
 }
 
-// The text of single numbers as a vector or matrix shows its elements, all
-// through one stream.
+// The text of numbers as a vector or matrix shows its elements, written
+// through one stream: one alone, or a run of them with what stands between.
 class ElementText {
 public:
     ElementText(int base, const DisplayOptions &options)
@@ -396,8 +396,16 @@ public:
     }
     QString operator()(const zelk::normed &value)
     {
-        out_.str(std::string());
-        writeValue(out_, value.get());
+        clear();
+        write(value);
+        return take();
+    }
+    void clear() { out_.str(std::string()); }
+    void write(const zelk::normed &value) { writeValue(out_, value.get()); }
+    void write(const char *text) { out_ << text; }
+    std::size_t size() { return static_cast<std::size_t>(out_.tellp()); }
+    QString take()
+    {
         const std::string text = out_.str();
         return QString::fromLatin1(text.data(), static_cast<int>(text.size()));
     }
@@ -543,15 +551,19 @@ bool MainUI::replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI 
     const int room = line->maxLength();
     // Appends the numbers from first on, as far as the line keeps them.
     auto writeFrom = [&](QString &text, std::size_t first) {
+        const QByteArray separator = layout.separator.toLatin1();
+        const QByteArray nextRow = ']' + separator + '[';
+        const std::size_t left = static_cast<std::size_t>(std::max(room - text.size(), 0));
+        shown.clear();
         std::size_t k = first;
-        for (; k < leaves && text.size() < room; ++k) {
+        for (; k < leaves && shown.size() < left; ++k) {
             if (k > first)
-                text += matrix && k % columns == 0 ? QLatin1Char(']') + layout.separator + QLatin1Char('[')
-                                                   : layout.separator;
-            text += shown(k == leaf ? value : matrix ? values[k / columns].elements()[k % columns] : values[k]);
+                shown.write(matrix && k % columns == 0 ? nextRow.constData() : separator.constData());
+            shown.write(k == leaf ? value : matrix ? values[k / columns].elements()[k % columns] : values[k]);
         }
         if (k == leaves)
-            text += matrix ? QStringLiteral("]]") : QStringLiteral("]");
+            shown.write(matrix ? "]]" : "]");
+        text += shown.take();
     };
 
     // The line holds the start of the value's text. The edited number's text
@@ -598,7 +610,6 @@ bool MainUI::replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI 
         literal.pendingText = std::u16string();
         variableNode(letter) = std::move(literal.pending);
         literal.pending = zelk::node_ptr(nullptr);
-        literal.filledFrom = zelk::node_ptr(nullptr);
         literal.node = variableNode(letter).get();
         lastResult = std::move(literal.pendingValue);
         literal.pendingValue = zelk::normed();
