@@ -2,8 +2,8 @@
 // server): the widget initialises, known surfaces come out in the expected
 // colours, a repaint reuses the sampled surface, a vector-valued Z draws one
 // surface per element, the printed picture has its axes and numbers, the
-// trace cursor shows over the picture and moves over the surface, and a
-// widget too small draws nothing.
+// trace cursor shows over the picture and moves over the surface, a drawing
+// told to stop draws no more triangles, and a widget too small draws nothing.
 //
 // A 500 x 300 graph over [-100, 100]^3: depth D = 120, front width P = 380.
 
@@ -270,6 +270,38 @@ TEST_F(GLTest, VectorValuedZDrawsEverySurface) {
   EXPECT_TRUE(isSurface(image.pixelColor(at(50, -50, 50))));
   EXPECT_TRUE(isSurface(image.pixelColor(at(50, -50, -50))));
   EXPECT_FALSE(isSurface(image.pixelColor(at(50, -100, -80))));  // below both
+}
+
+// The view counts the vertices it draws and asks whether to stop every few
+// thousand; told to stop, it draws no more triangles.
+TEST_F(GLTest, DrawingStopsWhenAsked) {
+  view.surfaceSeries = [&](const std::function<void(bool)> &draw) {
+    bool first = true;
+    for (double z : {75.0, 25.0, -25.0, -75.0}) {
+      constantZ = z;
+      draw(first);
+      first = false;
+    }
+  };
+  plot(level);
+  auto surfacePixels = [](const QImage &image) {
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += isSurface(image.pixelColor(x, y)) ? 1 : 0;
+    return n;
+  };
+  const int whole = surfacePixels(shown());
+  static int asked = 0;
+  view.stopPoll = [] {
+    ++asked;
+    return true;
+  };
+  const int stopped = surfacePixels(shown());
+  view.stopPoll = nullptr;
+  EXPECT_EQ(asked, 1);
+  EXPECT_GT(whole, 0);
+  EXPECT_LT(stopped, whole * 2 / 3);
+  EXPECT_EQ(surfacePixels(shown()), whole);
 }
 
 // Pixels that are neither white nor the surface: axes, ticks and numbers.
