@@ -1,7 +1,8 @@
-// MainUI: the Variables, Vectors and Matrices tabs. The grids never write the
-// variables themselves: every edit becomes an assignment statement that is
-// evaluated like typed input, always in infix notation, since the statements
-// are built in infix.
+// MainUI: the Variables, Vectors and Matrices tabs. Every edit becomes an
+// assignment statement that is evaluated like typed input, always in infix
+// notation, since the statements are built in infix; only a number typed into
+// one cell of a literal the grid wrote replaces that element in the variable
+// directly, leaving what the assignment would have left.
 #include "app/mainui.h"
 
 #include <QLayout>
