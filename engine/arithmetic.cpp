@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "engine/evaluator.h"
 #include "engine/matrix.h"
 
 namespace zelk {
@@ -41,28 +42,43 @@ normed integer_arithmetic(binary_real f, long long a, long long b)
     return normed(a / b);
 }
 
-// The vector of each(e) over the elements e of the vector v.
+bool is_cancelled(const normed& x)
+{
+    return x.is_text() && x.text() == cancelled;
+}
+
+// The vector of each(e) over the elements e of the vector v. A stop, by the
+// watch here or inside an element (a product of matrices), is the whole
+// result.
 template <class F>
 normed map_elements(const normed& v, F each)
 {
+    step_watch watch;
     vector<normed> result;
     result.reserve(v.elements().size());
-    for (const normed& e : v.elements())
+    for (const normed& e : v.elements()) {
         result.push_back(each(e));
+        if (watch.step() || is_cancelled(result.back()))
+            return normed(cancelled);
+    }
     return normed(std::move(result));
 }
 
 // The vector of each(x[i], y[i]) over the elements of the vector a; the
-// vector b has at least as many.
+// vector b has at least as many. Stops as map_elements does.
 template <class F>
 normed zip_elements(const normed& a, const normed& b, F each)
 {
     const vector<normed>& x = a.elements();
     const vector<normed>& y = b.elements();
+    step_watch watch;
     vector<normed> result;
     result.reserve(x.size());
-    for (std::size_t i = 0; i < x.size(); ++i)
+    for (std::size_t i = 0; i < x.size(); ++i) {
         result.push_back(each(x[i], y[i]));
+        if (watch.step() || is_cancelled(result.back()))
+            return normed(cancelled);
+    }
     return normed(std::move(result));
 }
 

@@ -631,6 +631,13 @@ bool countEvaluationSteps(long steps)
     return false;
 }
 
+bool step_watch::turn()
+{
+    stopped_ = countEvaluationSteps(pending_) || stopped_;
+    pending_ = 0;
+    return stopped_;
+}
+
 zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle, bool percent, int depth)
 {
     if (depth == 0)

@@ -73,6 +73,26 @@ bool evaluationStopped();
 // watch when the turn comes within them. True when the work is to stop.
 bool countEvaluationSteps(long steps);
 
+// The watch inside one long built-in: counts its inner steps (an element, a
+// multiply-add) towards the watch's next turn, a batch at a time so that the
+// counting costs next to nothing. Once step answers true the work is stopped,
+// and the built-in ends with "Cancelled", handing back nothing it built.
+class step_watch {
+public:
+    bool step(long steps = 1)
+    {
+        pending_ += steps;
+        return pending_ >= batch && turn();
+    }
+    bool stopped() const { return stopped_; }
+
+private:
+    bool turn();
+    static constexpr long batch = 256;
+    long pending_ = 0;
+    bool stopped_ = false;
+};
+
 // While set, an assignment keeps its definition even when evaluating it gives
 // an error: a document's definitions were taken when they were typed, maybe
 // in another order or before they cost as many steps as they do now, so

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/arithmetic.h"
+#include "engine/evaluator.h"
 #include "engine/real_product.h"
 
 namespace zelk {
@@ -93,8 +94,9 @@ bool representable(const fraction& x)
     return std::fabs(x.numerator.x0) < exactLimit && std::fabs(x.denominator.x0) < exactLimit;
 }
 
-// The determinant by exact elimination; false when its parts grew too large.
-bool eliminate_determinant(grid<fraction> g, fraction& det)
+// The determinant by exact elimination; false when its parts grew too large
+// or the watch stopped the work.
+bool eliminate_determinant(grid<fraction> g, fraction& det, step_watch& watch)
 {
     const std::size_t n = g.size();
     det = one(fraction());
@@ -112,6 +114,8 @@ bool eliminate_determinant(grid<fraction> g, fraction& det)
         if (!representable(det))
             return false;
         for (std::size_t r = c + 1; r < n; ++r) {
+            if (watch.step(n - c))
+                return false;
             if (is_zero(g[r][c]))
                 continue;
             const fraction factor = over(g[r][c], g[c][c]);
@@ -127,10 +131,10 @@ bool eliminate_determinant(grid<fraction> g, fraction& det)
     return true;
 }
 
-enum class inversion { done, singular, too_large };
+enum class inversion { done, singular, too_large, stopped };
 
 // Gauss-Jordan on [g | I], exactly.
-inversion eliminate_inverse(grid<fraction> g, grid<fraction>& inv)
+inversion eliminate_inverse(grid<fraction> g, grid<fraction>& inv, step_watch& watch)
 {
     const std::size_t n = g.size();
     inv.assign(n, std::vector<fraction>(n, fraction()));
@@ -150,6 +154,8 @@ inversion eliminate_inverse(grid<fraction> g, grid<fraction>& inv)
                 return inversion::too_large;
         }
         for (std::size_t r = 0; r < n; ++r) {
+            if (watch.step(n))
+                return inversion::stopped;
             if (r == c || is_zero(g[r][c]))
                 continue;
             const fraction factor = g[r][c];
@@ -225,7 +231,8 @@ void subtract_row(real_grid& g, std::size_t r, std::size_t c, const floating& fa
     }
 }
 
-floating eliminate_determinant(real_grid g)
+// The determinant by real elimination; NaN once the watch stopped the work.
+floating eliminate_determinant(real_grid g, step_watch& watch)
 {
     const std::size_t n = g.values.size();
     floating det(1.0);
@@ -239,15 +246,19 @@ floating eliminate_determinant(real_grid g)
             det = negate(det);
         }
         det = multiply(det, g.values[c][c]);
-        for (std::size_t r = c + 1; r < n; ++r)
+        for (std::size_t r = c + 1; r < n; ++r) {
+            if (watch.step(n - c))
+                return floating();
             if (!is_zero(g.values[r][c]))
                 subtract_row(g, r, c, divide(g.values[r][c], g.values[c][c]), c);
+        }
     }
     return det;
 }
 
-// Gauss-Jordan on [g | I]; false when a pivot vanished.
-bool eliminate_inverse(real_grid g, grid<floating>& inv)
+// Gauss-Jordan on [g | I]; false when a pivot vanished or the watch stopped
+// the work.
+bool eliminate_inverse(real_grid g, grid<floating>& inv, step_watch& watch)
 {
     const std::size_t n = g.values.size();
     inv.assign(n, std::vector<floating>(n, floating(0.0)));
@@ -268,6 +279,8 @@ bool eliminate_inverse(real_grid g, grid<floating>& inv)
             inv[c][k] = divide(inv[c][k], pivot);
         }
         for (std::size_t r = 0; r < n; ++r) {
+            if (watch.step(2 * n))
+                return false;
             if (r == c || is_zero(g.values[r][c]))
                 continue;
             const floating factor = g.values[r][c];
@@ -360,7 +373,8 @@ floating wide_to_floating(wide v)
     return floating(high, middle, static_cast<double>(v), 0.0);
 }
 
-exactness whole_determinant(const normed& m, floating& det)
+// Unknown, too, once the watch stopped the work.
+exactness whole_determinant(const normed& m, floating& det, step_watch& watch)
 {
     grid<wide> g;
     int shift = 0;
@@ -382,6 +396,9 @@ exactness whole_determinant(const normed& m, floating& det)
             negative = !negative;
         }
         for (std::size_t r = c + 1; r < n; ++r) {
+            // A 128-bit step costs a fraction of a value's.
+            if (watch.step((n - c) / 8))
+                return exactness::unknown;
             for (std::size_t k = c + 1; k < n; ++k) {
                 wide a = 0;
                 wide b = 0;
@@ -523,6 +540,7 @@ normed matrix_product(const normed& a, const normed& b)
             return normed(invalidType);
     if (all_real(x) && all_real(y))
         return real_matrix_product(x, y);
+    step_watch watch;
     rows result;
     result.reserve(x.size());
     for (const normed& row : x) {
@@ -532,6 +550,10 @@ normed matrix_product(const normed& a, const normed& b)
             normed sum(0LL);
             for (std::size_t k = 0; k < n; ++k)
                 sum = value_add(sum, value_multiply(row.elements()[k], y[k].elements()[j]));
+            // An element of a matrix is a matrix's own product, which may
+            // have been stopped.
+            if (watch.step(n) || (sum.is_text() && sum.text() == cancelled))
+                return normed(cancelled);
             r.push_back(std::move(sum));
         }
         result.push_back(normed(std::move(r)));
@@ -594,6 +616,7 @@ normed determinant(const normed& m)
         return m.elements().front().elements().front();
     const normed* text = nullptr;
     bool any_fraction = false;
+    step_watch watch;
     switch (classify(m, &text, &any_fraction)) {
     case element_kinds::text:
         return *text;
@@ -601,18 +624,23 @@ normed determinant(const normed& m)
         return normed(invalidType);
     case element_kinds::exact: {
         fraction det;
-        if (eliminate_determinant(grid_of<fraction>(m, to_fraction), det))
+        if (eliminate_determinant(grid_of<fraction>(m, to_fraction), det, watch))
             return as_value(det, any_fraction);
+        if (watch.stopped())
+            return normed(cancelled);
         break;
     }
     case element_kinds::real:
         break;
     }
     floating det;
-    const exactness known = whole_determinant(m, det);
+    const exactness known = whole_determinant(m, det, watch);
     if (known != exactness::unknown)
         return normed(det);
-    return normed(eliminate_determinant(real_grid_of(m, true)));
+    if (watch.stopped())
+        return normed(cancelled);
+    det = eliminate_determinant(real_grid_of(m, true), watch);
+    return watch.stopped() ? normed(cancelled) : normed(det);
 }
 
 normed adjugate(const normed& m)
@@ -626,6 +654,8 @@ normed adjugate(const normed& m)
     for (std::size_t i = 0; i < n; ++i)
         for (std::size_t j = 0; j < n; ++j) {
             normed c = determinant(matrix_minor(m, i, j));
+            if (c.is_text() && c.text() == cancelled)
+                return c;
             if ((i + j) % 2 == 1)
                 c = apply_unary(builtin_negate, c);
             result[j].elements()[i] = std::move(c);
@@ -639,6 +669,7 @@ normed inverse(const normed& m)
         return normed(invalidType);
     const normed* text = nullptr;
     bool any_fraction = false;
+    step_watch watch;
     switch (classify(m, &text, &any_fraction)) {
     case element_kinds::text:
         return *text;
@@ -646,7 +677,9 @@ normed inverse(const normed& m)
         return normed(invalidType);
     case element_kinds::exact: {
         grid<fraction> inv;
-        const inversion done = eliminate_inverse(grid_of<fraction>(m, to_fraction), inv);
+        const inversion done = eliminate_inverse(grid_of<fraction>(m, to_fraction), inv, watch);
+        if (done == inversion::stopped)
+            return normed(cancelled);
         if (done == inversion::singular)
             return normed(invalidType);
         if (done == inversion::done)
@@ -657,11 +690,16 @@ normed inverse(const normed& m)
         break;
     }
     floating det;
-    const exactness known = whole_determinant(m, det);
+    const exactness known = whole_determinant(m, det, watch);
+    if (watch.stopped())
+        return normed(cancelled);
     if (known == exactness::zero)
         return normed(invalidType);
     grid<floating> inv;
-    if (!eliminate_inverse(real_grid_of(m, known == exactness::unknown), inv))
+    const bool inverted = eliminate_inverse(real_grid_of(m, known == exactness::unknown), inv, watch);
+    if (watch.stopped())
+        return normed(cancelled);
+    if (!inverted)
         return normed(invalidType);
     for (const auto& row : inv)
         for (const floating& x : row)
@@ -672,9 +710,13 @@ normed inverse(const normed& m)
 
 normed euclidean_norm(const normed& v)
 {
+    step_watch watch;
     normed sum{floating(0.0)};
-    for (const normed& e : v.elements())
+    for (const normed& e : v.elements()) {
+        if (watch.step())
+            return normed(cancelled);
         sum = value_add(sum, value_multiply(e, e));
+    }
     return apply_sqrt(sum);
 }
 

@@ -3,6 +3,7 @@
 // kind mix, and an error text among the elements travels into the result.
 #include "engine/arithmetic.h"
 #include "engine/callbacks.h"
+#include "engine/evaluator.h"
 
 using zelk::normed;
 using rows = zelk::vector<zelk::normed>;
@@ -43,10 +44,13 @@ struct sums {
     normed sx = real(0), sy = real(0), sxx = real(0), sxy = real(0), syy = real(0);
 };
 
-sums accumulate(const normed& pairs)
+// False when the watch stopped the work.
+bool accumulate(const normed& pairs, sums& s)
 {
-    sums s;
+    step_watch watch;
     for (const normed& row : pairs.elements()) {
+        if (watch.step())
+            return false;
         const normed& x = x_of(row);
         const normed& y = y_of(row);
         s.sx = zelk::value_add(s.sx, x);
@@ -55,14 +59,17 @@ sums accumulate(const normed& pairs)
         s.sxy = zelk::value_add(s.sxy, zelk::value_multiply(x, y));
         s.syy = zelk::value_add(s.syy, zelk::value_multiply(y, y));
     }
-    return s;
+    return true;
 }
 
 // Σ (e − mean)², the two factors computed as separate differences.
 normed squared_deviations(const normed& v, const normed& mean)
 {
+    step_watch watch;
     normed s = real(0);
     for (const normed& e : v.elements()) {
+        if (watch.step())
+            return normed(zelk::cancelled);
         const normed d = zelk::value_subtract(e, mean);
         s = zelk::value_add(s, zelk::value_multiply(d, d));
     }
@@ -77,9 +84,13 @@ normed fold(const normed& v, double start, normed (*op)(const normed&, const nor
         return v;
     if (!v.is_vector())
         return normed(zelk::invalidType);
+    step_watch watch;
     normed s = real(start);
-    for (const normed& e : v.elements())
+    for (const normed& e : v.elements()) {
+        if (watch.step())
+            return normed(zelk::cancelled);
         s = op(s, e);
+    }
     return s;
 }
 
@@ -110,6 +121,8 @@ normed builtin_median(const normed& v)
     if (!v.is_vector() || v.elements().empty())
         return normed(zelk::invalidType);
     const normed sorted = builtin_sort(v);
+    if (sorted.is_text())
+        return sorted;
     const rows& e = sorted.elements();
     const std::size_t n = e.size();
     if (n % 2 == 1)
@@ -144,17 +157,23 @@ normed builtin_covariance(const normed& pairs)
     if (!all_pairs(pairs))
         return normed(zelk::invalidType);
     const normed n = count(pairs);
+    step_watch watch;
     normed sx = real(0), sy = real(0);
     for (const normed& row : pairs.elements()) {
+        if (watch.step())
+            return normed(zelk::cancelled);
         sx = zelk::value_add(sx, x_of(row));
         sy = zelk::value_add(sy, y_of(row));
     }
     const normed mx = zelk::value_divide(sx, n);
     const normed my = zelk::value_divide(sy, n);
     normed s = real(0);
-    for (const normed& row : pairs.elements())
+    for (const normed& row : pairs.elements()) {
+        if (watch.step())
+            return normed(zelk::cancelled);
         s = zelk::value_add(s, zelk::value_multiply(zelk::value_subtract(x_of(row), mx),
                                                     zelk::value_subtract(y_of(row), my)));
+    }
     return zelk::value_divide(s, real(static_cast<double>(pairs.elements().size()) - 1.0));
 }
 
@@ -164,9 +183,13 @@ normed builtin_sumxy(const normed& pairs)
         return pairs;
     if (!all_pairs(pairs))
         return normed(zelk::invalidType);
+    step_watch watch;
     normed s = real(0);
-    for (const normed& row : pairs.elements())
+    for (const normed& row : pairs.elements()) {
+        if (watch.step())
+            return normed(zelk::cancelled);
         s = zelk::value_add(s, zelk::value_multiply(x_of(row), y_of(row)));
+    }
     return s;
 }
 
@@ -177,7 +200,9 @@ normed builtin_alpha(const normed& pairs)
         return pairs;
     if (!all_pairs(pairs))
         return normed(invalidType);
-    const sums s = accumulate(pairs);
+    sums s;
+    if (!accumulate(pairs, s))
+        return normed(cancelled);
     const normed n = count(pairs);
     const normed mx = value_divide(s.sx, n);
     const normed my = value_divide(s.sy, n);
@@ -192,7 +217,9 @@ normed builtin_beta(const normed& pairs)
         return pairs;
     if (!all_pairs(pairs))
         return normed(invalidType);
-    const sums s = accumulate(pairs);
+    sums s;
+    if (!accumulate(pairs, s))
+        return normed(cancelled);
     const normed n = count(pairs);
     const normed mx = value_divide(s.sx, n);
     const normed my = value_divide(s.sy, n);
@@ -207,7 +234,9 @@ normed builtin_correlation(const normed& pairs)
         return pairs;
     if (!all_pairs(pairs))
         return normed(invalidType);
-    const sums s = accumulate(pairs);
+    sums s;
+    if (!accumulate(pairs, s))
+        return normed(cancelled);
     const normed n = count(pairs);
     const normed numerator = value_subtract(value_multiply(s.sxy, n), value_multiply(s.sx, s.sy));
     const normed spread_x = value_subtract(value_multiply(s.sxx, n), value_multiply(s.sx, s.sx));

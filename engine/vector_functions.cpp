@@ -6,6 +6,7 @@
 
 #include "engine/arithmetic.h"
 #include "engine/callbacks.h"
+#include "engine/evaluator.h"
 
 using zelk::normed;
 using rows = zelk::vector<zelk::normed>;
@@ -27,15 +28,90 @@ bool sorts_before(const floating& a, const floating& b)
     return a < b;
 }
 
+using keyed_element = std::pair<floating, const normed*>;
+
+struct by_key {
+    bool operator()(const keyed_element& a, const keyed_element& b) const { return sorts_before(a.first, b.first); }
+};
+
+// Elements sorted at once before the runs are merged: a few milliseconds'
+// work between two turns of the watch.
+constexpr std::size_t sortRun = 4096;
+
+// Merges the sorted runs [first, middle) and [middle, last) of from into to,
+// the left run's element first among equals, as a stable sort keeps them.
+// The runs are merged a piece at a time, each piece cut at one element of
+// either run so that everything in it goes before everything after it.
+// False when the watch stopped the work.
+bool merge_runs(const std::vector<keyed_element>& from, std::vector<keyed_element>& to, std::size_t first,
+                std::size_t middle, std::size_t last, step_watch& watch)
+{
+    const auto at = [&from](std::size_t k) { return from.begin() + static_cast<std::ptrdiff_t>(k); };
+    std::size_t i = first;
+    std::size_t j = middle;
+    auto out = to.begin() + static_cast<std::ptrdiff_t>(first);
+    while (i < middle && j < last) {
+        std::size_t i_end = std::min(i + sortRun, middle);
+        std::size_t j_end = std::min(j + sortRun, last);
+        const std::size_t j_cap = j_end;
+        // Cut before from[i_end]: the right run's elements less than it.
+        if (i_end < middle)
+            j_end = static_cast<std::size_t>(std::lower_bound(at(j), at(j_end), from[i_end], by_key()) - from.begin());
+        // Or, when all of the right piece goes before it, cut before
+        // from[j_end]: the left run's elements not greater than it.
+        if (j_end == j_cap && j_end < last)
+            i_end = static_cast<std::size_t>(std::upper_bound(at(i), at(i_end), from[j_end], by_key()) - from.begin());
+        out = std::merge(at(i), at(i_end), at(j), at(j_end), out, by_key());
+        if (watch.step(static_cast<long>((i_end - i) + (j_end - j)) / 16))
+            return false;
+        i = i_end;
+        j = j_end;
+    }
+    out = std::copy(at(i), at(middle), out);
+    std::copy(at(j), at(last), out);
+    return true;
+}
+
+// A stable sort by key in runs and merges, so that the watch is asked between
+// them; the order is the one stable sorting gives. False when the watch
+// stopped the work.
+bool sort_keyed(std::vector<keyed_element>& keyed)
+{
+    step_watch watch;
+    const std::size_t n = keyed.size();
+    for (std::size_t first = 0; first < n; first += sortRun) {
+        std::stable_sort(keyed.begin() + first, keyed.begin() + std::min(first + sortRun, n), by_key());
+        if (watch.step(sortRun))
+            return false;
+    }
+    if (n <= sortRun)
+        return true;
+    std::vector<keyed_element> other(n);
+    for (std::size_t width = sortRun; width < n; width *= 2) {
+        for (std::size_t first = 0; first < n; first += 2 * width) {
+            const std::size_t middle = std::min(first + width, n);
+            const std::size_t last = std::min(first + 2 * width, n);
+            if (!merge_runs(keyed, other, first, middle, last, watch))
+                return false;
+        }
+        keyed.swap(other);
+    }
+    return true;
+}
+
 } // namespace
 
 normed builtin_dot(const rows& a, const rows& b)
 {
     if (a.size() != b.size())
         return normed(zelk::invalidType);
+    step_watch watch;
     normed sum{floating(0.0)};
-    for (std::size_t i = 0; i < a.size(); ++i)
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (watch.step())
+            return normed(zelk::cancelled);
         sum = zelk::value_add(sum, zelk::value_multiply(a[i], b[i]));
+    }
     return sum;
 }
 
@@ -83,16 +159,20 @@ normed builtin_sort(const normed& v)
         return v;
     if (!v.is_vector())
         return normed(zelk::invalidType);
-    std::vector<std::pair<floating, const normed*>> keyed;
+    std::vector<keyed_element> keyed;
     keyed.reserve(v.elements().size());
     for (const normed& e : v.elements())
         keyed.emplace_back(zelk::to_floating(e), &e);
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto& a, const auto& b) { return sorts_before(a.first, b.first); });
+    if (!sort_keyed(keyed))
+        return normed(zelk::cancelled);
+    step_watch watch;
     rows result;
     result.reserve(keyed.size());
-    for (const auto& k : keyed)
+    for (const auto& k : keyed) {
+        if (watch.step())
+            return normed(zelk::cancelled);
         result.push_back(*k.second);
+    }
     return normed(std::move(result));
 }
 
@@ -104,8 +184,17 @@ normed builtin_merge(const normed& a, const normed& b)
         return b;
     if (!a.is_vector() || !b.is_vector())
         return normed(zelk::invalidType);
-    rows result = a.elements();
-    result.insert(result.end(), b.elements().begin(), b.elements().end());
+    // Copied a block at a time, the watch asked between blocks.
+    step_watch watch;
+    rows result;
+    result.reserve(a.elements().size() + b.elements().size());
+    for (const rows* part : {&a.elements(), &b.elements()})
+        for (std::size_t first = 0; first < part->size(); first += sortRun) {
+            const std::size_t last = std::min(first + sortRun, part->size());
+            result.insert(result.end(), part->begin() + first, part->begin() + last);
+            if (watch.step(last - first))
+                return normed(zelk::cancelled);
+        }
     return normed(std::move(result));
 }
 
@@ -124,13 +213,19 @@ normed builtin_transpose(const normed& m)
     for (const normed& row : x)
         if (!row.is_vector() || row.elements().size() != columns)
             return normed(zelk::invalidType);
+    step_watch watch;
     rows result;
     result.reserve(columns);
     for (std::size_t j = 0; j < columns; ++j) {
         rows column;
         column.reserve(x.size());
-        for (const normed& row : x)
-            column.push_back(row.elements()[j]);
+        for (std::size_t first = 0; first < x.size(); first += sortRun) {
+            const std::size_t last = std::min(first + sortRun, x.size());
+            for (std::size_t i = first; i < last; ++i)
+                column.push_back(x[i].elements()[j]);
+            if (watch.step(last - first))
+                return normed(zelk::cancelled);
+        }
         result.push_back(normed(std::move(column)));
     }
     return normed(std::move(result));

@@ -1,0 +1,141 @@
+// The watch inside long built-ins: one call over a large vector or matrix is
+// stopped between its own steps, ends as "Cancelled" with nothing of its
+// work left in the result, and gives the same value as ever when not stopped.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "engine/arithmetic.h"
+#include "engine/matrix.h"
+#include "tests/engine/evaluator_support.h"
+
+using namespace engine_test;
+
+namespace {
+
+using rows = zelk::vector<normed>;
+
+normed square(std::size_t n, const std::function<normed(std::size_t, std::size_t)>& element)
+{
+    rows m;
+    for (std::size_t i = 0; i < n; ++i) {
+        rows row;
+        for (std::size_t j = 0; j < n; ++j)
+            row.push_back(element(i, j));
+        m.push_back(normed(std::move(row)));
+    }
+    return normed(std::move(m));
+}
+
+// Elimination of a lower triangle keeps its exact parts small.
+normed lower_triangle(std::size_t n, const normed& diagonal)
+{
+    return square(n, [&](std::size_t i, std::size_t j) { return i == j ? diagonal : i > j ? I(1) : I(0); });
+}
+
+normed values(std::size_t n)
+{
+    rows v;
+    for (std::size_t i = 0; i < n; ++i)
+        v.push_back(R(static_cast<double>((i * 7919) % n) / 8 - 300));
+    return normed(std::move(v));
+}
+
+// Close to 1, so that their product stays finite.
+normed near_one(std::size_t n)
+{
+    rows v;
+    for (std::size_t i = 0; i < n; ++i)
+        v.push_back(R(1 + static_cast<double>((i * 7919) % n) / 1e6 - 0.005));
+    return normed(std::move(v));
+}
+
+normed pairs(std::size_t n)
+{
+    const normed v = values(n + 1);
+    rows p;
+    for (std::size_t i = 0; i < n; ++i)
+        p.push_back(V({v.elements()[i], v.elements()[i + 1]}));
+    return normed(std::move(p));
+}
+
+class BuiltinWatch : public ::testing::Test {
+protected:
+    void TearDown() override { setEvaluationWatch(nullptr); }
+
+    // A watch that stops the work at its stop_at-th turn (never for 0).
+    void watch(int stop_at)
+    {
+        asked = 0;
+        setEvaluationWatch([this, stop_at] { return ++asked == stop_at; });
+    }
+
+    int asked = 0;
+};
+
+TEST_F(BuiltinWatch, StopsOneLongCallBetweenItsSteps)
+{
+    const normed v = values(10000);
+    const normed p = pairs(10000);
+    const normed integers = square(24, [](std::size_t i, std::size_t j) { return I((i * 5 + j * 3) % 7 - 3); });
+    const normed mixed = square(24, [](std::size_t i, std::size_t j) {
+        return (i + j) % 2 ? I(static_cast<long long>(i) - 4) : F(static_cast<double>(j) + 1, 3);
+    });
+    const normed halves = lower_triangle(40, F(1, 2));
+    const normed twos = lower_triangle(80, R(2));
+    const normed reals = square(40, [](std::size_t i, std::size_t j) { return R(1.0 / (1 + i + j) + (i == j)); });
+    // Elements that are matrices: their products are the elements' own work.
+    const normed nested = V({I(1), integers});
+    struct Case {
+        const char* name;
+        std::function<normed()> call;
+    };
+    const Case cases[] = {
+        {"sum", [&] { return builtin_sum(v); }},
+        {"product", [&] { return builtin_product(near_one(10000)); }},
+        {"variance", [&] { return builtin_variance(v); }},
+        {"median", [&] { return builtin_median(v); }},
+        {"sort", [&] { return builtin_sort(v); }},
+        {"dot product", [&] { return builtin_dot(v.elements(), v.elements()); }},
+        {"merge", [&] { return builtin_merge(v, v); }},
+        {"transpose", [&] { return builtin_transpose(p); }},
+        {"covariance", [&] { return builtin_covariance(p); }},
+        {"sum of x times y", [&] { return builtin_sumxy(p); }},
+        {"correlation", [&] { return builtin_correlation(p); }},
+        {"length of a vector", [&] { return zelk::apply_unary(builtin_abs, v); }},
+        {"function of each element", [&] { return zelk::apply_unary(builtin_sin, v); }},
+        {"integer function of each element", [&] { return zelk::apply_unary_integer(builtin_not, v); }},
+        {"element by element", [&] { return zelk::apply_binary(builtin_subtract, v, v); }},
+        {"product of integer matrices", [&] { return zelk::matrix_product(integers, integers); }},
+        {"product of mixed matrices", [&] { return zelk::matrix_product(mixed, integers); }},
+        {"power of a matrix", [&] { return zelk::matrix_power(integers, floating(3.0)); }},
+        {"exact determinant", [&] { return zelk::determinant(halves); }},
+        {"whole determinant", [&] { return zelk::determinant(twos); }},
+        {"real determinant", [&] { return zelk::determinant(reals); }},
+        {"exact inverse", [&] { return zelk::inverse(lower_triangle(24, F(1, 2))); }},
+        {"real inverse", [&] { return zelk::inverse(square(20, [](std::size_t i, std::size_t j) {
+                                       return R(1.0 / (1 + i + j) + (i == j));
+                                   })); }},
+        {"adjugate", [&] { return zelk::adjugate(lower_triangle(12, I(2))); }},
+        {"vector of matrices by element", [&] { return zelk::apply_binary(builtin_multiply, nested, nested); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setEvaluationWatch(nullptr);
+        const std::string whole = show(c.call());
+        ASSERT_EQ(whole.find("Cancelled"), std::string::npos) << whole;
+
+        watch(0);
+        EXPECT_EQ(show(c.call()), whole);
+        EXPECT_GE(asked, 2) << "too small to be stopped within the call";
+
+        watch(2);
+        EXPECT_EQ(show(c.call()), "Cancelled");
+        EXPECT_EQ(asked, 2);
+        EXPECT_TRUE(evaluationStopped());
+    }
+}
+
+} // namespace
