@@ -219,8 +219,10 @@ NOINLINE void eval_cached(normed& result, const type& node, int angle, bool perc
 }
 
 // The text of a value as a literal that evaluates to the same value, for the
-// definition of a cached result («x++»). Empty when there is none.
-std::string literal_text(const normed& value)
+// definition of a cached result («x++»). Empty when there is none, or when
+// the watch stopped the work: each real element takes dozens of digits, and a
+// vector of a million takes seconds.
+std::string literal_text(const normed& value, step_watch& watch)
 {
     char buffer[64];
     switch (value.which()) {
@@ -241,8 +243,8 @@ std::string literal_text(const normed& value)
             std::snprintf(buffer, sizeof buffer, "%.0f:%.0f", n, d);
             return buffer;
         }
-        const std::string a = literal_text(normed(f.numerator));
-        const std::string b = literal_text(normed(f.denominator));
+        const std::string a = literal_text(normed(f.numerator), watch);
+        const std::string b = literal_text(normed(f.denominator), watch);
         return a.empty() || b.empty() ? std::string() : "(" + a + ")/(" + b + ")";
     }
     case normed::kind::vector: {
@@ -250,10 +252,14 @@ std::string literal_text(const normed& value)
             return "[0{0}]";
         std::string text = "[";
         for (const normed& e : value.elements()) {
-            const std::string element = literal_text(e);
+            if (watch.step())
+                return std::string();
+            const std::string element = literal_text(e, watch);
             if (element.empty())
                 return std::string();
-            text += (text.size() > 1 ? ", " : "") + element;
+            if (text.size() > 1)
+                text += ", ";
+            text += element;
         }
         return text + "]";
     }
@@ -271,25 +277,32 @@ std::u16string widen(const std::string& text)
 // The definition text of an assignment: the source text of its right-hand
 // side, or for a cached result («x++») and a node made without its text, a
 // literal of the value.
-std::u16string definition_text(const zelk::type_t<zelk::assignment>& node, const normed& value)
+std::u16string definition_text(const zelk::type_t<zelk::assignment>& node, const normed& value, step_watch& watch)
 {
     const type* expression = node.payload.second.get();
     const bool cached = expression && zelk::is<zelk::cached_value>(*expression);
     if (!cached && !node.definition.empty())
         return node.definition;
-    const std::string literal = literal_text(value);
+    const std::string literal = literal_text(value, watch);
     if (!literal.empty())
         return widen(literal);
     return node.definition;
 }
 
-NOINLINE void record_assignment(const zelk::type_t<zelk::assignment>& holder, const normed& value)
+// False when the watch stopped the work before the definition was written;
+// nothing is recorded then.
+NOINLINE bool record_assignment(const zelk::type_t<zelk::assignment>& holder, const normed& value)
 {
+    step_watch watch;
+    std::u16string text = definition_text(holder, value, watch);
+    if (watch.stopped())
+        return false;
     documentSaved = false;
     const int letter = slot(holder.payload.first);
     if (letter == 'v' || letter == 'w' || letter == 'y' || letter == 'z')
         plotVariable = static_cast<char>(letter);
-    valueTexts[letter] = definition_text(holder, value);
+    valueTexts[letter] = std::move(text);
+    return true;
 }
 
 // A cached result is computed once, from the definitions before the
@@ -323,7 +336,10 @@ NOINLINE void eval_assignment(normed& result, const type& node, int angle, bool 
         store = saved;
         return;
     }
-    record_assignment(holder, result);
+    if (!record_assignment(holder, result)) {
+        store = saved;
+        set_text(result, zelk::cancelled);
+    }
 }
 
 bool is_trigonometric(unary_real f)

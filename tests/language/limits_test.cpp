@@ -140,4 +140,21 @@ TEST_F(Limits, RepetitionIsBoundedAndWrittenElementsAreNot)
         EXPECT_EQ(shown(c.input), c.shown) << c.name;
 }
 
+// Storing a cached vector («x++») writes its definition out element by
+// element, each real to dozens of digits; the watch stops that too, and the
+// variable keeps the definition and the value it had.
+TEST_F(Limits, StoppedStoringOfACachedVectorIsCancelled)
+{
+    calculate(text("x=[2.5{300000}]"), {});
+    const std::u16string before = valueTexts['x'];
+    // Stopped only once the cached value is computed and stored.
+    const zelk::type *definition = variableNode('x').get();
+    setEvaluationWatch([definition] { return variableNode('x').get() != definition; });
+    // Compared in part or whole without printing: either side can be megabytes.
+    EXPECT_EQ(shown("x++").substr(0, 40), "ERROR: Cancelled");
+    setEvaluationWatch(nullptr);
+    EXPECT_TRUE(valueTexts['x'] == before);
+    EXPECT_EQ(shown("sum(x)"), "750000.");
+}
+
 }  // namespace
