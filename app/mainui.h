@@ -366,6 +366,12 @@ private:
     QString vectorLiteral(GridLiteral &literal, std::size_t &elements, bool &paired) const;
     QString matrixLiteral(GridLiteral &literal, std::size_t &elements, bool &paired) const;
     bool replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI *grid);
+    // What selecting a row of names, or committing a cell of grid, does on
+    // the Vectors and Matrices tabs alike; fill and write are the tab's own.
+    using GridFiller = void (MainUI::*)(const zelk::normed &, MatrixUI *);
+    using GridWriter = QString (MainUI::*)(GridLiteral &, std::size_t &, bool &) const;
+    void gridSelected(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, GridFiller fill, GridWriter write);
+    void gridChanged(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, GridWriter write);
     // Keeps what a grid's statement assigned as the literal to edit later,
     // or forgets it when the assignment did not store that literal as written.
     void keepGridLiteral(GridLiteral &literal, bool assigned, const QString &definition, std::size_t elements);

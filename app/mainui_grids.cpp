@@ -145,31 +145,27 @@ void MainUI::slotVariableChanged()
 
 void MainUI::slotVectorSelected()
 {
-    // The rows become runs of equal values, no longer the literal's elements.
-    vectorGridLiteral = GridLiteral();
-    const char letter = rowVariable(table5_1, table5_1->currentRow());
-    fillVectorTable(variableValue(letter, selectedAngle()), table5_2);
-    GridLiteral literal;
-    literal.letter = letter;
-    std::size_t elements = 0;
-    bool paired = false;
-    const QString definition = vectorLiteral(literal, elements, paired);
-    prepareGridLiteral(literal, paired, definition, elements);
-    vectorGridLiteral = std::move(literal);
+    gridSelected(vectorGridLiteral, table5_1, table5_2, &MainUI::fillVectorTable, &MainUI::vectorLiteral);
 }
 
 void MainUI::slotMatrixSelected()
 {
-    matrixGridLiteral = GridLiteral();
-    const char letter = rowVariable(table6_1, table6_1->currentRow());
-    fillMatrixTable(variableValue(letter, selectedAngle()), table6_2);
+    gridSelected(matrixGridLiteral, table6_1, table6_2, &MainUI::fillMatrixTable, &MainUI::matrixLiteral);
+}
+
+void MainUI::gridSelected(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, GridFiller fill, GridWriter write)
+{
+    // The rows become runs of equal values, no longer the literal's elements.
+    kept = GridLiteral();
+    const char letter = rowVariable(names, names->currentRow());
+    (this->*fill)(variableValue(letter, selectedAngle()), grid);
     GridLiteral literal;
     literal.letter = letter;
     std::size_t elements = 0;
     bool paired = false;
-    const QString definition = matrixLiteral(literal, elements, paired);
+    const QString definition = (this->*write)(literal, elements, paired);
     prepareGridLiteral(literal, paired, definition, elements);
-    matrixGridLiteral = std::move(literal);
+    kept = std::move(literal);
 }
 
 namespace {
@@ -248,30 +244,26 @@ QString MainUI::matrixLiteral(GridLiteral &literal, std::size_t &elements, bool 
 
 void MainUI::slotVectorChanged()
 {
-    if (replaceGridElement(vectorGridLiteral, table5_1, table5_2))
-        return;
-    GridLiteral literal;
-    literal.letter = rowVariable(table5_1, table5_1->currentRow());
-    std::size_t elements = 0;
-    bool paired = false;
-    const QString definition = vectorLiteral(literal, elements, paired);
-    const bool assigned = evaluateInfix(letterOf(table5_1) + QStringLiteral(" = ") + definition);
-    keepGridLiteral(literal, assigned && paired, definition, elements);
-    vectorGridLiteral = std::move(literal);
+    gridChanged(vectorGridLiteral, table5_1, table5_2, &MainUI::vectorLiteral);
 }
 
 void MainUI::slotMatrixChanged()
 {
-    if (replaceGridElement(matrixGridLiteral, table6_1, table6_2))
+    gridChanged(matrixGridLiteral, table6_1, table6_2, &MainUI::matrixLiteral);
+}
+
+void MainUI::gridChanged(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, GridWriter write)
+{
+    if (replaceGridElement(kept, names, grid))
         return;
     GridLiteral literal;
-    literal.letter = rowVariable(table6_1, table6_1->currentRow());
+    literal.letter = rowVariable(names, names->currentRow());
     std::size_t elements = 0;
     bool paired = false;
-    const QString definition = matrixLiteral(literal, elements, paired);
-    const bool assigned = evaluateInfix(letterOf(table6_1) + QStringLiteral(" = ") + definition);
+    const QString definition = (this->*write)(literal, elements, paired);
+    const bool assigned = evaluateInfix(letterOf(names) + QStringLiteral(" = ") + definition);
     keepGridLiteral(literal, assigned && paired, definition, elements);
-    matrixGridLiteral = std::move(literal);
+    kept = std::move(literal);
 }
 
 // Kept only when the definition is the literal as the grid wrote it, with

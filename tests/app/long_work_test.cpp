@@ -41,6 +41,17 @@ protected:
         GraphTest::TearDown();
     }
 
+    // Ends one case of a table: the dialog's timing as normal again, and a
+    // new window over variables as at the start.
+    void nextCase()
+    {
+        LongWork::showDelay = 500;
+        LongWork::eventsInterval = 50;
+        window.reset();
+        resetVariables();
+        documentSaved = true;
+    }
+
     // From now on work shows its dialog at its first look at the clock,
     // and the dialog is cancelled as soon as its events go through and
     // `ready` (when given) answers true; `during` runs just before, inside
@@ -205,10 +216,7 @@ TEST_F(LongWorkTest, CancelLeavesEverythingAsItWas)
             EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
 
         boxes.clear();
-        LongWork::showDelay = 500;
-        window.reset();
-        resetVariables();
-        documentSaved = true;
+        nextCase();
     }
 }
 
@@ -256,10 +264,7 @@ TEST_F(LongWorkTest, CancelWhileReadingAHugeList)
             EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
 
         boxes.clear();
-        LongWork::showDelay = 500;
-        window.reset();
-        resetVariables();
-        documentSaved = true;
+        nextCase();
     }
 }
 
@@ -399,10 +404,7 @@ TEST_F(LongWorkTest, CancelledOutputLeavesNothingBehind)
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 
-        LongWork::showDelay = 500;
-        window.reset();
-        resetVariables();
-        documentSaved = true;
+        nextCase();
     }
     setPrintDialogAnswerer(previousPrint);
     setProgramStarter(previousStarter);
@@ -453,12 +455,8 @@ TEST_F(LongWorkTest, CancelStopsADrawingThatEvaluatesNothing)
         EXPECT_TRUE(before == state());
         expectUnchanged(plotted, c.name);
 
-        LongWork::showDelay = 500;
-        LongWork::eventsInterval = 50;
         canceller.stop();
-        window.reset();
-        resetVariables();
-        documentSaved = true;
+        nextCase();
     }
 }
 
