@@ -332,7 +332,11 @@ NOINLINE void eval_assignment(normed& result, const type& node, int angle, bool 
     const zelk::mutable_ptr<type> saved = store;
     store = expression;
     eval_node(result, *expression, angle, percent, depth + 1);
-    if (result.is_error() && (!keepDefinitionsOnError || result.text() == zelk::cancelled)) {
+    // An increment («x++») that meets an error has no value to store as the
+    // variable's definition: it keeps the one it had, also while a document
+    // is read, or the variable would be saved with no definition at all.
+    const bool increment = zelk::is<zelk::cached_value>(*expression);
+    if (result.is_error() && (!keepDefinitionsOnError || increment || result.text() == zelk::cancelled)) {
         store = saved;
         return;
     }

@@ -302,6 +302,25 @@ TEST_F(DocumentTest, EveryLineIsEvaluatedInTurn)
     EXPECT_TRUE(documentSaved);
 }
 
+// An increment of a variable whose value is an error leaves that variable's
+// definition as it was, so the document saves and opens again.
+TEST_F(DocumentTest, IncrementOfAnErrorKeepsItsDefinition)
+{
+    MainUI &w = open();
+    dialogAnswer = writeDocument("increment.wdq", {"D = [1,2]^[3]", "F = D++", "G = D++*2"});
+    for (int round = 0; round < 2; ++round) {
+        boxes.clear();
+        w.fileOpenAction->trigger();
+        EXPECT_TRUE(boxes.empty()) << round;
+        EXPECT_EQ(definition('d'), "[1,2]^[3]") << round;
+        EXPECT_EQ(definition('f'), "D++") << round;
+        EXPECT_EQ(definition('g'), "D++*2") << round;
+        dialogAnswer = path("saved.wdq");
+        w.fileSave_AsAction->trigger();
+        EXPECT_TRUE(boxes.empty()) << round;
+    }
+}
+
 // A document that stops loading is reported, and the variables, name and
 // title stay those of the document in the window, so that its next Save
 // does not write the half-read one over it.
