@@ -108,6 +108,9 @@ MainUI::MainUI(QWidget *parent, const char *name) : CalculatorUI(parent, name, Q
     for (QAbstractButton *key : frame10->findChildren<QAbstractButton *>())
         key->installEventFilter(this);
     worksheetUI2_1->setFrameShape(QFrame::NoFrame);
+    // A result of millions of characters is laid out a piece at a time, and
+    // Cancel cuts it short.
+    worksheetUI2_1->stopPoll = &LongWork::poll;
     installGraphSeries();
 
     setWindowTitle(QStringLiteral("Oblarn Tallyon 5.1"));

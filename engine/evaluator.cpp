@@ -626,8 +626,13 @@ void setEvaluationWatch(std::function<bool()> hook)
 
 bool checkEvaluationWatch()
 {
-    if (!stopped && watch)
+    if (!stopped && watch) {
         stopped = watch();
+        // Every evaluation from here on fails at once, also when the watch
+        // was asked from outside evaluation (between a result's pieces).
+        if (stopped)
+            stepsUntilWatch = 0;
+    }
     return stopped;
 }
 

@@ -62,20 +62,55 @@ void WorksheetUI::addParagraphs(const QString &text, bool newParagraph) {
 
 void WorksheetUI::append(const QString &text) { addParagraphs(text, false); }
 
-void WorksheetUI::setText(const QString &result) {
-  setBold(true);
-  setItalic(false);
-  addParagraphs(inputLine->text(), false);
-  setBold(false);
-  setItalic(true);
-  // Always a paragraph of its own, even after an empty expression.
-  addParagraphs(QStringLiteral("\t") + result, true);
+namespace {
 
+// A result longer than this goes into the history as paragraphs of about
+// this many characters, each but the last ending after a blank. Qt lays out
+// a paragraph as a whole, and one of millions of characters would hold the
+// window for seconds, with no way out; a piece takes a few milliseconds.
+constexpr int pieceLength = 1 << 16;
+
+// The end of the piece of text that starts at from.
+int pieceEnd(const QString &text, int from) {
+  if (text.size() - from <= pieceLength) return text.size();
+  const int blank = text.lastIndexOf(QLatin1Char(' '), from + pieceLength - 1);
+  return blank >= from ? blank + 1 : from + pieceLength;
+}
+
+}  // namespace
+
+void WorksheetUI::setText(const QString &result) {
   QScrollBar *bar = verticalScrollBar();
   const bool atBottom = bar->value() >= bar->maximum();
   QTextCursor cursor(document());
   cursor.movePosition(QTextCursor::End);
+  // Each edit block is laid out once, at its end.
+  cursor.beginEditBlock();
+  setBold(true);
+  setItalic(false);
+  if (!cursor.block().text().isEmpty()) cursor.insertBlock(QTextBlockFormat(), current);
+  cursor.insertText(inputLine->text(), current);
+  setBold(false);
+  setItalic(true);
+  // Always a paragraph of its own, even after an empty expression.
+  const QString text = QStringLiteral("\t") + result;
+  for (int from = 0;;) {
+    const int to = pieceEnd(text, from);
+    cursor.insertBlock(QTextBlockFormat(), current);
+    cursor.insertText(text.mid(from, to - from), current);
+    from = to;
+    if (from == text.size()) break;
+    cursor.endEditBlock();
+    const bool stop = stopPoll && stopPoll();
+    cursor.beginEditBlock();
+    if (stop) {
+      // Cut short: the marker says that more would have followed.
+      cursor.insertText(QStringLiteral("..."), current);
+      break;
+    }
+  }
   cursor.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  cursor.endEditBlock();
   if (atBottom) bar->setValue(bar->maximum());
 
   inputLine->clear();

@@ -43,11 +43,18 @@ class WorksheetUI : public QTextEdit {
   // The line where the next calculation is typed (a child of the viewport).
   QLineEdit *const inputLine;
 
+  // A long result is added a piece at a time, and stopPoll is asked between
+  // the pieces; true ends the result where it is, with "..." after it.
+  // Unset, nothing stops it.
+  bool (*stopPoll)() = nullptr;
+
  public slots:
   // Inserts text into the input line at its cursor.
   virtual void insert(const QString &text);
   // Moves the typed calculation into the history with its result, and
-  // clears the input line for the next one.
+  // clears the input line for the next one. A result of more than 65536
+  // characters takes several paragraphs, each but the last ending after a
+  // blank.
   virtual void setText(const QString &result);
   virtual void show();
   // Adds text as plain text in the current format, one paragraph per line;

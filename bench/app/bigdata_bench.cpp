@@ -8,7 +8,10 @@
 //   ParseAndEvaluatePairs/N (target: at most 2 x);
 // - PlotVectorY/N: Y as a vector of N curves plotted with its range fitted
 //   (target: 1 s for 10^4), against PlotVectorY/1, one curve of the same kind
-//   (target: per curve at most 3 x that one).
+//   (target: per curve at most 3 x that one);
+// - WorksheetResult/N: [1.25 {N}] typed on the Worksheet tab, from Return
+//   until its whole result is in the history, against GraphicResult/N, the
+//   same on the Graphic tab, whose line shows only the result's start.
 //
 // The ratios are printed after the run. An import the program refuses is
 // reported as an error, not timed.
@@ -16,6 +19,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QLineEdit>
 #include <QTabBar>
 #include <QFile>
 #include <QSettings>
@@ -35,6 +39,7 @@
 #include "forms/formfonts.h"
 #include "graph/graphui.h"
 #include "language/calculation.h"
+#include "widgets/worksheetui.h"
 
 namespace {
 
@@ -214,6 +219,43 @@ void BM_PlotVectorY(benchmark::State &state)
     counters(state);
 }
 
+QString repeated(long n) { return QStringLiteral("[1.25 {%1}]").arg(n); }
+
+// [1.25 {n}] typed on a tab of the window and Return pressed, until the
+// result is shown.
+void typedResult(benchmark::State &state, int tab)
+{
+    const long n = state.range(0);
+    MainUI &w = window();
+    w.tabBar->setCurrentIndex(tab);
+    QApplication::processEvents();
+    QLineEdit *line = tab == MainUI::worksheetTab ? w.worksheetUI2_1->inputLine : w.lineEdit1_1;
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.worksheetUI2_1->clear();
+        w.worksheetUI2_1->show();
+        w.resetInput(false, true);
+        line->setText(QStringLiteral("[1.25 {%1}]").arg(n));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        total += elapsed(start);
+    }
+    const bool shown = tab == MainUI::worksheetTab ? w.worksheetUI2_1->document()->characterCount() > 4 * n
+                                                   : line->text().startsWith(QLatin1Char('['));
+    if (!shown)
+        state.SkipWithError(qPrintable(QStringLiteral("no result was shown: ") + line->text().left(40)));
+    w.tabBar->setCurrentIndex(MainUI::graphicTab);
+    seconds[key(tab == MainUI::worksheetTab ? "worksheet" : "graphic", n)] =
+        total / static_cast<double>(state.iterations());
+}
+
+void BM_GraphicResult(benchmark::State &state) { typedResult(state, MainUI::graphicTab); }
+void BM_WorksheetResult(benchmark::State &state) { typedResult(state, MainUI::worksheetTab); }
+
 void ratio(const char *what, const std::string &a, const std::string &b, double per = 1)
 {
     if (seconds.count(a) && seconds.count(b) && seconds[b] > 0)
@@ -227,6 +269,8 @@ BENCHMARK(BM_ImportValues)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisec
 BENCHMARK(BM_ParseAndEvaluatePairs)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportPairs)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PlotVectorY)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_GraphicResult)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_WorksheetResult)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {
@@ -256,5 +300,8 @@ int main(int argc, char **argv)
               key("evaluate pairs", n));
     }
     ratio("vector Y per curve / one curve, N = 10000", key("vector y", 10000), key("vector y", 1), 10000);
+    for (long n : {100000L, 1000000L})
+        ratio(("worksheet / graphic, N = " + std::to_string(n)).c_str(), key("worksheet", n),
+              key("graphic", n));
     return 0;
 }

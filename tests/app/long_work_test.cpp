@@ -10,6 +10,8 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QTimer>
 #include <map>
 
@@ -21,6 +23,7 @@
 #include "tests/app/file_dialogs.h"
 #include "widgets/buttongroupbox.h"
 #include "widgets/widgetstack.h"
+#include "widgets/worksheetui.h"
 
 namespace {
 
@@ -458,6 +461,37 @@ TEST_F(LongWorkTest, CancelStopsADrawingThatEvaluatesNothing)
         canceller.stop();
         nextCase();
     }
+}
+
+// A result of a million characters goes into the worksheet a piece at a
+// time; Cancel while it goes in cuts it short with "...", and the statement
+// after it does not run.
+TEST_F(LongWorkTest, CancelCutsAWorksheetResultShort)
+{
+    MainUI &w = open();
+    QTextDocument *sheet = w.worksheetUI2_1->document();
+    LongWork::eventsInterval = 0;
+    cancelSoon(nullptr, [sheet] { return sheet->blockCount() > 3; });
+    enter(MainUI::worksheetTab, "A = [7 {300000}]; B = 5");
+    EXPECT_EQ(labels, QStringList{"Calculating..."});
+
+    const int blocks = sheet->blockCount();
+    EXPECT_GT(blocks, 3);
+    EXPECT_LT(blocks, 15);  // the whole result takes 20 pieces
+    EXPECT_EQ(sheet->findBlockByNumber(0).text(), "A = [7 {300000}]; B = 5");
+    EXPECT_TRUE(sheet->findBlockByNumber(1).text().startsWith("\t[7."));
+    EXPECT_TRUE(sheet->findBlockByNumber(blocks - 2).text().endsWith("7.; ..."));
+    EXPECT_TRUE(sheet->findBlockByNumber(blocks - 1).text().isEmpty());
+    EXPECT_EQ(valueTexts['a'], u"[7 {300000}]");
+    EXPECT_EQ(valueTexts['b'], u"0");
+    EXPECT_EQ(lineOf(MainUI::worksheetTab)->text(), "ERROR: Cancelled");
+
+    canceller.stop();
+    LongWork::showDelay = 500;
+    w.resetInput(false, true);
+    enter(MainUI::worksheetTab, "2+3");
+    EXPECT_EQ(sheet->findBlockByNumber(sheet->blockCount() - 2).text(), "\t5.");
+    EXPECT_TRUE(boxes.empty());
 }
 
 // A document that defines a number of millions of digits is read for long in

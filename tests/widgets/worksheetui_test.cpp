@@ -145,6 +145,66 @@ TEST_F(WorksheetUITest, InsertPutsKeypadTextAtTheInputCursor) {
   EXPECT_EQ(sheet->inputLine->text(), "1+\u03c02");
 }
 
+// Polls answered so far, and the poll that answers stop (0: none).
+int polls = 0;
+int stopAtPoll = 0;
+bool countedPoll() { return ++polls == stopAtPoll; }
+
+// A long result goes in as paragraphs of at most 65536 characters, broken
+// after a blank where there is one, and stopPoll between them can cut it
+// short with "..." after the pieces shown so far.
+TEST_F(WorksheetUITest, LongResultGoesInPiecesThatCanBeCutShort) {
+  QString elements = QStringLiteral("[1.25");
+  for (int i = 1; i < 60000; ++i) elements += QStringLiteral(", 1.25");
+  elements += QLatin1Char(']');
+  const QString word(140000, QLatin1Char('7'));
+  const struct {
+    const char *name;
+    QString result;
+    int stopAt;
+    int pieces, polls;
+  } cases[] = {
+      {"whole", elements, 0, 6, 5},
+      {"cut after the first piece", elements, 1, 1, 1},
+      {"cut after the third piece", elements, 3, 3, 3},
+      {"no blank", word, 0, 3, 2},
+      {"short", QStringLiteral("3"), 1, 1, 0},
+  };
+  window->show();
+  sheet->stopPoll = &countedPoll;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    sheet->clear();
+    polls = 0;
+    stopAtPoll = c.stopAt;
+    calculate("x", c.result, Qt::black);
+    EXPECT_EQ(polls, c.polls);
+
+    ASSERT_EQ(sheet->paragraphs(), c.pieces + 2);
+    EXPECT_EQ(paragraph(0).text(), "x");
+    const bool cut = c.polls == c.stopAt;
+    const bool blanks = c.result.contains(' ');
+    QString shown;
+    for (int i = 1; i <= c.pieces; ++i) {
+      const QString piece = paragraph(i).text();
+      if (i < c.pieces || cut) {
+        EXPECT_LE(piece.size(), 65536 + (cut ? 3 : 0)) << i;
+        EXPECT_GT(piece.size(), 65536 - 8) << i;
+        if (blanks && i < c.pieces) EXPECT_TRUE(piece.endsWith(' ')) << i;
+      }
+      EXPECT_TRUE(formatOf(paragraph(i)).fontItalic()) << i;
+      shown += piece;
+    }
+    const QString whole = QStringLiteral("\t") + c.result;
+    if (cut)
+      EXPECT_EQ(shown, whole.left(shown.size() - 3) + "...");
+    else
+      EXPECT_EQ(shown, whole);
+    EXPECT_TRUE(paragraph(c.pieces + 1).text().isEmpty());
+    EXPECT_EQ(sheet->inputLine->geometry(), lastParagraphOnViewport());
+  }
+}
+
 TEST_F(WorksheetUITest, KeysGoOnToTheParent) {
   window->show();
   QTest::keyClick(sheet, Qt::Key_A);
