@@ -523,6 +523,20 @@ void BiffDecoder::array_record() {
     if (cells > range_budget_)
         return;
     range_budget_ -= cells;
+    // A row is stored as far as its highest cell, so a range far to the
+    // right also fills the slots before it in every row it crosses: those
+    // count too, or a narrow array at the last column of a few thousand
+    // rows would store a million empty slots.
+    const Page& page = *active_page();
+    std::uint64_t gaps = 0;
+    for (int row = first_row; row <= last_row; ++row) {
+        const std::size_t stored = std::size_t(row) < page.rows.size() ? page.rows[std::size_t(row)].size() : 0;
+        if (std::size_t(first_column) > stored)
+            gaps += std::size_t(first_column) - stored;
+        if (gaps > range_budget_)
+            return;
+    }
+    range_budget_ -= gaps;
     if (!array_text_pooled_) {
         const CellText text = pool_text("Array", 5, 0);
         if (text.source == CellText::none)

@@ -461,6 +461,22 @@ TEST(HostileRanges, RepeatedSheetSizedArraysEndSoon) {
     EXPECT_EQ(out.substr(0, 8), "1,Array,");
 }
 
+TEST(HostileRanges, ANarrowArrayFarRightCountsTheSlotsBeforeIt) {
+    // One column at the far right of 32,000 rows would store 8 million
+    // empty slots: refused. The same column over 100 rows is stored.
+    const std::string far = csv(workbook([](Biff& b) {
+        b.number(0, 0, 1);
+        b.array(5, 32766, 255, 255);
+    }));
+    EXPECT_EQ(far, "1\n");
+    const std::string near = csv(workbook([](Biff& b) {
+        b.number(0, 0, 1);
+        b.array(5, 104, 255, 255);
+    }));
+    EXPECT_EQ(lines(near), 105u);
+    EXPECT_EQ(near.substr(near.size() - 7), ",Array\n");
+}
+
 TEST(HostileRanges, ARangePastTheBudgetLeavesTheNextOneApplying) {
     // The array leaves room for 256 more cells: the sheet-sized merged range
     // is refused, the small one after it in the same record still applies.
