@@ -232,6 +232,10 @@ public slots:
     // element grid, each element as inserting it would write it.
     void fillVectorTable(const zelk::normed &value, class MatrixUI *grid);
     void fillMatrixTable(const zelk::normed &value, class MatrixUI *grid);
+    // The same; a stoppable fill (a result grid's) asks for Cancel as it
+    // goes, and a cancelled one ends with a row whose first cell is "...".
+    void fillVectorRows(const zelk::normed &value, class MatrixUI *grid, bool stoppable);
+    void fillMatrixRows(const zelk::normed &value, class MatrixUI *grid, bool stoppable);
     // Enables the keys and actions that fit the base and notation.
     void updateModeControls();
     // The keypad page of the toggle keys: letters, functions or main.

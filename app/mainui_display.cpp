@@ -214,10 +214,10 @@ void MainUI::showValue(const zelk::normed &value, QLineEdit *line, int digits, c
         if (value.is_vector()) {
             if (isMatrix(value)) {
                 widgetStack7_1->raiseWidget(1);
-                fillMatrixTable(value, table7_2);
+                fillMatrixRows(value, table7_2, true);
             } else {
                 widgetStack7_1->raiseWidget(0);
-                fillVectorTable(value, table7_1);
+                fillVectorRows(value, table7_1, true);
             }
             if (line)
                 line->setText(QStringLiteral("0."));
@@ -237,7 +237,34 @@ void MainUI::insertValueText(const zelk::normed &value, QLineEdit *line)
         line->insert(insertionText(value, selectedBase(), displayOptions()));
 }
 
+namespace {
+
+// The grids are filled a block of cells at a time: the block's texts are
+// written on all cores, then set in the grid here. A result grid asks for
+// Cancel between blocks.
+constexpr std::size_t fillBlock = 8192;
+
+// Ends a result grid at row, whose first cell says that more would have
+// followed.
+void cutShort(MatrixUI *grid, int row)
+{
+    grid->setNumRows(row + 1);
+    grid->setText(row, 0, QStringLiteral("..."));
+}
+
+}  // namespace
+
 void MainUI::fillVectorTable(const zelk::normed &value, MatrixUI *grid)
+{
+    fillVectorRows(value, grid, false);
+}
+
+void MainUI::fillMatrixTable(const zelk::normed &value, MatrixUI *grid)
+{
+    fillMatrixRows(value, grid, false);
+}
+
+void MainUI::fillVectorRows(const zelk::normed &value, MatrixUI *grid, bool stoppable)
 {
     grid->setNumRows(0);
     if (!value.is_vector() || isMatrix(value))
@@ -260,13 +287,25 @@ void MainUI::fillVectorTable(const zelk::normed &value, MatrixUI *grid)
     if (runs.empty())
         return;
     grid->insertRows(0, static_cast<int>(runs.size()));
-    for (std::size_t row = 0; row < runs.size(); ++row) {
-        grid->setText(static_cast<int>(row), 0, insertionText(elements[runs[row].first], base, options));
-        grid->setText(static_cast<int>(row), 1, QString::number(runs[row].second));
+    std::vector<const zelk::normed *> shown;
+    for (std::size_t begin = 0; begin < runs.size(); begin += fillBlock) {
+        if (stoppable && begin > 0 && LongWork::poll()) {
+            cutShort(grid, static_cast<int>(begin));
+            return;
+        }
+        const std::size_t end = std::min(begin + fillBlock, runs.size());
+        shown.clear();
+        for (std::size_t row = begin; row < end; ++row)
+            shown.push_back(&elements[runs[row].first]);
+        const std::vector<QString> texts = insertionTexts(shown, base, options);
+        for (std::size_t row = begin; row < end; ++row) {
+            grid->setText(static_cast<int>(row), 0, texts[row - begin]);
+            grid->setText(static_cast<int>(row), 1, QString::number(runs[row].second));
+        }
     }
 }
 
-void MainUI::fillMatrixTable(const zelk::normed &value, MatrixUI *grid)
+void MainUI::fillMatrixRows(const zelk::normed &value, MatrixUI *grid, bool stoppable)
 {
     grid->setNumRows(0);
     grid->setNumCols(0);
@@ -277,17 +316,35 @@ void MainUI::fillMatrixTable(const zelk::normed &value, MatrixUI *grid)
         grid->setNumCols(static_cast<int>(std::min<std::size_t>(rows.front().elements().size(), 100000)));
     const DisplayOptions options = displayOptions();
     const int base = selectedBase();
-    const auto count = std::count_if(rows.begin(), rows.end(), [](const zelk::normed &row) { return row.is_vector(); });
-    if (count == 0)
-        return;
-    grid->insertRows(0, static_cast<int>(count));
-    int row = 0;
+    std::vector<const zelk::normed *> shown;
     for (const zelk::normed &element : rows) {
-        if (!element.is_vector())
-            continue;
-        const auto &cells = element.elements();
-        for (std::size_t c = 0; c < cells.size() && static_cast<int>(c) < grid->numCols(); ++c)
-            grid->setText(row, static_cast<int>(c), insertionText(cells[c], base, options));
-        ++row;
+        if (element.is_vector())
+            shown.push_back(&element);
+    }
+    if (shown.empty())
+        return;
+    grid->insertRows(0, static_cast<int>(shown.size()));
+    const std::size_t columns = static_cast<std::size_t>(grid->numCols());
+    const std::size_t rowsPerBlock = std::max<std::size_t>(1, fillBlock / std::max<std::size_t>(columns, 1));
+    std::vector<const zelk::normed *> cells;
+    for (std::size_t begin = 0; begin < shown.size(); begin += rowsPerBlock) {
+        if (stoppable && begin > 0 && LongWork::poll()) {
+            cutShort(grid, static_cast<int>(begin));
+            return;
+        }
+        const std::size_t end = std::min(begin + rowsPerBlock, shown.size());
+        cells.clear();
+        for (std::size_t row = begin; row < end; ++row) {
+            const auto &elements = shown[row]->elements();
+            for (std::size_t c = 0; c < elements.size() && c < columns; ++c)
+                cells.push_back(&elements[c]);
+        }
+        const std::vector<QString> texts = insertionTexts(cells, base, options);
+        std::size_t next = 0;
+        for (std::size_t row = begin; row < end; ++row) {
+            const auto &elements = shown[row]->elements();
+            for (std::size_t c = 0; c < elements.size() && c < columns; ++c)
+                grid->setText(static_cast<int>(row), static_cast<int>(c), texts[next++]);
+        }
     }
 }

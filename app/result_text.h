@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <vector>
 
 #include "engine/value.h"
 #include "language/value_format.h"
@@ -19,6 +20,12 @@ QString resultTextStart(const zelk::normed &value, int base, const DisplayOption
 // The same without digit grouping, for text inserted into an input line,
 // which has to read back as a number.
 QString insertionText(const zelk::normed &value, int base, const DisplayOptions &options);
+
+// insertionText of each value, written on up to `threads` threads (0: one
+// for each core) when there are many: each text is the one a single thread
+// writes. For the grids, which show a million values.
+std::vector<QString> insertionTexts(const std::vector<const zelk::normed *> &values, int base,
+                                    const DisplayOptions &options, unsigned threads = 0);
 
 // Lives for one calculation. The engine sets the pending-plot letter
 // (`plotVariable`) on every assignment to V, W, Y or Z and nothing clears it

@@ -11,7 +11,9 @@
 //   (target: per curve at most 3 x that one);
 // - WorksheetResult/N: [1.25 {N}] typed on the Worksheet tab, from Return
 //   until its whole result is in the history, against GraphicResult/N, the
-//   same on the Graphic tab, whose line shows only the result's start.
+//   same on the Graphic tab, whose line shows only the result's start;
+// - SpreadsheetResult/N: V of N distinct values typed on the Spreadsheet
+//   tab, until its result grid holds a row for each.
 //
 // The ratios are printed after the run. An import the program refuses is
 // reported as an error, not timed.
@@ -39,6 +41,7 @@
 #include "forms/formfonts.h"
 #include "graph/graphui.h"
 #include "language/calculation.h"
+#include "widgets/matrixui.h"
 #include "widgets/worksheetui.h"
 
 namespace {
@@ -253,6 +256,41 @@ void typedResult(benchmark::State &state, int tab)
         total / static_cast<double>(state.iterations());
 }
 
+// V of n distinct values (as imported), typed on the Spreadsheet tab until
+// its result grid is filled: a row for each value.
+void BM_SpreadsheetResult(benchmark::State &state)
+{
+    const long n = state.range(0);
+    QString assignment, problem;
+    if (!importAssignment(decodeUserText(valuesText(n)), false, &assignment, &problem)) {
+        state.SkipWithError("no assignment");
+        return;
+    }
+    MainUI &w = window();
+    auto saved = std::exchange(printResult, [](const zelk::normed &) {});
+    evaluate(assignment, CalculationModes{Notation::infix, 1, 1}, [](const std::string &) {});
+    printResult = std::move(saved);
+    w.tabBar->setCurrentIndex(MainUI::spreadsheetTab);
+    QApplication::processEvents();
+    double total = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        w.table7_1->setNumRows(0);
+        w.resetInput(false, true);
+        w.lineEdit7_1->setText(QStringLiteral("V"));
+        QApplication::processEvents();
+        state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
+        QTest::keyClick(w.lineEdit7_1, Qt::Key_Return);
+        QApplication::processEvents();
+        total += elapsed(start);
+    }
+    if (w.table7_1->numRows() != n)
+        state.SkipWithError("the grid does not show the vector");
+    w.tabBar->setCurrentIndex(MainUI::graphicTab);
+    seconds[key("spreadsheet", n)] = total / static_cast<double>(state.iterations());
+}
+
 void BM_GraphicResult(benchmark::State &state) { typedResult(state, MainUI::graphicTab); }
 void BM_WorksheetResult(benchmark::State &state) { typedResult(state, MainUI::worksheetTab); }
 
@@ -271,6 +309,7 @@ BENCHMARK(BM_ImportPairs)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMilliseco
 BENCHMARK(BM_PlotVectorY)->Arg(1)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_GraphicResult)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_WorksheetResult)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_SpreadsheetResult)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv)
 {

@@ -22,6 +22,7 @@
 #include "graph/glwidget.h"
 #include "tests/app/file_dialogs.h"
 #include "widgets/buttongroupbox.h"
+#include "widgets/matrixui.h"
 #include "widgets/widgetstack.h"
 #include "widgets/worksheetui.h"
 
@@ -491,6 +492,48 @@ TEST_F(LongWorkTest, CancelCutsAWorksheetResultShort)
     w.resetInput(false, true);
     enter(MainUI::worksheetTab, "2+3");
     EXPECT_EQ(sheet->findBlockByNumber(sheet->blockCount() - 2).text(), "\t5.");
+    EXPECT_TRUE(boxes.empty());
+}
+
+// A vector or matrix of many rows fills the Spreadsheet tab's result grid a
+// block of rows at a time; Cancel between the blocks ends the grid with a
+// row that says "...", and the statement after it does not run.
+TEST_F(LongWorkTest, CancelCutsAResultGridShort)
+{
+    const int n = 100000;
+    const struct {
+        const char *name;
+        QString definition;
+        MatrixUI *MainUI::*grid;
+        int columns;
+    } cases[] = {
+        {"vector", list(n), &MainUI::table7_1, 2},
+        {"matrix", list(n, true), &MainUI::table7_2, 2},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainUI &w = open();
+        w.evaluate("A = " + c.definition);
+        MatrixUI *grid = w.*c.grid;
+        labels.clear();
+        LongWork::eventsInterval = 0;
+        cancelSoon(nullptr, [grid] { return grid->numRows() > 0 && !grid->text(0, 0).isEmpty(); });
+        enter(MainUI::spreadsheetTab, "A; B = 5");
+        EXPECT_EQ(labels, QStringList{"Calculating..."});
+
+        const int rows = grid->numRows();
+        EXPECT_GT(rows, 1);
+        EXPECT_LT(rows, n);
+        EXPECT_EQ(grid->numCols(), c.columns);
+        EXPECT_EQ(grid->text(0, 0), "1.");
+        EXPECT_EQ(grid->text(rows - 2, 0), QString::number(rows - 1) + ".");
+        EXPECT_EQ(grid->text(rows - 1, 0), "...");
+        EXPECT_EQ(grid->text(rows - 1, 1), "");
+        EXPECT_EQ(valueTexts['b'], u"0");
+        EXPECT_EQ(lineOf(MainUI::spreadsheetTab)->text(), "ERROR: Cancelled");
+        canceller.stop();
+        nextCase();
+    }
     EXPECT_TRUE(boxes.empty());
 }
 

@@ -79,6 +79,43 @@ TEST(InsertionText, HasNoDigitGroups)
     EXPECT_EQ(insertionText(normed(255LL), 0, grouped()), "FF");
 }
 
+// Many values written over several threads give each value the text one
+// thread gives it, in order: numbers of each kind, texts and vectors, in the
+// bases and with the options that change the writing.
+TEST(InsertionText, ManyOverThreadsAsOneByOne)
+{
+    std::vector<normed> values;
+    for (int i = 0; i < 3000; ++i) {
+        switch (i % 5) {
+        case 0: values.push_back(real(i / 7.0)); break;
+        case 1: values.push_back(normed(static_cast<long long>(i) * 1000003LL)); break;
+        case 2: values.push_back(normed(zelk::fraction(floating(i), floating(13.0)))); break;
+        case 3: values.push_back(normed(std::string("Invalid Type"))); break;
+        default: {
+            zelk::vector<normed> pair(2);
+            pair[0] = real(i);
+            pair[1] = real(-1.0 / i);
+            values.push_back(normed(std::move(pair)));
+        }
+        }
+    }
+    std::vector<const normed *> pointers;
+    for (const normed &v : values)
+        pointers.push_back(&v);
+    DisplayOptions metric = grouped();
+    metric.imperial = false;
+    for (int base : {0, 1, 2, 3}) {
+        for (const DisplayOptions &options : {grouped(), metric}) {
+            std::vector<QString> one;
+            for (const normed &v : values)
+                one.push_back(insertionText(v, base, options));
+            for (unsigned threads : {1u, 2u, 5u, 16u})
+                EXPECT_EQ(insertionTexts(pointers, base, options, threads), one) << base << " " << threads;
+        }
+    }
+    EXPECT_TRUE(insertionTexts({}, 1, grouped()).empty());
+}
+
 // Runs a calculation, asking after each shown statement whether it assigned
 // a graph variable.
 QStringList assignments(const QString &text)
