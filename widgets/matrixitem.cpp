@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFontMetrics>
 #include <QLineEdit>
+#include <limits>
 #include <QPainter>
 #include <QPalette>
 #include <QValidator>
@@ -57,6 +58,9 @@ QWidget *MatrixItem::createEditor() const {
   auto *e = new QLineEdit(owner ? owner->viewport() : nullptr);
   e->setObjectName(QStringLiteral("qt_tableeditor"));
   e->setFrame(false);
+  // A line edit keeps 32767 characters unless told otherwise; a cell's text
+  // (a long definition) would be cut, and committing it would store the cut.
+  e->setMaxLength(std::numeric_limits<int>::max());
   e->setText(text());
   return e;
 }

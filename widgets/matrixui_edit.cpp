@@ -17,6 +17,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <limits>
 #include <QMetaMethod>
 #include <QMouseEvent>
 #include <QTimer>
@@ -57,6 +58,7 @@ QWidget *MatrixUI::createEditor(int row, int col, bool initFromCell) const {
   auto *e = new QLineEdit(viewport());
   e->setFrame(false);
   e->setObjectName(QStringLiteral("qt_lineeditor"));
+  e->setMaxLength(std::numeric_limits<int>::max());
   return e;
 }
 

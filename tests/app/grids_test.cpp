@@ -134,6 +134,34 @@ TEST_F(GridTest, EditedDefinitionIsAssigned)
     EXPECT_EQ(w.table4_1->text(1, 1), "6*7");
 }
 
+// A definition longer than a line edit's usual limit of 32767 characters
+// opens whole in its cell's editor, and an edit at its end is assigned with
+// every character before it.
+TEST_F(GridTest, LongDefinitionEditsWhole)
+{
+    MainUI &w = open();
+    QStringList numbers;
+    for (int i = 1; i <= 8000; ++i)
+        numbers << QString::number(i);
+    const QString list = "[" + numbers.join(", ") + "]";  // 38,894 characters
+    w.evaluate("B = " + list);
+    ASSERT_TRUE(definition('b') == list);
+    clickTab(MainUI::variablesTab);
+    MatrixUI *grid = w.table4_1;
+    clickCell(grid, 1, 1);
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       grid->contentsToViewport(grid->cellGeometry(1, 1).center()));
+    auto *editor = qobject_cast<QLineEdit *>(grid->cellWidget(1, 1));
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->text().size(), list.size());
+    editor->end(false);
+    QTest::keyClicks(editor, "+1");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(definition('b') == list + "+1") << definition('b').size() << " characters";
+}
+
 // The statements a grid builds are infix whatever the notation in force.
 TEST_F(GridTest, GridStatementsAreInfixUnderReversePolish)
 {
