@@ -74,7 +74,7 @@ constexpr int pieceLength = 1 << 16;
 int pieceEnd(const QString &text, int from) {
   if (text.size() - from <= pieceLength) return text.size();
   const int blank = text.lastIndexOf(QLatin1Char(' '), from + pieceLength - 1);
-  return blank >= from ? blank + 1 : from + pieceLength;
+  return blank > from ? blank + 1 : from + pieceLength;
 }
 
 }  // namespace
