@@ -229,13 +229,11 @@ public slots:
     virtual void slotAbout();
 
     // Shows a vector (value runs with their lengths) or a matrix in an
-    // element grid, each element as inserting it would write it.
-    void fillVectorTable(const zelk::normed &value, class MatrixUI *grid);
-    void fillMatrixTable(const zelk::normed &value, class MatrixUI *grid);
-    // The same; a stoppable fill (a result grid's) asks for Cancel as it
-    // goes, and a cancelled one ends with a row whose first cell is "...".
-    void fillVectorRows(const zelk::normed &value, class MatrixUI *grid, bool stoppable);
-    void fillMatrixRows(const zelk::normed &value, class MatrixUI *grid, bool stoppable);
+    // element grid, each element as inserting it would write it. A
+    // stoppable fill asks for Cancel as it goes; a cancelled one ends with a
+    // row whose first cell is "..." and gives false.
+    bool fillVectorRows(const zelk::normed &value, class MatrixUI *grid, bool stoppable);
+    bool fillMatrixRows(const zelk::normed &value, class MatrixUI *grid, bool stoppable);
     // Enables the keys and actions that fit the base and notation.
     void updateModeControls();
     // The keypad page of the toggle keys: letters, functions or main.
@@ -360,6 +358,9 @@ private:
         // has replaced it, so that releasing a large tree falls on the
         // grid's next fill and not on the edit.
         zelk::mutable_ptr<zelk::type> filledFrom{nullptr};
+        // The fill was cancelled: the grid is empty and stands for no value,
+        // so nothing done to it is assigned.
+        bool cancelled = false;
     };
     GridLiteral vectorGridLiteral;
     GridLiteral matrixGridLiteral;
@@ -372,7 +373,7 @@ private:
     bool replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI *grid);
     // What selecting a row of names, or committing a cell of grid, does on
     // the Vectors and Matrices tabs alike; fill and write are the tab's own.
-    using GridFiller = void (MainUI::*)(const zelk::normed &, MatrixUI *);
+    using GridFiller = bool (MainUI::*)(const zelk::normed &, MatrixUI *, bool);
     using GridWriter = QString (MainUI::*)(GridLiteral &, std::size_t &, bool &) const;
     void gridSelected(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, GridFiller fill, GridWriter write);
     void gridChanged(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, GridWriter write);

@@ -254,21 +254,11 @@ void cutShort(MatrixUI *grid, int row)
 
 }  // namespace
 
-void MainUI::fillVectorTable(const zelk::normed &value, MatrixUI *grid)
-{
-    fillVectorRows(value, grid, false);
-}
-
-void MainUI::fillMatrixTable(const zelk::normed &value, MatrixUI *grid)
-{
-    fillMatrixRows(value, grid, false);
-}
-
-void MainUI::fillVectorRows(const zelk::normed &value, MatrixUI *grid, bool stoppable)
+bool MainUI::fillVectorRows(const zelk::normed &value, MatrixUI *grid, bool stoppable)
 {
     grid->setNumRows(0);
     if (!value.is_vector() || isMatrix(value))
-        return;
+        return true;
     const auto &elements = value.elements();
     const DisplayOptions options = displayOptions();
     const int base = selectedBase();
@@ -285,13 +275,13 @@ void MainUI::fillVectorRows(const zelk::normed &value, MatrixUI *grid, bool stop
         i = end;
     }
     if (runs.empty())
-        return;
+        return true;
     grid->insertRows(0, static_cast<int>(runs.size()));
     std::vector<const zelk::normed *> shown;
     for (std::size_t begin = 0; begin < runs.size(); begin += fillBlock) {
         if (stoppable && begin > 0 && LongWork::poll()) {
             cutShort(grid, static_cast<int>(begin));
-            return;
+            return false;
         }
         const std::size_t end = std::min(begin + fillBlock, runs.size());
         shown.clear();
@@ -303,14 +293,15 @@ void MainUI::fillVectorRows(const zelk::normed &value, MatrixUI *grid, bool stop
             grid->setText(static_cast<int>(row), 1, QString::number(runs[row].second));
         }
     }
+    return true;
 }
 
-void MainUI::fillMatrixRows(const zelk::normed &value, MatrixUI *grid, bool stoppable)
+bool MainUI::fillMatrixRows(const zelk::normed &value, MatrixUI *grid, bool stoppable)
 {
     grid->setNumRows(0);
     grid->setNumCols(0);
     if (!value.is_vector() || value.elements().empty())
-        return;
+        return true;
     const auto &rows = value.elements();
     if (rows.front().is_vector())
         grid->setNumCols(static_cast<int>(std::min<std::size_t>(rows.front().elements().size(), 100000)));
@@ -322,7 +313,7 @@ void MainUI::fillMatrixRows(const zelk::normed &value, MatrixUI *grid, bool stop
             shown.push_back(&element);
     }
     if (shown.empty())
-        return;
+        return true;
     grid->insertRows(0, static_cast<int>(shown.size()));
     const std::size_t columns = static_cast<std::size_t>(grid->numCols());
     const std::size_t rowsPerBlock = std::max<std::size_t>(1, fillBlock / std::max<std::size_t>(columns, 1));
@@ -330,7 +321,7 @@ void MainUI::fillMatrixRows(const zelk::normed &value, MatrixUI *grid, bool stop
     for (std::size_t begin = 0; begin < shown.size(); begin += rowsPerBlock) {
         if (stoppable && begin > 0 && LongWork::poll()) {
             cutShort(grid, static_cast<int>(begin));
-            return;
+            return false;
         }
         const std::size_t end = std::min(begin + rowsPerBlock, shown.size());
         cells.clear();
@@ -347,4 +338,5 @@ void MainUI::fillMatrixRows(const zelk::normed &value, MatrixUI *grid, bool stop
                 grid->setText(static_cast<int>(row), static_cast<int>(c), texts[next++]);
         }
     }
+    return true;
 }

@@ -10,8 +10,10 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <locale>
+#include <optional>
 #include <sstream>
 
+#include "app/long_work.h"
 #include "app/result_text.h"
 #include "engine/callbacks.h"
 #include "engine/evaluator.h"
@@ -145,12 +147,12 @@ void MainUI::slotVariableChanged()
 
 void MainUI::slotVectorSelected()
 {
-    gridSelected(vectorGridLiteral, table5_1, table5_2, &MainUI::fillVectorTable, &MainUI::vectorLiteral);
+    gridSelected(vectorGridLiteral, table5_1, table5_2, &MainUI::fillVectorRows, &MainUI::vectorLiteral);
 }
 
 void MainUI::slotMatrixSelected()
 {
-    gridSelected(matrixGridLiteral, table6_1, table6_2, &MainUI::fillMatrixTable, &MainUI::matrixLiteral);
+    gridSelected(matrixGridLiteral, table6_1, table6_2, &MainUI::fillMatrixRows, &MainUI::matrixLiteral);
 }
 
 void MainUI::gridSelected(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, GridFiller fill, GridWriter write)
@@ -158,13 +160,33 @@ void MainUI::gridSelected(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, Gr
     // The rows become runs of equal values, no longer the literal's elements.
     kept = GridLiteral();
     const char letter = rowVariable(names, names->currentRow());
-    (this->*fill)(variableValue(letter, selectedAngle()), grid);
     GridLiteral literal;
-    literal.letter = letter;
-    std::size_t elements = 0;
-    bool paired = false;
-    const QString definition = (this->*write)(literal, elements, paired);
-    prepareGridLiteral(literal, paired, definition, elements);
+    bool cancelled = false;
+    {
+        // A selection made on its own can be cancelled: a million values
+        // take seconds to evaluate, write and read back. Inside other work
+        // (an import, an Open), that work answers for a cancel and fills
+        // the grid again.
+        std::optional<LongWork> work;
+        if (!LongWork::running())
+            work.emplace(this, QStringLiteral("Filling the grid..."));
+        if ((this->*fill)(variableValue(letter, selectedAngle()), grid, work.has_value())) {
+            literal.letter = letter;
+            std::size_t elements = 0;
+            bool paired = false;
+            const QString definition = (this->*write)(literal, elements, paired);
+            prepareGridLiteral(literal, paired, definition, elements);
+        }
+        cancelled = work && work->cancelled();
+    }
+    if (cancelled) {
+        // Cut short, the grid would be written back as the whole value at
+        // the next edit: it is emptied and stands for nothing until the
+        // next selection.
+        grid->setNumRows(0);
+        literal = GridLiteral();
+        literal.cancelled = true;
+    }
     kept = std::move(literal);
 }
 
@@ -254,6 +276,12 @@ void MainUI::slotMatrixChanged()
 
 void MainUI::gridChanged(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, GridWriter write)
 {
+    if (kept.cancelled) {
+        // A row added to the emptied grid of a cancelled fill: the variable
+        // is not assigned from it.
+        grid->setNumRows(0);
+        return;
+    }
     if (replaceGridElement(kept, names, grid))
         return;
     GridLiteral literal;

@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 #include <map>
 
 #include "app/launch.h"
@@ -535,6 +536,74 @@ TEST_F(LongWorkTest, CancelCutsAResultGridShort)
         nextCase();
     }
     EXPECT_TRUE(boxes.empty());
+}
+
+// Selecting a variable of many elements on the Vectors or Matrices tab fills
+// its grid with a way out. Cancelled, the grid is empty and stands for
+// nothing: a row added to it assigns nothing, and the variable keeps its
+// definition. The next selection fills the grid as usual.
+TEST_F(LongWorkTest, CancelledSelectionLeavesTheVariableAlone)
+{
+    const int n = 100000;
+    const struct {
+        const char *name;
+        int tab;
+        MatrixUI *MainUI::*names;
+        MatrixUI *MainUI::*grid;
+        QString small, big;
+        int smallRows;
+    } cases[] = {
+        {"vector", MainUI::vectorsTab, &MainUI::table5_1, &MainUI::table5_2, "[1,2,3]", list(n), 3},
+        {"matrix", MainUI::matricesTab, &MainUI::table6_1, &MainUI::table6_2, "[[1,2],[3,4]]", list(n, true), 2},
+    };
+    const auto click = [](MatrixUI *grid, int row) {
+        grid->ensureCellVisible(row, 0);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->contentsToViewport(grid->cellGeometry(row, 0).center()));
+        QApplication::processEvents();
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainUI &w = open();
+        w.evaluate("A = " + c.small);
+        w.evaluate("V = " + c.big);
+        const std::u16string definition = valueTexts['v'];
+        MatrixUI *names = w.*c.names;
+        MatrixUI *grid = w.*c.grid;
+        QTest::mouseClick(w.tabBar, Qt::LeftButton, Qt::NoModifier, w.tabBar->tabRect(c.tab).center());
+        QApplication::processEvents();
+        click(names, 0);
+        ASSERT_EQ(grid->numRows(), c.smallRows);
+
+        labels.clear();
+        LongWork::eventsInterval = 0;
+        cancelSoon(nullptr, [grid] { return grid->numRows() > 3 && !grid->text(0, 0).isEmpty(); });
+        click(names, 'v' - 'a');
+        EXPECT_EQ(labels, QStringList{"Filling the grid..."});
+        EXPECT_EQ(grid->numRows(), 0);
+        EXPECT_TRUE(valueTexts['v'] == definition);
+        canceller.stop();
+        LongWork::showDelay = 500;
+
+        int added = 0;
+        for (QToolButton *button : grid->findChildren<QToolButton *>())
+            if (button->toolTip() == QLatin1String("Add a new row")) {
+                QTest::mouseClick(button, Qt::LeftButton);
+                ++added;
+            }
+        QApplication::processEvents();
+        EXPECT_EQ(added, 1);
+        EXPECT_EQ(grid->numRows(), 0);
+        EXPECT_TRUE(valueTexts['v'] == definition);
+
+        click(names, 0);
+        EXPECT_EQ(grid->numRows(), c.smallRows);
+        click(names, 'v' - 'a');
+        EXPECT_EQ(grid->numRows(), n);
+        EXPECT_TRUE(valueTexts['v'] == definition);
+        EXPECT_TRUE(boxes.empty());
+        nextCase();
+    }
 }
 
 // A document that defines a number of millions of digits is read for long in
