@@ -17,13 +17,12 @@
 #include "engine/real_product.h"
 
 #include <algorithm>
-#include <atomic>
-#include <system_error>
 #include <thread>
 #include <vector>
 
 #include "engine/evaluator.h"
 #include "engine/floating_kernels.h"
+#include "engine/split_work.h"
 
 namespace zelk {
 
@@ -287,57 +286,13 @@ constexpr std::size_t blockCost = std::size_t(1) << 16;
 bool compute_split(product_rows& rows, std::size_t rows_per_block, unsigned threads)
 {
     const std::size_t blocks = (rows.rows() + rows_per_block - 1) / rows_per_block;
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    auto work = [&] {
-        for (;;) {
-            if (stop.load(std::memory_order_relaxed))
-                return;
-            const std::size_t block = next.fetch_add(1, std::memory_order_relaxed);
-            if (block >= blocks)
-                return;
+    return split_work(
+        blocks, threads,
+        [&](std::size_t block) {
             const std::size_t first = block * rows_per_block;
             rows.compute(first, std::min(first + rows_per_block, rows.rows()));
-        }
-    };
-
-    // Joins the workers however this thread leaves, a throwing watch
-    // included.
-    struct crew {
-        std::atomic<bool>& stop;
-        std::vector<std::thread> workers;
-        ~crew()
-        {
-            stop.store(true, std::memory_order_relaxed);
-            for (std::thread& t : workers)
-                t.join();
-        }
-    } crew{stop, {}};
-    const std::size_t helpers = std::min<std::size_t>(threads, blocks) - 1;
-    crew.workers.reserve(helpers);
-    for (std::size_t t = 0; t < helpers; ++t) {
-        try {
-            crew.workers.emplace_back(work);
-        } catch (const std::system_error&) {
-            // No more threads to be had: the ones running do the rest.
-            break;
-        }
-    }
-
-    bool stopped = false;
-    for (;;) {
-        if (checkEvaluationWatch()) {
-            stopped = true;
-            stop.store(true, std::memory_order_relaxed);
-            break;
-        }
-        const std::size_t block = next.fetch_add(1, std::memory_order_relaxed);
-        if (block >= blocks)
-            break;
-        const std::size_t first = block * rows_per_block;
-        rows.compute(first, std::min(first + rows_per_block, rows.rows()));
-    }
-    return !stopped;
+        },
+        [] { return checkEvaluationWatch(); });
 }
 
 unsigned thread_count()
