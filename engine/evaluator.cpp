@@ -171,11 +171,10 @@ NOINLINE const std::string* refusal(int depth)
     if (evaluationsLeft < 0)
         return &zelk::tooManySteps;
     stepsUntilWatch = watchInterval;
-    if (checkEvaluationWatch()) {
-        // Every later entry comes back here and fails at once.
-        stepsUntilWatch = 0;
+    // A stopped watch leaves no steps until its next turn: every later entry
+    // comes back here and fails at once.
+    if (checkEvaluationWatch())
         return &zelk::cancelled;
-    }
     return nullptr;
 }
 
@@ -626,13 +625,12 @@ void setEvaluationWatch(std::function<bool()> hook)
 
 bool checkEvaluationWatch()
 {
-    if (!stopped && watch) {
+    if (!stopped && watch)
         stopped = watch();
-        // Every evaluation from here on fails at once, also when the watch
-        // was asked from outside evaluation (between a result's pieces).
-        if (stopped)
-            stepsUntilWatch = 0;
-    }
+    // Every evaluation from here on fails at once, also when the watch was
+    // asked from outside evaluation (between a result's pieces).
+    if (stopped)
+        stepsUntilWatch = 0;
     return stopped;
 }
 
@@ -649,11 +647,7 @@ bool countEvaluationSteps(long steps)
     // As if the steps had been taken one by one: the turn comes at the step
     // that crosses zero, and the steps after it count towards the next.
     stepsUntilWatch = std::max(0L, watchInterval + stepsUntilWatch + 1);
-    if (checkEvaluationWatch()) {
-        stepsUntilWatch = 0;
-        return true;
-    }
-    return false;
+    return checkEvaluationWatch();
 }
 
 bool step_watch::turn()
