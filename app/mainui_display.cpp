@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <QTabBar>
 #include <cctype>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -240,16 +241,25 @@ void MainUI::insertValueText(const zelk::normed &value, QLineEdit *line)
 namespace {
 
 // The grids are filled a block of cells at a time: the block's texts are
-// written on all cores, then set in the grid here. A result grid asks for
-// Cancel between blocks.
+// written on all cores, then set in the grid here.
 constexpr std::size_t fillBlock = 8192;
 
-// Ends a result grid at row, whose first cell says that more would have
-// followed.
-void cutShort(MatrixUI *grid, int row)
+// Fills rows [0, rows) of grid a block of rowsPerBlock at a time, with
+// fillRows(begin, end) for each. A stoppable fill asks for Cancel between
+// blocks; cancelled, it ends the grid with a row whose first cell says that
+// more would have followed, and gives false.
+bool fillInBlocks(MatrixUI *grid, std::size_t rows, std::size_t rowsPerBlock, bool stoppable,
+                  const std::function<void(std::size_t, std::size_t)> &fillRows)
 {
-    grid->setNumRows(row + 1);
-    grid->setText(row, 0, QStringLiteral("..."));
+    for (std::size_t begin = 0; begin < rows; begin += rowsPerBlock) {
+        if (stoppable && begin > 0 && LongWork::poll()) {
+            grid->setNumRows(static_cast<int>(begin) + 1);
+            grid->setText(static_cast<int>(begin), 0, QStringLiteral("..."));
+            return false;
+        }
+        fillRows(begin, std::min(begin + rowsPerBlock, rows));
+    }
+    return true;
 }
 
 }  // namespace
@@ -278,12 +288,7 @@ bool MainUI::fillVectorRows(const zelk::normed &value, MatrixUI *grid, bool stop
         return true;
     grid->insertRows(0, static_cast<int>(runs.size()));
     std::vector<const zelk::normed *> shown;
-    for (std::size_t begin = 0; begin < runs.size(); begin += fillBlock) {
-        if (stoppable && begin > 0 && LongWork::poll()) {
-            cutShort(grid, static_cast<int>(begin));
-            return false;
-        }
-        const std::size_t end = std::min(begin + fillBlock, runs.size());
+    return fillInBlocks(grid, runs.size(), fillBlock, stoppable, [&](std::size_t begin, std::size_t end) {
         shown.clear();
         for (std::size_t row = begin; row < end; ++row)
             shown.push_back(&elements[runs[row].first]);
@@ -292,8 +297,7 @@ bool MainUI::fillVectorRows(const zelk::normed &value, MatrixUI *grid, bool stop
             grid->setText(static_cast<int>(row), 0, texts[row - begin]);
             grid->setText(static_cast<int>(row), 1, QString::number(runs[row].second));
         }
-    }
-    return true;
+    });
 }
 
 bool MainUI::fillMatrixRows(const zelk::normed &value, MatrixUI *grid, bool stoppable)
@@ -318,12 +322,7 @@ bool MainUI::fillMatrixRows(const zelk::normed &value, MatrixUI *grid, bool stop
     const std::size_t columns = static_cast<std::size_t>(grid->numCols());
     const std::size_t rowsPerBlock = std::max<std::size_t>(1, fillBlock / std::max<std::size_t>(columns, 1));
     std::vector<const zelk::normed *> cells;
-    for (std::size_t begin = 0; begin < shown.size(); begin += rowsPerBlock) {
-        if (stoppable && begin > 0 && LongWork::poll()) {
-            cutShort(grid, static_cast<int>(begin));
-            return false;
-        }
-        const std::size_t end = std::min(begin + rowsPerBlock, shown.size());
+    return fillInBlocks(grid, shown.size(), rowsPerBlock, stoppable, [&](std::size_t begin, std::size_t end) {
         cells.clear();
         for (std::size_t row = begin; row < end; ++row) {
             const auto &elements = shown[row]->elements();
@@ -337,6 +336,5 @@ bool MainUI::fillMatrixRows(const zelk::normed &value, MatrixUI *grid, bool stop
             for (std::size_t c = 0; c < elements.size() && c < columns; ++c)
                 grid->setText(static_cast<int>(row), static_cast<int>(c), texts[next++]);
         }
-    }
-    return true;
+    });
 }
