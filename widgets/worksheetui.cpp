@@ -48,19 +48,21 @@ QRect WorksheetUI::paragraphRect(int paragraph) const {
 
 void WorksheetUI::insert(const QString &text) { inputLine->insert(text); }
 
-void WorksheetUI::addParagraphs(const QString &text, bool newParagraph) {
-  QScrollBar *bar = verticalScrollBar();
-  const bool atBottom = bar->value() >= bar->maximum();
-  QTextCursor cursor(document());
-  cursor.movePosition(QTextCursor::End);
+void WorksheetUI::addParagraphs(QTextCursor &cursor, const QString &text, bool newParagraph) {
   if (newParagraph || !cursor.block().text().isEmpty())
     cursor.insertBlock(QTextBlockFormat(), current);
   // insertText takes the text as it is; each line break starts a paragraph.
   cursor.insertText(text, current);
-  if (atBottom) bar->setValue(bar->maximum());
 }
 
-void WorksheetUI::append(const QString &text) { addParagraphs(text, false); }
+void WorksheetUI::append(const QString &text) {
+  QScrollBar *bar = verticalScrollBar();
+  const bool atBottom = bar->value() >= bar->maximum();
+  QTextCursor cursor(document());
+  cursor.movePosition(QTextCursor::End);
+  addParagraphs(cursor, text, false);
+  if (atBottom) bar->setValue(bar->maximum());
+}
 
 namespace {
 
@@ -88,16 +90,14 @@ void WorksheetUI::setText(const QString &result) {
   cursor.beginEditBlock();
   setBold(true);
   setItalic(false);
-  if (!cursor.block().text().isEmpty()) cursor.insertBlock(QTextBlockFormat(), current);
-  cursor.insertText(inputLine->text(), current);
+  addParagraphs(cursor, inputLine->text(), false);
   setBold(false);
   setItalic(true);
   // Always a paragraph of its own, even after an empty expression.
   const QString text = QStringLiteral("\t") + result;
   for (int from = 0;;) {
     const int to = pieceEnd(text, from);
-    cursor.insertBlock(QTextBlockFormat(), current);
-    cursor.insertText(text.mid(from, to - from), current);
+    addParagraphs(cursor, text.mid(from, to - from), true);
     from = to;
     if (from == text.size()) break;
     cursor.endEditBlock();

@@ -16,6 +16,7 @@
 #include <QTextEdit>
 
 class QLineEdit;
+class QTextCursor;
 
 class WorksheetUI : public QTextEdit {
   Q_OBJECT
@@ -71,7 +72,10 @@ class WorksheetUI : public QTextEdit {
   void resizeEvent(QResizeEvent *event) override;
 
  private:
-  void addParagraphs(const QString &text, bool newParagraph);
+  // Adds text at cursor in the current format, one paragraph per line; the
+  // first line starts a paragraph when newParagraph is set or the cursor's
+  // is not empty.
+  void addParagraphs(QTextCursor &cursor, const QString &text, bool newParagraph);
 
   QTextCharFormat current;
 };
