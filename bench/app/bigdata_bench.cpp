@@ -29,6 +29,7 @@
 #include <QTest>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <string>
 
@@ -224,22 +225,20 @@ void BM_PlotVectorY(benchmark::State &state)
 
 QString repeated(long n) { return QStringLiteral("[1.25 {%1}]").arg(n); }
 
-// [1.25 {n}] typed on a tab of the window and Return pressed, until the
-// result is shown.
-void typedResult(benchmark::State &state, int tab)
+// Seconds per iteration from Return on text in a tab's line until the window
+// has shown the result; clear takes away what the last iteration showed.
+double enterTimed(benchmark::State &state, int tab, QLineEdit *line, const QString &text,
+                  const std::function<void()> &clear)
 {
-    const long n = state.range(0);
     MainUI &w = window();
     w.tabBar->setCurrentIndex(tab);
     QApplication::processEvents();
-    QLineEdit *line = tab == MainUI::worksheetTab ? w.worksheetUI2_1->inputLine : w.lineEdit1_1;
     double total = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        w.worksheetUI2_1->clear();
-        w.worksheetUI2_1->show();
+        clear();
         w.resetInput(false, true);
-        line->setText(QStringLiteral("[1.25 {%1}]").arg(n));
+        line->setText(text);
         QApplication::processEvents();
         state.ResumeTiming();
         const auto start = std::chrono::steady_clock::now();
@@ -247,13 +246,27 @@ void typedResult(benchmark::State &state, int tab)
         QApplication::processEvents();
         total += elapsed(start);
     }
-    const bool shown = tab == MainUI::worksheetTab ? w.worksheetUI2_1->document()->characterCount() > 4 * n
+    return total / static_cast<double>(state.iterations());
+}
+
+// [1.25 {n}] typed on a tab of the window and Return pressed, until the
+// result is shown.
+void typedResult(benchmark::State &state, int tab)
+{
+    const long n = state.range(0);
+    MainUI &w = window();
+    WorksheetUI *sheet = w.worksheetUI2_1;
+    QLineEdit *line = tab == MainUI::worksheetTab ? sheet->inputLine : w.lineEdit1_1;
+    const double perIteration = enterTimed(state, tab, line, repeated(n), [sheet] {
+        sheet->clear();
+        sheet->show();
+    });
+    const bool shown = tab == MainUI::worksheetTab ? sheet->document()->characterCount() > 4 * n
                                                    : line->text().startsWith(QLatin1Char('['));
     if (!shown)
         state.SkipWithError(qPrintable(QStringLiteral("no result was shown: ") + line->text().left(40)));
     w.tabBar->setCurrentIndex(MainUI::graphicTab);
-    seconds[key(tab == MainUI::worksheetTab ? "worksheet" : "graphic", n)] =
-        total / static_cast<double>(state.iterations());
+    seconds[key(tab == MainUI::worksheetTab ? "worksheet" : "graphic", n)] = perIteration;
 }
 
 // V of n distinct values (as imported), typed on the Spreadsheet tab until
@@ -270,25 +283,13 @@ void BM_SpreadsheetResult(benchmark::State &state)
     auto saved = std::exchange(printResult, [](const zelk::normed &) {});
     evaluate(assignment, CalculationModes{Notation::infix, 1, 1}, [](const std::string &) {});
     printResult = std::move(saved);
-    w.tabBar->setCurrentIndex(MainUI::spreadsheetTab);
-    QApplication::processEvents();
-    double total = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        w.table7_1->setNumRows(0);
-        w.resetInput(false, true);
-        w.lineEdit7_1->setText(QStringLiteral("V"));
-        QApplication::processEvents();
-        state.ResumeTiming();
-        const auto start = std::chrono::steady_clock::now();
-        QTest::keyClick(w.lineEdit7_1, Qt::Key_Return);
-        QApplication::processEvents();
-        total += elapsed(start);
-    }
-    if (w.table7_1->numRows() != n)
+    MatrixUI *grid = w.table7_1;
+    const double perIteration =
+        enterTimed(state, MainUI::spreadsheetTab, w.lineEdit7_1, QStringLiteral("V"), [grid] { grid->setNumRows(0); });
+    if (grid->numRows() != n)
         state.SkipWithError("the grid does not show the vector");
     w.tabBar->setCurrentIndex(MainUI::graphicTab);
-    seconds[key("spreadsheet", n)] = total / static_cast<double>(state.iterations());
+    seconds[key("spreadsheet", n)] = perIteration;
 }
 
 void BM_GraphicResult(benchmark::State &state) { typedResult(state, MainUI::graphicTab); }

@@ -25,21 +25,6 @@ protected:
         return QString::fromStdU16String(valueTexts[static_cast<unsigned char>(letter)]);
     }
 
-    // Clicks a tab of the tab bar.
-    void clickTab(int tab)
-    {
-        QTest::mouseClick(window->tabBar, Qt::LeftButton, Qt::NoModifier, window->tabBar->tabRect(tab).center());
-        QApplication::processEvents();
-    }
-
-    static void clickCell(MatrixUI *grid, int row, int column)
-    {
-        grid->ensureCellVisible(row, column);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          grid->contentsToViewport(grid->cellGeometry(row, column).center()));
-        QApplication::processEvents();
-    }
-
     // Opens a cell's editor with a double click, types over its text and
     // presses Return. (Typed on the grid itself, keys are the keypad's.)
     static void editCell(MatrixUI *grid, int row, int column, const QString &text)

@@ -556,12 +556,6 @@ TEST_F(LongWorkTest, CancelledSelectionLeavesTheVariableAlone)
         {"vector", MainUI::vectorsTab, &MainUI::table5_1, &MainUI::table5_2, "[1,2,3]", list(n), 3},
         {"matrix", MainUI::matricesTab, &MainUI::table6_1, &MainUI::table6_2, "[[1,2],[3,4]]", list(n, true), 2},
     };
-    const auto click = [](MatrixUI *grid, int row) {
-        grid->ensureCellVisible(row, 0);
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          grid->contentsToViewport(grid->cellGeometry(row, 0).center()));
-        QApplication::processEvents();
-    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         MainUI &w = open();
@@ -570,15 +564,14 @@ TEST_F(LongWorkTest, CancelledSelectionLeavesTheVariableAlone)
         const std::u16string definition = valueTexts['v'];
         MatrixUI *names = w.*c.names;
         MatrixUI *grid = w.*c.grid;
-        QTest::mouseClick(w.tabBar, Qt::LeftButton, Qt::NoModifier, w.tabBar->tabRect(c.tab).center());
-        QApplication::processEvents();
-        click(names, 0);
+        clickTab(c.tab);
+        clickCell(names, 0, 0);
         ASSERT_EQ(grid->numRows(), c.smallRows);
 
         labels.clear();
         LongWork::eventsInterval = 0;
         cancelSoon(nullptr, [grid] { return grid->numRows() > 3 && !grid->text(0, 0).isEmpty(); });
-        click(names, 'v' - 'a');
+        clickCell(names, 'v' - 'a', 0);
         EXPECT_EQ(labels, QStringList{"Filling the grid..."});
         EXPECT_EQ(grid->numRows(), 0);
         EXPECT_TRUE(valueTexts['v'] == definition);
@@ -596,9 +589,9 @@ TEST_F(LongWorkTest, CancelledSelectionLeavesTheVariableAlone)
         EXPECT_EQ(grid->numRows(), 0);
         EXPECT_TRUE(valueTexts['v'] == definition);
 
-        click(names, 0);
+        clickCell(names, 0, 0);
         EXPECT_EQ(grid->numRows(), c.smallRows);
-        click(names, 'v' - 'a');
+        clickCell(names, 'v' - 'a', 0);
         EXPECT_EQ(grid->numRows(), n);
         EXPECT_TRUE(valueTexts['v'] == definition);
         EXPECT_TRUE(boxes.empty());

@@ -16,6 +16,7 @@
 #include "app/mainui.h"
 #include "app/modal.h"
 #include "engine/evaluator.h"
+#include "widgets/matrixui.h"
 
 class WindowTest : public ::testing::Test {
 protected:
@@ -72,6 +73,22 @@ protected:
             else
                 QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
         }
+    }
+
+    // Clicks a tab of the tab bar.
+    void clickTab(int tab)
+    {
+        QTest::mouseClick(window->tabBar, Qt::LeftButton, Qt::NoModifier, window->tabBar->tabRect(tab).center());
+        QApplication::processEvents();
+    }
+
+    // Clicks a cell of a grid, scrolled into view first.
+    static void clickCell(MatrixUI *grid, int row, int column)
+    {
+        grid->ensureCellVisible(row, column);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          grid->contentsToViewport(grid->cellGeometry(row, column).center()));
+        QApplication::processEvents();
     }
 
     // Types a calculation into a tab's line and presses Return.

@@ -190,7 +190,9 @@ TEST_F(WorksheetUITest, LongResultGoesInPiecesThatCanBeCutShort) {
       if (i < c.pieces || cut) {
         EXPECT_LE(piece.size(), 65536 + (cut ? 3 : 0)) << i;
         EXPECT_GT(piece.size(), 65536 - 8) << i;
-        if (blanks && i < c.pieces) EXPECT_TRUE(piece.endsWith(' ')) << i;
+        if (blanks && i < c.pieces) {
+          EXPECT_TRUE(piece.endsWith(' ')) << i;
+        }
       }
       EXPECT_TRUE(formatOf(paragraph(i)).fontItalic()) << i;
       shown += piece;
