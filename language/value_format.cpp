@@ -133,7 +133,7 @@ void writeSexagesimal(std::ostream &out, const floating &x)
     const floating sixty(60.0);
     const floating x60 = multiply(x, sixty);
     const floating x3600 = multiply(x, floating(3600.0));
-    floating d = x;
+    const floating d = x;
     floating m = subtract(x60, multiply(sixty, floor(divide(x60, sixty))));
     floating s = subtract(x3600, multiply(sixty, floor(divide(x3600, sixty))));
     // Far beyond the digits a quad-double holds (or where 3600 x overflows),
@@ -142,13 +142,27 @@ void writeSexagesimal(std::ostream &out, const floating &x)
         m = floating();
     if (!(s.x0 >= 0.0 && s.x0 <= 60.0))
         s = floating();
+    floating wholeDegrees = floor(d);
+    // Minutes whose leading part is 60 are a whole degree (the seconds are
+    // then a hair below 60 as well, or a hair above 0).
+    const bool minutesAtSixty = m.x0 == 60.0;
+    floating wholeMinutes = minutesAtSixty ? sixty : floor(m);
+    // Minutes that reach 60 pass on into the degrees: 0° 59' 60" is
+    // 1° 0' 0", never 0° 60'.
+    const auto carryMinutes = [&] {
+        if (wholeMinutes >= sixty) {
+            wholeMinutes = subtract(wholeMinutes, sixty);
+            wholeDegrees = add(wholeDegrees, floating(1.0));
+        }
+    };
+    carryMinutes();
+    // Seconds a hair below 60 (their leading part is 60) are a whole minute.
     if (s.x0 == 60.0) {
         s = floating();
-        m = add(m, floating(1.0));
-    }
-    if (m.x0 == 60.0) {
-        m = floating();
-        d = add(d, floating(1.0));
+        if (!minutesAtSixty) {
+            wholeMinutes = add(wholeMinutes, floating(1.0));
+            carryMinutes();
+        }
     }
 
     const bool trim = flags.has(displayFlags::trim);
@@ -159,7 +173,6 @@ void writeSexagesimal(std::ostream &out, const floating &x)
     const double reach = floor(log10(x)).x0 - floor(log10(s)).x0;
     const bool withSeconds = static_cast<double>(p) > reach;
     const int secondsPrecision = trim ? std::max(p / 3, 1) : std::max(p - 4, 1);
-    floating wholeMinutes = floor(m);
     if (withSeconds) {
         // Seconds that round up to 60 at the shown precision carry into the
         // minutes (and on into the degrees), as 59.99" would otherwise show
@@ -169,17 +182,14 @@ void writeSexagesimal(std::ostream &out, const floating &x)
         if (floating::read(text.c_str(), shown) == 0 && shown >= sixty) {
             s = floating();
             wholeMinutes = add(wholeMinutes, floating(1.0));
-            if (wholeMinutes >= sixty) {
-                wholeMinutes = floating();
-                d = add(floor(d), floating(1.0));
-            }
+            carryMinutes();
         }
     }
 
     setDisplayFlags(out, flags.without(displayFlags::showpoint));
     if (trim)
         out.precision(std::max(p / 3, 1));
-    out << floor(d) << "\xB0 " << wholeMinutes << '\'';
+    out << wholeDegrees << "\xB0 " << wholeMinutes << '\'';
 
     if (withSeconds) {
         setDisplayFlags(out, flags.with(displayFlags::showpoint));

@@ -363,6 +363,18 @@ const Case displayCases[] = {
      with([](DisplayOptions &o) { o.sexagesimal = true; })},
     {"sexagesimal_negative", "-1.5", "-2° 30'", infix(),
      with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    // Minutes a hair below 60 carry into the degrees, like seconds into the
+    // minutes.
+    {"sexagesimal_minutes_carry", "0°20'*3", "1° 0'", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_minutes_carry_large", "113°20'*9", "1020° 0'", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_minutes_carry_negative", "-0°20'*3", "-1° 0'", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_seconds_carry_on", "2°59'59.9999999999999999999999999999999999\"", "3° 0'", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_minutes_carry_trimmed", "179°40'*3", "539° 0'", infix(),
+     with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
     {"trim_vector", "[2/3, 1, 2, 3]", "[0.6666667, 1., 2., 3.]", infix(),
      with([](DisplayOptions &o) { o.trim = true; })},
     {"trim_sexagesimal_seconds", "1°30'36.123456789\"", "1° 30' 36.12345679\"", infix(),
