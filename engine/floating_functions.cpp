@@ -544,6 +544,10 @@ floating tan_in_unit_quad(const floating& a, double halfTurn)
 
 floating atan2_quad(const floating& y, const floating& x)
 {
+    // An undefined coordinate has no angle; the tests of the axes below would
+    // each take NaN for one side.
+    if (isnan(x) || isnan(y))
+        return floatingNaN;
     if (x.x0 == 0.0) {
         if (y.x0 == 0.0)
             return floatingNaN;
@@ -555,8 +559,6 @@ floating atan2_quad(const floating& y, const floating& x)
         return y.x0 > 0.0 ? floatingQuarterPi : negate_quad(floatingThreeQuarterPi);
     if (x == negate_quad(y))
         return y.x0 > 0.0 ? floatingThreeQuarterPi : negate_quad(floatingQuarterPi);
-    if (isnan(x) || isnan(y))
-        return floatingNaN;
 
     // The angle does not change when both coordinates are scaled alike;
     // bring the larger near 1 so that the squares neither overflow nor

@@ -369,6 +369,11 @@ TEST(Functions, SpecialValues)
         {"atan2(-1, 0)", atan2_quad(floating(-1.0), floating(0.0)), negate_quad(floatingHalfPi)},
         {"atan2(0, 0)", atan2_quad(floating(0.0), floating(0.0)), nan},
         {"atan2(NaN, 1)", atan2_quad(nan, one), nan},
+        // An undefined coordinate on an axis still has no angle.
+        {"atan2(NaN, 0)", atan2_quad(nan, floating(0.0)), nan},
+        {"atan2(0, NaN)", atan2_quad(floating(0.0), nan), nan},
+        {"atan2(1, NaN)", atan2_quad(one, nan), nan},
+        {"atan2(NaN, NaN)", atan2_quad(nan, nan), nan},
         {"asin(1)", asin_quad(one), floatingHalfPi},
         {"asin(-1)", asin_quad(floating(-1.0)), negate_quad(floatingHalfPi)},
         {"acos(-1)", acos_quad(floating(-1.0)), floatingPi},

@@ -65,7 +65,22 @@ const Case cases[] = {
     {"atanh_small_at_60", "atanh(1e-20)", "1.00000000000000000000000000000000000000003333333333333333333e-20", 1, 60},
     {"acosh_near_1_at_60", "acosh(1.00000000000000000001)", "1.4142135623730950488005102129077204993623397864238708184659e-10", 1, 60},
 };
-INSTANTIATE_TEST_SUITE_P(Functions, ShownDigits, ::testing::ValuesIn(cases),
-                         [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
+std::string caseName(const ::testing::TestParamInfo<Case> &info)
+{
+    return info.param.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Functions, ShownDigits, ::testing::ValuesIn(cases), caseName);
+
+// An undefined argument gives an undefined angle, on the axes too.
+const Case undefinedCases[] = {
+    {"atan2_undefined_y", "atan2(acos(2), 0)", "NAN", 0, 30},
+    {"atan2_undefined_x", "atan2(0, acos(2))", "NAN", 0, 30},
+    {"atan2_undefined_x_radians", "atan2(-1, acos(2))", "NAN", 1, 30},
+    {"atan2_both_undefined", "atan2(acos(2), acos(2))", "NAN", 0, 30},
+    {"polar_undefined_x", "polar([acos(2), 0])", "[NAN, NAN]", 0, 30},
+    {"polar_undefined_y", "polar([0, acos(2)])", "[NAN, NAN]", 0, 30},
+};
+INSTANTIATE_TEST_SUITE_P(UndefinedArguments, ShownDigits, ::testing::ValuesIn(undefinedCases), caseName);
 
 } // namespace
