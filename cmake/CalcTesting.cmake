@@ -1,12 +1,16 @@
 # Helpers that every test folder uses.
 #
-#   calc_add_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [GL])
+#   calc_add_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [GL]
+#                 [SCALE_FACTORS <factor>...])
 #     A GoogleTest executable whose cases are registered with CTest under the
 #     given label. Widget tests run with the offscreen platform; GL tests
 #     (option GL) need an X display with Mesa, which the test script provides
 #     through xvfb-run. They share that one display, where windows of tests
 #     running side by side would lie over each other in a screen capture, so
-#     GL tests take the display in turn.
+#     GL tests take the display in turn. With SCALE_FACTORS the cases are
+#     registered once per screen scale, as scale<factor>.<case>, and run with
+#     the argument --scale-factor=<factor>, which the test's own main sets as
+#     QT_SCALE_FACTOR before the application object is made.
 #
 #   calc_add_widget_tests(LABEL <label> LIBS ...)
 #     One calc_add_test executable per *_test.cpp file of the calling folder,
@@ -19,7 +23,7 @@
 include(GoogleTest)
 
 function(calc_add_test)
-  cmake_parse_arguments(T "GL" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "GL" "NAME;LABEL" "SOURCES;LIBS;SCALE_FACTORS" ${ARGN})
   if(NOT BUILD_TESTING OR FUZZ)
     return()
   endif()
@@ -33,12 +37,24 @@ function(calc_add_test)
     set(env "QT_QPA_PLATFORM=offscreen")
     set(lock "")
   endif()
-  gtest_discover_tests(${T_NAME}
-    DISCOVERY_MODE PRE_TEST
-    NO_PRETTY_VALUES
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600
-               RESOURCE_LOCK "${lock}")
+  if(NOT T_SCALE_FACTORS)
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600
+                 RESOURCE_LOCK "${lock}")
+  endif()
+  foreach(factor ${T_SCALE_FACTORS})
+    gtest_discover_tests(${T_NAME}
+      DISCOVERY_MODE PRE_TEST
+      NO_PRETTY_VALUES
+      DISCOVERY_TIMEOUT 60
+      TEST_PREFIX "scale${factor}."
+      EXTRA_ARGS "--scale-factor=${factor}"
+      PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600
+                 RESOURCE_LOCK "${lock}")
+  endforeach()
 endfunction()
 
 function(calc_add_widget_tests)

@@ -25,6 +25,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <utility>
 
 GLWidgetUI::GLWidgetUI(GraphUI *parent) : QGLWidget(parent), graph(parent) {
@@ -78,13 +79,21 @@ void GLWidgetUI::setUpState() {
 
 void GLWidgetUI::initializeGL() { setUpState(); }
 
+// Given device pixels. The layout is made in logical pixels, as at a screen
+// scale of 1, and OpenGL draws it over the device pixels, so that the
+// picture is sharp and every number stands where it stands at scale 1. A
+// printed picture comes with its own ratio.
 void GLWidgetUI::resizeGL(int w, int h) {
+  if (!printing) ratio = devicePixelRatioF();
+  if (!(ratio > 0)) ratio = 1.0;
+  deviceWidth = w;
+  deviceHeight = h;
   // Kept even when too small, so that the next paint finds no layout and
   // draws nothing rather than the old picture at the old size.
-  width = w;
-  height = h;
-  if (!graph->layout3D(w, h)) return;
-  const double P = graph->plotWidth, D = graph->plotHeight, F = 3 * h / 5;
+  width = static_cast<int>(std::lround(w / ratio));
+  height = static_cast<int>(std::lround(h / ratio));
+  if (!graph->layout3D(width, height)) return;
+  const double P = graph->plotWidth, D = graph->plotHeight, F = 3 * height / 5;
   ortho[0] = D / P + 1 + 10 / P;
   ortho[1] = 10 / D + 1.67;
   ortho[2] = 10 / F + 1;
@@ -93,7 +102,7 @@ void GLWidgetUI::resizeGL(int w, int h) {
 }
 
 void GLWidgetUI::loadMatrices() {
-  glViewport(0, 0, width, height);
+  glViewport(0, 0, deviceWidth, deviceHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   glOrtho(0, ortho[0], 0, ortho[1], 0, ortho[2]);
@@ -154,7 +163,7 @@ bool GLWidgetUI::drawMesh(const SurfaceMesh &mesh) {
   surfaceMaterial(curveColor(graph->settings.scientific_color), material);
   glMaterialfv(GL_FRONT, GL_AMBIENT, material);
   glMaterialfv(GL_FRONT, GL_DIFFUSE, material);
-  glLineWidth(1.0f);
+  glLineWidth(static_cast<GLfloat>(ratio));
   glEnable(GL_LIGHTING);
   // The oblique model matrix stretches the normals; lit unstretched, one
   // side of a steep surface goes black and the other clips at full colour.
@@ -176,12 +185,11 @@ void GLWidgetUI::drawFrame(const SurfaceFrame &f) {
   glDisable(GL_CLIP_PLANE0);
   glDisable(GL_CLIP_PLANE1);
   glDisable(GL_LIGHTING);
-  glLineWidth(1.0f);
   for (const FramePart &part : f.parts) {
     glColor3ub(part.color.red(), part.color.green(), part.color.blue());
     switch (part.kind) {
       case FramePart::Line:
-        glLineWidth(static_cast<GLfloat>(part.width));
+        glLineWidth(static_cast<GLfloat>(part.width * ratio));
         glBegin(GL_LINES);
         glVertex3d(part.p[0].x, part.p[0].y, part.p[0].z);
         glVertex3d(part.p[1].x, part.p[1].y, part.p[1].z);
@@ -271,15 +279,19 @@ void GraphUI::drawSurface(QPainter *painter, int w, int h, bool clearFirst) {
   }
 }
 
-QPixmap GraphUI::renderSurface(int w, int h) {
+QPixmap GraphUI::renderSurface(int w, int h, double ratio) {
   GLWidgetUI *gl = glWidget;
   if (!gl || !gl->isValid()) return QPixmap();
+  if (!(ratio > 0 && ratio <= 4)) ratio = 1.0;
+  const QSize device(static_cast<int>(std::lround(w * ratio)), static_cast<int>(std::lround(h * ratio)));
   // The screen's surfaces, size and layout outlive the picture.
   std::vector<SurfaceMesh> meshes = std::move(gl->meshes);
   SurfaceFrame frame = std::move(gl->frame);
   const auto sampledFor = gl->sampledFor;
   const bool stale = gl->stale, layoutOk = gl->layoutOk;
   const int width = gl->width, height = gl->height;
+  const int deviceWidth = gl->deviceWidth, deviceHeight = gl->deviceHeight;
+  const double screenRatio = gl->ratio;
   const double ortho[3] = {gl->ortho[0], gl->ortho[1], gl->ortho[2]};
   const double shear = gl->shear;
 
@@ -289,15 +301,17 @@ QPixmap GraphUI::renderSurface(int w, int h) {
   QPixmap picture;
   gl->makeCurrent();
   {
-    QOpenGLFramebufferObject target(w, h, QOpenGLFramebufferObject::CombinedDepthStencil);
+    QOpenGLFramebufferObject target(device, QOpenGLFramebufferObject::CombinedDepthStencil);
     if (target.isValid() && target.bind()) {
       gl->stale = true;
       gl->printing = true;
+      gl->ratio = ratio;
       gl->initializeGL();
-      gl->resizeGL(w, h);
+      gl->resizeGL(device.width(), device.height());
       gl->paintGL();
       gl->printing = false;
       QImage image = target.toImage().convertToFormat(QImage::Format_RGB32);
+      image.setDevicePixelRatio(ratio);
       target.release();
       if (gl->layoutOk) {
         QPainter painter(&image);
@@ -314,6 +328,9 @@ QPixmap GraphUI::renderSurface(int w, int h) {
   gl->layoutOk = layoutOk;
   gl->width = width;
   gl->height = height;
+  gl->deviceWidth = deviceWidth;
+  gl->deviceHeight = deviceHeight;
+  gl->ratio = screenRatio;
   std::copy(ortho, ortho + 3, gl->ortho);
   gl->shear = shear;
   if (width > 0 && height > 0) layout3D(width, height);

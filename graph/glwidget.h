@@ -31,9 +31,12 @@ class GLWidgetUI : public QGLWidget {
   // call; paintGL does this when the surfaces are stale.
   void sample(int w, int h);
 
-  // The size given to the last resizeGL.
+  // The picture's size in logical pixels, in which the layout, the scale
+  // numbers and the trace cursor are placed, and its device pixels per
+  // logical pixel, after the last resizeGL (which is given device pixels).
   int width = 0;
   int height = 0;
+  double ratio = 1.0;
 
   // The surfaces of the current picture, one per element of a vector-valued
   // Z, in normalised coordinates, and the frame drawn after the first.
@@ -78,4 +81,7 @@ class GLWidgetUI : public QGLWidget {
   // of the depth to the right, for the last size with a layout.
   double ortho[3] = {1.0, 1.0, 1.0};
   double shear = 0.0;
+  // The viewport: the picture in device pixels.
+  int deviceWidth = 0;
+  int deviceHeight = 0;
 };

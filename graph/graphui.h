@@ -127,8 +127,9 @@ class GraphUI : public QWidget {
   bool startTrace3D();
   void moveTrace3D(int dx, int dy);
   void drawTraceLines3D(QPainter *painter);
-  // The surface rendered into a picture of w x h pixels, for renderGraph.
-  QPixmap renderSurface(int w, int h);
+  // The surface rendered into a picture of w x h pixels, for renderGraph,
+  // drawn at `ratio` device pixels per pixel (the target's).
+  QPixmap renderSurface(int w, int h, double ratio = 1.0);
 
  public slots:
   void timeout();

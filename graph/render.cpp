@@ -83,7 +83,7 @@ void GraphUI::renderGraph(QPixmap *target, int layoutIndex) {
     painter.translate(bounds.left() < 0 ? -bounds.left() : 0,
                       bounds.top() < 0 ? -bounds.top() : 0);
     if (mode == 2) {
-      painter.drawPixmap(0, 0, renderSurface(W, H));
+      painter.drawPixmap(0, 0, renderSurface(W, H, picture.devicePixelRatioF()));
     } else if (curveSeries) {
       drawSeries2D(&painter, W, H, curveSeries);
     } else {
