@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <set>
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -132,7 +133,7 @@ struct unary_case {
     const char* name;
     unary_vector f;
     normed argument;
-    const char* expected;
+    std::string expected;
 };
 
 void PrintTo(const unary_case& c, std::ostream* os) { *os << c.name; }
@@ -141,10 +142,60 @@ class VectorFunction : public ::testing::TestWithParam<unary_case> {};
 
 TEST_P(VectorFunction, GivesExpectedValue)
 {
-    EXPECT_EQ(show(GetParam().f(GetParam().argument)), GetParam().expected);
+    const std::string shown = show(GetParam().f(GetParam().argument));
+    const std::string& expected = GetParam().expected;
+    if (expected.size() < 1000) {
+        EXPECT_EQ(shown, expected);
+        return;
+    }
+    // Long texts are compared without printing them whole.
+    std::size_t at = 0;
+    while (at < shown.size() && at < expected.size() && shown[at] == expected[at])
+        ++at;
+    EXPECT_TRUE(shown == expected) << "from character " << at << ": " << shown.substr(at, 60) << "\nexpected: "
+                                   << expected.substr(at, 60);
 }
 
 const normed pairs = V({V({R(0), R(1)}), V({R(1), R(3)}), V({R(2), R(5)})});
+
+// Vectors of 20,000 elements and more, over three of the sort's runs of
+// 4096, so that the last merges take the right run in pieces. Each key from
+// 0 to 4999 comes four times, as integer, real, integer, real: sorted, each
+// key shows its four in that order, as a stable sort keeps them.
+constexpr int longKeys = 5000;
+
+// The keys in a scrambled order, four times over.
+normed long_scrambled()
+{
+    zelk::vector<normed> v;
+    for (int copy = 0; copy < 4; ++copy)
+        for (int i = 0; i < longKeys; ++i) {
+            const int key = (i * 7919) % longKeys;
+            v.push_back(copy % 2 ? R(key) : I(key));
+        }
+    return normed(std::move(v));
+}
+
+// Descending, the four of each key side by side: every merge's right run
+// goes wholly before its left run.
+normed long_descending()
+{
+    zelk::vector<normed> v;
+    for (int key = longKeys - 1; key >= 0; --key)
+        for (int copy = 0; copy < 4; ++copy)
+            v.push_back(copy % 2 ? R(key) : I(key));
+    return normed(std::move(v));
+}
+
+std::string long_sorted()
+{
+    std::string s = "[";
+    for (int key = 0; key < longKeys; ++key) {
+        const std::string k = std::to_string(key);
+        s += (key ? ", i" : "i") + k + ", r" + k + ", i" + k + ", r" + k;
+    }
+    return s + "]";
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Library, VectorFunction,
@@ -153,6 +204,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Regression: NaN and texts sort last, in a total order.
         unary_case{"SortNanLast", builtin_sort, V({R(NAN), I(2), T("Out of Range"), I(1)}),
                    "[i1, i2, rnan, Out of Range]"},
+        unary_case{"SortLongScrambled", builtin_sort, long_scrambled(), long_sorted()},
+        unary_case{"SortLongDescending", builtin_sort, long_descending(), long_sorted()},
         unary_case{"SortNotVector", builtin_sort, R(1), "Invalid Type"},
         unary_case{"SortPassesError", builtin_sort, T("Out of Range"), "Out of Range"},
         unary_case{"Transpose", builtin_transpose, V({V({I(1), I(2), I(3)}), V({I(4), I(5), I(6)})}),

@@ -386,13 +386,34 @@ const Case displayCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Display, Calculation, ::testing::ValuesIn(displayCases), caseName);
 
-// A failed parse counts as a failed calculation; errors of statements do not.
+// A failed parse counts as a failed calculation, and so does one that a
+// stopped watch cancels; errors of statements do not.
 TEST(Evaluate, ReportsWhetherItShowedAnError)
 {
+    const struct {
+        const char *text;
+        bool stopped;  // the evaluation watch has stopped the work already
+        bool succeeded;
+        const char *shown;
+    } cases[] = {
+        {"1+", false, false, invalid},
+        {"dot(1, 2)", false, true, "ERROR: Invalid Type"},
+        {"1; 2", false, true, "1. | 2."},
+        {"1; 2", true, false, "ERROR: Cancelled"},
+        {"a = 2", true, false, "ERROR: Cancelled"},
+    };
+    for (const auto &c : cases) {
+        resetVariables();
+        if (c.stopped) {
+            setEvaluationWatch([] { return true; });
+            checkEvaluationWatch();
+        }
+        const Shown shown = calculate(c.text, {});
+        setEvaluationWatch(nullptr);
+        EXPECT_EQ(shown.succeeded, c.succeeded) << c.text << (c.stopped ? " stopped" : "");
+        EXPECT_EQ(shown.lines.join(" | ").toStdString(), c.shown) << c.text << (c.stopped ? " stopped" : "");
+    }
     resetVariables();
-    EXPECT_FALSE(calculate("1+", {}).succeeded);
-    EXPECT_TRUE(calculate("dot(1, 2)", {}).succeeded);
-    EXPECT_TRUE(calculate("1; 2", {}).succeeded);
 }
 
 // The definition of an assignment is its own right-hand side, as typed.

@@ -132,12 +132,16 @@ TEST_F(Limits, RepetitionIsBoundedAndWrittenElementsAreNot)
         {"a repetition of pairs beyond the bound", "[[1,2]{500001}]", invalid},
         {"repetitions in one literal beyond the bound", "[1{999999}, 2{2}]", invalid},
         {"a nested repetition beyond the bound", "[[1{1000}]{1001}]", invalid},
+        {"repetitions inside operators beyond the bound", "[-[1{600000}], -[1{600000}]]", invalid},
         {"trailing commas beyond the bound", "[[1{1000}]{999},,]", invalid},
         {"repetitions in one calculation beyond the bound", repeat("length([1{1000000}]);", 10) + "[2{1}]",
          invalid},
     };
+    // Compared in part: a repetition let through shows megabytes. Every
+    // expected text is shorter than the part, so the part equals it only
+    // when the whole does.
     for (const auto &c : cases)
-        EXPECT_EQ(shown(c.input), c.shown) << c.name;
+        EXPECT_EQ(shown(c.input).substr(0, 100), c.shown) << c.name;
 }
 
 // Storing a cached vector («x++») writes its definition out element by

@@ -58,6 +58,9 @@ const HostileCase hostileCases[] = {
      "ERROR: Recursive Expression"},
     // A 1 MB line.
     {"sum_9000", "1" + repeat("+1", 9000), infix, "ERROR: Recursive Expression"},
+    // 10000 levels deep, and one more for the statement list, made at the
+    // parse's last step.
+    {"sum_9999", "1" + repeat("+1", 9999), infix, "ERROR: Invalid Statement"},
     {"megabyte_sum", "1" + repeat("+1", megabyte / 2), infix, "ERROR: Invalid Statement"},
     {"megabyte_number", repeat("1", megabyte), infix, "NAN"},
     {"megabyte_implicit_product", "x=1;" + repeat("x ", megabyte / 2), infix,
