@@ -55,6 +55,8 @@ public:
         copies_.clear();
         if (at_ == end_)
             return false;
+        recordLine_ = line_;
+        ++recordNumber_;
         for (;;) {
             fields->append(field());
             if (at_ < end_ && *at_ == QLatin1Char(',')) {
@@ -74,6 +76,11 @@ public:
         }
         return true;
     }
+
+    // The file's line on which the record last read begins, and its place
+    // among the records (1 for the first).
+    int recordLine() const { return recordLine_; }
+    int recordNumber() const { return recordNumber_; }
 
 private:
     FieldView field()
@@ -121,6 +128,8 @@ private:
     const QChar *at_;
     const QChar *end_;
     int line_ = 1;
+    int recordLine_ = 1;
+    int recordNumber_ = 0;
     std::deque<QString> copies_;  // a deque keeps the views of earlier copies valid
 };
 
@@ -291,35 +300,65 @@ bool appendCount(const FieldView &field, QString *out)
     return true;
 }
 
-// A field's text in a message: on one line and short enough for a box.
+// The form of one character in a message: a line break, a tab or a NUL as
+// \n, \r, \t or \0, any other control character and the Unicode line and
+// paragraph separators as \u and four hexadecimal digits, and a backslash
+// doubled so that these stay distinct from what the field holds; any other
+// character as it is.
+QString visible(QChar c)
+{
+    switch (c.unicode()) {
+    case '\\': return QStringLiteral("\\\\");
+    case '\n': return QStringLiteral("\\n");
+    case '\r': return QStringLiteral("\\r");
+    case '\t': return QStringLiteral("\\t");
+    case 0: return QStringLiteral("\\0");
+    default: break;
+    }
+    const QChar::Category category = c.category();
+    if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+        category == QChar::Separator_Paragraph)
+        return QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+    return QString(c);
+}
+
+// A field's text in a message: on one line, with its control characters
+// visible, and cut with "…" after at most 40 characters of that form so
+// that it fits in a box.
 QString shown(QStringView text)
 {
     const int most = 40;
-    QStringView part = trimmed(text);
-    const bool cut = part.size() > most;
-    if (cut) {
-        part = part.left(most);
-        if (part.last().isHighSurrogate())
-            part.chop(1);
+    const QStringView part = trimmed(text);
+    QString result;
+    for (int i = 0; i < part.size(); ++i) {
+        QString next = visible(part[i]);
+        if (part[i].isHighSurrogate() && i + 1 < part.size() && part[i + 1].isLowSurrogate())
+            next += part[++i];
+        if (result.size() + next.size() > most) {
+            result += QChar(0x2026);
+            break;
+        }
+        result += next;
     }
-    QString result = part.toString().simplified();
-    if (cut)
-        result += QChar(0x2026);
     return result;
 }
 
-QString lineProblem(int line, const QString &what)
+// A problem with where it lies: the file's line on which the record begins,
+// or the worksheet's row that the record is.
+QString placedProblem(ImportPlaces places, int line, int record, const QString &what)
 {
+    if (places == ImportPlaces::sheetRows)
+        return QStringLiteral("Row %1: %2").arg(QString::number(record), what);
     return QStringLiteral("Line %1: %2").arg(QString::number(line), what);
 }
 
 QString fieldProblem(const FieldView &field, int index, Reading reading)
 {
     if (reading == Reading::tooLarge)
-        return lineProblem(field.line, QStringLiteral("'%1' is too large.").arg(shown(field.text)));
+        return QStringLiteral("'%1' is too large.").arg(shown(field.text));
     if (trimmed(field.text).isEmpty())
-        return lineProblem(field.line, QStringLiteral("field %1 is empty.").arg(index + 1));
-    return lineProblem(field.line, QStringLiteral("'%1' is not a number.").arg(shown(field.text)));
+        return QStringLiteral("field %1 is empty.").arg(index + 1);
+    return QStringLiteral("'%1' is not a number.").arg(shown(field.text));
 }
 
 FieldView viewOf(const CsvField &field)
@@ -364,7 +403,7 @@ QString fieldCount(const CsvField &field)
 }
 
 bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem,
-                      std::size_t mostRepeated)
+                      std::size_t mostRepeated, ImportPlaces places)
 {
     // The elements the counts make so far, checked here so that a file
     // whose counts go beyond what the language repeats is named by its line
@@ -375,6 +414,9 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
     // "1 {2}, ", so that a large file is built without moving it again.
     built.reserve(2 * text.size() + 8);
     RecordReader reader(text);
+    const auto place = [&](const QString &what) {
+        return placedProblem(places, reader.recordLine(), reader.recordNumber(), what);
+    };
     QVector<FieldView> fields;
     bool first = true;
     while (reader.next(&fields)) {
@@ -388,7 +430,7 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
         first = false;
         if (paired) {
             if (used != 2) {
-                *problem = lineProblem(fields[0].line, QStringLiteral("a pair needs two numbers, not %1.").arg(used));
+                *problem = place(QStringLiteral("a pair needs two numbers, not %1.").arg(used));
                 return false;
             }
             built += QLatin1Char('[');
@@ -397,7 +439,7 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
                     built += QLatin1Char(',');
                 const Reading reading = appendNumber(fields[f], &built);
                 if (reading != Reading::number) {
-                    *problem = fieldProblem(fields[f], f, reading);
+                    *problem = place(fieldProblem(fields[f], f, reading));
                     return false;
                 }
             }
@@ -406,15 +448,14 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
         }
         const Reading reading = appendNumber(fields[0], &built);
         if (reading != Reading::number) {
-            *problem = fieldProblem(fields[0], 0, reading);
+            *problem = place(fieldProblem(fields[0], 0, reading));
             return false;
         }
         if (used > 1 && !trimmed(fields[1].text).isEmpty()) {
             built += QStringLiteral(" {");
             const int digitsFrom = built.size();
             if (!appendCount(fields[1], &built)) {
-                *problem = lineProblem(fields[1].line, QStringLiteral("the count '%1' is not a whole number.")
-                                                           .arg(shown(fields[1].text)));
+                *problem = place(QStringLiteral("the count '%1' is not a whole number.").arg(shown(fields[1].text)));
                 return false;
             }
             const QStringView digits = QStringView(built).mid(digitsFrom);
@@ -424,8 +465,7 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
                 count = count * 10 + static_cast<std::size_t>(digits[i].unicode() - '0');
             over = over || count > mostRepeated - repeated;
             if (over) {
-                *problem = lineProblem(fields[1].line, QStringLiteral("the counts add up to more than %1 values.")
-                                                           .arg(QString::number(mostRepeated)));
+                *problem = place(QStringLiteral("the counts add up to more than %1 values.").arg(QString::number(mostRepeated)));
                 return false;
             }
             repeated += count;

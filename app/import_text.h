@@ -47,18 +47,24 @@ QString fieldNumber(const CsvField &field);
 // empty text when the field is anything else.
 QString fieldCount(const CsvField &field);
 
+// Where a problem lies: the file's line on which its record begins ("Line
+// 3: ..."), or, for the text a workbook's sheet became, the sheet's row,
+// one record each ("Row 3: ...").
+enum class ImportPlaces { fileLines, sheetRows };
+
 // "V = [" ... "]" (paired false) or "W = [" ... "]" (paired true) from the
 // records of text. V: the number of each record's first field, followed by
 // " {" + count + "}" when a second field is given (further fields are not
 // read); W: "[" + the two numbers joined by "," + "]". Records are joined by
 // ", ". Blank lines, lines of empty fields and empty fields at the end of a
 // record are skipped. False, with no assignment and a one-line *problem that
-// names the line ("Line 3: 'abc' is not a number."), when a field read is
+// names its place ("Line 3: 'abc' is not a number.", the field's control
+// characters written as \n, \0 and the like), when a field read is
 // empty, no number or too large, a W record holds other than two numbers,
 // or the text holds no record at all, or V's counts add up to more than
 // mostRepeated (the most elements one literal may make by repetition).
 bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem,
-                      std::size_t mostRepeated = 1000000);
+                      std::size_t mostRepeated = 1000000, ImportPlaces places = ImportPlaces::fileLines);
 
 // A user's text file: UTF-16 or UTF-32 when it begins with their byte-order
 // mark, UTF-8 when it begins with UTF-8's, otherwise the local 8-bit

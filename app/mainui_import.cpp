@@ -49,6 +49,9 @@ void MainUI::importVariables(bool paired)
     const QString extension = path.mid(path.lastIndexOf(QLatin1Char('.')) + 1).toLower();
 
     QString content;
+    // A problem is named by the file's line, or by the sheet's row for a
+    // workbook, whose converted text the user never sees.
+    ImportPlaces places = ImportPlaces::fileLines;
     if (extension == QLatin1String("txt") || extension == QLatin1String("csv")) {
         FileCheck check;
         const std::optional<QByteArray> bytes = readUserFile(path, dataSizeLimit, &check);
@@ -75,7 +78,11 @@ void MainUI::importVariables(bool paired)
             showFileError(QStringLiteral("Error reading file.\n\n"));
             return;
         }
-        content = QString::fromUtf8(csv.readAll());
+        // Whole, with any NUL a text cell holds: the QByteArray overload
+        // would stop at the first one.
+        const QByteArray bytes = csv.readAll();
+        content = QString::fromUtf8(bytes.constData(), bytes.size());
+        places = ImportPlaces::sheetRows;
     } else {
         return;
     }
@@ -84,7 +91,7 @@ void MainUI::importVariables(bool paired)
     // can change V or W and nothing else; what is wrong with it is named.
     QString assignment;
     QString problem;
-    if (!importAssignment(content, paired, &assignment, &problem, TreeBuilder::limits().perLiteral)) {
+    if (!importAssignment(content, paired, &assignment, &problem, TreeBuilder::limits().perLiteral, places)) {
         resetInput(true, false);
         showFileError(QStringLiteral("Error processing file.\n\n") + problem);
         return;

@@ -230,6 +230,7 @@ void write_grouped_number(std::string& out, GroupedForm form, bool with_currency
 }
 
 void write_fraction(std::string& out, double value, int digits) {
+    const std::size_t start = out.size();
     if (value < 0)
         out += '-';
     const double a = std::fabs(value);
@@ -254,8 +255,15 @@ void write_fraction(std::string& out, double value, int digits) {
             }
         }
     }
-    if (best_numerator == 0)
+    if (best_numerator == 0) {
+        // A value that rounds to no fraction is its whole part, and one
+        // below a whole one is 0, never an empty field.
+        if (a < 1) {
+            out.resize(start);
+            out += '0';
+        }
         return;
+    }
     append_int(out, best_numerator);
     out += '/';
     append_int(out, best_denominator);
@@ -399,10 +407,6 @@ void format_number_cell(std::string& out, const TextView& text, unsigned format_
     case 21: case 45: case 46:
         if (!day_fraction_to_time(v, TimeRounding::seconds, time))
             break;
-        if (format_index == 21 && time.hours == 0 && time.minutes == 0 && time.seconds == 0) {
-            out += ' ';
-            return;
-        }
         if (format_index == 21 || (format_index == 46 && time.hours != 0)) {
             append_int(out, time.hours);
             out += ':';

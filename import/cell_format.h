@@ -61,7 +61,8 @@ bool day_fraction_to_time(double days, TimeRounding rounding, Time& time);
 enum class GroupedForm { whole, cents, spaced_cents, bracketed_cents };
 void write_grouped_number(std::string& out, GroupedForm form, bool with_currency, double value, char currency);
 
-// `digits` is 1 (denominators up to 9) or 2 (up to 99).
+// `digits` is 1 (denominators up to 9) or 2 (up to 99). A value whose
+// fraction rounds to nothing is written as its whole part, "0" below 1.
 void write_fraction(std::string& out, double value, int digits);
 
 // One character in UTF-8; a surrogate or a value past U+10FFFF is written

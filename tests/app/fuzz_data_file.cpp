@@ -1,6 +1,6 @@
 // libFuzzer target over the data file reader of the import: each input is
 // decoded as a user's text file and as the converter's UTF-8, and read for
-// V and for W. It must become an assignment made of checked numbers and the
+// V and for W, its problems placed by lines and by rows. It must become an assignment made of checked numbers and the
 // literal's own brackets, braces and separators, or be refused with a
 // one-line problem and no assignment. Seeded with real and hostile data
 // files.
@@ -32,11 +32,11 @@ bool builtOfNumbers(const QString &assignment)
     return false;
 }
 
-void read(const QString &text, bool paired)
+void read(const QString &text, bool paired, ImportPlaces places)
 {
     QString assignment;
     QString problem;
-    if (importAssignment(text, paired, &assignment, &problem)) {
+    if (importAssignment(text, paired, &assignment, &problem, 1000000, places)) {
         if (!assignment.startsWith(QLatin1String(paired ? "W = [" : "V = [")) || !builtOfNumbers(assignment) ||
             !problem.isEmpty())
             std::abort();
@@ -52,10 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
 {
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     const QString decoded = decodeUserText(bytes);
-    const QString utf8 = QString::fromUtf8(bytes);
+    const QString utf8 = QString::fromUtf8(bytes.constData(), bytes.size());
     for (const bool paired : {false, true}) {
-        read(decoded, paired);
-        read(utf8, paired);
+        read(decoded, paired, ImportPlaces::fileLines);
+        read(utf8, paired, ImportPlaces::sheetRows);
     }
     return 0;
 }

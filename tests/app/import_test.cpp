@@ -7,7 +7,10 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 
 #include "app/user_file.h"
@@ -258,8 +261,89 @@ TEST_F(ImportTest, OfficeWorkbookWithHeaderAndBlankRow)
     MainUI &w = open();
     import(w, true, QStringLiteral(IMPORT_FIXTURES "/plain.xls"));
     ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Error processing file.\n\nLine 1: 'x' is not a number.");
+    EXPECT_EQ(boxes[0].text, "Error processing file.\n\nRow 1: 'x' is not a number.");
     EXPECT_EQ(definition('w'), "0");
+}
+
+// A number is never an empty field on its way from a sheet: a 0 formatted
+// as a fraction comes in as 0, and a whole number of days formatted as a
+// time is a time, which the import names instead of skipping it.
+TEST_F(ImportTest, WorkbookNumbersNeverVanish)
+{
+    MainUI &w = open();
+    const struct {
+        const char *name;
+        std::vector<std::pair<double, unsigned>> column;  // value, XF
+        const char *definition;
+        const char *problem;
+    } cases[] = {
+        {"fractions", {{3, 0}, {0, 1}, {1, 0}, {0, 2}}, "[3, 0, 1, 0]", nullptr},
+        {"fraction near 0", {{5, 1}, {-0.01, 1}, {7, 0}}, "[5, 0, 7]", nullptr},
+        {"whole days as a time", {{5, 0}, {0, 3}, {7, 0}}, nullptr, "Row 2: '0:00:00' is not a number."},
+        {"two days as a time", {{5, 0}, {2, 3}}, nullptr, "Row 2: '0:00:00' is not a number."},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        documentSaved = true;
+        xls_test::Biff book;
+        book.globals({0, 12, 13, 21}).eof().bof();  // XF 1: "# ?/?", 2: "# ??/??", 3: "h:mm:ss"
+        for (std::size_t row = 0; row < c.column.size(); ++row)
+            book.number(unsigned(row), 0, c.column[row].first, c.column[row].second);
+        book.eof();
+        enter(MainUI::graphicTab, "V = [9]");
+        documentSaved = true;
+        import(w, false, write("zeros.xls", workbook(book)));
+        if (c.definition) {
+            EXPECT_TRUE(boxes.empty()) << c.name;
+            EXPECT_EQ(definition('v'), c.definition) << c.name;
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << c.name;
+            EXPECT_EQ(boxes[0].text.toStdString(), std::string("Error processing file.\n\n") + c.problem) << c.name;
+            EXPECT_EQ(definition('v'), "[9]") << c.name;
+        }
+    }
+}
+
+// A workbook's problem names the sheet's row, whatever line breaks its
+// texts hold, and shows the control characters of the field at fault.
+TEST_F(ImportTest, WorkbookProblemNamesTheSheetsRow)
+{
+    MainUI &w = open();
+    const struct {
+        const char *name;
+        std::function<void(xls_test::Biff &)> cells;
+        const char *problem;
+    } cases[] = {
+        {"after a text with line breaks",
+         [](xls_test::Biff &b) {
+             b.number(0, 0, 1).number(0, 1, 2).label(0, 2, "note\non\r\nthree lines");
+             b.number(1, 0, 3).label16(2, 0, u"4").number(3, 0, 5).label(4, 0, "x");
+         },
+         "Row 5: 'x' is not a number."},
+        {"a text of NULs", [](xls_test::Biff &b) { b.number(0, 0, 1).label16(1, 0, std::u16string(3, u'\0')); },
+         "Row 2: '\\0\\0\\0' is not a number."},
+        {"a text with a line break", [](xls_test::Biff &b) { b.number(0, 0, 1).blank(1, 0).label(2, 0, "1\n2"); },
+         "Row 3: '1\\n2' is not a number."},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        xls_test::Biff book;
+        book.globals().eof().bof();
+        c.cells(book);
+        book.eof();
+        import(w, false, write("rows.xls", workbook(book)));
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].text.toStdString(), std::string("Error processing file.\n\n") + c.problem) << c.name;
+        EXPECT_EQ(definition('v'), "0") << c.name;
+    }
+    // A NUL in a text that is not read ends nothing: every row comes in.
+    xls_test::Biff book;
+    book.globals().eof().bof();
+    book.number(0, 0, 1).label16(0, 2, std::u16string(2, u'\0')).number(1, 0, 2).number(2, 0, 3).eof();
+    boxes.clear();
+    import(w, false, write("nul.xls", workbook(book)));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('v'), "[1, 2, 3]");
 }
 
 TEST_F(ImportTest, FileThatIsNoWorkbookSaysSo)

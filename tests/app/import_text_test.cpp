@@ -203,7 +203,7 @@ const AssignmentCase assignmentCases[] = {
     {"line_of_the_field", "1,2,\"note\r\non two lines\"\n\n\n x ,1", "Line 5: 'x' is not a number.",
      "Line 1: a pair needs two numbers, not 3."},
     {"quoted_text_with_comma", "\"a, b\",1", "Line 1: 'a, b' is not a number.", "Line 1: 'a, b' is not a number."},
-    {"quoted_line_break", "\"1\n2\",1", "Line 1: '1 2' is not a number.", "Line 1: '1 2' is not a number."},
+    {"quoted_line_break", "\"1\n2\",1", "Line 1: '1\\n2' is not a number.", "Line 1: '1\\n2' is not a number."},
     {"quoted_quote", "\"1\"\"\",1", "Line 1: '1\"' is not a number.", "Line 1: '1\"' is not a number."},
     {"long_field_cut", "1,2\n1234567890123456789012345678901234567890x,1",
      "Line 2: '1234567890123456789012345678901234567890…' is not a number.",
@@ -212,6 +212,85 @@ const AssignmentCase assignmentCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(Table, Assignments, ::testing::ValuesIn(assignmentCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// A problem names the place the user sees: a text file's line on which the
+// record begins, however many lines its quoted fields span, or the row of
+// the sheet that a workbook's converted text holds one record for.
+struct PlaceCase {
+    const char *name;
+    const char *text;
+    bool paired;
+    const char *lines;  // named as a text file's
+    const char *rows;   // named as a sheet's
+};
+
+class Places : public ::testing::TestWithParam<PlaceCase> {};
+
+TEST_P(Places, NameTheRecordWhereTheUserSeesIt)
+{
+    const PlaceCase &c = GetParam();
+    for (const ImportPlaces places : {ImportPlaces::fileLines, ImportPlaces::sheetRows}) {
+        QString assignment;
+        QString problem;
+        EXPECT_FALSE(importAssignment(QString::fromUtf8(c.text), c.paired, &assignment, &problem, 1000000, places));
+        EXPECT_EQ(problem.toStdString(), places == ImportPlaces::sheetRows ? c.rows : c.lines);
+    }
+}
+
+const PlaceCase placeCases[] = {
+    // Rows 1 and 3 of the sheet hold a text with line breaks in a column
+    // that is not read.
+    {"after_texts_with_line_breaks", "1,2,\"note\non two lines\"\n3\n4,1,\"a\r\nb\r\nc\"\n5\nx\n", false,
+     "Line 8: 'x' is not a number.", "Row 5: 'x' is not a number."},
+    {"pair_after_a_text_with_a_line_break", "1,2,\"a\nb\"\n3,4\n", true,
+     "Line 1: a pair needs two numbers, not 3.", "Row 1: a pair needs two numbers, not 3."},
+    {"field_with_a_line_break", "1,2\n\"x\ny\",3\n", true, "Line 2: 'x\\ny' is not a number.",
+     "Row 2: 'x\\ny' is not a number."},
+    {"blank_rows_count", "\n\n1,2\n,\n\n3,\"x\n\"\n4\n", false, "Line 6: the count 'x\\n' is not a whole number.",
+     "Row 6: the count 'x\\n' is not a whole number."},
+    {"counts_beyond_the_limit", "1,2,\"a\nb\"\n1,999999\n", false,
+     "Line 3: the counts add up to more than 1000000 values.", "Row 2: the counts add up to more than 1000000 values."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Table, Places, ::testing::ValuesIn(placeCases),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A field's control characters show in the message as escapes, never as
+// boxes or as the blank that they would look like.
+TEST(Problem, ShowsTheFieldsControlCharacters)
+{
+    const struct {
+        const char *name;
+        QString field;
+        const char *shown;
+    } cases[] = {
+        {"nuls", QString(3, QChar(0)), "\\0\\0\\0"},
+        {"line_breaks", QStringLiteral("1\r\n2\n3\r4"), "1\\r\\n2\\n3\\r4"},
+        {"tab_inside", QStringLiteral("1\t2"), "1\\t2"},
+        {"backslash", QStringLiteral("C:\\n"), "C:\\\\n"},
+        {"escape_and_delete", QStringLiteral("\x1B[2J\x7F"), "\\u001b[2J\\u007f"},
+        {"next_line_and_separators", QString::fromUtf8("1\xC2\x85" "2\xE2\x80\xA8" "3\xE2\x80\xA9"),
+         "1\\u00852\\u20283\\u2029"},
+        {"spaces_kept", QStringLiteral("1  2"), "1  2"},
+        {"letters_kept", QString::fromUtf8("café π"), "café π"},
+        // At most 40 characters of the shown form, never half an escape.
+        {"cut_after_escaping", QString(38, QLatin1Char('7')) + QStringLiteral("\n\n"),
+         "77777777777777777777777777777777777777\\n…"},
+        {"cut_before_an_escape", QString(39, QLatin1Char('7')) + QStringLiteral("\n"),
+         "777777777777777777777777777777777777777…"},
+        {"forty_shown_characters_are_not_cut", QString(20, QChar(0)), "\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0"},
+        {"many_nuls_cut", QString(200, QChar(0)), "\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0\\0…"},
+    };
+    for (const auto &c : cases) {
+        QString text = c.field;
+        text.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        text = QLatin1Char('"') + text + QStringLiteral("\",1\n");
+        QString assignment;
+        QString problem;
+        EXPECT_FALSE(importAssignment(text, false, &assignment, &problem)) << c.name;
+        EXPECT_EQ(problem.toStdString(), "Line 1: '" + std::string(c.shown) + "' is not a number.") << c.name;
+    }
+}
 
 // A field of V's third column is not read, so it needs no number.
 TEST(Assignment, IgnoredFieldIsNotChecked)

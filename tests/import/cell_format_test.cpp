@@ -64,7 +64,12 @@ const NumberCase number_cases[] = {
     {"Scientific", "12345", 11, false, "1.23E+04"},
     {"FractionQuarter", "3.25", 12, false, "3 1/4"},
     {"FractionWhole", "3", 12, false, "3 "},
-    {"FractionZero", "0", 12, false, ""},
+    // A numeric cell is never an empty or blank field: its 0 is written.
+    {"FractionZero", "0", 12, false, "0"},
+    {"FractionZeroTwoDigits", "0", 13, false, "0"},
+    {"FractionNegativeZero", "-0", 12, false, "0"},
+    {"FractionRoundsToZero", "0.04", 12, false, "0"},
+    {"FractionNegativeRoundsToZero", "-0.004", 13, false, "0"},
     {"FractionRoundsUp", "2.99", 12, false, "2 1/1"},
     {"FractionNegative", "-0.5", 12, false, "-1/2"},
     {"FractionSmallestDenominator", "0.3333", 13, false, "1/3"},
@@ -84,7 +89,9 @@ const NumberCase number_cases[] = {
     {"TimeSeconds12", "39000.75", 19, false, "6:00:00 PM"},
     {"TimeRoundsToMinute", "0.999", 20, false, "23:59"},
     {"TimeSeconds", "0.2973263888888889", 21, false, "7:08:09"},
-    {"TimeZeroIsSpace", "0", 21, false, " "},
+    {"TimeZero", "0", 21, false, "0:00:00"},
+    {"TimeWholeDays", "3", 21, false, "0:00:00"},
+    {"TimeRoundsToWholeDay", "0.999999", 21, false, "0:00:00"},
     {"MinutesSeconds", "0.0034722222", 45, false, "05:00"},
     {"ElapsedWithoutHours", "0", 46, false, "00:00"},
     {"ElapsedWithHours", "0.5", 46, false, "12:00:00"},
@@ -107,7 +114,7 @@ const NumberCase number_cases[] = {
     // Values no date, time or fraction can show fall back to the number.
     {"InfiniteTime", "inf", 18, false, "inf"},
     {"NaNFraction", "nan", 12, false, "nan"},
-    {"HugeTime", "1e300", 21, false, " "},
+    {"HugeTime", "1e300", 21, false, "0:00:00"},
     {"HugeFraction", "1e20", 12, false, "100000000000000000000 "},
 };
 
