@@ -250,11 +250,35 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
   };
   // A number is kept only where its box on the screen keeps clear of the
   // numbers kept before it: the depth and height numbers meet near the
-  // origin.
+  // origin. It lies whole inside the picture, its one-pixel outline too, or
+  // is left out: a number cut by the edge would read as another. Where its
+  // place runs over an edge it takes its place on the other side of its
+  // axis (`other`), and either place may move inward by up to half the
+  // number's size, where it still stands by its tick.
   LabelSpace space;
-  auto label = [&](Point3 at, const QString &text, const QRect &box) {
+  const QRect picture(0, 0, l.width, l.height);
+  const double right = static_cast<double>(l.depth) / l.front + 1 + 10.0 / l.front;
+  const double top = 10.0 / l.depth + 1.67;
+  auto inside = [&](Point3 *at, const QRect &box) {
+    const QPointF p = l.window(at->x, at->y, at->z);
+    if (!(std::fabs(p.x()) < 1e6 && std::fabs(p.y()) < 1e6)) return false;
+    const QRect placed = box.translated(p.toPoint()).adjusted(-1, -1, 1, 1);
+    if (placed.width() > picture.width() || placed.height() > picture.height()) return false;
+    const int dx = std::max(0, picture.left() - placed.left()) -
+                   std::max(0, placed.right() - picture.right());
+    const int dy = std::max(0, picture.top() - placed.top()) -
+                   std::max(0, placed.bottom() - picture.bottom());
+    if (2 * std::abs(dx) > placed.width() || 2 * std::abs(dy) > placed.height()) return false;
+    at->x += dx * right / l.width;
+    at->z -= dy * top / l.height;
+    return true;
+  };
+  auto label = [&](Point3 at, Point3 other, const QString &text, const QRect &box) {
+    if (!inside(&at, box)) {
+      at = other;
+      if (!inside(&at, box)) return;
+    }
     const QPointF p = l.window(at.x, at.y, at.z);
-    if (!(std::fabs(p.x()) < 1e6 && std::fabs(p.y()) < 1e6)) return;
     if (!space.claim(box.translated(p.toPoint()))) return;
     frame.parts.push_back({FramePart::Label, {at, {}, {}, {}}, QColor(Qt::black), 0.0, text});
   };
@@ -311,17 +335,21 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
       const QRect box = metrics.boundingRect(text);
       const int W = box.width(), H = box.height();
       switch (axis) {
+        // Below the x axis, or above it; left of the others, or right.
         case 0:
           line({l.u(t), vc, sc - 2 * L}, {l.u(t), vc, sc + 2 * L}, black, 2.0);
-          label({l.u(t) - (W / 2) * J, vc - 4 * K, sc - (H - 2) * L}, text, box);
+          label({l.u(t) - (W / 2) * J, vc - 4 * K, sc - (H - 2) * L},
+                {l.u(t) - (W / 2) * J, vc - 4 * K, sc + (box.bottom() + 4) * L}, text, box);
           break;
         case 1:
           line({uc - 2 * J, l.v(t), sc}, {uc + 2 * J, l.v(t), sc}, black, 2.0);
-          label({uc - (W + 6) * J, l.v(t), sc - (H / 2 - 2) * L}, text, box);
+          label({uc - (W + 6) * J, l.v(t), sc - (H / 2 - 2) * L},
+                {uc + 6 * J, l.v(t), sc - (H / 2 - 2) * L}, text, box);
           break;
         default:
           line({uc - 2 * J, vc, l.s(t)}, {uc + 2 * J, vc, l.s(t)}, black, 2.0);
-          label({uc - (W + 6) * J, vc, l.s(t) - (H / 2 - 2) * L}, text, box);
+          label({uc - (W + 6) * J, vc, l.s(t) - (H / 2 - 2) * L},
+                {uc + 6 * J, vc, l.s(t) - (H / 2 - 2) * L}, text, box);
           break;
       }
     });

@@ -384,6 +384,48 @@ TEST(SurfaceFrameTest, NumbersNeverTouch) {
   }
 }
 
+// Every number drawn lies whole inside the picture, its one-pixel outline
+// too: a number cut by the edge would show another value. Ranges that end at
+// an axis put numbers at the picture's edges.
+TEST(SurfaceFrameTest, NumbersWholeInsideThePicture) {
+  struct Case {
+    const char *name;
+    int w, h;
+    double min[3], max[3], scl[3];
+  } cases[] = {
+      {"the default cube", 575, 255, {-100, -100, -100}, {100, 100, 100}, {25, 25, 25}},
+      {"z from 0", 575, 255, {-100, -100, 0}, {100, 100, 100}, {25, 25, 25}},
+      {"z from 0 to 1", 575, 255, {-10, -10, 0}, {10, 10, 1}, {2, 2, 0.25}},
+      {"x and y from 0", 575, 255, {0, 0, -100}, {100, 100, 100}, {25, 25, 25}},
+      {"all from 0", 575, 255, {0, 0, 0}, {100, 100, 100}, {25, 25, 25}},
+      {"all up to 0", 575, 255, {-1000, -1000, -1000}, {0, 0, 0}, {250, 250, 250}},
+      {"a small window, z from 0", 300, 200, {-100, -100, 0}, {100, 100, 100}, {25, 25, 25}},
+  };
+  GraphSettings settings;
+  const QFontMetrics metrics{QFont()};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewRange3D view;
+    for (int i = 0; i < 3; ++i) {
+      view.min[i] = c.min[i];
+      view.max[i] = c.max[i];
+      view.scl[i] = c.scl[i];
+    }
+    const SurfaceLayout l = layoutFor(c.w, c.h, view);
+    const QRect picture(0, 0, c.w, c.h);
+    const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
+    const std::vector<const FramePart *> labels = labelParts(frame);
+    EXPECT_GE(labels.size(), 10u);
+    for (const FramePart *p : labels) {
+      const QPointF at = l.window(p->p[0].x, p->p[0].y, p->p[0].z);
+      const QRect box = metrics.boundingRect(p->text).translated(at.toPoint()).adjusted(-1, -1, 1, 1);
+      EXPECT_TRUE(picture.contains(box)) << p->text.toStdString() << " at " << box.x() << ", "
+                                         << box.y() << " size " << box.width() << " x "
+                                         << box.height();
+    }
+  }
+}
+
 TEST(SurfaceFrameTest, GridPlanes) {
   GraphSettings settings;
   settings.x.axis = settings.y.axis = settings.z.axis = false;
