@@ -298,6 +298,38 @@ floating turn_remainder(const floating& x, double halfTurn)
     return fastDouble ? x : turn_remainder_quad(x, halfTurn);
 }
 
+namespace {
+
+// a * 2^k, part by part: exact unless a part leaves the double range.
+floating scaled(const floating& a, int k)
+{
+    return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
+}
+
+// Inside this band of the largest value the squares and their sum stay in
+// the normal range, with room for the lower parts.
+constexpr double hypotScaleAbove = 0x1p300;
+constexpr double hypotScaleBelow = 0x1p-300;
+
+} // namespace
+
+floating hypot(const floating* values, std::size_t count)
+{
+    double largest = 0.0;
+    for (std::size_t i = 0; i < count; ++i)
+        largest = std::fmax(largest, std::fabs(values[i].x0));
+    int k = 0;
+    if (std::isfinite(largest) && largest != 0.0 && (largest > hypotScaleAbove || largest < hypotScaleBelow))
+        std::frexp(largest, &k);
+    floating sum;
+    for (std::size_t i = 0; i < count; ++i) {
+        const floating x = k == 0 ? values[i] : scaled(values[i], -k);
+        sum = add(sum, multiply(x, x));
+    }
+    const floating root = sqrt(sum);
+    return k == 0 ? root : scaled(root, k);
+}
+
 floating asinh(const floating& x)
 {
     if (fastDouble) {

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cmath>
+#include <cstddef>
 #include <iosfwd>
 #include <limits>
 #include <string>
@@ -278,6 +279,13 @@ inline floating tan_in_unit(const floating& x, double halfTurn)
 // x less its whole turns of 2 halfTurn, exactly, in [-halfTurn, halfTurn],
 // for converting other angles to radians. Fast path: x as it is.
 floating turn_remainder(const floating& x, double halfTurn);
+
+// The length of count values, the square root of the sum of their squares,
+// by the public operations above. Where the largest value lies beyond 2^300
+// or below 2^-300 the values are scaled by a power of two first, so that a
+// length in range is not lost to squares that overflow or underflow; within
+// that band the squares are summed as they are.
+floating hypot(const floating* values, std::size_t count);
 
 // Out of line: their fast paths are more than one call.
 floating asinh(const floating& x);

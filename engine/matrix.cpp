@@ -711,6 +711,21 @@ normed inverse(const normed& m)
 normed euclidean_norm(const normed& v)
 {
     step_watch watch;
+    // Reals go through hypot, which scales huge and tiny ones before their
+    // squares leave the range; fractions and integers are squared exactly.
+    bool allReal = true;
+    for (const normed& e : v.elements())
+        allReal = allReal && e.is_real();
+    if (allReal) {
+        std::vector<floating> values;
+        values.reserve(v.elements().size());
+        for (const normed& e : v.elements()) {
+            if (watch.step())
+                return normed(cancelled);
+            values.push_back(e.real());
+        }
+        return normed(hypot(values.data(), values.size()));
+    }
     normed sum{floating(0.0)};
     for (const normed& e : v.elements()) {
         if (watch.step())

@@ -137,7 +137,8 @@ normed builtin_polar(const normed& v)
         return normed(zelk::invalidType);
     const floating x = zelk::to_floating(v.elements()[0]);
     const floating y = zelk::to_floating(v.elements()[1]);
-    const floating r = sqrt(add(multiply(x, x), multiply(y, y)));
+    const floating coordinates[2] = {x, y};
+    const floating r = hypot(coordinates, 2);
     // atan2 keeps the quadrant: [-1, 0] is at half a turn, not at 0.
     return normed(rows{normed(r), normed(atan2(y, x))});
 }

@@ -72,6 +72,22 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 
 INSTANTIATE_TEST_SUITE_P(Functions, ShownDigits, ::testing::ValuesIn(cases), caseName);
 
+// The length of a vector and the polar radius of huge or tiny coordinates,
+// whose squares leave the range of a double.
+const Case lengthCases[] = {
+    {"length_huge", "|[3e200, 4e200]|", "5.e200", 0, 30},
+    {"length_tiny", "|[3e-200, 4e-200]|", "5.e-200", 0, 30},
+    {"length_near_the_top", "|[1e308, 1e308]|", "1.41421356237309504880168872421e308", 0, 30},
+    {"length_of_three", "|[-3e200, 4e200, 12e200]|", "1.3e201", 0, 30},
+    // Squares near 1e-300 have lost their lower parts to the bottom of the range.
+    {"length_tiny_at_60", "|[1e-150, 2e-150]|", "2.2360679774997896964091736687312762354406183596115257242709e-150", 0, 60},
+    {"polar_huge", "polar([3e200, 4e200])", "[5.e200, 53.1301023541559787031443874409]", 0, 30},
+    {"polar_tiny", "polar([6.2e-271, 0])", "[6.2e-271, 0.]", 0, 30},
+    {"polar_tiny_at_60", "polar([1e-170, -1e-170])",
+     "[1.41421356237309504880168872420969807856967187537694807317668e-170, -45.]", 0, 60},
+};
+INSTANTIATE_TEST_SUITE_P(Lengths, ShownDigits, ::testing::ValuesIn(lengthCases), caseName);
+
 // An undefined argument gives an undefined angle, on the axes too.
 const Case undefinedCases[] = {
     {"atan2_undefined_y", "atan2(acos(2), 0)", "NAN", 0, 30},
