@@ -229,6 +229,37 @@ const ModeCase modeCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, ModeKeys, ::testing::ValuesIn(modeCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// The captions' colours: red for the mode keys, DEL and AC, blue for the
+// memory keys and digits, magenta for the functions, dark red for the
+// statistics keys, green for the integer operators; the basic keypad keeps
+// the style's colour. Each run of keys is checked at its ends.
+TEST_F(WindowTest, KeyCaptionsCarryTheirColours)
+{
+    const QColor red(255, 0, 0), blue(0, 0, 255), magenta(255, 0, 255), darkRed(170, 0, 0), green(0, 85, 0);
+    MainUI &w = open();
+    const QColor plain = QApplication::palette(w.pushButton4_5).color(QPalette::Active, QPalette::ButtonText);
+    const struct {
+        const char *key;
+        QColor colour;
+    } rows[] = {
+        {"pushButton1", red},         {"pushButton6", red},          {"pushButton1_40", red},
+        {"pushButton1_1", blue},      {"pushButton1_4", blue},       {"pushButton1_17", blue},
+        {"pushButton1_28", blue},     {"pushButton1_36", blue},      {"pushButton2_1", blue},
+        {"pushButton2_4", blue},      {"pushButton1_5", magenta},    {"pushButton1_16", magenta},
+        {"pushButton2_5", magenta},   {"pushButton2_16", magenta},   {"pushButton1_29", darkRed},
+        {"pushButton1_32", darkRed},  {"pushButton2_41", darkRed},   {"pushButton2_64", darkRed},
+        {"pushButton1_33", green},    {"pushButton1_35", green},     {"pushButton1_37", green},
+        {"pushButton1_39", green},    {"pushButton2_33", green},     {"pushButton2_40", green},
+        {"pushButton4_5", plain},     {"pushButton4_1", plain},
+    };
+    for (const auto &row : rows) {
+        const QPushButton *key = w.findChild<QPushButton *>(QLatin1String(row.key));
+        ASSERT_NE(key, nullptr) << row.key;
+        for (QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive})
+            EXPECT_EQ(key->palette().color(group, QPalette::ButtonText), row.colour) << row.key << " " << group;
+    }
+}
+
 // A shown result is written again in the new base.
 TEST_F(WindowTest, BaseChangeRewritesTheShownResult)
 {

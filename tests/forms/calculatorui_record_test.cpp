@@ -271,6 +271,32 @@ TEST_F(FormTest, Layouts) {
   EXPECT_EQ(form->vboxLayout1->indexOf(form->widgetStack10), 0);
 }
 
+// The size policies the form gives: the result areas take the height the
+// window gains, the input lines and the keypads keep theirs.
+TEST_F(FormTest, SizePolicies) {
+  using P = QSizePolicy;
+  const struct {
+    const char *name;
+    QSizePolicy::Policy horizontal, vertical;
+  } rows[] = {
+      {"widgetStack10", P::Preferred, P::Expanding},  {"graphUI1_1", P::Expanding, P::Expanding},
+      {"widgetStack1_1", P::Preferred, P::Maximum},   {"textLabel1_1", P::Fixed, P::Preferred},
+      {"textLabel7_2", P::Fixed, P::Preferred},       {"table5_1", P::Minimum, P::Expanding},
+      {"table6_1", P::Minimum, P::Expanding},         {"widgetStack7_1", P::Preferred, P::Expanding},
+      {"widgetStack7_2", P::Preferred, P::Maximum},   {"frame11", P::Expanding, P::Preferred},
+      {"frame12", P::Expanding, P::Preferred},        {"buttonGroup4", P::Preferred, P::Minimum},
+      {"buttonGroup9", P::Preferred, P::Minimum},     {"widgetStack1", P::Preferred, P::Maximum},
+      {"widgetStack6_1", P::Maximum, P::Maximum},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.name);
+    QWidget *w = find<QWidget>(row.name);
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->sizePolicy().horizontalPolicy(), row.horizontal);
+    EXPECT_EQ(w->sizePolicy().verticalPolicy(), row.vertical);
+  }
+}
+
 TEST_F(FormTest, Grids) {
   struct Row {
     MatrixUI *grid;

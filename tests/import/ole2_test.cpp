@@ -202,6 +202,12 @@ const Malformed malformed_cases[] = {
      },
      ole2::error_short_header},
     {"FirstEntryNotRoot", [](Bytes& d) { d[directory_entry_offset(d, 0) + 0x42] = 2; }, ole2::error_not_ole2},
+    {"RootNotFirstEntry",
+     [](Bytes& d) {
+         d[directory_entry_offset(d, 0) + 0x42] = 1;
+         d[directory_entry_offset(d, 1) + 0x42] = 5;
+     },
+     ole2::error_not_ole2},
     {"NoRoot",
      [](Bytes& d) {
          for (unsigned i = 0; i < 4; ++i)

@@ -156,6 +156,28 @@ TEST(ButtonGroupBox, MouseClicksComeOutAsIdsAfterTheButtonsOwnSignals) {
   EXPECT_EQ(order.size(), 2) << "a label is no button";
 }
 
+// A hidden box's button sees no event of its own: the box's next ordinary
+// event, before the event loop turns, takes it in.
+TEST(ButtonGroupBox, AButtonInAHiddenBoxJoinsAtTheBoxsNextEvent) {
+  const struct {
+    const char *name;
+    void (*change)(ButtonGroupBox &);
+  } cases[] = {
+      {"tool tip", [](ButtonGroupBox &g) { g.setToolTip("tip"); }},
+      {"font", [](ButtonGroupBox &g) { g.setFont(QFont("Sans", 20)); }},
+      {"window title", [](ButtonGroupBox &g) { g.setWindowTitle("title"); }},
+  };
+  for (const auto &c : cases) {
+    ButtonGroupBox group;
+    auto *button = new QPushButton("x", &group);
+    QSignalSpy clicked(&group, &ButtonGroupBox::clicked);
+    c.change(group);
+    button->click();  // a programmatic click sends no event the group could see
+    EXPECT_EQ(clicked.count(), 1) << c.name;
+    EXPECT_EQ(clicked.value(0).value(0).toInt(), 0) << c.name;
+  }
+}
+
 TEST(ButtonGroupBox, AClickBeforeTheGroupWasEverAskedIsRelayed) {
   ButtonGroupBox group;
   auto *button = new QPushButton("x", &group);

@@ -5,6 +5,7 @@
 #include "tests/widgets/grid_fixture.h"
 #include "tests/widgets/mouse.h"
 #include "tests/widgets/qt_print.h"
+#include "widgets/matrixitem.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -157,6 +158,38 @@ TEST_F(EditTest, NavigationKeysCommitAReplacingEdit) {
   EXPECT_EQ(grid.text(1, 1), "7");
   EXPECT_EQ(grid.currentRow(), 2);
   EXPECT_EQ(events, (std::vector<std::string>{"value 1,1 at 1,1", "current 2,1"}));
+}
+
+// The permanent editor of an Always item is a cell widget but not the open
+// editor: the navigation keys typed in it go to the grid, which moves the
+// current cell; with Control held they are the line edit's own.
+TEST_F(EditTest, NavigationKeysInAPermanentEditorMoveTheCurrentCell) {
+  grid.setItem(2, 1, new MatrixItem(&grid, MatrixItem::Always, "always"));
+  auto *line = qobject_cast<QLineEdit *>(grid.cellWidget(2, 1));
+  ASSERT_NE(line, nullptr);
+  const struct {
+    const char *name;
+    int key;
+    Qt::KeyboardModifiers mods;
+    int row, col, cursor;
+  } cases[] = {
+      {"down", Qt::Key_Down, Qt::NoModifier, 3, 1, 3},
+      {"left", Qt::Key_Left, Qt::NoModifier, 2, 0, 3},
+      {"right", Qt::Key_Right, Qt::NoModifier, 2, 2, 3},
+      {"home", Qt::Key_Home, Qt::NoModifier, 0, 1, 3},
+      {"control+left", Qt::Key_Left, Qt::ControlModifier, 2, 1, 0},
+  };
+  for (const auto &c : cases) {
+    grid.setCurrentCell(2, 1);
+    ASSERT_TRUE(line->hasFocus()) << c.name;
+    line->setCursorPosition(3);
+    QTest::keyClick(line, Qt::Key(c.key), c.mods);
+    EXPECT_FALSE(grid.isEditing()) << c.name;
+    EXPECT_EQ(grid.currentRow(), c.row) << c.name;
+    EXPECT_EQ(grid.currentColumn(), c.col) << c.name;
+    EXPECT_EQ(line->cursorPosition(), c.cursor) << c.name;
+    EXPECT_EQ(grid.cellWidget(2, 1), line) << c.name;
+  }
 }
 
 TEST_F(EditTest, AnEditorOnAnEmptyCellCommitsBeforeTheCellMoves) {
