@@ -22,11 +22,13 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <memory>
 
 #include "app/keypad_text.h"
 #include "app/long_work.h"
 #include "app/modal.h"
 #include "app/process_state.h"
+#include "app/settings_store.h"
 #include "engine/evaluator.h"
 #include "graph/graphui.h"
 #include "graph/settingsstore.h"
@@ -337,9 +339,9 @@ void MainUI::connectSignals()
 
 void MainUI::readSettings()
 {
-    QSettings store(QStringLiteral("Oblarn"), QStringLiteral("Calculator"));
+    const std::unique_ptr<QSettings> store = openSettingsStore();
     CalculatorOptions &options = *this;
-    readOptions(store, options, documentName, size());
+    readOptions(store.get(), options, documentName, size());
     // A stored size larger than the screen (a damaged store, or one written
     // on a larger screen) would open a window whose keypad lies off screen,
     // and a huge one cannot even be drawn.
@@ -348,17 +350,19 @@ void MainUI::readSettings()
         fullWidth = std::min(fullWidth, room.width());
         fullHeight = std::min(fullHeight, room.height());
     }
-    if (restore)
-        readGraphSettings(store, graphUI1_1->settings, graphUI1_1->mode, graphUI1_1->stat);
+    if (restore && store)
+        readGraphSettings(*store, graphUI1_1->settings, graphUI1_1->mode, graphUI1_1->stat);
 }
 
 void MainUI::writeSettings()
 {
-    QSettings store(QStringLiteral("Oblarn"), QStringLiteral("Calculator"));
+    const std::unique_ptr<QSettings> store = openSettingsStore();
+    if (!store)
+        return;
     const CalculatorOptions &options = *this;
-    writeOptions(store, options, documentName, size());
+    writeOptions(*store, options, documentName, size());
     if (restore)
-        writeGraphSettings(store, graphUI1_1->settings, graphUI1_1->mode, graphUI1_1->stat);
+        writeGraphSettings(*store, graphUI1_1->settings, graphUI1_1->mode, graphUI1_1->stat);
 }
 
 void MainUI::applyOptions()

@@ -186,7 +186,12 @@ bool MainUI::writeDocument()
     // flush and the sync to the disk are checked before the new file takes
     // its place. A folder where no new file can be made is a failure like
     // any other: writing the old file in place would leave a fragment of it
-    // when the disk is full or the program is killed.
+    // when the disk is full or the program is killed. A device or a FIFO
+    // under the name is refused, since the new file would take its place.
+    if (!isRegularOrAbsent(documentName)) {
+        showFileError(QStringLiteral("Unexpected error saving file.\n\n"));
+        return false;
+    }
     QSaveFile file(documentName);
     const QByteArray bytes = documentBytes(valueTexts);
     const bool opened = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);

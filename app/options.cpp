@@ -36,27 +36,33 @@ int clampAngle(int angle)
 
 namespace {
 
-bool readBool(const QSettings &store, const char *key, bool missing)
+// Without a store every key is missing.
+QVariant readValue(const QSettings *store, const char *key, const QVariant &missing)
 {
-    return store.value(QLatin1String(key), missing).toBool();
+    return store ? store->value(QLatin1String(key), missing) : missing;
+}
+
+bool readBool(const QSettings *store, const char *key, bool missing)
+{
+    return readValue(store, key, missing).toBool();
 }
 
 // A value that is no number reads as the missing one.
-int readInt(const QSettings &store, const char *key, int missing)
+int readInt(const QSettings *store, const char *key, int missing)
 {
     bool ok = false;
-    const int value = store.value(QLatin1String(key), missing).toInt(&ok);
+    const int value = readValue(store, key, missing).toInt(&ok);
     return ok ? value : missing;
 }
 
-QString readText(const QSettings &store, const char *key, const QString &missing)
+QString readText(const QSettings *store, const char *key, const QString &missing)
 {
-    return store.value(QLatin1String(key), missing).toString();
+    return readValue(store, key, missing).toString();
 }
 
 }  // namespace
 
-void readOptions(const QSettings &store, CalculatorOptions &o, QString &documentName,
+void readOptions(const QSettings *store, CalculatorOptions &o, QString &documentName,
                  QSize minimumSize)
 {
     o.restore = readBool(store, "/startup/restore", false);
@@ -81,6 +87,12 @@ void readOptions(const QSettings &store, CalculatorOptions &o, QString &document
     }
     if (o.reload)
         documentName = readText(store, "/startup/filename", QLatin1String(untitledDocument));
+}
+
+void readOptions(const QSettings &store, CalculatorOptions &options, QString &documentName,
+                 QSize minimumSize)
+{
+    readOptions(&store, options, documentName, minimumSize);
 }
 
 void writeOptions(QSettings &store, const CalculatorOptions &o, QString &documentName,

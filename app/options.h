@@ -52,6 +52,9 @@ extern const char *const untitledDocument;  // "default.wdq"
 // minimumSize); with reload on, "/startup/filename" into documentName.
 void readOptions(const QSettings &store, CalculatorOptions &options, QString &documentName,
                  QSize minimumSize);
+// The same; without a store (null) every key reads as missing.
+void readOptions(const QSettings *store, CalculatorOptions &options, QString &documentName,
+                 QSize minimumSize);
 
 // Writes what readOptions reads; the option group only with restore on (the
 // width and height from windowSize), the document name only with reload on

@@ -80,3 +80,11 @@ std::optional<QByteArray> readUserFile(const QString &path, qint64 limit, FileCh
     }
     return bytes;
 }
+
+bool isRegularOrAbsent(const QString &path)
+{
+    // A path that cannot be looked at cannot be opened either, so nothing
+    // could wait on it or be replaced through it.
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) != 0 || S_ISREG(info.st_mode);
+}

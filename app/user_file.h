@@ -29,3 +29,10 @@ FileCheck checkUserFile(const QString &path, qint64 limit);
 // can be read to its end; otherwise nothing, with why in *check when given
 // (refused also for a read that fails).
 std::optional<QByteArray> readUserFile(const QString &path, qint64 limit, FileCheck *check = nullptr);
+
+// Whether a file of ours may be read or written at path: it names a regular
+// file (after symbolic links) or nothing at all. Writing puts a new file in
+// place of the old one, which would replace a device or a FIFO, and reading
+// a FIFO waits for a writer; such a file, a folder or a socket is left
+// alone.
+bool isRegularOrAbsent(const QString &path);

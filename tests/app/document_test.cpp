@@ -23,6 +23,7 @@
 #include "app/user_file.h"
 #include "tests/app/fifo_writer.h"
 #include "tests/app/file_dialogs.h"
+#include "tests/app/special_files.h"
 #include "widgets/buttongroupbox.h"
 
 namespace {
@@ -128,6 +129,35 @@ protected:
 
     // Sets variables as a user does, on the Graphic tab.
     void assign(const QString &statements) { enter(MainUI::graphicTab, statements); }
+
+    // Every name in the test's folder.
+    QStringList folderEntries() const
+    {
+        return QDir(files.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+
+    // Save As onto a file that is no regular file fails as a save that
+    // cannot write does, and leaves that file, and the folder, as they were.
+    void expectSaveAsRefused(SpecialFile kind)
+    {
+        MainUI &w = open();
+        const QString name = path(QStringLiteral("special.wdq"));
+        const std::string what = specialFileName(kind);
+        const std::string before = describeFile(name);
+        const QStringList entriesBefore = folderEntries();
+        assign("A = 4");
+        boxes.clear();
+        dialogAnswer = name;
+        w.fileSave_AsAction->trigger();
+        EXPECT_EQ(describeFile(name), before) << what;
+        EXPECT_EQ(folderEntries(), entriesBefore) << what;
+        EXPECT_FALSE(documentSaved) << what;
+        // The window names the file the user chose, as after any failed save.
+        EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1 - [special.wdq]");
+        ASSERT_EQ(boxes.size(), 1u) << what;
+        EXPECT_EQ(boxes[0].title, "Error");
+        EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
+    }
 
     QTemporaryDir files;
     FileDialogAnswers dialogs;
@@ -575,6 +605,44 @@ TEST_F(DocumentTest, OpenReadsOnlyARegularFileOfASaneSize)
             EXPECT_EQ(window->windowTitle(), title);
         }
     }
+}
+
+TEST_F(DocumentTest, SaveAsOntoAFifoLeavesIt)
+{
+    ASSERT_TRUE(makeSpecialFile(SpecialFile::fifo, path("special.wdq")));
+    expectSaveAsRefused(SpecialFile::fifo);
+}
+
+TEST_F(DocumentTest, SaveAsOntoADeviceLeavesIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may make a device";
+    for (const SpecialFile kind : {SpecialFile::device, SpecialFile::linkToDevice}) {
+        const QString name = path("special.wdq");
+        if (!makeSpecialFile(kind, name))
+            GTEST_SKIP() << "no device may be made here";
+        expectSaveAsRefused(kind);
+        for (const QString &made : {name, name + QStringLiteral(".device")})
+            QFile::remove(made);
+    }
+}
+
+// A document kept elsewhere and linked to is saved through the link, which
+// stays.
+TEST_F(DocumentTest, SaveAsOntoALinkWritesItsFile)
+{
+    MainUI &w = open();
+    const QString kept = path("kept.wdq");
+    writeDocument("kept.wdq", {"A = 1"});
+    const QString link = path("link.wdq");
+    ASSERT_TRUE(QFile::link(kept, link));
+    assign("A = 5");
+    dialogAnswer = link;
+    w.fileSave_AsAction->trigger();
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(documentSaved);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), kept);
+    EXPECT_EQ(readBytes(kept), documentBytes(valueTexts));
 }
 
 // What the program saved opens to the same definitions, whatever evaluating

@@ -1,10 +1,13 @@
-// The writing end of a FIFO, for tests of files that are no regular files;
-// it runs in a thread of its own, as another program would.
+// The writing end of a FIFO, and a watch on its readers, for tests of files
+// that are no regular files; each runs in a thread of its own, as another
+// program would.
 #pragma once
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <atomic>
+#include <chrono>
 #include <csignal>
 #include <fcntl.h>
 #include <thread>
@@ -40,5 +43,41 @@ public:
 private:
     QByteArray path_;
     void (*previous_)(int);
+    std::thread thread_;
+};
+
+// Counts the readers that open a FIFO and answers each at once with an empty
+// stream, so that a program that reads it finishes instead of waiting for
+// ever, and the test can tell that it read.
+class FifoReaderWatch {
+public:
+    explicit FifoReaderWatch(const QString &path)
+        : thread_([this, fifo = QFile::encodeName(path)] {
+              while (!done_) {
+                  // Opening to write without waiting succeeds only while a
+                  // reader has the FIFO open or waits in its open.
+                  const int fd = ::open(fifo.constData(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+                  if (fd >= 0) {
+                      ++readers_;
+                      ::close(fd);
+                  }
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+          })
+    {
+    }
+    ~FifoReaderWatch()
+    {
+        done_ = true;
+        thread_.join();
+    }
+    FifoReaderWatch(const FifoReaderWatch &) = delete;
+    FifoReaderWatch &operator=(const FifoReaderWatch &) = delete;
+
+    int readers() const { return readers_; }
+
+private:
+    std::atomic<bool> done_{false};
+    std::atomic<int> readers_{0};
     std::thread thread_;
 };

@@ -4,13 +4,20 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 
+#include <optional>
+#include <unistd.h>
+
 #include "graph/graphui.h"
+#include "tests/app/fifo_writer.h"
 #include "tests/app/file_dialogs.h"
+#include "tests/app/special_files.h"
 #include "widgets/buttongroupbox.h"
 
 namespace {
@@ -24,6 +31,47 @@ protected:
         window.reset();
         resetVariables();
         return open();
+    }
+
+    // Every name under the settings folder.
+    QStringList settingsFiles() const
+    {
+        QStringList names;
+        QDirIterator it(settingsDir.path(), QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext())
+            names << it.next();
+        names.sort();
+        return names;
+    }
+
+    // With a file of the store that is no regular file, the window starts
+    // as on a first start and its close writes nothing. A FIFO's readers
+    // are answered at once, so that a start that reads it still ends.
+    void expectStoreFileLeftAlone(const QString &name, SpecialFile kind)
+    {
+        const QString file = settingsDir.filePath(name);
+        const std::string what = name.toStdString() + " a " + specialFileName(kind);
+        const std::string before = describeFile(file);
+        const QStringList filesBefore = settingsFiles();
+        {
+            std::optional<FifoReaderWatch> watch;
+            if (kind == SpecialFile::fifo)
+                watch.emplace(file);
+            MainUI &w = open();
+            EXPECT_FALSE(w.restore) << what;
+            EXPECT_EQ(w.utilityProgram, "xdg-open") << what;
+            w.restore = true;
+            w.reload = true;
+            w.precision = 12;
+            EXPECT_TRUE(w.close());
+            window.reset();
+            if (watch) {
+                EXPECT_EQ(watch->readers(), 0) << what << " was read";
+            }
+        }
+        EXPECT_EQ(describeFile(file), before) << what;
+        EXPECT_EQ(settingsFiles(), filesBefore) << what;
     }
 
     QTemporaryDir files;
@@ -172,6 +220,56 @@ TEST_F(SettingsTest, CancelledCloseWritesNothing)
     answer = QMessageBox::No;
     EXPECT_TRUE(w.close());
     EXPECT_TRUE(store().value("/startup/restore").toBool());
+}
+
+TEST_F(SettingsTest, AStoreFileThatIsAFifoIsNeitherReadNorWritten)
+{
+    ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
+    for (const char *name : {"Oblarn/Calculator.conf", "Oblarn.conf"}) {
+        const QString file = settingsDir.filePath(QLatin1String(name));
+        ASSERT_TRUE(makeSpecialFile(SpecialFile::fifo, file));
+        expectStoreFileLeftAlone(QLatin1String(name), SpecialFile::fifo);
+        ASSERT_TRUE(QFile::remove(file));
+    }
+}
+
+TEST_F(SettingsTest, AStoreFileThatIsADeviceIsNotReplaced)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may make a device";
+    ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
+    const QString name = QStringLiteral("Oblarn/Calculator.conf");
+    for (const SpecialFile kind : {SpecialFile::device, SpecialFile::linkToDevice}) {
+        const QString file = settingsDir.filePath(name);
+        if (!makeSpecialFile(kind, file))
+            GTEST_SKIP() << "no device may be made here";
+        expectStoreFileLeftAlone(name, kind);
+        for (const QString &made : {file, file + QStringLiteral(".device")})
+            QFile::remove(made);
+    }
+}
+
+// A store kept elsewhere and linked to is read and written through the link,
+// which stays.
+TEST_F(SettingsTest, ALinkedStoreIsReadAndWrittenThroughTheLink)
+{
+    const QString kept = files.filePath("kept.conf");
+    {
+        QSettings s(kept, QSettings::NativeFormat);
+        s.setValue("/startup/restore", true);
+        s.setValue("/option/precision", 12);
+    }
+    ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
+    const QString link = settingsDir.filePath("Oblarn/Calculator.conf");
+    ASSERT_TRUE(QFile::link(kept, link));
+    MainUI &w = open();
+    EXPECT_TRUE(w.restore);
+    EXPECT_EQ(w.precision, 12);
+    w.precision = 9;
+    MainUI &next = restart();
+    EXPECT_EQ(next.precision, 9);
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), kept);
+    EXPECT_EQ(QSettings(kept, QSettings::NativeFormat).value("/option/precision").toInt(), 9);
 }
 
 }  // namespace

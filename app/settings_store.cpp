@@ -1,0 +1,38 @@
+#include "app/settings_store.h"
+
+#include <QFileInfo>
+#include <climits>
+
+#include "app/user_file.h"
+
+namespace {
+
+const char *const organisation = "Oblarn";
+const char *const application = "Calculator";
+
+// The folder Qt keeps a scope's settings files in, its default or what
+// QSettings::setPath chose. Qt tells it only through the file name of a
+// store, and opening a store reads its files: the probe's names are longer
+// than any file name may be, so each look at them fails at once, whatever
+// is on the disk.
+QString settingsFolder(QSettings::Scope scope)
+{
+    const QString name(NAME_MAX + 1, QLatin1Char('x'));
+    const QSettings probe(QSettings::NativeFormat, scope, name, name);
+    return QFileInfo(QFileInfo(probe.fileName()).path()).path();
+}
+
+}  // namespace
+
+std::unique_ptr<QSettings> openSettingsStore()
+{
+    for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
+        const QString folder = settingsFolder(scope) + QLatin1Char('/') + QLatin1String(organisation);
+        for (const QString &file :
+             {folder + QLatin1Char('/') + QLatin1String(application) + QStringLiteral(".conf"),
+              folder + QStringLiteral(".conf")})
+            if (!isRegularOrAbsent(file))
+                return nullptr;
+    }
+    return std::make_unique<QSettings>(QLatin1String(organisation), QLatin1String(application));
+}

@@ -1,0 +1,15 @@
+// The settings store: Qt's settings of organisation "Oblarn", application
+// "Calculator". On Linux that is the file Oblarn/Calculator.conf in the
+// user's configuration folder, which is the one written, read with
+// Oblarn.conf beside it and the same two in the system's folder.
+#pragma once
+
+#include <QSettings>
+#include <memory>
+
+// The store, or none when one of its files is there but is no regular file
+// (a FIFO, a device, a folder): Qt reads every file of the store as it
+// opens it and would wait on a FIFO for ever, and it writes the first one
+// by putting a new file in its place, which would replace a device. Without
+// a store the window starts as on a first start and keeps nothing.
+std::unique_ptr<QSettings> openSettingsStore();
