@@ -114,8 +114,8 @@ class GraphUI : public QWidget {
   void plotZ(SurfaceCallback f, bool = true);
   bool layout3D(int w, int h);
   void drawSurface(QPainter *painter, int w, int h, bool clearFirst);
-  // The pixel projection of a 3D point: where paintEvent puts the cursor of
-  // `trace3D` and renderGraph reads `axisEnds3D` from.
+  // Where OpenGL puts a 3D point in the surface view, to the nearest pixel:
+  // where the cursor of `trace3D` is drawn.
   QPoint project3D(double x, double y, double z) const;
   // The 3D half of the trace cursor. startTrace3D is the search of
   // setTraceMode in mode 2: it places `traceColumn`, `traceRow` and `trace3D`

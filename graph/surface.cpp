@@ -131,6 +131,12 @@ QPoint SurfaceLayout::pixel(double x, double y, double z) const {
   return QPoint(toPixel(columnAt(x, y)), toPixel(rowAt(y, z)));
 }
 
+QPointF SurfaceLayout::windowAt(double x, double y, double z) const {
+  auto clamped = [](double c) { return c > pixelLimit ? pixelLimit : c > -pixelLimit ? c : -pixelLimit; };
+  const QPointF p = window(u(x), v(y), this->s(z));
+  return QPointF(clamped(p.x()), clamped(p.y()));
+}
+
 QPointF SurfaceLayout::window(double u, double v, double s) const {
   const double P = front, D = depth;
   const double right = D / P + 1 + 10 / P, top = 10 / D + 1.67;
@@ -389,7 +395,7 @@ bool GraphUI::layout3D(int w, int h) {
 }
 
 QPoint GraphUI::project3D(double x, double y, double z) const {
-  return SurfaceLayout::of(*this).pixel(x, y, z);
+  return SurfaceLayout::of(*this).windowAt(x, y, z).toPoint();
 }
 
 namespace {
@@ -477,11 +483,13 @@ void GraphUI::moveTrace3D(int dx, int dy) {
   }
 }
 
+// The lines end where OpenGL puts their points, as the cursor stands.
 void GraphUI::drawTraceLines3D(QPainter *painter) {
   const SurfaceLayout l = SurfaceLayout::of(*this);
   const double xt = trace3D[0], yt = trace3D[1], zt = trace3D[2];
   const double cx = cross3D[0], cy = cross3D[1], cz = cross3D[2];
-  if (settings.x.trace) painter->drawLine(l.pixel(cx, yt, cz), l.pixel(xt, yt, cz));
-  if (settings.y.trace) painter->drawLine(l.pixel(xt, cy, cz), l.pixel(xt, yt, cz));
-  if (settings.z.trace) painter->drawLine(l.pixel(xt, yt, cz), l.pixel(xt, yt, zt));
+  auto at = [&](double x, double y, double z) { return l.windowAt(x, y, z).toPoint(); };
+  if (settings.x.trace) painter->drawLine(at(cx, yt, cz), at(xt, yt, cz));
+  if (settings.y.trace) painter->drawLine(at(xt, cy, cz), at(xt, yt, cz));
+  if (settings.z.trace) painter->drawLine(at(xt, yt, cz), at(xt, yt, zt));
 }

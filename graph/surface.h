@@ -1,7 +1,8 @@
 #pragma once
 // The geometry of the 3D surface view, kept apart from OpenGL so that it can
 // be checked without a display: the oblique layout for a widget size, the
-// pixel projection used by the trace cursor and the printed unit labels, the
+// pixel projection used by the trace cursor's walk and the printed unit
+// labels, the OpenGL projection used by the numbers and the cursor, the
 // sampled surface as triangle strips with normals, and the frame (grid
 // planes, axes, arrow heads, ticks and the places of the scale numbers).
 //
@@ -56,6 +57,9 @@ struct SurfaceLayout {
   // its top-left corner. It differs from pixel() by the projection's margin
   // of 10 pixels.
   QPointF window(double u, double v, double s) const;
+  // The same for a point in value units, clamped like pixel() (not a number
+  // gives the lower limit): where the trace cursor and its lines are drawn.
+  QPointF windowAt(double x, double y, double z) const;
 
   // The trace cursor's pixel column on the floor line y = 0 and its row on
   // the line z = 0, and back.

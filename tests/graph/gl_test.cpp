@@ -2,8 +2,9 @@
 // server): the widget initialises, known surfaces come out in the expected
 // colours, a repaint reuses the sampled surface, a vector-valued Z draws one
 // surface per element, the printed picture has its axes and numbers, the
-// trace cursor shows over the picture and moves over the surface, a drawing
-// told to stop draws no more triangles, and a widget too small draws nothing.
+// trace cursor shows over the picture, where OpenGL puts its point, and moves
+// over the surface, a drawing told to stop draws no more triangles, and a
+// widget too small draws nothing.
 //
 // A 500 x 300 graph over [-100, 100]^3: depth D = 120, front width P = 380.
 
@@ -12,12 +13,15 @@
 #include "graph/surface.h"
 
 #include <QApplication>
+#include <QOpenGLContext>
 #include <QImage>
 #include <QPixmap>
 #include <QSet>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <GL/gl.h>
 
 #include <algorithm>
 #include <cmath>
@@ -397,6 +401,62 @@ TEST_F(GLTest, TraceCursorMovesOverTheSurface) {
   view.setTraceMode(false);
   EXPECT_NE(shown().pixelColor(second + leg), QColor(Qt::black));
   EXPECT_EQ(samples, traced);  // the repaints did not sample again
+}
+
+// The cursor stands on the surface as OpenGL draws it: its cross is centred,
+// within a pixel, where the matrices of the surface's drawing put the traced
+// point, over the whole surface. (It was drawn by a pixel projection of its
+// own, up to 10 pixels right and 14 up at the back top.)
+TEST_F(GLTest, TraceCursorWhereOpenGLPutsThePoint) {
+  plot(plane);
+  ASSERT_TRUE(view.setTraceMode(true));
+  struct Case {
+    const char *name;
+    double x, y;
+  } cases[] = {
+      {"right", 60, -10},
+      {"back, near the top", 10, 80},
+      {"back right, near the top", 50, 45},
+      {"front left, near the bottom", -60, -35},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // The walk goes on from the point after a new layout: here, from this.
+    view.trace3D[0] = c.x;
+    view.trace3D[1] = c.y;
+    view.traceLayout = -1;
+    ASSERT_TRUE(view.moveTrace(0, 0));
+    ASSERT_NEAR(view.trace3D[0], c.x, 1);
+    ASSERT_NEAR(view.trace3D[1], c.y, 2);
+    const QImage image = shown();
+    // The matrices as the paint loaded them for the surface.
+    GLdouble model[16], projection[16];
+    GLint viewport[4];
+    glGetDoublev(GL_MODELVIEW_MATRIX, model);
+    glGetDoublev(GL_PROJECTION_MATRIX, projection);
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    ASSERT_EQ(viewport[2], 500);
+    const SurfaceLayout l = SurfaceLayout::of(view);
+    const double in[4] = {l.u(view.trace3D[0]), l.v(view.trace3D[1]), l.s(view.trace3D[2]), 1};
+    double eye[4], clip[4];
+    for (int i = 0; i < 4; ++i)
+      eye[i] = model[i] * in[0] + model[4 + i] * in[1] + model[8 + i] * in[2] + model[12 + i] * in[3];
+    for (int i = 0; i < 4; ++i)
+      clip[i] = projection[i] * eye[0] + projection[4 + i] * eye[1] + projection[8 + i] * eye[2] +
+                projection[12 + i] * eye[3];
+    const double x = viewport[0] + (clip[0] / clip[3] + 1) / 2 * viewport[2];
+    const double y = viewport[3] - (viewport[1] + (clip[1] / clip[3] + 1) / 2 * viewport[3]);
+    const QPoint p(static_cast<int>(std::lround(x)), static_cast<int>(std::lround(y)));
+    ASSERT_TRUE(QRect(20, 20, 460, 260).contains(p)) << p.x() << ", " << p.y();
+    for (const QPoint arm : {QPoint(10, 0), QPoint(-10, 0), QPoint(0, 10), QPoint(0, -10)})
+      EXPECT_TRUE(near(image, p + arm, Qt::black)) << "arm " << arm.x() << ", " << arm.y();
+    // The arms end 15 pixels out, with the square caps of the 3-pixel pen.
+    for (const QPoint end : {QPoint(1, 0), QPoint(-1, 0), QPoint(0, 1), QPoint(0, -1)}) {
+      SCOPED_TRACE(testing::Message() << "end " << end.x() << ", " << end.y());
+      EXPECT_EQ(image.pixelColor(p + 14 * end), QColor(Qt::black));
+      EXPECT_NE(image.pixelColor(p + 18 * end), QColor(Qt::black));
+    }
+  }
 }
 
 TEST_F(GLTest, TooSmallDrawsNothing) {

@@ -139,7 +139,8 @@ TEST(SurfaceLayoutTest, GraphKeepsTheLayout) {
   // The ends of the x, y and z axes.
   const int ends[6] = {440, 150, 120, 90, 60, 60};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(view.axisEnds3D[i], ends[i]) << i;
-  EXPECT_EQ(view.project3D(150, 100, 100), QPoint(500, 0));
+  // The back top corner, where OpenGL puts it.
+  EXPECT_EQ(view.project3D(150, 100, 100), QPoint(490, 14));
 
   EXPECT_FALSE(view.layout3D(40, 100));
   EXPECT_EQ(view.widgetWidth, 40);
@@ -623,9 +624,10 @@ TEST_F(SurfaceTraceTest, LinesAlongTheAxes) {
     std::vector<QLineF> lines;
   } cases[] = {
       {true, true, false,  // the defaults
-       {QLineF(l.pixel(0, 20, 0), l.pixel(50, 20, 0)),
-        QLineF(l.pixel(50, 0, 0), l.pixel(50, 20, 0))}},
-      {false, false, true, {QLineF(l.pixel(50, 20, 0), l.pixel(50, 20, 70))}},
+       {QLineF(l.windowAt(0, 20, 0).toPoint(), l.windowAt(50, 20, 0).toPoint()),
+        QLineF(l.windowAt(50, 0, 0).toPoint(), l.windowAt(50, 20, 0).toPoint())}},
+      {false, false, true,
+       {QLineF(l.windowAt(50, 20, 0).toPoint(), l.windowAt(50, 20, 70).toPoint())}},
   };
   for (const Case &c : cases) {
     view.settings.x.trace = c.x;
