@@ -62,15 +62,39 @@ bool accumulate(const normed& pairs, sums& s)
     return true;
 }
 
-// Σ (e − mean)², the two factors computed as separate differences.
-normed squared_deviations(const normed& v, const normed& mean)
+// Deviations from the mean are worked out relative to an origin c, the
+// first value: e − mean = (e − c) − m with m = Σ (e − c) / n. Values equal to
+// the first then deviate by exactly zero, where the rounded mean itself would
+// leave noise in every deviation (three times −471.3 had a variance of
+// 3.5e-125). For other data the shift changes nothing but the last bits.
+//
+// Σ (e − c) / n for the elements e of values, or cancelled.
+normed shifted_mean(const rows& values, const normed& c)
 {
     step_watch watch;
     normed s = real(0);
-    for (const normed& e : v.elements()) {
+    for (const normed& e : values) {
         if (watch.step())
             return normed(zelk::cancelled);
-        const normed d = zelk::value_subtract(e, mean);
+        s = zelk::value_add(s, zelk::value_subtract(e, c));
+    }
+    return zelk::value_divide(s, real(static_cast<double>(values.size())));
+}
+
+// Σ (e − mean)², each deviation formed as above.
+normed squared_deviations(const normed& v)
+{
+    const rows& values = v.elements();
+    const normed c = values.empty() ? real(0) : values.front();
+    const normed m = shifted_mean(values, c);
+    if (m.is_text())
+        return m;
+    step_watch watch;
+    normed s = real(0);
+    for (const normed& e : values) {
+        if (watch.step())
+            return normed(zelk::cancelled);
+        const normed d = zelk::value_subtract(zelk::value_subtract(e, c), m);
         s = zelk::value_add(s, zelk::value_multiply(d, d));
     }
     return s;
@@ -137,7 +161,7 @@ normed builtin_variance(const normed& v)
         return v;
     if (!v.is_vector() || v.elements().empty())
         return normed(zelk::invalidType);
-    const normed s = squared_deviations(v, builtin_mean(v));
+    const normed s = squared_deviations(v);
     return zelk::value_divide(s, real(static_cast<double>(v.elements().size()) - 1.0));
 }
 
@@ -147,7 +171,7 @@ normed builtin_variancemle(const normed& v)
         return v;
     if (!v.is_vector())
         return normed(zelk::invalidType);
-    return zelk::value_divide(squared_deviations(v, builtin_mean(v)), count(v));
+    return zelk::value_divide(squared_deviations(v), count(v));
 }
 
 normed builtin_covariance(const normed& pairs)
@@ -156,23 +180,29 @@ normed builtin_covariance(const normed& pairs)
         return pairs;
     if (!all_pairs(pairs))
         return normed(zelk::invalidType);
+    // Deviations from the means relative to the first pair, as for the
+    // variance: equal coordinates deviate by exactly zero.
+    const rows& values = pairs.elements();
+    const normed cx = values.empty() ? real(0) : x_of(values.front());
+    const normed cy = values.empty() ? real(0) : y_of(values.front());
     const normed n = count(pairs);
     step_watch watch;
     normed sx = real(0), sy = real(0);
-    for (const normed& row : pairs.elements()) {
+    for (const normed& row : values) {
         if (watch.step())
             return normed(zelk::cancelled);
-        sx = zelk::value_add(sx, x_of(row));
-        sy = zelk::value_add(sy, y_of(row));
+        sx = zelk::value_add(sx, zelk::value_subtract(x_of(row), cx));
+        sy = zelk::value_add(sy, zelk::value_subtract(y_of(row), cy));
     }
     const normed mx = zelk::value_divide(sx, n);
     const normed my = zelk::value_divide(sy, n);
     normed s = real(0);
-    for (const normed& row : pairs.elements()) {
+    for (const normed& row : values) {
         if (watch.step())
             return normed(zelk::cancelled);
-        s = zelk::value_add(s, zelk::value_multiply(zelk::value_subtract(x_of(row), mx),
-                                                    zelk::value_subtract(y_of(row), my)));
+        const normed dx = zelk::value_subtract(zelk::value_subtract(x_of(row), cx), mx);
+        const normed dy = zelk::value_subtract(zelk::value_subtract(y_of(row), cy), my);
+        s = zelk::value_add(s, zelk::value_multiply(dx, dy));
     }
     return zelk::value_divide(s, real(static_cast<double>(pairs.elements().size()) - 1.0));
 }

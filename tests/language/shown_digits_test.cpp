@@ -88,6 +88,19 @@ const Case lengthCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Lengths, ShownDigits, ::testing::ValuesIn(lengthCases), caseName);
 
+// Values that are all equal deviate from their mean by nothing: their spread
+// is exactly zero, not the noise of a rounded mean.
+const Case equalValueCases[] = {
+    {"variance_of_equal_values", "variance([-471.3, -471.3, -471.3])", "0.", 1, 30},
+    {"variancemle_of_equal_values", "variancemle([-471.3, -471.3, -471.3])", "0.", 1, 30},
+    {"variance_of_equal_huge_values", "variance([1e300/7, 1e300/7, 1e300/7])", "0.", 1, 30},
+    {"variance_of_equal_columns", "variance([[-471.3, 0.3], [-471.3, 0.3], [-471.3, 0.3]])", "[0., 0.]", 1, 30},
+    {"covariance_of_equal_pairs", "covariance([[-471.3, -471.3], [-471.3, -471.3], [-471.3, -471.3]])", "0.", 1, 30},
+    {"covariance_of_a_level_line", "covariance([[1, -471.3], [2, -471.3], [4, -471.3]])", "0.", 1, 30},
+    {"variance_of_unequal_values", "variance([-471.3, -471.3, -471.2])", "0.00333333333333333333333333333333", 1, 30},
+};
+INSTANTIATE_TEST_SUITE_P(EqualValues, ShownDigits, ::testing::ValuesIn(equalValueCases), caseName);
+
 // An undefined argument gives an undefined angle, on the axes too.
 const Case undefinedCases[] = {
     {"atan2_undefined_y", "atan2(acos(2), 0)", "NAN", 0, 30},
