@@ -30,6 +30,9 @@ function(calc_add_test)
   find_package(GTest REQUIRED)
   add_executable(${T_NAME} ${T_SOURCES})
   target_link_libraries(${T_NAME} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  # The fonts the test entries pin (tests/test_fonts.h).
+  target_compile_definitions(${T_NAME} PRIVATE
+    TEST_FONTS_CONF="${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf")
   if(T_GL)
     set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1")
     set(lock "x_display")

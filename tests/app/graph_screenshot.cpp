@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QFont>
 #include <QImage>
 #include <QLineEdit>
 #include <QPixmap>
@@ -20,9 +21,12 @@
 
 #include "app/mainui.h"
 #include "app/print_dialog.h"
+#include "app/startup.h"
+#include "forms/formfonts.h"
 #include "engine/evaluator.h"
 #include "graph/glwidget.h"
 #include "graph/graphui.h"
+#include "tests/test_fonts.h"
 
 namespace {
 
@@ -231,8 +235,12 @@ int main(int argc, char **argv)
     // Without an X server the test skips instead of failing to connect.
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+    useTestFonts();
+    // The program's attributes and fonts, as its start sets them up.
+    prepareApplication();
     QApplication application(argc, argv);
+    substituteFormFonts();
+    QApplication::setFont(QFont(QStringLiteral("Tahoma"), 8));
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

@@ -17,6 +17,7 @@
 #include "app/mainui.h"
 #include "app/process_state.h"
 #include "engine/evaluator.h"
+#include "tests/test_fonts.h"
 
 namespace {
 
@@ -60,6 +61,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    useTestFonts();
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());

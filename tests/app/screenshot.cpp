@@ -18,6 +18,7 @@
 #include "app/app.h"
 #include "app/mainui.h"
 #include "app/startup.h"
+#include "tests/test_fonts.h"
 
 namespace {
 
@@ -77,6 +78,7 @@ int main(int argc, char **argv)
     // Without an X server the test skips instead of failing to connect.
     if (qEnvironmentVariableIsEmpty("DISPLAY"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    useTestFonts();
     ::testing::InitGoogleTest(&argc, argv);
     QTemporaryDir settings;
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
