@@ -70,6 +70,109 @@ floating reciprocal_power(const floating& a, const floating& p)
     return divide_quad(floating(1.0), p);
 }
 
+// Below the normal range every part is a multiple of the smallest double,
+// 2^-1074: a result there holds few bits, and the display shows only the
+// digits those bits give (floating::heldDigits).
+constexpr double smallestStep = 0x1p-1074;
+constexpr double smallestNormal = 0x1p-1022;
+
+// x * 2^-k with k taken into e, so that |x.x0| lies in [1/2, 1): exact.
+void renormalise(floating& x, long long& e)
+{
+    int k;
+    std::frexp(x.x0, &k);
+    x = scaled(x, -k);
+    e += k;
+}
+
+// 10^340 * 2^-1074, about 4.94e16: a value of the bottom of the range times
+// it is the value times 10^340, whose digits are the value's and can be
+// written in the normal range.
+floating decimal_shift()
+{
+    const floating half = scaled(npwr(floating(10.0), 170), -537);
+    return multiply_quad(half, half);
+}
+
+// Whether the multiple `steps` of 2^-1074 shows, with the digits the display
+// gives it (heldDigits), the digits of the exact value `exact` (also in units
+// of 2^-1074): both rounded at the place of the last digit shown of exact.
+bool shows_right_digits(double steps, const floating& exact)
+{
+    static const floating shift = decimal_shift();
+    const int digits = floating(steps * smallestStep).heldDigits();
+    const floating held = multiply_quad_double(shift, steps);
+    const floating wanted = multiply_quad(shift, exact);
+    // Both lie near 1e16 to 1e32, and digits is at most 14.
+    const int place = static_cast<int>(std::floor(std::log10(wanted.x0))) - (digits - 1);
+    const auto rounded = [place](const floating& x) {
+        return place >= 0 ? nint(divide_quad(x, npwr(floating(10.0), place)))
+                          : nint(multiply_quad(x, npwr(floating(10.0), -place)));
+    };
+    return rounded(held) == rounded(wanted);
+}
+
+// What the type holds for t = m * 2^e below the normal range, where only
+// multiples of 2^-1074 are held. Of the two multiples around t the nearer is
+// taken when it shows t's digits, else the other one when it does; when
+// neither shows t's first digit (a rounding by up to half a step moved it,
+// as it does for most values below about 1e-322), t cannot be held with a
+// right digit and the result is 0, as beyond the bottom of the range.
+floating held_below_normal(const floating& m, long long e)
+{
+    int k;
+    std::frexp(m.x0, &k);
+    if (e + k + 1074 < -8)
+        return floating();  // below 2^-1082: nearer 0 than any digit of 2^-1074
+    const bool negative = m.x0 < 0.0;
+    // t in units of 2^-1074, below 2^52: the scaling is exact.
+    const floating steps = scaled(abs_quad(m), static_cast<int>(e + 1074));
+    const double nearest = nint(steps).x0;
+    const double other = steps > floating(nearest) ? nearest + 1.0 : nearest - 1.0;
+    for (const double candidate : {nearest, other}) {
+        if (candidate >= 1.0 && shows_right_digits(candidate, steps))
+            return floating((negative ? -candidate : candidate) * smallestStep);
+    }
+    return floating();
+}
+
+// a^n where a^n or a power on the way to it leaves the double range: the
+// binary powering of npwr on a mantissa near 1 with the power of two kept
+// apart, so that 2^-1074 is not the reciprocal of an overflowed 2^1074.
+floating power_beyond_range(const floating& a, int n)
+{
+    floating factor = a;
+    long long factorExponent = 0;
+    renormalise(factor, factorExponent);
+    floating result(1.0);
+    long long exponent = 0;
+    unsigned N = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
+    for (;;) {
+        if (N & 1u) {
+            result = multiply_quad(result, factor);
+            exponent += factorExponent;
+            renormalise(result, exponent);
+        }
+        N /= 2;
+        if (N == 0)
+            break;
+        factor = square_quad(factor);
+        factorExponent *= 2;
+        renormalise(factor, factorExponent);
+    }
+    if (n < 0) {
+        result = divide_quad(floating(1.0), result);
+        exponent = -exponent;
+        renormalise(result, exponent);
+    }
+    // |result| is in [1/2, 1) now.
+    if (exponent > 1024)
+        return result.x0 < 0.0 ? negate_quad(floatingInf) : floatingInf;
+    if (exponent > -1022)
+        return scaled(result, static_cast<int>(exponent));
+    return held_below_normal(result, exponent);
+}
+
 // Terms of a series that lie far below its sum need only double-double
 // precision: their rounding errors fall below the sum's last part. These
 // few operations carry such a term as a pair (hi, lo).
@@ -163,7 +266,11 @@ floating npwr(const floating& a, int n)
     }
     result = overflowed_power(a, result, odd);
     if (n < 0)
-        return reciprocal_power(a, result);
+        result = reciprocal_power(a, result);
+    // A power that overflowed on the way, or that came out below the normal
+    // range, is built again with its power of two kept apart.
+    if (a.x0 != 0.0 && std::isfinite(a.x0) && !(std::fabs(result.x0) >= smallestNormal && std::isfinite(result.x0)))
+        return power_beyond_range(a, n);
     return result;
 }
 
@@ -209,6 +316,8 @@ floating npwr(const floating& a, int n)
     floating result = scaled(s, m);
     if (std::isinf(result.x0))
         return floatingInf;
+    if (result.x0 < smallestNormal)
+        return held_below_normal(s, m);
     return result;
 }
 

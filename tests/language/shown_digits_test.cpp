@@ -1,8 +1,10 @@
 // The digits a user sees for functions where a careless evaluation loses
 // them: circular functions of large arguments, whole multiples of a right
-// angle in degrees and grads, and functions next to their zeros. Each
-// expected text is MPFR's value (at 400 bits) of the function of the number
-// that `floating` holds for the typed literal, in the calculator's layout.
+// angle in degrees and grads, functions next to their zeros, powers at the
+// bottom of the range, lengths of huge and tiny vectors and the spread of
+// equal values. Each expected text is the exact value (MPFR at 400 bits, or
+// mpmath) of the function of the number that `floating` holds for the typed
+// literal, in the calculator's layout.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -71,6 +73,29 @@ std::string caseName(const ::testing::TestParamInfo<Case> &info)
 }
 
 INSTANTIATE_TEST_SUITE_P(Functions, ShownDigits, ::testing::ValuesIn(cases), caseName);
+
+// Powers and exponentials at the bottom of the range. A power whose way
+// passes the top of the range still gives what the type holds; a result
+// below the normal range is a multiple of 2^-1074 and shows only the digits
+// it holds, or is 0 where no held value shows its first digit (3.4993e-324
+// lies between 0 and 4.94e-324, 9.0e-324 between 4.94e-324 and 9.88e-324).
+const Case bottomCases[] = {
+    {"power_of_two_at_the_bottom", "2^(-1074)", "5.e-324", 1, 30},
+    {"power_of_two_above_the_bottom", "2^(-1073); (-2)^(-1073)", "1.e-323 | -1.e-323", 1, 30},
+    {"power_of_ten_at_the_bottom", "10^(-323)", "1.e-323", 1, 30},
+    {"power_of_ten_below_normal", "10^(-310)", "1.e-310", 1, 30},
+    {"power_of_seven_below_normal", "7^(-380)", "7.e-322", 1, 30},
+    {"power_of_two_with_two_digits", "2^(-1060)", "8.1e-320", 1, 30},
+    {"power_of_a_half", "0.5^1030", "8.6916947598e-311", 1, 30},
+    {"power_just_below_normal", "1.5^(-1750)", "6.923036997833e-309", 1, 30},
+    {"power_of_a_negative_base", "(-3)^(-645)", "-1.806303426697e-308", 1, 30},
+    {"power_between_the_two_smallest", "0.9^7060", "0.", 1, 30},
+    {"exp_between_zero_and_the_smallest", "exp(-744.785)", "0.", 1, 30},
+    {"exp_at_the_smallest", "exp(-744.44)", "5.e-324", 1, 30},
+    {"exp_near_the_bottom", "exp(-740)", "4.e-322", 1, 30},
+    {"root_between_zero_and_the_smallest", "2^(-1074.5)", "0.", 1, 30},
+};
+INSTANTIATE_TEST_SUITE_P(BottomOfTheRange, ShownDigits, ::testing::ValuesIn(bottomCases), caseName);
 
 // The length of a vector and the polar radius of huge or tiny coordinates,
 // whose squares leave the range of a double.
