@@ -19,8 +19,9 @@ namespace {
 
 // Range records (ARRAY, MERGEDCELLS) may each name the whole sheet; this
 // bounds the cells that all of them together visit in one conversion, so a
-// small hostile file cannot keep the converter busy for hours. One
-// sheet-sized range fits; real workbooks use a tiny part of it.
+// small hostile file cannot keep the converter busy for hours. A range of a
+// million cells (16 columns of a whole sheet) fits; real workbooks use a
+// tiny part of it.
 constexpr std::uint64_t range_cell_budget = std::uint64_t(1) << 20;
 
 constexpr std::size_t max_pool_size = 0xFFFFFFFFu;
@@ -435,7 +436,7 @@ bool BiffDecoder::reserve_cell(Page& page, int row, int column) {
 // The grid slot of a cell that the sheet can hold, grown to as needed;
 // nullptr when the cell is dropped.
 Cell* BiffDecoder::cell_slot(int row, int column) {
-    if (row > row_limit_ || column > max_column)
+    if (column > max_column)
         return nullptr;
     Page* page = active_page();
     if (!page || !reserve_cell(*page, row, column))
@@ -481,8 +482,6 @@ void BiffDecoder::row_record() {
     const int stated_last = u16(4);
     const std::uint16_t options = u16(12);
     const std::uint16_t xf = u16(14);
-    if (row > row_limit_)
-        return;  // a row the sheet cannot hold
     Page* page = active_page();
     if (!page)
         return;
@@ -514,7 +513,7 @@ void BiffDecoder::row_record() {
 
 void BiffDecoder::array_record() {
     const int first_row = u16(0);
-    const int last_row = std::min<int>(u16(2), row_limit_);
+    const int last_row = u16(2);
     const int first_column = u8(4);
     const int last_column = u8(5);
     if (first_row > last_row || first_column > last_column || !active_page())
@@ -681,8 +680,6 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
     case id_bof2: case id_bof3: case id_bof4: case id_bof:
         if (version_ == 0) {
             version_ = id_high == 8 ? u16(0) : id_high;
-            if (version_ == 0x0500)
-                row_limit_ = row_limit_biff5;
         }
         begin_substream(u16(2));
         break;

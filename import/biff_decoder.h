@@ -18,9 +18,9 @@
 
 namespace xls {
 
+// Every row a record can name (0 to 65535, the rows of a BIFF8 sheet) is
+// stored; columns past this one are not.
 constexpr std::uint16_t max_column = 256;
-constexpr std::uint16_t row_limit_biff8 = 32766;
-constexpr std::uint16_t row_limit_biff5 = 16383;
 constexpr std::size_t record_buffer_size = 8240;
 
 // Record ids.
@@ -159,7 +159,6 @@ private:
 
     unsigned version_ = 0;
     unsigned code_page_ = 0;  // 0 until a CODEPAGE record names one
-    std::uint16_t row_limit_ = row_limit_biff8;
     unsigned date1904_ = 0;
     std::uint16_t pending_row_ = 0, pending_column_ = 0, pending_xf_ = 0;
 

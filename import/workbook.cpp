@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <vector>
 
 namespace xls {
@@ -150,6 +151,7 @@ namespace {
 struct Conversion {
     std::FILE* output = nullptr;
     bool write_ok = true;
+    bool read_whole = true;
 };
 
 void read_workbook_stream(const ole2::EntryRef& entry, void* user) {
@@ -160,16 +162,36 @@ void read_workbook_stream(const ole2::EntryRef& entry, void* user) {
         ole2_print_error("xlhtml", code);
         return;
     }
-    auto decoder = std::make_unique<xls::BiffDecoder>();
-    xls::RecordFramer framer(*decoder);
-    std::uint8_t chunk[1 << 16];
-    std::size_t got;
-    while ((got = ole2_read(stream, chunk, sizeof chunk)) > 0)
-        if (!framer.feed(chunk, got))
-            break;
+    // The decoder stops at a table that cannot grow; anything else that
+    // runs out of memory ends the reading here all the same.
+    std::unique_ptr<xls::BiffDecoder> decoder;
+    bool read_whole = true;
+    try {
+        decoder = std::make_unique<xls::BiffDecoder>();
+        xls::RecordFramer framer(*decoder);
+        std::uint8_t chunk[1 << 16];
+        std::size_t got;
+        while ((got = ole2_read(stream, chunk, sizeof chunk)) > 0)
+            if (!framer.feed(chunk, got))
+                break;
+        read_whole = !decoder->growth_failed();
+    } catch (const std::bad_alloc&) {
+        read_whole = false;
+    }
     ole2_close_stream(stream);
-    std::string out;
-    conversion.write_ok = xls::write_csv(*decoder, out, conversion.output) && conversion.write_ok;
+    if (!read_whole) {
+        // The sheet could not be stored whole: a part of it is no result.
+        std::fputs("xlhtml: not enough memory for the sheet\n", stderr);
+        conversion.read_whole = false;
+        return;
+    }
+    try {
+        std::string out;
+        conversion.write_ok = xls::write_csv(*decoder, out, conversion.output) && conversion.write_ok;
+    } catch (const std::bad_alloc&) {
+        std::fputs("xlhtml: not enough memory for the sheet\n", stderr);
+        conversion.read_whole = false;
+    }
 }
 
 }  // namespace
@@ -207,8 +229,10 @@ int convert_workbook_to_csv(const char* input_path, const char* output_path) {
     }
 
     std::fclose(input);
-    // A CSV that could not be written completely is a failure, not a
-    // shorter success.
+    // A sheet that could not be read whole, or a CSV that could not be
+    // written completely, is a failure, not a shorter success.
+    if (!conversion.read_whole)
+        result = 0;
     const bool written = conversion.write_ok && std::fflush(conversion.output) == 0;
     if (std::fclose(conversion.output) != 0 || !written) {
         std::fprintf(stderr, "xlhtml: cannot write %s: %s\n", output_path, std::strerror(errno));

@@ -304,6 +304,22 @@ TEST_F(ImportTest, WorkbookNumbersNeverVanish)
     }
 }
 
+// Every row of a sheet comes in, up to the 65,536 a sheet holds.
+TEST_F(ImportTest, WorkbookOfManyRowsComesInWhole)
+{
+    MainUI &w = open();
+    xls_test::Biff book;
+    book.globals().eof().bof();
+    for (unsigned row = 0; row < 40000; ++row)
+        book.rk(row, 0, xls_test::rk_integer(int(row) + 1));
+    book.number(65535, 0, 7);
+    book.eof();
+    import(w, false, write("rows.xls", workbook(book)));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(enter(MainUI::graphicTab, "length(V)")->text(), "40,001.");
+    EXPECT_EQ(enter(MainUI::graphicTab, "sum(V)")->text(), "800,020,007.");
+}
+
 // A workbook's problem names the sheet's row, whatever line breaks its
 // texts hold, and shows the control characters of the field at fault.
 TEST_F(ImportTest, WorkbookProblemNamesTheSheetsRow)

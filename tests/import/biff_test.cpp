@@ -142,32 +142,34 @@ const SheetCase record_cases[] = {
 INSTANTIATE_TEST_SUITE_P(Biff8, Records, ::testing::ValuesIn(record_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(RowLimits, RowsPastTheLimitAreDroppedByVersion) {
-    auto last_line_count = [](unsigned version, unsigned row) {
-        Biff b;
-        b.globals({}, version).eof().bof(0x10, version);
-        b.number(0, 0, 1).number(row, 0, 2).eof();
-        return lines(csv(b));
-    };
-    EXPECT_EQ(last_line_count(0x0600, 32766), 32767u);
-    EXPECT_EQ(last_line_count(0x0600, 32767), 1u);
-    EXPECT_EQ(last_line_count(0x0600, 65535), 1u);
-    EXPECT_EQ(last_line_count(0x0500, 16383), 16384u);
-    EXPECT_EQ(last_line_count(0x0500, 16384), 1u);
-    // Each conversion starts afresh: a BIFF5 workbook does not lower the
-    // limit of the BIFF8 one converted after it.
-    EXPECT_EQ(last_line_count(0x0600, 32766), 32767u);
+TEST(Rows, EveryRowTheSheetHoldsIsConverted) {
+    // A BIFF8 sheet has 65,536 rows; every row a record names is written,
+    // in a BIFF5 workbook too, rather than cut off without a word.
+    for (unsigned version : {0x0600u, 0x0500u}) {
+        for (unsigned row : {16383u, 16384u, 32766u, 32767u, 40000u, 65535u}) {
+            Biff b;
+            b.globals({}, version).eof().bof(0x10, version);
+            b.number(0, 0, 1).number(row, 0, 2).eof();
+            const std::string out = csv(b);
+            EXPECT_EQ(lines(out), row + 1) << std::hex << version << std::dec << " " << row;
+            EXPECT_EQ(out.substr(out.size() - 3), "\n2\n") << std::hex << version << std::dec << " " << row;
+        }
+    }
 }
 
-TEST(RowLimits, RangesAreClampedToTheSheet) {
-    // ARRAY and ROW ranges far past the sheet: clamped, and the loops over
-    // 16-bit and 8-bit bounds end.
-    const std::string array = csv(workbook([](Biff& b) { b.array(32765, 65535, 254, 255); }));
-    EXPECT_EQ(lines(array), 32767u);
+TEST(Rows, RangesReachTheLastRow) {
+    // ARRAY and ROW ranges up to the last row: the loops over 16-bit and
+    // 8-bit bounds end.
+    const std::string array = csv(workbook([](Biff& b) { b.number(65533, 0, 1).array(65534, 65535, 254, 255); }));
+    EXPECT_EQ(lines(array), 65536u);
     EXPECT_EQ(array.substr(array.size() - 13), ",Array,Array\n");
     const std::string row = csv(workbook([](Biff& b) { b.row(65535, 0, 65535, 0x80, 0).row(3, 250, 65535, 0x80, 0); }));
-    EXPECT_EQ(lines(row), 4u);
+    EXPECT_EQ(lines(row), 65536u);
     EXPECT_EQ(row.substr(0, row.find('\n')), std::string(256, ','));
+    const std::string merged = csv(workbook([](Biff& b) {
+        b.label(65534, 0, "a").label(65535, 0, "b").number(65535, 1, 2).merged({{65534, 65535, 0, 0}});
+    }));
+    EXPECT_EQ(merged.substr(merged.size() - 6), "a,\n,2\n");
 }
 
 TEST(Biff5, LabelsAndStringFormulas) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -401,6 +402,35 @@ TEST_F(Converter, WriteFailureIsNotSuccess) {
     ::testing::internal::CaptureStderr();
     EXPECT_EQ(convert_workbook_to_csv(input.c_str(), "/dev/full"), 0);
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
+}
+
+// A sheet that cannot be stored whole for lack of memory is a failed
+// conversion, not the CSV of the rows read before the allocation failed.
+TEST_F(Converter, SheetThatDoesNotFitInMemoryIsAFailure) {
+    Biff b;
+    b.globals().eof().bof();
+    for (unsigned row = 0; row < 65536; ++row)
+        b.number(row, 256, 1);  // 257 cells a row: some 270 MB of grid
+    b.eof();
+    const std::string input = write("big.xls", workbook_document(b.bytes));
+    const std::string output = dir_ + "out.csv";
+    const auto convert_with_little_room = [&] {
+        // Room for the program and the document, not for the grid.
+        long pages = 0;
+        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+            if (std::fscanf(statm, "%ld", &pages) != 1)
+                pages = 0;
+            std::fclose(statm);
+        }
+        if (pages <= 0)
+            std::exit(2);
+        const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(96) << 20);
+        const rlimit limit = {room, room};
+        if (::setrlimit(RLIMIT_AS, &limit) != 0)
+            std::exit(3);
+        std::exit(convert_workbook_to_csv(input.c_str(), output.c_str()) == 0 ? 0 : 1);
+    };
+    EXPECT_EXIT(convert_with_little_room(), ::testing::ExitedWithCode(0), "not enough memory for the sheet");
 }
 
 TEST_F(Converter, LongPathsAreNotCut) {
