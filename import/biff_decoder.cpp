@@ -68,7 +68,7 @@ TextView BiffDecoder::text_of(const Cell& cell) const {
         return view;
     view.width = cell.width;
     view.length = cell.length;
-    view.high_half = version_ == 0x0600 ? latin1_high_half() : code_page_high_half(code_page_ ? code_page_ : 1252);
+    view.code_page = version_ == 0x0600 ? &latin1_code_page() : &code_page(code_page_ ? code_page_ : 1252);
     if (cell.flags & Cell::shared) {
         const SharedString* s = cell.text < strings_.size() ? strings_[cell.text].get() : nullptr;
         view.bytes = s ? s->bytes.data() : "";

@@ -97,7 +97,8 @@ public:
     const Page* page() const { return page_.get(); }
     // The cell's text, with the characters its 8-bit bytes stand for: BIFF8
     // stores Latin-1, older versions the workbook's code page (1252 when
-    // the workbook names none).
+    // the workbook names none), whose double-byte characters are pairs of
+    // bytes, all lengths counting bytes.
     TextView text_of(const Cell& cell) const;
     const std::vector<XfRecord>& xf_table() const { return xfs_; }
     std::size_t xf_capacity() const;

@@ -298,16 +298,7 @@ void write_cell_text(std::string& out, const TextView& text) {
             only_spaces = text.bytes[i] == ' ';
         if (only_spaces)
             return;
-        const HighHalf high = text.high_half ? text.high_half : latin1_high_half();
-        for (std::size_t i = 0; i < text.length; ++i) {
-            const unsigned char byte = static_cast<unsigned char>(text.bytes[i]);
-            if (byte < 0x80) {
-                out += char(byte);
-            } else {
-                const char16_t c = high[byte - 0x80];
-                write_utf8_char(out, c != 0 ? char32_t(c) : replacement_character);
-            }
-        }
+        (text.code_page ? *text.code_page : latin1_code_page()).append_utf8(out, text.bytes, text.length);
         return;
     }
     if (text.length == 0 || !text.bytes) {

@@ -17,12 +17,12 @@ namespace xls {
 
 // A cell's stored text: `width` 0 or 1 for 8-bit characters, 2 for 16-bit
 // little-endian units; `length` counts bytes. The bytes of an 8-bit text
-// stand for the characters of `high_half` (Latin-1 when there is none).
+// stand for the characters of `code_page` (Latin-1 when there is none).
 struct TextView {
     const char* bytes = nullptr;
     std::size_t length = 0;
     std::uint8_t width = 0;
-    HighHalf high_half = nullptr;
+    const CodePage* code_page = nullptr;
 };
 
 // Custom number formats start at this index; their cells are written with

@@ -1,11 +1,25 @@
-// Upper halves of the single-byte code pages that old workbooks name, taken
-// from the code pages' published mappings (Macintosh Roman as Apple maps it
-// today: 0xDB is the euro sign).
+// The code pages of 8-bit workbook texts. The single-byte pages are tables
+// of their upper halves, taken from the pages' published mappings
+// (Macintosh Roman as Apple maps it today: 0xDB is the euro sign). The
+// double-byte pages come from Qt's codecs (ICU's Windows tables), decoded
+// once a byte pair at a time into a table of the same shape, so that every
+// page reads a text the same way; Johab, which Qt lacks, is composed from
+// its jamo bits and the KS X 1001 characters of the Korean page.
 #include "import/code_page.h"
+
+#include "import/cell_format.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QTextCodec>
+
+#include <initializer_list>
 
 namespace xls {
 
 namespace {
+
+constexpr char16_t replacement = 0xFFFD;
 
 // 437: IBM PC
 constexpr char16_t cp437[128] = {
@@ -307,41 +321,195 @@ constexpr char16_t cp10000[128] = {
     0x00AF, 0x02D8, 0x02D9, 0x02DA, 0x00B8, 0x02DD, 0x02DB, 0x02C7,
 };
 
-constexpr char16_t undefined[128] = {};
 
-struct Latin1 {
-    char16_t high[128];
-    constexpr Latin1() : high() {
-        for (int i = 0; i < 128; ++i)
-            high[i] = char16_t(0x80 + i);
+CodePage single_byte(const char16_t* high_half) {
+    CodePage page;
+    for (unsigned byte = 0; byte < 0x80; ++byte)
+        page.single[byte] = char16_t(byte);
+    for (unsigned byte = 0x80; byte < 0x100; ++byte) {
+        const char16_t c = high_half ? high_half[byte - 0x80] : 0;
+        page.single[byte] = c != 0 ? c : replacement;
     }
-};
-constexpr Latin1 latin1;
+    return page;
+}
+
+CodePage latin1_page() {
+    CodePage page;
+    for (unsigned byte = 0; byte < 0x100; ++byte)
+        page.single[byte] = char16_t(byte);
+    return page;
+}
+
+// The one character Qt's codec makes of `bytes`, or U+FFFD when it makes
+// none or more than one. A space after them ends any sequence the bytes
+// leave open, which the codec would otherwise keep back.
+char16_t one_character(QTextCodec* codec, QTextCodec::ConverterState* state, const char* bytes, int count) {
+    QByteArray text(bytes, count);
+    text.append(' ');
+    const QString decoded = codec->toUnicode(text.constData(), text.size(), state);
+    if (decoded.size() != 2 || decoded[1] != QLatin1Char(' ') || decoded[0].isSurrogate())
+        return replacement;
+    return decoded[0].unicode();
+}
+
+// A double-byte page from the first of `names` that Qt knows; a page with
+// every byte above 0x7F undefined when it knows none of them. Trail bytes
+// of these pages are 0x40 or above.
+CodePage double_byte(std::initializer_list<const char*> names) {
+    CodePage page = single_byte(nullptr);
+    QTextCodec* codec = nullptr;
+    for (const char* name : names)
+        if (!codec)
+            codec = QTextCodec::codecForName(name);
+    if (!codec)
+        return page;
+    page.pairs.assign(std::size_t(0x80) * 0x100, replacement);
+    QTextCodec::ConverterState state;
+    for (unsigned lead = 0x80; lead < 0x100; ++lead) {
+        const char alone = char(lead);
+        page.single[lead] = one_character(codec, &state, &alone, 1);
+        for (unsigned trail = 0x40; trail < 0x100; ++trail) {
+            const char pair[2] = {char(lead), char(trail)};
+            page.pairs[(lead - 0x80) * 0x100 + trail] = one_character(codec, &state, pair, 2);
+        }
+    }
+    return page;
+}
+
+// Johab (code page 1361): a Hangul syllable or jamo is a 16-bit code of
+// five-bit initial, medial and final indexes (leads 0x84 to 0xD3); the other
+// characters are those of KS X 1001, two rows to a lead byte, which the
+// Korean page (949) holds at the same row and column.
+constexpr signed char johab_initials[32] = {
+    -1, -2, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+    -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+constexpr signed char johab_medials[32] = {
+    -1, -1, -2, 0, 1, 2, 3, 4, -1, -1, 5, 6, 7, 8, 9, 10, -1, -1, 11, 12, 13, 14, 15, 16,
+    -1, -1, 17, 18, 19, 20, -1, -1};
+constexpr signed char johab_finals[32] = {
+    -1, -2, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, -1, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27,
+    -1, -1};
+constexpr bool is_fill(signed char index) { return index == -2; }
+// The compatibility jamo of the initial and final consonants by index.
+constexpr char16_t initial_jamo[19] = {0x3131, 0x3132, 0x3134, 0x3137, 0x3138, 0x3139, 0x3141,
+                                       0x3142, 0x3143, 0x3145, 0x3146, 0x3147, 0x3148, 0x3149,
+                                       0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+constexpr char16_t final_jamo[28] = {0,      0x3131, 0x3132, 0x3133, 0x3134, 0x3135, 0x3136,
+                                     0x3137, 0x3139, 0x313A, 0x313B, 0x313C, 0x313D, 0x313E,
+                                     0x313F, 0x3140, 0x3141, 0x3142, 0x3144, 0x3145, 0x3146,
+                                     0x3147, 0x3148, 0x314A, 0x314B, 0x314C, 0x314D, 0x314E};
+
+char16_t johab_hangul(unsigned code) {
+    const signed char initial = johab_initials[(code >> 10) & 31];
+    const signed char medial = johab_medials[(code >> 5) & 31];
+    const signed char coda = johab_finals[code & 31];
+    if (initial == -1 || medial == -1 || coda == -1)
+        return replacement;
+    if (!is_fill(initial) && !is_fill(medial))
+        return char16_t(0xAC00 + (initial * 21 + medial) * 28 + (is_fill(coda) ? 0 : coda));
+    // Fill codes stand for the parts a lone jamo lacks.
+    if (is_fill(coda)) {
+        if (is_fill(initial) && is_fill(medial))
+            return 0x3000;
+        return is_fill(medial) ? initial_jamo[initial] : char16_t(0x314F + medial);
+    }
+    if (is_fill(initial) && is_fill(medial))
+        return final_jamo[coda];
+    return replacement;
+}
+
+CodePage johab_page(const CodePage& korean) {
+    CodePage page = single_byte(nullptr);
+    if (korean.pairs.empty())
+        return page;
+    page.pairs.assign(std::size_t(0x80) * 0x100, replacement);
+    for (unsigned lead = 0x84; lead < 0x100; ++lead) {
+        for (unsigned trail = 0x31; trail < 0xFF; ++trail) {
+            char16_t& c = page.pairs[(lead - 0x80) * 0x100 + trail];
+            if (lead < 0xD4) {
+                if ((trail >= 0x41 && trail <= 0x7E) || trail >= 0x81)
+                    c = johab_hangul((lead << 8) | trail);
+                continue;
+            }
+            unsigned row;
+            if (lead >= 0xD9 && lead <= 0xDE)
+                row = (lead - 0xD9) * 2 + 0x21;
+            else if (lead >= 0xE0 && lead <= 0xF9)
+                row = (lead - 0xE0) * 2 + 0x4A;
+            else
+                continue;  // user-defined (0xD8) or no characters
+            unsigned column;
+            if (trail <= 0x7E)
+                column = trail - 0x31 + 0x21;
+            else if (trail >= 0x91 && trail <= 0xA0)
+                column = trail - 0x91 + 0x6F;
+            else if (trail >= 0xA1) {
+                row += 1;
+                column = trail - 0xA1 + 0x21;
+            } else {
+                continue;
+            }
+            // The modern jamo of row 0x24 are Hangul codes in Johab.
+            if (row == 0x24 && column <= 0x53)
+                continue;
+            c = korean.pairs[row * 0x100 + (column | 0x80)];
+        }
+    }
+    return page;
+}
 
 }  // namespace
 
-HighHalf latin1_high_half() {
-    return latin1.high;
+void CodePage::append_utf8(std::string& out, const char* bytes, std::size_t length) const {
+    const auto* b = reinterpret_cast<const unsigned char*>(bytes);
+    for (std::size_t i = 0; i < length; ++i) {
+        const unsigned byte = b[i];
+        if (byte < 0x80) {
+            out += char(byte);
+            continue;
+        }
+        // A lead byte takes the next byte when the two make a character;
+        // otherwise it stands alone and the next byte begins anew.
+        if (!pairs.empty() && i + 1 < length) {
+            const char16_t pair = pairs[(byte - 0x80) * 0x100 + b[i + 1]];
+            if (pair != replacement) {
+                write_utf8_char(out, pair);
+                ++i;
+                continue;
+            }
+        }
+        write_utf8_char(out, single[byte]);
+    }
 }
 
-HighHalf code_page_high_half(unsigned code_page) {
-    switch (code_page) {
-    case 437: return cp437;
-    case 850: return cp850;
-    case 852: return cp852;
-    case 866: return cp866;
-    case 874: return cp874;
-    case 1250: return cp1250;
-    case 1251: return cp1251;
-    case 367: case 1252: case 32769: return cp1252;
-    case 1253: return cp1253;
-    case 1254: return cp1254;
-    case 1255: return cp1255;
-    case 1256: return cp1256;
-    case 1257: return cp1257;
-    case 1258: return cp1258;
-    case 10000: case 32768: return cp10000;
-    default: return undefined;
+const CodePage& latin1_code_page() {
+    static const CodePage page = latin1_page();
+    return page;
+}
+
+const CodePage& code_page(unsigned number) {
+    switch (number) {
+    case 437: { static const CodePage page = single_byte(cp437); return page; }
+    case 850: { static const CodePage page = single_byte(cp850); return page; }
+    case 852: { static const CodePage page = single_byte(cp852); return page; }
+    case 866: { static const CodePage page = single_byte(cp866); return page; }
+    case 874: { static const CodePage page = single_byte(cp874); return page; }
+    case 1250: { static const CodePage page = single_byte(cp1250); return page; }
+    case 1251: { static const CodePage page = single_byte(cp1251); return page; }
+    case 367: case 1252: case 32769: { static const CodePage page = single_byte(cp1252); return page; }
+    case 1253: { static const CodePage page = single_byte(cp1253); return page; }
+    case 1254: { static const CodePage page = single_byte(cp1254); return page; }
+    case 1255: { static const CodePage page = single_byte(cp1255); return page; }
+    case 1256: { static const CodePage page = single_byte(cp1256); return page; }
+    case 1257: { static const CodePage page = single_byte(cp1257); return page; }
+    case 1258: { static const CodePage page = single_byte(cp1258); return page; }
+    case 10000: case 32768: { static const CodePage page = single_byte(cp10000); return page; }
+    case 932: { static const CodePage page = double_byte({"windows-932", "Shift_JIS"}); return page; }
+    case 936: { static const CodePage page = double_byte({"windows-936", "GBK"}); return page; }
+    case 949: { static const CodePage page = double_byte({"windows-949", "cp949"}); return page; }
+    case 950: { static const CodePage page = double_byte({"windows-950", "Big5"}); return page; }
+    case 1361: { static const CodePage page = johab_page(code_page(949)); return page; }
+    default: { static const CodePage page = single_byte(nullptr); return page; }
     }
 }
 

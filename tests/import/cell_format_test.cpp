@@ -152,7 +152,8 @@ TEST(PlainText, EightAndSixteenBitTextsBecomeUtf8) {
         {"8-bit code page 1251", "\xCF\xF0\xE8\xE2\xE5\xF2", 1,
          "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82", 1251},
         {"8-bit undefined byte", "a\x81", 1, "a\xEF\xBF\xBD", 1252},
-        {"8-bit code page without a table", "\x93\x8C", 1, "\xEF\xBF\xBD\xEF\xBF\xBD", 932},
+        {"8-bit unknown code page", "\x93\x8C", 1, "\xEF\xBF\xBD\xEF\xBF\xBD", 1200},
+        {"8-bit double-byte code page", "\x93\x8C a", 1, "\xE6\x9D\xB1 a", 932},
         {"8-bit spaces only", "   ", 0, ""},
         {"16-bit spaces kept", std::string(" \0 \0 \0", 6), 2, "   "},
         {"16-bit empty is a space", "", 2, " "},
@@ -163,7 +164,7 @@ TEST(PlainText, EightAndSixteenBitTextsBecomeUtf8) {
         std::string out;
         TextView text = view(c.bytes, c.width);
         if (c.code_page != 0)
-            text.high_half = xls::code_page_high_half(c.code_page);
+            text.code_page = &xls::code_page(c.code_page);
         xls::write_cell_text(out, text);
         EXPECT_EQ(out, c.expected) << c.name;
     }

@@ -284,7 +284,8 @@ TEST_F(Converter, TextCellsReadBackFieldForField) {
 }
 
 // BIFF5 texts are 8-bit in the workbook's code page (1252 when it names
-// none); the CSV holds them in UTF-8 all the same.
+// none), single-byte or double-byte; the CSV holds them in UTF-8 all the
+// same.
 TEST_F(Converter, Biff5TextsFollowTheCodePage) {
     const struct {
         const char* name;
@@ -298,7 +299,15 @@ TEST_F(Converter, Biff5TextsFollowTheCodePage) {
         {"Greek", 1253, "\xE1\xE2\xE3 & \xD9", "\u03b1\u03b2\u03b3 & \u03a9"},
         {"Central European", 1250, "\x8A\xE8\xF8", "\u0160\u010d\u0159"},
         {"Macintosh", 32768, "\x8E\xDB", "\u00e9\u20ac"},
-        {"double-byte page without a table", 932, "\x93\x8C ok", "\ufffd\ufffd ok"},
+        // Double-byte pages: a lead byte and the byte after it are one
+        // character, and the texts' lengths count bytes.
+        {"Japanese", 932, "\x8A\xBF\x8E\x9A\x96\xBC\x82\xCC\x83\x65\x83\x58\x83\x67, \x95\x5C",
+         "\u6f22\u5b57\u540d\u306e\u30c6\u30b9\u30c8, \u8868"},
+        {"Simplified Chinese", 936, "\xBA\xBA\xD7\xD6\xA3\xAC\"x\"", "\u6c49\u5b57\uff0c\"x\""},
+        {"Korean", 949, "\xC7\xD1\xB1\xB9\xBE\xEE \x8C\x63", "\ud55c\uad6d\uc5b4 \ub620"},
+        {"Traditional Chinese", 950, "\xB3\x5C\xA5\x5C, \xA4\xA4", "\u8a31\u529f, \u4e2d"},
+        {"Johab", 1361, "\xD0\x65\x8B\x69 \xF7\xD3", "\ud55c\uae00 \u6f22"},
+        {"unknown page", 1200, "\x93\x8C ok", "\ufffd\ufffd ok"},
     };
     for (const auto& c : cases) {
         Biff b;
