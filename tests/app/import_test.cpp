@@ -304,6 +304,20 @@ TEST_F(ImportTest, WorkbookNumbersNeverVanish)
     }
 }
 
+// An Excel 95 workbook in a double-byte code page: its texts read as they
+// were written, in the box that names a header too.
+TEST_F(ImportTest, Excel95WorkbookInAJapaneseCodePage)
+{
+    MainUI &w = open();
+    xls_test::Biff book;
+    book.bof(0x0005, 0x0500).record(0x0042, {0xA4, 0x03}).eof();  // code page 932
+    book.bof(0x10, 0x0500);
+    book.label5(0, 0, "\x8A\xBF\x8E\x9A\x96\xBC\x82\xCC\x83\x65\x83\x58\x83\x67").number(1, 0, 1).eof();
+    import(w, false, write("japanese.xls", workbook(book)));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 1: '漢字名のテスト' is not a number.");
+}
+
 // Every row of a sheet comes in, up to the 65,536 a sheet holds.
 TEST_F(ImportTest, WorkbookOfManyRowsComesInWhole)
 {
