@@ -8,10 +8,11 @@
 
 #include "graph/graphui.h"
 
-#include "graph/labelspace.h"
 #include "graph/seriesdrawing.h"
 #include "graph/viewmath.h"
 
+#include <QFontMetrics>
+#include <QHash>
 #include <QLine>
 #include <QPainterPath>
 #include <QPainter>
@@ -25,6 +26,7 @@
 #include <sstream>
 
 using viewmath::forEachMultiple;
+using viewmath::labelUnit;
 using viewmath::roundedLabel;
 
 namespace {
@@ -76,6 +78,119 @@ void smoothly(QPainter *painter, Draw draw) {
   painter->translate(0.5, 0.5);
   draw();
   painter->restore();
+}
+
+
+// One scale number as it is drawn: its text, the start of its baseline and
+// the box of its ink there.
+struct PlacedNumber {
+  QString text;
+  QPoint at;
+  QRect ink;
+};
+
+// Numbers keep clear of each other on their ink, not on their line boxes:
+// side by side by 6 pixels (numbers in a row closer than that read as one
+// long number), one above the other by 3.
+constexpr int inkSideGap = 6;
+constexpr int inkStackGap = 3;
+
+bool apart(const QRect &a, const QRect &b, int side, int stack) {
+  return !a.adjusted(-side, -stack, side, stack).intersects(b);
+}
+
+// The line and ink boxes of the texts of one drawing, each measured once: the
+// search for the numbers' spacing places many of them more than once.
+class TextBoxes {
+ public:
+  explicit TextBoxes(const QFontMetrics &metrics) : metrics_(metrics) {}
+  QRect line(const QString &text) { return lookup(text).line; }
+  QRect ink(const QString &text) { return lookup(text).ink; }
+  // The smallest ink of a digit: every number holds one.
+  QSize leastDigitInk() {
+    QSize least(INT_MAX, INT_MAX);
+    for (char d = '0'; d <= '9'; ++d) {
+      const QRect box = ink(QString(QLatin1Char(d)));
+      least = least.boundedTo(QSize(std::max(box.width(), 1), std::max(box.height(), 1)));
+    }
+    return least;
+  }
+
+ private:
+  struct Boxes {
+    QRect line, ink;
+  };
+  const Boxes &lookup(const QString &text) {
+    auto it = boxes_.find(text);
+    if (it == boxes_.end())
+      it = boxes_.insert(text, Boxes{metrics_.boundingRect(text), metrics_.tightBoundingRect(text)});
+    return *it;
+  }
+  QFontMetrics metrics_;
+  QHash<QString, Boxes> boxes_;
+};
+
+// The numbers of one axis, those of every k-th multiple of its scale step,
+// and that k.
+struct AxisNumbers {
+  std::vector<PlacedNumber> numbers;
+  double k = 1;
+};
+
+// Whether any number of one list comes too near one of the other.
+bool crowded(const std::vector<PlacedNumber> &a, const std::vector<PlacedNumber> &b) {
+  for (const PlacedNumber &p : a)
+    for (const PlacedNumber &q : b)
+      if (!apart(p.ink, q.ink, inkSideGap, inkStackGap)) return true;
+  return false;
+}
+
+// The numbers of every k-th multiple of the scale step scl, counted from 0,
+// for the smallest k from `k` on at which each keeps clear of the others.
+// place(t, &number) places the number of the multiple t and answers false to
+// leave it out (it cannot stand whole in the picture), which does not change
+// k. Once a step of k reaches past the axis's `pixels`, one number at most
+// is left, so the search ends; k grows by one at a time first, then by a
+// quarter, which bounds the search where steps are far below a pixel.
+//
+// A number is written rounded to the unit of roundedLabel; where that unit
+// is a whole number of steps, k is a multiple of it, so that the numbers
+// written are the multiples themselves and read evenly spaced too.
+template <typename Clear, typename Place>
+AxisNumbers everyKth(double min, double max, double scl, double k, int pixels, Clear clear, Place place) {
+  AxisNumbers out;
+  const double high = std::floor(max / scl), low = std::ceil(min / scl);
+  if (!std::isfinite(high) || !std::isfinite(low) || high < low) return out;
+  double every = 1;
+  const double unit = labelUnit(max, min);
+  if (unit > scl && std::isfinite(unit / scl) && std::fabs(unit / scl - std::round(unit / scl)) < 1e-6 * (unit / scl))
+    every = std::round(unit / scl);
+  k = std::max(every, std::ceil(std::max(k, 1.0) / every) * every);
+  const long long cap = static_cast<long long>(std::max(pixels, 0)) + 8;
+  for (int tries = 0; tries < 1000 && std::isfinite(k); ++tries) {
+    std::vector<PlacedNumber> &numbers = out.numbers;
+    numbers.clear();
+    bool ok = true;
+    const double first = std::floor(high / k) * k;
+    long long count = 0;
+    for (double n = first; n >= low && count < cap; n -= k, ++count) {
+      const double t = n * scl;
+      PlacedNumber number;
+      if (t >= min && t <= max && place(t, &number)) {
+        for (const PlacedNumber &other : numbers) ok = ok && clear(other, number);
+        if (!ok) break;
+        numbers.push_back(number);
+      }
+      if (n - k == n) break;  // the step is lost in rounding
+    }
+    if (ok) {
+      out.k = k;
+      return out;
+    }
+    k = tries < 48 ? k + every : std::ceil(k * 1.25 / every) * every;
+  }
+  out.numbers.clear();
+  return out;
 }
 
 }  // namespace
@@ -435,12 +550,8 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
   painter->setFont(settings.scale_font);
   const QFontMetrics metrics = painter->fontMetrics();
-  LabelSpace space;
-  // The box of a text drawn with its baseline starting at p.
-  auto place = [&](const QString &text, const QPoint &p) {
-    const QRect box = metrics.boundingRect(text).translated(p);
-    if (space.claim(box)) painter->drawText(p, text);
-  };
+  TextBoxes boxes(metrics);
+  const QRect picture(0, 0, widgetWidth, widgetHeight);
 
   axisShown2D[0] = settings.x.axis || cross2D[1] == 0;
   axisShown2D[1] = settings.y.axis || cross2D[0] == 0;
@@ -448,36 +559,150 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   const bool yNumbers = axisShown2D[1] && settings.y.numbers;
   // Where both axes pass through the origin its "0" is drawn once, in the
   // corner just below the x axis and left of the y axis, where no axis
-  // crosses it and the first negative y number keeps its room.
+  // crosses it; it gives way to the numbers beside it.
   const bool origin = xNumbers && yNumbers && cross2D[0] == 0 && cross2D[1] == 0;
-  if (origin) {
-    const QString zero = numberText(0);
-    const QRect box = metrics.boundingRect(zero);
-    place(zero, QPoint(yAxisColumn - box.width() - 6, xAxisRow + 2 - box.top()));
-  }
+
+  // The ticks of every multiple, numbered or not.
   if (xNumbers) {
-    const double xmin = view2D.min[0], xmax = view2D.max[0];
-    forEachMultiple(xmin, xmax, view2D.scl[0], perPixel2D[0], plotWidth, [&](double t) {
-      const double value = roundedLabel(t, xmax, xmin);
+    forEachMultiple(view2D.min[0], view2D.max[0], view2D.scl[0], perPixel2D[0], plotWidth, [&](double t) {
       const int c = column(t);
       painter->drawLine(c, xAxisRow + 2, c, xAxisRow - 2);
-      if (origin && value == 0) return;
-      const QString text = numberText(value);
-      const QRect box = metrics.boundingRect(text);
-      place(text, QPoint(c - box.width() / 2, xAxisRow + box.height() + 4));
     });
   }
   if (yNumbers) {
-    const double ymin = view2D.min[1], ymax = view2D.max[1];
-    forEachMultiple(ymin, ymax, view2D.scl[1], perPixel2D[1], plotHeight, [&](double t) {
-      const double value = roundedLabel(t, ymax, ymin);
+    forEachMultiple(view2D.min[1], view2D.max[1], view2D.scl[1], perPixel2D[1], plotHeight, [&](double t) {
       const int r = row(t);
       painter->drawLine(yAxisColumn - 2, r, yAxisColumn + 2, r);
-      if (origin && value == 0) return;
-      const QString text = numberText(value);
-      const QRect box = metrics.boundingRect(text);
-      place(text, QPoint(yAxisColumn - box.width() - 6, r + box.height() / 2 - 4));
     });
+  }
+
+  // A number moved into the picture along the axis; false when it cannot
+  // stand there whole.
+  auto inside = [&](PlacedNumber *n) {
+    int dx = 0, dy = 0;
+    if (n->ink.left() < picture.left()) dx = picture.left() - n->ink.left();
+    if (n->ink.right() > picture.right()) dx = picture.right() - n->ink.right();
+    if (n->ink.top() < picture.top()) dy = picture.top() - n->ink.top();
+    if (n->ink.bottom() > picture.bottom()) dy = picture.bottom() - n->ink.bottom();
+    n->at += QPoint(dx, dy);
+    n->ink.translate(dx, dy);
+    return picture.contains(n->ink);
+  };
+
+  // Whether an axis at an edge of the plot (its view holding no 0) would
+  // strike a number of the other axis through, at their crossing: such a
+  // number is left out. (Where the axes cross at 0, the origin's "0" stands
+  // in its corner.)
+  const QRect xAxisLine(QPoint(leftMargin, xAxisRow - 1), QPoint(rightColumn + 20, xAxisRow + 1));
+  const QRect yAxisLine(QPoint(yAxisColumn - 1, topRow - 20), QPoint(yAxisColumn + 1, row(view2D.min[1])));
+  auto struck = [&](const QRect &ink) {
+    return (axisShown2D[0] && cross2D[1] != 0 && ink.intersects(xAxisLine)) ||
+           (axisShown2D[1] && cross2D[0] != 0 && ink.intersects(yAxisLine));
+  };
+
+  // Each axis's numbers from its k on; k starts where the numbers, each with
+  // its gap, can be as far apart as the smallest ink of a digit needs.
+  const double xmin = view2D.min[0], xmax = view2D.max[0];
+  auto placeX = [&](double t, PlacedNumber *n) {
+    const double value = roundedLabel(t, xmax, xmin);
+    if (origin && value == 0) return false;
+    n->text = numberText(value);
+    const QRect line = boxes.line(n->text), ink = boxes.ink(n->text);
+    // Below the axis, or above it where the picture ends below.
+    n->at = QPoint(column(t) - line.width() / 2, xAxisRow + line.height() + 4);
+    if (n->at.y() + ink.bottom() > picture.bottom()) n->at.setY(xAxisRow - 5 - ink.bottom());
+    n->ink = ink.translated(n->at);
+    return inside(n) && !struck(n->ink);
+  };
+  const double xStep = view2D.scl[0] / perPixel2D[0];
+  const double xFirst = (boxes.leastDigitInk().width() + inkSideGap) / xStep;
+  auto xFrom = [&](double k) {
+    return everyKth(xmin, xmax, view2D.scl[0], k, plotWidth,
+                    [&](const PlacedNumber &a, const PlacedNumber &b) { return apart(a.ink, b.ink, inkSideGap, 0); },
+                    placeX);
+  };
+
+  // Left of the axis; right of it, in the plot, where a number would run off
+  // the picture's left edge (the y axis at the left edge of the plot).
+  const double ymin = view2D.min[1], ymax = view2D.max[1];
+  bool right = false, offLeft = false;
+  auto placeY = [&](double t, PlacedNumber *n) {
+    const double value = roundedLabel(t, ymax, ymin);
+    if (origin && value == 0) return false;
+    n->text = numberText(value);
+    const QRect line = boxes.line(n->text), ink = boxes.ink(n->text);
+    const int y = row(t) + line.height() / 2 - 4;
+    n->at = right ? QPoint(yAxisColumn + 6 - ink.left(), y) : QPoint(yAxisColumn - line.width() - 6, y);
+    n->ink = ink.translated(n->at);
+    if (!right && n->ink.left() < picture.left()) {
+      offLeft = true;
+      return false;
+    }
+    return inside(n) && !struck(n->ink);
+  };
+  const double yStep = view2D.scl[1] / perPixel2D[1];
+  const double yFirst = (boxes.leastDigitInk().height() + inkStackGap) / yStep;
+  auto yFrom = [&](double k) {
+    return everyKth(ymin, ymax, view2D.scl[1], k, plotHeight,
+                    [&](const PlacedNumber &a, const PlacedNumber &b) { return apart(a.ink, b.ink, 0, inkStackGap); },
+                    placeY);
+  };
+
+  AxisNumbers xa, ya;
+  if (xNumbers) xa = xFrom(xFirst);
+  if (yNumbers) {
+    ya = yFrom(yFirst);
+    if (offLeft) {
+      right = true;
+      ya = yFrom(yFirst);
+    }
+  }
+  // Where the axes meet, an x and a y number may come too near each other:
+  // then the numbers of one axis or both are spaced wider, by the pair of the
+  // next few spacings of each that leaves out the fewest numbers. Where none
+  // parts them, the y numbers in the way give way.
+  if (crowded(xa.numbers, ya.numbers)) {
+    constexpr int spacings = 8;
+    std::vector<AxisNumbers> wider[2] = {{xa}, {ya}};
+    for (int i = 1; i < spacings; ++i) {
+      wider[0].push_back(xFrom(wider[0].back().k + 1));
+      wider[1].push_back(yFrom(wider[1].back().k + 1));
+    }
+    std::vector<std::pair<int, int>> pairs;
+    for (int i = 0; i < spacings; ++i)
+      for (int j = 0; j < spacings; ++j) pairs.emplace_back(i, j);
+    auto thinning = [&](const std::pair<int, int> &p) {
+      return wider[0][p.first].k / xa.k * wider[1][p.second].k / ya.k;
+    };
+    std::stable_sort(pairs.begin(), pairs.end(), [&](const std::pair<int, int> &a, const std::pair<int, int> &b) {
+      return thinning(a) < thinning(b);
+    });
+    bool parted = false;
+    for (const std::pair<int, int> &p : pairs) {
+      if (!crowded(wider[0][p.first].numbers, wider[1][p.second].numbers)) {
+        xa = wider[0][p.first];
+        ya = wider[1][p.second];
+        parted = true;
+        break;
+      }
+    }
+    if (!parted) {
+      std::vector<PlacedNumber> &ys = ya.numbers;
+      ys.erase(std::remove_if(ys.begin(), ys.end(), [&](const PlacedNumber &n) { return crowded({n}, xa.numbers); }),
+               ys.end());
+    }
+  }
+  const std::vector<PlacedNumber> &xs = xa.numbers, &ys = ya.numbers;
+
+  for (const PlacedNumber &n : xs) painter->drawText(n.at, n.text);
+  for (const PlacedNumber &n : ys) painter->drawText(n.at, n.text);
+  if (origin) {
+    PlacedNumber zero;
+    zero.text = numberText(0);
+    const QRect line = boxes.line(zero.text);
+    zero.at = QPoint(yAxisColumn - line.width() - 6, xAxisRow + 2 - line.top());
+    zero.ink = boxes.ink(zero.text).translated(zero.at);
+    if (inside(&zero) && !crowded({zero}, xs) && !crowded({zero}, ys)) painter->drawText(zero.at, zero.text);
   }
 }
 

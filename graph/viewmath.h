@@ -46,13 +46,20 @@ void forEachMultiple(double min, double max, double scl, double perPixel, int pi
   }
 }
 
-// A scale number rounded to three significant digits of the axis's maximum
-// (of its minimum when the maximum is 0, where the logarithm gives no unit).
-inline double roundedLabel(double t, double max, double min) {
+// The unit a scale number is rounded to: the third significant digit of the
+// axis's maximum (of its minimum when the maximum is 0, where the logarithm
+// gives no unit); 0 where there is none.
+inline double labelUnit(double max, double min) {
   const double ref = max != 0 ? std::fabs(max) : std::fabs(min);
-  if (!(ref > 0) || !std::isfinite(ref)) return t;
+  if (!(ref > 0) || !std::isfinite(ref)) return 0;
   const double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
-  if (!(unit > 0) || !std::isfinite(unit)) return t;
+  return unit > 0 && std::isfinite(unit) ? unit : 0;
+}
+
+// A scale number rounded to three significant digits of the axis's maximum.
+inline double roundedLabel(double t, double max, double min) {
+  const double unit = labelUnit(max, min);
+  if (!(unit > 0)) return t;
   const double r = std::floor(t / unit + 0.5) * unit;
   return std::isfinite(r) ? r : t;
 }

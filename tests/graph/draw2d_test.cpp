@@ -568,9 +568,11 @@ TEST_F(Draw2DTest, AxesAndArrowHeads) {
   } cases[] = {
       {"zero inside both: one 0 at the origin", -10, 10, -10, 10, false, false, true, true, 120, 234, 15},
       {"y above zero, x axis off", -10, 10, 5, 15, false, true, false, true, 0, 234, 3},
-      {"y above zero, x axis on: at the bottom", -10, 10, 5, 15, true, true, true, true, 220, 234, 14},
+      // The number at the crossing of an axis at the plot's edge, which that
+      // axis would strike through, is left out: y's 5, x's 2.
+      {"y above zero, x axis on: at the bottom", -10, 10, 5, 15, true, true, true, true, 220, 234, 13},
       {"x above zero, y axis off", 2, 12, -10, 10, true, false, true, false, 120, 0, 6},
-      {"x above zero, y axis on: at the left", 2, 12, -10, 10, true, true, true, true, 120, 34, 11},
+      {"x above zero, y axis on: at the left", 2, 12, -10, 10, true, true, true, true, 120, 34, 10},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -599,7 +601,7 @@ TEST_F(Draw2DTest, AxesAndArrowHeads) {
       EXPECT_TRUE(r.polygons.back().contains(QPointF(c.column, 0)));
     }
     // Without its axis an axis has no numbers either.
-    EXPECT_EQ(r.texts.size(), c.numbers);
+    EXPECT_EQ(r.textsIn(Qt::black).size(), c.numbers);
   }
 }
 
@@ -630,13 +632,15 @@ TEST_F(Draw2DTest, ScaleNumberTexts) {
       {"between two multiples", 0.3, 2.7, 1, {"2", "1"}},
   };
   view.settings.y.numbers = false;
+  // No y axis at the x axis's end, where it would strike the last number.
+  view.settings.y.axis = false;
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     setView(c.min, c.max, c.scl, -100, 100, 25);
     view.plotY(nullptr, true);
     Recording r = record();
     std::vector<std::string> texts;
-    for (const RecordedText &t : r.texts) texts.push_back(t.text.toStdString());
+    for (const RecordedText &t : r.textsIn(Qt::black)) texts.push_back(t.text.toStdString());
     EXPECT_EQ(texts, c.labels);
   }
   // The same rule, down the y axis.
@@ -645,7 +649,7 @@ TEST_F(Draw2DTest, ScaleNumberTexts) {
   setView(-100, 100, 25, -100, 0, 25);
   view.plotY(nullptr, true);
   std::vector<std::string> texts;
-  for (const RecordedText &t : record().texts) texts.push_back(t.text.toStdString());
+  for (const RecordedText &t : record().textsIn(Qt::black)) texts.push_back(t.text.toStdString());
   EXPECT_EQ(texts, (std::vector<std::string>{"0", "-25", "-50", "-75", "-100"}));
 }
 
@@ -653,20 +657,25 @@ TEST_F(Draw2DTest, ScaleNumberPlaces) {
   view.settings.y.numbers = false;
   view.plotY(nullptr, true);
   Recording r = record();
-  ASSERT_EQ(r.texts.size(), 9u);
-  for (size_t i = 0; i < r.texts.size(); ++i) {
-    const RecordedText &t = r.texts[i];
+  const std::vector<RecordedText> numbers = r.textsIn(Qt::black);
+  ASSERT_EQ(numbers.size(), 9u);
+  for (size_t i = 0; i < numbers.size(); ++i) {
+    const RecordedText &t = numbers[i];
     const QRect box = QFontMetrics(t.font).boundingRect(t.text);
     EXPECT_NEAR(t.baseline.x(), view.column(100 - 25.0 * i) - box.width() / 2, 1) << i;
     EXPECT_EQ(t.baseline.y(), view.xAxisRow + box.height() + 4);
   }
 }
 
-// The boxes the drawn scale numbers take on the picture.
+// The ink of a drawn text on the picture.
+QRect inkOf(const RecordedText &t) {
+  return QFontMetrics(t.font).tightBoundingRect(t.text).translated(t.baseline.toPoint());
+}
+
+// The boxes the drawn scale numbers' ink takes on the picture.
 std::vector<QRect> numberBoxes(const Recording &r) {
   std::vector<QRect> boxes;
-  for (const RecordedText &t : r.texts)
-    boxes.push_back(QFontMetrics(t.font).boundingRect(t.text).translated(t.baseline.toPoint()));
+  for (const RecordedText &t : r.textsIn(Qt::black)) boxes.push_back(inkOf(t));
   return boxes;
 }
 
@@ -677,10 +686,12 @@ TEST_F(Draw2DTest, ScaleNumbersNeverTouch) {
     std::vector<double> bars;
     int zeros;  // "0" drawn how often (-1: not checked)
   } cases[] = {
-      {"zoom 25%", -400, 400, 25, -400, 400, 25, {}, 1},
+      // Where the numbers beside the origin take its corner, its "0" gives
+      // way to them.
+      {"zoom 25%", -400, 400, 25, -400, 400, 25, {}, 0},
       {"zoom 100%", -100, 100, 25, -100, 100, 25, {}, 1},
       {"zoom 400%", -25, 25, 25, -25, 25, 25, {}, 1},
-      {"a unit scale over a wide range", -1000, 1000, 1, -1000, 1000, 1, {}, 1},
+      {"a unit scale over a wide range", -1000, 1000, 1, -1000, 1000, 1, {}, 0},
       // The chart of 3, 4, 1234.5 and 6 as the window fits it; its axes meet
       // away from the origin, where y's 0 and x's 3 (rounded to tens) both
       // read "0" and compete for the corner.
@@ -696,13 +707,153 @@ TEST_F(Draw2DTest, ScaleNumbersNeverTouch) {
       view.barChart(c.bars, nullptr);
     const Recording r = record();
     const std::vector<QRect> boxes = numberBoxes(r);
+    const std::vector<RecordedText> numbers = r.textsIn(Qt::black);
     ASSERT_GE(boxes.size(), 4u);
     for (size_t i = 0; i < boxes.size(); ++i)
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(boxes[i].intersects(boxes[j]))
-            << r.texts[i].text.toStdString() << " and " << r.texts[j].text.toStdString();
-    const std::vector<QString> texts = r.textList();
+            << numbers[i].text.toStdString() << " and " << numbers[j].text.toStdString();
+    std::vector<QString> texts;
+    for (const RecordedText &t : numbers) texts.push_back(t.text);
     if (c.zeros >= 0) EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0")), c.zeros);
+  }
+}
+
+// The scale numbers of a drawing by axis: each belongs to the axis at whose
+// multiple it stands, sorted by value, with the widest ink along its axis;
+// the origin's "0" stands in the corner, at neither, and is left out.
+struct AxisValues {
+  std::vector<double> values[2];
+  int widest[2] = {0, 0};
+  int strays = 0;  // numbers at no multiple
+};
+AxisValues axisValues(const GraphUI &view, const Recording &r) {
+  AxisValues out;
+  for (const RecordedText &t : r.textsIn(Qt::black)) {
+    const double v = t.text.toDouble();
+    const QRect ink = inkOf(t);
+    if (std::abs(ink.center().x() - view.column(v)) <= 3 && ink.top() > view.xAxisRow) {
+      out.values[0].push_back(v);
+      out.widest[0] = std::max(out.widest[0], ink.width());
+    } else if (std::abs(ink.center().y() - view.row(v)) <= 3 && ink.right() < view.yAxisColumn) {
+      out.values[1].push_back(v);
+      out.widest[1] = std::max(out.widest[1], ink.height());
+    } else if (t.text != "0") {
+      ++out.strays;
+    }
+  }
+  for (std::vector<double> &v : out.values) std::sort(v.begin(), v.end());
+  return out;
+}
+
+// The numbers of each axis stand at every k-th multiple of the scale step,
+// counted from 0: evenly spaced, none missing beside the origin. Alone on
+// its axis k is the smallest at which the numbers keep clear of each other;
+// with both axes' numbers it may grow where they would meet at the origin.
+// The ticks of all multiples stay.
+TEST_F(Draw2DTest, ScaleNumbersAreEvenlySpaced) {
+  struct Case {
+    const char *name;
+    int w, h;
+    double x0, x1, xs, y0, y1, ys;
+  } cases[] = {
+      {"Y=X on +-100, scale 10", 1000, 490, -100, 100, 10, -100, 100, 10},
+      {"the same in a small window", 575, 255, -100, 100, 10, -100, 100, 10},
+      {"zoom 25%", 1000, 490, -400, 400, 10, -400, 400, 10},
+      {"zoom 25% in a small window", 575, 255, -400, 400, 10, -400, 400, 10},
+      {"zoom 25% of a unit scale", 575, 255, -40, 40, 1, -40, 40, 1},
+      {"zoom 400%", 1000, 490, -25, 25, 10, -25, 25, 10},
+      {"a unit scale over a wide range", 575, 255, -1000, 1000, 1, -1000, 1000, 1},
+      {"uneven ends", 700, 300, -73, 121, 7, -0.37, 1.93, 0.05},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view.resize(c.w, c.h);
+    setView(c.x0, c.x1, c.xs, c.y0, c.y1, c.ys);
+    const double mins[2] = {c.x0, c.y0}, maxs[2] = {c.x1, c.y1}, scales[2] = {c.xs, c.ys};
+    // Both axes' numbers, then each axis's alone.
+    for (int alone = -1; alone < 2; ++alone) {
+      SCOPED_TRACE(alone < 0 ? "both axes" : alone == 0 ? "x alone" : "y alone");
+      view.settings.x.numbers = alone != 1;
+      view.settings.y.numbers = alone != 0;
+      view.plotY(identity, true);
+      const Recording r = record();
+      AxisValues found = axisValues(view, r);
+      EXPECT_EQ(found.strays, 0);
+      for (int axis = 0; axis < 2; ++axis) {
+        if (alone >= 0 && axis != alone) continue;
+        SCOPED_TRACE(axis == 0 ? "x" : "y");
+        std::vector<double> &v = found.values[axis];
+        v.erase(std::remove(v.begin(), v.end(), 0.0), v.end());
+        ASSERT_GE(v.size(), 3u);
+        double step = v[1] - v[0];
+        for (size_t i = 2; i < v.size(); ++i) step = std::min(step, v[i] - v[i - 1]);
+        const double k = std::round(step / scales[axis]);
+        EXPECT_NEAR(step, k * scales[axis], 1e-9 * step);
+        // All multiples of k steps in the view, but the origin's 0.
+        std::vector<double> expected;
+        for (double n = std::ceil(mins[axis] / step - 1e-9); n * step <= maxs[axis] + 1e-9 * step; ++n)
+          if (n != 0) expected.push_back(n * step);
+        ASSERT_EQ(v.size(), expected.size());
+        for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], expected[i], 1e-9 * step) << i;
+        // Alone, a spacing one step narrower (ten where a number is rounded
+        // to tens of steps) would not give the widest number its room.
+        if (alone == axis && k > 1) {
+          const double unit = std::pow(10.0, std::floor(std::log10(maxs[axis])) - 2);
+          const double fewer = unit > scales[axis] ? k - std::round(unit / scales[axis]) : k - 1;
+          const double pixels = fewer * scales[axis] / view.perPixel2D[axis];
+          EXPECT_LT(pixels, found.widest[axis] + (axis == 0 ? 6 : 3) + 1);
+        }
+      }
+      if (alone >= 0) continue;
+      // Every multiple keeps its tick, where they are a pixel apart or more.
+      int ticks = 0;
+      for (const QLineF &l : r.linesIn(Qt::black))
+        ticks += (l.x1() == l.x2() && l.length() == 4) || (l.y1() == l.y2() && l.length() == 4);
+      if (c.xs / view.perPixel2D[0] >= 1 && c.ys / view.perPixel2D[1] >= 1) {
+        EXPECT_EQ(ticks, static_cast<int>(std::floor(c.x1 / c.xs) - std::ceil(c.x0 / c.xs) + 1 +
+                                           std::floor(c.y1 / c.ys) - std::ceil(c.y0 / c.ys) + 1));
+      }
+    }
+  }
+}
+
+// A number that would run off the picture is moved into it, or left out;
+// none is cut. Where the y axis stands at the plot's left edge its numbers
+// stand right of it.
+TEST_F(Draw2DTest, ScaleNumbersStayWholeInThePicture) {
+  auto exponential = [](double x) { return std::exp(x); };
+  struct Case {
+    const char *name;
+    double x0, x1, xs, y0, y1, ys;
+    int points;
+    std::vector<std::string> shown;  // among the numbers drawn
+  } cases[] = {
+      {"y axis at the left edge", 1, 10, 1, -1000, 1000, 250, 8, {"-1000", "1000", "-500"}},
+      {"exp(X) fitted on 0 to 20", 0, 20, 2, 0, 4.85165e8, 5e7, 8, {"4.5e+08", "5e+07"}},
+      {"x axis at the bottom, large font", -1000, 1000, 250, 5, 15, 5, 24, {"-1000", "1000"}},
+      {"x axis at the top, large font", -1000, 1000, 250, -15, -5, 5, 24, {"-1000", "1000"}},
+      {"y axis at the right edge", -10, -1, 1, -1000, 1000, 250, 8, {"-1000", "1000"}},
+  };
+  view.resize(575, 255);
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view.settings.scale_font = QFont("Arial", c.points);
+    setView(c.x0, c.x1, c.xs, c.y0, c.y1, c.ys);
+    view.plotY(exponential, true);
+    const Recording r = record();
+    const QRect picture(0, 0, view.width(), view.height());
+    std::vector<std::string> texts;
+    for (const RecordedText &t : r.textsIn(Qt::black)) {
+      texts.push_back(t.text.toStdString());
+      EXPECT_TRUE(picture.contains(inkOf(t))) << t.text.toStdString();
+    }
+    for (const std::string &text : c.shown)
+      EXPECT_NE(std::find(texts.begin(), texts.end(), text), texts.end()) << text;
+    // No two numbers touch, moved or not.
+    const std::vector<QRect> boxes = numberBoxes(r);
+    for (size_t i = 0; i < boxes.size(); ++i)
+      for (size_t j = i + 1; j < boxes.size(); ++j) EXPECT_FALSE(boxes[i].intersects(boxes[j])) << texts[i] << " and " << texts[j];
   }
 }
 
@@ -724,7 +875,7 @@ TEST_F(Draw2DTest, GridCoversTheAxis) {
   EXPECT_EQ(rightmost, view.column(1235));
   // Numbers stand near both ends of the axis.
   std::vector<double> columns;
-  for (const RecordedText &t : r.texts)
+  for (const RecordedText &t : r.textsIn(Qt::black))
     if (t.baseline.y() > view.xAxisRow) columns.push_back(t.baseline.x());
   ASSERT_FALSE(columns.empty());
   EXPECT_LT(*std::min_element(columns.begin(), columns.end()), view.column(100));

@@ -19,6 +19,7 @@ struct RecordedText {
   QPointF baseline;
   QString text;
   QFont font;
+  QColor color;  // the pen's, as RGB
 };
 
 struct Recording {
@@ -37,6 +38,12 @@ struct Recording {
   std::vector<QString> textList() const {
     std::vector<QString> out;
     for (const auto &t : texts) out.push_back(t.text);
+    return out;
+  }
+  std::vector<RecordedText> textsIn(const QColor &color) const {
+    std::vector<RecordedText> out;
+    for (const auto &t : texts)
+      if (t.color == QColor::fromRgba(color.rgba())) out.push_back(t);
     return out;
   }
 };
@@ -67,7 +74,7 @@ class RecordingEngine : public QPaintEngine {
   void drawPath(const QPainterPath &) override {}
   void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
   void drawTextItem(const QPointF &p, const QTextItem &item) override {
-    out_->texts.push_back({p, item.text(), item.font()});
+    out_->texts.push_back({p, item.text(), item.font(), rgb(pen_.color())});
   }
 
  private:
