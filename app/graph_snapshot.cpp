@@ -23,9 +23,14 @@ GraphSnapshot::GraphSnapshot(const GraphUI &g)
       view2D_(g.view2D), curve_(g.curve), view3D_(g.view3D), surface_(g.surface), drawTime_(g.drawTime),
       traceColumn_(g.traceColumn), traceRow_(g.traceRow), layoutSerial_(g.layoutSerial),
       traceLayout_(g.traceLayout), widgetWidth_(g.widgetWidth), widgetHeight_(g.widgetHeight),
-      plotWidth_(g.plotWidth), plotHeight_(g.plotHeight), sampleStep_(g.sampleStep), gridStep_(g.gridStep),
-      meshes_(g.glWidget->meshes), frame_(g.glWidget->frame), layoutOk_(g.glWidget->layoutOk)
+      plotWidth_(g.plotWidth), plotHeight_(g.plotHeight), sampleStep_(g.sampleStep), gridStep_(g.gridStep)
 {
+    // The surface view exists once a surface has been plotted.
+    if (g.glWidget) {
+        meshes_ = g.glWidget->meshes;
+        frame_ = g.glWidget->frame;
+        layoutOk_ = g.glWidget->layoutOk;
+    }
     copyArray(axisShown2D_, g.axisShown2D);
     copyArray(trace2D_, g.trace2D);
     copyArray(cross2D_, g.cross2D);
@@ -73,12 +78,14 @@ void GraphSnapshot::restore(GraphUI &g) const
     g.plotHeight = plotHeight_;
     g.sampleStep = sampleStep_;
     g.gridStep = gridStep_;
+    g.update();
+    if (!g.glWidget)
+        return;
     g.glWidget->meshes = meshes_;
     g.glWidget->frame = frame_;
     g.glWidget->layoutOk = layoutOk_;
     // The surface view covers the graph exactly while the mode is 2.
     g.glWidget->setVisible(mode_ == 2);
-    g.update();
     if (mode_ == 2)
         g.glWidget->update();
 }

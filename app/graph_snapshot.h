@@ -48,7 +48,7 @@ private:
     double sampleStep_, gridStep_;
     std::vector<SurfaceMesh> meshes_;
     SurfaceFrame frame_;
-    bool layoutOk_;
+    bool layoutOk_ = false;
 };
 
 // A drawing as long work: cancelled, it leaves the graph as it was, and

@@ -9,6 +9,11 @@ void prepareApplication()
 {
     QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
     QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+    // Windows drawn by the raster engine alone: a window that could take
+    // OpenGL children would load the OpenGL driver (Mesa's LLVM, tens of
+    // megabytes) when it is first shown. The surface view, a native OpenGL
+    // child of its own, loads it when the first surface is drawn.
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
 }
 
 QString startupDocument(int argc, char **argv)

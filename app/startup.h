@@ -9,7 +9,8 @@
 class QSplashScreen;
 
 // High-DPI scaling and pixmaps: set before the application object exists, so
-// that the forms' fixed sizes are logical pixels on a high-density screen.
+// that the forms' fixed sizes are logical pixels on a high-density screen;
+// and raster windows, which load no OpenGL until a surface is drawn.
 void prepareApplication();
 
 // The document named by the first argument, decoded with the local 8-bit

@@ -240,11 +240,19 @@ void GLWidgetUI::drawLabels(QPainter *painter, const SurfaceFrame &f, const Surf
 
 // GraphUI's entry points into the 3D view.
 
+GLWidgetUI *GraphUI::surfaceView() {
+  if (!glWidget) {
+    glWidget = new GLWidgetUI(this);
+    glWidget->hide();
+  }
+  return glWidget;
+}
+
 void GraphUI::plotZ(SurfaceCallback f, bool) {
   surface = f;
   mode = 2;
   stat = 0;
-  glWidget->resize(size());
+  surfaceView()->resize(size());
   *backBuffer = QPixmap(size());
   backBuffer->fill(palette().color(backgroundRole()));
   glWidget->resample();

@@ -20,7 +20,6 @@
 GraphUI::GraphUI(QWidget *parent, const char *name)
     : QWidget(parent), timer(new QTimer(this)), backBuffer(new QPixmap()) {
   if (name) setObjectName(QString::fromLatin1(name));
-  glWidget = new GLWidgetUI(this);
   QPalette p = palette();
   p.setColor(backgroundRole(), Qt::white);
   setPalette(p);
@@ -31,7 +30,9 @@ GraphUI::GraphUI(QWidget *parent, const char *name)
 
 GraphUI::~GraphUI() { delete backBuffer; }
 
-void GraphUI::hide3D() { glWidget->hide(); }
+void GraphUI::hide3D() {
+  if (glWidget) glWidget->hide();
+}
 
 // Clears the back buffer to the widget's size when asked, then draws the
 // current 2D graph over it and times the drawing for the coarse redraws.
@@ -152,7 +153,7 @@ void GraphUI::timeout() {
   traceVisible = !traceVisible;
   update();
   // In 3D the cursor blinks over the surface view that covers this widget.
-  if (mode == 2) glWidget->update();
+  if (mode == 2 && glWidget) glWidget->update();
 }
 
 void GraphUI::paintEvent(QPaintEvent *event) {

@@ -3,7 +3,8 @@
 // frequency bar charts and scatter plots into a back-buffer picture that its
 // paint handler only copies to the screen, blinks a trace cursor over it, and
 // paints the picture for printing and export. Surfaces z(x, y) are drawn by
-// the OpenGL child `glWidget`, which covers the widget while `mode` is 2.
+// the OpenGL child `glWidget`, which covers the widget while `mode` is 2 and
+// is made when the first surface is plotted.
 //
 // The controller writes `settings`, `view2D`, `view3D`, `mode` and `stat`
 // directly and reads `trace2D` and `trace3D`; everything else belongs to the
@@ -178,7 +179,11 @@ class GraphUI : public QWidget {
   double gridStep = 4.0;    // 3D: pixels along the depth
   QTimer *timer = nullptr;
   QPixmap *backBuffer = nullptr;
+  // Made by surfaceView when a surface is first plotted: until then no
+  // OpenGL context exists, and a session that draws no surface never loads
+  // the OpenGL driver.
   GLWidgetUI *glWidget = nullptr;
+  GLWidgetUI *surfaceView();
 
   // See DrawSeries: renderGraph runs its curves through curveSeries; the 3D
   // view runs its surfaces through surfaceSeries, which is also where the

@@ -56,7 +56,7 @@ bool GraphUI::walkTrace2D(int step) {
 bool GraphUI::setTraceMode(bool on) {
   update();
   // In 3D the cursor is drawn by the surface view that covers this widget.
-  if (mode == 2) glWidget->update();
+  if (mode == 2 && glWidget) glWidget->update();
   traceVisible = on;
   if (!on) {
     timer->stop();
@@ -89,7 +89,7 @@ void GraphUI::resumeTrace() {
   traceVisible = true;
   timer->start(530);
   update();
-  if (mode == 2) glWidget->update();
+  if (mode == 2 && glWidget) glWidget->update();
 }
 
 bool GraphUI::moveTrace(int dx, int dy) {
@@ -104,7 +104,7 @@ bool GraphUI::moveTrace(int dx, int dy) {
     walkTrace2D(stepSign(dx));
   } else if (mode == 2) {
     moveTrace3D(dx, dy);
-    glWidget->update();
+    if (glWidget) glWidget->update();
   } else {
     return false;
   }

@@ -109,10 +109,11 @@ class GLTest : public ::testing::Test {
 };
 
 TEST_F(GLTest, Initialises) {
+  EXPECT_EQ(view.glWidget, nullptr);  // until a surface is plotted
+  plot(plane);
+  ASSERT_NE(view.glWidget, nullptr);
   EXPECT_TRUE(view.glWidget->isValid());
   EXPECT_TRUE(view.glWidget->format().depth());
-  EXPECT_TRUE(view.glWidget->isHidden());  // until a surface is plotted
-  plot(plane);
   EXPECT_FALSE(view.glWidget->isHidden());
   EXPECT_EQ(view.glWidget->size(), view.size());
   EXPECT_EQ(view.glWidget->width, 500);

@@ -475,7 +475,7 @@ TEST(SurfaceSeriesTest, OneSurfacePerElement) {
     }
   };
   samples = 0;
-  view.glWidget->sample(500, 300);
+  view.surfaceView()->sample(500, 300);
   ASSERT_TRUE(view.glWidget->layoutOk);
   ASSERT_EQ(view.glWidget->meshes.size(), 2u);
   EXPECT_EQ(samples, 2 * 33 * 50);
