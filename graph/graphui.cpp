@@ -52,8 +52,23 @@ void GraphUI::startDrawing(bool clearFirst) {
 
 void GraphUI::clearBackBuffer() {
   hide3D();
-  *backBuffer = QPixmap(size());
-  backBuffer->fill(palette().color(backgroundRole()));
+  *backBuffer = blankPicture();
+}
+
+// The picture is drawn in the widget's pixels over the screen's device
+// pixels, sharp at any screen scale, every line and number where it stands
+// at scale 1.
+QPixmap GraphUI::blankPicture() const {
+  const qreal ratio = devicePixelRatioF();
+  QPixmap picture(size() * ratio);
+  picture.setDevicePixelRatio(ratio);
+  picture.fill(palette().color(backgroundRole()));
+  return picture;
+}
+
+QSize GraphUI::pictureSize(const QPixmap &picture) {
+  const qreal ratio = picture.devicePixelRatioF();
+  return QSize(qRound(picture.width() / ratio), qRound(picture.height() / ratio));
 }
 
 void GraphUI::keepDrawTime(qint64 ms) {
@@ -129,8 +144,7 @@ void GraphUI::clearGraph() {
   mode = 0;
   stat = 0;
   hide3D();
-  *backBuffer = QPixmap(size());
-  backBuffer->fill(palette().color(backgroundRole()));
+  *backBuffer = blankPicture();
   update();
 }
 
@@ -157,7 +171,7 @@ void GraphUI::timeout() {
 }
 
 void GraphUI::paintEvent(QPaintEvent *event) {
-  if (!backBuffer->isNull() && backBuffer->size() == size()) {
+  if (!backBuffer->isNull() && pictureSize(*backBuffer) == size()) {
     QPainter painter(this);
     painter.drawPixmap(0, 0, *backBuffer);
   }

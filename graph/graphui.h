@@ -195,6 +195,10 @@ class GraphUI : public QWidget {
   void hide3D();
   void startDrawing(bool clearFirst);
   void clearBackBuffer();
+  // A picture of the widget's size at its screen's pixel ratio, filled with
+  // the background; the size of a picture in the widget's pixels.
+  QPixmap blankPicture() const;
+  static QSize pictureSize(const QPixmap &picture);
   void keepDrawTime(qint64 ms);
   bool hasLayout2D() const;
   double columnToX(int c) const;

@@ -1,0 +1,142 @@
+// The 2D graph at a screen scale above 1 (QT_SCALE_FACTOR, from the argument
+// --scale-factor=F that the test's registration gives), offscreen: the back
+// buffer holds the screen's device pixels and the widget shows it sharp, with
+// every line and number where it stands at scale 1. The reference is the
+// same graph drawn into a picture at scale 1 in the same process.
+
+#include "graph/graphui.h"
+#include "tests/graph/recorder.h"
+#include "tests/test_fonts.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QPainter>
+#include <QPixmap>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+double wave(double x) { return 60 * std::sin(x / 15) + x / 4; }
+
+// Darkness (0 white, 1 black) of a pixel.
+double dark(QRgb p) { return (255 - qGray(p)) / 255.0; }
+
+class Draw2DScaleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    graphResizing = false;
+    view.resize(500, 300);
+    view.view2D.min[0] = view.view2D.min[1] = -100;
+    view.view2D.max[0] = view.view2D.max[1] = 100;
+    view.view2D.scl[0] = view.view2D.scl[1] = 20;
+    ratio = view.devicePixelRatioF();
+    ASSERT_GT(ratio, 1.0) << "runs at a screen scale above 1";
+    view.plotY(wave, true);
+    shown = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // The same graph at scale 1, and what it drew.
+    reference = QImage(view.size(), QImage::Format_RGB32);
+    reference.fill(Qt::white);
+    {
+      QPainter painter(&reference);
+      view.draw2D(&painter, view.width(), view.height(), true);
+    }
+    RecordingDevice device(view.width(), view.height());
+    {
+      QPainter painter(&device);
+      view.draw2D(&painter, view.width(), view.height(), true);
+    }
+    recording = device.recording;
+  }
+
+  // The mean darkness of the shown picture over the device pixels of a
+  // logical pixel.
+  double shownDark(int x, int y) const {
+    const int x0 = static_cast<int>(std::floor(x * ratio)), x1 = static_cast<int>(std::ceil((x + 1) * ratio));
+    const int y0 = static_cast<int>(std::floor(y * ratio)), y1 = static_cast<int>(std::ceil((y + 1) * ratio));
+    double sum = 0;
+    int n = 0;
+    for (int yy = y0; yy < y1 && yy < shown.height(); ++yy)
+      for (int xx = x0; xx < x1 && xx < shown.width(); ++xx, ++n) sum += dark(shown.pixel(xx, yy));
+    return n ? sum / n : 0;
+  }
+
+  GraphUI view;
+  qreal ratio = 1;
+  QImage shown, reference;
+  Recording recording;
+};
+
+TEST_F(Draw2DScaleTest, TheBackBufferHoldsTheDevicePixels) {
+  EXPECT_DOUBLE_EQ(view.backBuffer->devicePixelRatioF(), ratio);
+  EXPECT_EQ(view.backBuffer->size(), view.size() * ratio);
+  EXPECT_EQ(shown.size(), view.size() * ratio);
+}
+
+// Stretched from scale 1, every 2 x 2 block of device pixels would be one
+// colour; drawn at the device pixels, the curve's and the numbers' edges
+// fall within blocks.
+TEST_F(Draw2DScaleTest, EdgesAreSharpToTheDevicePixel) {
+  if (ratio != 2.0) GTEST_SKIP() << "blocks of whole device pixels at scale 2";
+  int inked = 0, mixed = 0;
+  for (int y = 0; y + 1 < shown.height(); y += 2)
+    for (int x = 0; x + 1 < shown.width(); x += 2) {
+      const QRgb a = shown.pixel(x, y), b = shown.pixel(x + 1, y), c = shown.pixel(x, y + 1),
+                 d = shown.pixel(x + 1, y + 1);
+      if (a == 0xffffffff && b == a && c == a && d == a) continue;
+      ++inked;
+      mixed += !(a == b && a == c && a == d);
+    }
+  ASSERT_GT(inked, 500);
+  EXPECT_GT(mixed, inked / 10);
+}
+
+// The frame's crisp lines (axes, grid, ticks) cover the same logical pixels
+// as at scale 1, and each number's ink is that of scale 1 in its box.
+TEST_F(Draw2DScaleTest, EverythingStandsWhereItStandsAtScale1) {
+  int frame = 0, missed = 0;
+  for (int y = 0; y < reference.height(); ++y)
+    for (int x = 0; x < reference.width(); ++x) {
+      const QRgb p = reference.pixel(x, y);
+      // Black axes and ticks, and the grid's grey, both drawn without
+      // smoothing.
+      if (p != qRgb(0, 0, 0) && p != curveColors[7].rgb()) continue;
+      ++frame;
+      missed += shownDark(x, y) < dark(p) * 0.5;
+    }
+  ASSERT_GT(frame, 1000);
+  EXPECT_LT(missed, frame / 50);
+
+  const std::vector<RecordedText> numbers = recording.textsIn(Qt::black);
+  ASSERT_GE(numbers.size(), 10u);
+  for (const RecordedText &t : numbers) {
+    const QRect ink = QFontMetrics(t.font).tightBoundingRect(t.text).translated(t.baseline.toPoint());
+    double at1 = 0, off = 0;
+    for (int y = ink.top() - 1; y <= ink.bottom() + 1; ++y)
+      for (int x = ink.left() - 1; x <= ink.right() + 1; ++x) {
+        const double d = dark(reference.pixel(x, y));
+        at1 += d;
+        off += std::fabs(shownDark(x, y) - d);
+      }
+    EXPECT_LT(off, 0.5 * at1) << t.text.toStdString();
+  }
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  const QByteArray option("--scale-factor=");
+  for (int i = 1; i < argc; ++i)
+    if (QByteArray(argv[i]).startsWith(option))
+      qputenv("QT_SCALE_FACTOR", QByteArray(argv[i]).mid(option.size()));
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  useTestFonts();
+  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
+  QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
+  QApplication app(argc, argv);
+  ::testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
