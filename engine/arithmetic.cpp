@@ -10,18 +10,23 @@ namespace zelk {
 
 namespace {
 
-// f is one of the four arithmetic operators.
+// f is one of the four arithmetic operators. A result whose parts outgrow
+// what a fraction holds exactly is a real.
 normed fraction_arithmetic(binary_real f, const fraction& a, const fraction& b)
 {
-    if (f == builtin_add)
-        return normed(a + b);
-    if (f == builtin_subtract)
-        return normed(a - b);
-    if (f == builtin_multiply)
-        return normed(a * b);
-    if (b.is_zero())
-        return normed(outOfRange);
-    return normed(a / b);
+    fraction_result r;
+    if (f == builtin_add) {
+        r = exact_sum(a, b);
+    } else if (f == builtin_subtract) {
+        r = exact_difference(a, b);
+    } else if (f == builtin_multiply) {
+        r = exact_product(a, b);
+    } else {
+        if (b.is_zero())
+            return normed(outOfRange);
+        r = exact_quotient(a, b);
+    }
+    return r.exact ? normed(r.value) : normed(r.real);
 }
 
 normed integer_arithmetic(binary_real f, long long a, long long b)

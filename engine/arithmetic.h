@@ -2,8 +2,8 @@
 //
 // Error texts pass through unchanged (the left one first), callbacks map over
 // vectors and matrices, integer +, -, *, / stay integers (wrapping modulo
-// 2^64), fractions stay exact where an exact result exists, and everything
-// else is converted to the callback's number type. Division by an exact zero
+// 2^64), fractions stay exact while their parts fit (a result too wide for
+// a fraction is the real nearest to it), and everything else is converted to the callback's number type. Division by an exact zero
 // (integer or fraction) is "Out of Range"; real division gives NaN or an
 // infinity as `floating` does.
 #pragma once

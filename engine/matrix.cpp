@@ -67,13 +67,24 @@ grid<T> grid_of(const normed& m, T (*convert)(const normed&))
     return g;
 }
 
-// Exact elimination steps, spelled like the real ones.
+// Exact elimination steps, spelled like the real ones. A step whose result
+// is too wide to be a fraction gives an infinite numerator, which
+// `representable` below refuses.
+fraction exact_step(const fraction_result& r)
+{
+    if (r.exact)
+        return r.value;
+    fraction wide;
+    wide.numerator = floatingInf;
+    return wide;
+}
+
 bool is_zero(const fraction& x) { return x.is_zero(); }
 bool is_zero(const floating& x) { return x.x0 == 0.0; }
 fraction one(const fraction&) { return fraction(floating(1.0), floating(1.0)); }
-fraction times(const fraction& a, const fraction& b) { return a * b; }
-fraction minus(const fraction& a, const fraction& b) { return a - b; }
-fraction over(const fraction& a, const fraction& b) { return a / b; }
+fraction times(const fraction& a, const fraction& b) { return exact_step(exact_product(a, b)); }
+fraction minus(const fraction& a, const fraction& b) { return exact_step(exact_difference(a, b)); }
+fraction over(const fraction& a, const fraction& b) { return exact_step(exact_quotient(a, b)); }
 fraction flip(const fraction& a) { return -a; }
 
 // Exact elimination takes the first non-zero pivot.
@@ -302,6 +313,9 @@ enum class exactness { zero, nonzero, unknown };
 
 using wide = __int128;
 
+// -2^127, whose quotient by -1 would overflow.
+constexpr wide smallestWide = -(wide(1) << 126) - (wide(1) << 126);
+
 // The least k >= 0 for which x times 2^k is whole, or -1 when there is none
 // up to maxShift.
 constexpr int maxShift = 64;
@@ -335,11 +349,10 @@ bool scaled_whole(const floating& x, int shift, wide& out)
     return true;
 }
 
-// The matrix as whole numbers, with the sum of the row scales; false when
+// The matrix as whole numbers, each row scaled by 2^shifts[row]; false when
 // some element will not do.
-bool whole_grid(const normed& m, grid<wide>& g, int& total_shift)
+bool whole_grid(const normed& m, grid<wide>& g, std::vector<int>& shifts)
 {
-    total_shift = 0;
     for (const normed& row : m.elements()) {
         std::vector<floating> reals;
         int shift = 0;
@@ -359,7 +372,7 @@ bool whole_grid(const normed& m, grid<wide>& g, int& total_shift)
                 return false;
             g.back().push_back(w);
         }
-        total_shift += shift;
+        shifts.push_back(shift);
     }
     return true;
 }
@@ -377,9 +390,12 @@ floating wide_to_floating(wide v)
 exactness whole_determinant(const normed& m, floating& det, step_watch& watch)
 {
     grid<wide> g;
-    int shift = 0;
-    if (!whole_grid(m, g, shift))
+    std::vector<int> shifts;
+    if (!whole_grid(m, g, shifts))
         return exactness::unknown;
+    int shift = 0;
+    for (int s : shifts)
+        shift += s;
     const std::size_t n = g.size();
     bool negative = false;
     wide previous = 1;
@@ -404,7 +420,7 @@ exactness whole_determinant(const normed& m, floating& det, step_watch& watch)
                 wide b = 0;
                 wide d = 0;
                 if (__builtin_mul_overflow(g[r][k], g[c][c], &a) || __builtin_mul_overflow(g[r][c], g[c][k], &b) ||
-                    __builtin_sub_overflow(a, b, &d))
+                    __builtin_sub_overflow(a, b, &d) || d == smallestWide)
                     return exactness::unknown;
                 g[r][k] = d / previous;
             }
@@ -419,6 +435,70 @@ exactness whole_determinant(const normed& m, floating& det, step_watch& watch)
     const floating whole = wide_to_floating(scaled);
     det = floating(std::ldexp(whole.x0, -shift), std::ldexp(whole.x1, -shift), std::ldexp(whole.x2, -shift), 0.0);
     return scaled == 0 ? exactness::zero : exactness::nonzero;
+}
+
+// The inverse of whole numbers, exactly: Gauss-Jordan on [g | I] by the same
+// fraction-free rule, every division exact, leaves d·I on the left and d
+// times the inverse, an integer matrix (the adjugate, up to the sign of d),
+// on the right. Each element is then one division of two exact integers, so
+// an element that is exactly 0 is 0 and no other digit is lost to the
+// elimination. Scaling row i by 2^s scales column i of the inverse by 2^-s,
+// which is undone exactly. Unknown when an element is not whole after
+// scaling, the integers outgrow 128 bits, or the watch stopped the work.
+exactness whole_inverse(const normed& m, grid<floating>& inv, step_watch& watch)
+{
+    grid<wide> g;
+    std::vector<int> shifts;
+    if (!whole_grid(m, g, shifts))
+        return exactness::unknown;
+    const std::size_t n = g.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        g[i].resize(2 * n, 0);
+        g[i][n + i] = 1;
+    }
+    wide previous = 1;
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t p = c;
+        while (p < n && g[p][c] == 0)
+            ++p;
+        if (p == n)
+            return exactness::zero;
+        std::swap(g[p], g[c]);
+        for (std::size_t r = 0; r < n; ++r) {
+            if (watch.step((2 * n - c) / 8))
+                return exactness::unknown;
+            if (r == c)
+                continue;
+            // Columns left of c hold only the diagonal, which ends as d.
+            for (std::size_t k = c + 1; k < 2 * n; ++k) {
+                wide a = 0;
+                wide b = 0;
+                wide d = 0;
+                if (__builtin_mul_overflow(g[r][k], g[c][c], &a) || __builtin_mul_overflow(g[r][c], g[c][k], &b) ||
+                    __builtin_sub_overflow(a, b, &d) || d == smallestWide)
+                    return exactness::unknown;
+                g[r][k] = d / previous;
+            }
+            g[r][c] = 0;
+        }
+        previous = g[c][c];
+    }
+    // wide_to_floating needs room to round the leading part up.
+    const wide limit = wide(1) << 120;
+    if (previous > limit || previous < -limit)
+        return exactness::unknown;
+    const floating d = wide_to_floating(previous);
+    inv.assign(n, std::vector<floating>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            const wide a = g[i][n + j];
+            if (a > limit || a < -limit)
+                return exactness::unknown;
+            const floating x = divide(wide_to_floating(a), d);
+            const int s = shifts[j];
+            inv[i][j] = floating(std::ldexp(x.x0, s), std::ldexp(x.x1, s), std::ldexp(x.x2, s), std::ldexp(x.x3, s));
+        }
+    return exactness::nonzero;
 }
 
 normed as_value(const fraction& x, bool keep_fraction)
@@ -689,13 +769,20 @@ normed inverse(const normed& m)
     case element_kinds::real:
         break;
     }
+    grid<floating> inv;
+    const exactness whole = whole_inverse(m, inv, watch);
+    if (watch.stopped())
+        return normed(cancelled);
+    if (whole == exactness::zero)
+        return normed(invalidType);
+    if (whole == exactness::nonzero)
+        return grid_value(inv, false);
     floating det;
     const exactness known = whole_determinant(m, det, watch);
     if (watch.stopped())
         return normed(cancelled);
     if (known == exactness::zero)
         return normed(invalidType);
-    grid<floating> inv;
     const bool inverted = eliminate_inverse(real_grid_of(m, known == exactness::unknown), inv, watch);
     if (watch.stopped())
         return normed(cancelled);

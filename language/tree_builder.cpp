@@ -118,13 +118,19 @@ zelk::type *TreeBuilder::real(const floating &value)
 
 zelk::type *TreeBuilder::fraction(const floating &numerator, const floating &denominator)
 {
-    return keep(zelk::make_fraction(zelk::fraction(numerator, denominator)));
+    return exact(zelk::exact_fraction(numerator, denominator));
 }
 
 zelk::type *TreeBuilder::mixed_fraction(const floating &whole, const floating &numerator,
                                         const floating &denominator)
 {
-    return fraction(::add(::multiply(whole, denominator), numerator), denominator);
+    // whole + numerator/denominator worked out exactly.
+    return exact(zelk::exact_sum(zelk::fraction(whole, floating(1.0)), zelk::fraction(numerator, denominator)));
+}
+
+zelk::type *TreeBuilder::exact(const zelk::fraction_result &value)
+{
+    return value.exact ? keep(zelk::make_fraction(value.value)) : real(value.real);
 }
 
 zelk::type *TreeBuilder::degrees(const floating &degrees, const floating &minutes)

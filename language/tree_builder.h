@@ -121,6 +121,9 @@ private:
     // Keeps a new node whose children are given, and works out its cost.
     zelk::type *keep(zelk::node_ptr node, std::initializer_list<const zelk::type *> children = {});
     Cost cost(const zelk::type *node) const;
+    // A fraction literal: the fraction, or the real when its parts are too
+    // wide to be held exactly.
+    zelk::type *exact(const zelk::fraction_result &value);
     void set_cost(const zelk::type *node, Cost cost);
     // A list or vector that gained a child moves to the newest place of
     // made_, so that made_ always lists a node after all of its children.

@@ -6,7 +6,9 @@
 // After the run the cost per sample of each evaluator variant is printed as
 // a multiple of the direct cost, the compiled forms' gain over the
 // evaluator, and the cost of the long-work watch as a multiple of the
-// unwatched fast path.
+// unwatched fast path. Exact fraction arithmetic is measured too: a small
+// calculation of fractions through the evaluator, and the sums of 1/k for k
+// up to 30 (parts within 53 bits) and up to 100 (parts of about 140 bits).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -16,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/arithmetic.h"
 #include "engine/evaluator.h"
 #include "engine/real_program.h"
 
@@ -170,6 +173,42 @@ void BM_DirectDouble(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * samples);
 }
 
+// The tree of «1:3 + 5:7 * 2:9 - 3:11 / 4:13», evaluated 1000 times.
+zelk::node_ptr fractions()
+{
+    using zelk::make_function;
+    const auto f = [](double n, double d) { return zelk::make_fraction(zelk::fraction(floating(n), floating(d))); };
+    return make_function(builtin_subtract,
+                         make_function(builtin_add, f(1, 3), make_function(builtin_multiply, f(5, 7), f(2, 9))),
+                         make_function(builtin_divide, f(3, 11), f(4, 13)));
+}
+
+void BM_FractionCalculation(benchmark::State& state)
+{
+    const zelk::node_ptr tree = fractions();
+    for (auto _ : state) {
+        for (int i = 0; i < samples; ++i) {
+            zelk::normed result;
+            eval_node(result, *tree, angleRadians, false, 0);
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    state.SetItemsProcessed(state.iterations() * samples);
+}
+
+// The sum of the fractions 1/k for k = 1 … state.range(0).
+void BM_HarmonicSum(benchmark::State& state)
+{
+    const long long n = state.range(0);
+    for (auto _ : state) {
+        zelk::normed sum(zelk::fraction(floating(0.0), floating(1.0)));
+        for (long long k = 1; k <= n; ++k)
+            sum = zelk::value_add(sum, zelk::normed(zelk::fraction(floating(1.0), floating(static_cast<double>(k)))));
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 BENCHMARK(BM_DirectDouble);
 BENCHMARK(BM_EvaluatorFastPath);
 BENCHMARK(BM_EvaluatorQuadDouble);
@@ -177,6 +216,8 @@ BENCHMARK(BM_EvaluatorFastPathWatched);
 BENCHMARK(BM_CompiledFastPath);
 BENCHMARK(BM_ElementEvaluated);
 BENCHMARK(BM_ElementCompiled);
+BENCHMARK(BM_FractionCalculation);
+BENCHMARK(BM_HarmonicSum)->Arg(30)->Arg(100);
 
 // Keeps the time per iteration of each benchmark for the closing ratios.
 class RatioReporter : public benchmark::ConsoleReporter {

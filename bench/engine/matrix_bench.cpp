@@ -3,7 +3,10 @@
 // one thread), and against the product that goes through the value
 // arithmetic one boxed element at a time, as every product did before
 // matrices of reals got a kernel of their own. The same product split over
-// all the machine's cores is measured beside the one-thread figure.
+// all the machine's cores is measured beside the one-thread figure. The
+// inverse of a matrix of whole numbers (random, from -9 to 9) is measured at
+// 8 × 8, where it is worked out exactly, and at 40 × 40, where its exact
+// integers outgrow 128 bits.
 #include <benchmark/benchmark.h>
 #include <qd/qd_real.h>
 
@@ -107,6 +110,27 @@ void boxedProduct(benchmark::State& state)
     }
 }
 
+zelk::normed whole_matrix(std::size_t n)
+{
+    std::mt19937_64 rng(n);
+    std::uniform_int_distribution<int> digit(-9, 9);
+    zelk::vector<zelk::normed> rows;
+    for (std::size_t i = 0; i < n; ++i) {
+        zelk::vector<zelk::normed> row;
+        for (std::size_t j = 0; j < n; ++j)
+            row.push_back(zelk::normed(floating(static_cast<double>(digit(rng)))));
+        rows.push_back(zelk::normed(std::move(row)));
+    }
+    return zelk::normed(std::move(rows));
+}
+
+void wholeInverse(benchmark::State& state)
+{
+    const zelk::normed m = whole_matrix(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zelk::inverse(m));
+}
+
 class Collector : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -136,6 +160,7 @@ int main(int argc, char** argv)
         ->UseRealTime();
     benchmark::RegisterBenchmark("product/libqd", qdProduct)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("product/boxed", boxedProduct)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("inverse/whole", wholeInverse)->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
