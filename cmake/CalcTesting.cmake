@@ -34,18 +34,23 @@ function(calc_add_test)
   target_compile_definitions(${T_NAME} PRIVATE
     TEST_FONTS_CONF="${CMAKE_SOURCE_DIR}/tests/fonts/fonts.conf")
   if(T_GL)
-    set(env "QT_QPA_PLATFORM=xcb;LIBGL_ALWAYS_SOFTWARE=1")
+    set(env QT_QPA_PLATFORM=xcb LIBGL_ALWAYS_SOFTWARE=1)
     set(lock "x_display")
   else()
-    set(env "QT_QPA_PLATFORM=offscreen")
+    set(env QT_QPA_PLATFORM=offscreen)
     set(lock "")
   endif()
+  # The environment goes in front of the test's command: gtest_discover_tests
+  # flattens its PROPERTIES into one list, so an ENVIRONMENT of several
+  # variables would reach the tests with its first variable only.
+  set_target_properties(${T_NAME} PROPERTIES
+    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env};LC_ALL=C.UTF-8")
   if(NOT T_SCALE_FACTORS)
     gtest_discover_tests(${T_NAME}
       DISCOVERY_MODE PRE_TEST
       NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600
+      PROPERTIES LABELS "${T_LABEL}" TIMEOUT 600
                  RESOURCE_LOCK "${lock}")
   endif()
   foreach(factor ${T_SCALE_FACTORS})
@@ -55,7 +60,7 @@ function(calc_add_test)
       DISCOVERY_TIMEOUT 60
       TEST_PREFIX "scale${factor}."
       EXTRA_ARGS "--scale-factor=${factor}"
-      PROPERTIES LABELS "${T_LABEL}" ENVIRONMENT "${env};LC_ALL=C.UTF-8" TIMEOUT 600
+      PROPERTIES LABELS "${T_LABEL}" TIMEOUT 600
                  RESOURCE_LOCK "${lock}")
   endforeach()
 endfunction()
