@@ -1,6 +1,9 @@
 #include "app/document_file.h"
 
 #include <QTextCodec>
+#include <QTextDecoder>
+#include <algorithm>
+#include <memory>
 
 #include "engine/evaluator.h"
 
@@ -27,21 +30,42 @@ QByteArray documentBytes(const std::u16string *definitions)
     return bytes;
 }
 
-QStringList documentLines(const QByteArray &bytes)
+QStringList documentLines(const QByteArray &bytes, const std::function<bool()> &stop)
 {
-    const QString text = QTextCodec::codecForName("UTF-16")->toUnicode(bytes);
+    // Decoded a part at a time, the lines growing as their characters come:
+    // no copy of the whole text is ever held beside them.
+    const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForName("UTF-16")->makeDecoder());
     QStringList lines;
     QString line;
-    for (int i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c != QLatin1Char('\n') && c != QLatin1Char('\r')) {
-            line += c;
-            continue;
+    bool afterReturn = false;  // a part ended with CR, whose LF may begin the next
+    const int part = 1 << 20;
+    for (int at = 0; at < bytes.size(); at += part) {
+        const QString text = decoder->toUnicode(bytes.constData() + at, std::min(part, bytes.size() - at));
+        int i = 0;
+        if (!text.isEmpty()) {
+            if (afterReturn && text[0] == QLatin1Char('\n'))
+                i = 1;
+            afterReturn = false;
         }
-        if (c == QLatin1Char('\r') && i + 1 < text.size() && text[i + 1] == QLatin1Char('\n'))
-            ++i;
-        lines.append(line);
-        line.clear();
+        int run = i;
+        for (; i < text.size(); ++i) {
+            const QChar c = text[i];
+            if (c != QLatin1Char('\n') && c != QLatin1Char('\r'))
+                continue;
+            line.append(text.constData() + run, i - run);
+            lines.append(line);
+            line = QString();
+            if (c == QLatin1Char('\r')) {
+                if (i + 1 == text.size())
+                    afterReturn = true;
+                else if (text[i + 1] == QLatin1Char('\n'))
+                    ++i;
+            }
+            run = i + 1;
+        }
+        line.append(text.constData() + run, text.size() - run);
+        if (stop && stop())
+            return QStringList();
     }
     if (!line.isEmpty())
         lines.append(line);
@@ -50,7 +74,11 @@ QStringList documentLines(const QByteArray &bytes)
 
 bool readDocument(const QByteArray &bytes, const std::function<bool(const QString &)> &evaluateLine)
 {
-    const QStringList lines = documentLines(bytes);
+    return readDocument(documentLines(bytes), evaluateLine);
+}
+
+bool readDocument(const QStringList &lines, const std::function<bool(const QString &)> &evaluateLine)
+{
     resetVariables();
     // A definition may fail now and not when it was typed: the document is
     // read in alphabetical order, not in the order of typing, and a chain of

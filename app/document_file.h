@@ -14,8 +14,9 @@ QByteArray documentBytes(const std::u16string *definitions);
 
 // The lines of a document: UTF-16 in the byte order of its mark (the
 // machine's order without one), split at LF, CR or CR LF; a line end after
-// the last line starts no further line.
-QStringList documentLines(const QByteArray &bytes);
+// the last line starts no further line. stop, when given, is asked between
+// the parts decoded (a mebibyte each); true ends the reading with no lines.
+QStringList documentLines(const QByteArray &bytes, const std::function<bool()> &stop = nullptr);
 
 // Reads a document into the variable tables: all 26 variables are reset, and
 // each line is one calculation handed in turn to evaluateLine (which runs it
@@ -24,3 +25,5 @@ QStringList documentLines(const QByteArray &bytes);
 // typed. False at the first line that does not parse; the variables then
 // hold a partly read document, which the caller puts back.
 bool readDocument(const QByteArray &bytes, const std::function<bool(const QString &)> &evaluateLine);
+// The same for the lines of a document (documentLines).
+bool readDocument(const QStringList &lines, const std::function<bool(const QString &)> &evaluateLine);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <memory>
 
 namespace {
 
@@ -403,8 +404,12 @@ QString fieldCount(const CsvField &field)
 }
 
 bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem,
-                      std::size_t mostRepeated, ImportPlaces places)
+                      std::size_t mostRepeated, ImportPlaces places, std::size_t mostValues,
+                      const std::function<bool()> &stop)
 {
+    problem->clear();
+    std::size_t values = 0;
+    std::size_t records = 0;
     // The elements the counts make so far, checked here so that a file
     // whose counts go beyond what the language repeats is named by its line
     // rather than refused as a whole by the evaluator.
@@ -423,8 +428,15 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
         int used = fields.size();
         while (used > 0 && trimmed(fields[used - 1].text).isEmpty())
             --used;
+        if (stop && ++records % 4096 == 0 && stop())
+            return false;
         if (used == 0)
             continue;
+        values += paired ? 2 : 1;
+        if (values > mostValues) {
+            *problem = place(QStringLiteral("the file holds more than %1 values.").arg(QString::number(mostValues)));
+            return false;
+        }
         if (!first)
             built += QStringLiteral(", ");
         first = false;
@@ -481,8 +493,29 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
     return true;
 }
 
-QString decodeUserText(const QByteArray &bytes)
+QString decodeUserText(const QByteArray &bytes, const std::function<bool()> &stop)
 {
     QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale());
-    return codec->toUnicode(bytes);
+    // Room for the whole text at once: UTF-16 and UTF-32 take two and four
+    // bytes a character, others at least one.
+    const int mib = codec->mibEnum();
+    const int unit = mib >= 1013 && mib <= 1015 ? 2 : mib >= 1017 && mib <= 1019 ? 4 : 1;
+    QString text;
+    text.reserve(bytes.size() / unit + 1);
+    const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
+    const int part = 1 << 20;
+    for (int at = 0; at < bytes.size(); at += part) {
+        text += decoder->toUnicode(bytes.constData() + at, std::min(part, bytes.size() - at));
+        if (stop && stop())
+            return QString();
+    }
+    // A character cut short by the end of the file: one replacement
+    // character for each of its bytes, as a decoding of the whole gives.
+    if (decoder->needsMoreData() && mib == 106) {
+        int at = bytes.size();
+        while (at > 0 && (static_cast<unsigned char>(bytes[at - 1]) & 0xC0) == 0x80)
+            --at;
+        text += QString(bytes.size() - at + 1, QChar::ReplacementCharacter);
+    }
+    return text;
 }

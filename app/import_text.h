@@ -15,10 +15,15 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+
+// The most numbers a data file may hold: ten million, V's values or W's
+// pairs counted two each.
+constexpr std::size_t mostImportedValues = 10000000;
 
 struct CsvField {
     QString text;         // without the quotes, doubled quotes made single
@@ -63,10 +68,18 @@ enum class ImportPlaces { fileLines, sheetRows };
 // empty, no number or too large, a W record holds other than two numbers,
 // or the text holds no record at all, or V's counts add up to more than
 // mostRepeated (the most elements one literal may make by repetition).
+//
+// Nor may the file hold more than mostValues numbers, as many as one
+// calculation may hold: the reading stops at the first beyond them and names
+// the limit. stop, when given, is asked every few thousand records; true
+// ends the reading with false and no problem.
 bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem,
-                      std::size_t mostRepeated = 1000000, ImportPlaces places = ImportPlaces::fileLines);
+                      std::size_t mostRepeated = 1000000, ImportPlaces places = ImportPlaces::fileLines,
+                      std::size_t mostValues = mostImportedValues, const std::function<bool()> &stop = nullptr);
 
 // A user's text file: UTF-16 or UTF-32 when it begins with their byte-order
 // mark, UTF-8 when it begins with UTF-8's, otherwise the local 8-bit
-// encoding (UTF-8 on a usual Linux system).
-QString decodeUserText(const QByteArray &bytes);
+// encoding (UTF-8 on a usual Linux system). stop, when given, is asked
+// between the parts decoded (a mebibyte each); true ends the decoding with
+// an empty text.
+QString decodeUserText(const QByteArray &bytes, const std::function<bool()> &stop = nullptr);

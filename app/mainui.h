@@ -25,6 +25,7 @@
 
 #include <QSize>
 #include <QString>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -35,6 +36,7 @@
 #include "forms/calculatorui.h"
 
 class AboutUI;
+struct CalculationModes;
 class GraphicUI;
 class OptionUI;
 class QAction;
@@ -72,6 +74,8 @@ public:
     // Parses and evaluates one calculation in the current notation, base and
     // angle unit and shows its results; false when it showed an error.
     bool evaluate(const QString &text);
+    // The same for a statement tree built without a parse (an import's).
+    bool evaluate(const zelk::type &tree);
     // Shows "ERROR: " + text where the current tab shows errors.
     void displayError(const std::string &text);
     // Writes a value with the display options and shows it on the current
@@ -317,6 +321,9 @@ private:
     bool askSaveChanges();
     // A critical "Error" box with one "Ok" button.
     void showFileError(const QString &text);
+    // The box of work that ran out of memory (or met a size beyond what
+    // the library holds), which then changed nothing.
+    void showOutOfMemory();
     // Writes the 26 definitions to documentName; false after the error box.
     bool writeDocument();
     // Data files are read in decimal infix whatever the modes in force; the
@@ -390,6 +397,13 @@ private:
     void showValue(const zelk::normed &value, QLineEdit *line, int precision, const QString &prefix);
     // Both imports: into W when paired, else into V.
     void importVariables(bool paired);
+    // The import's reading and assignment inside its long work; false with
+    // the error box's text in *problem, or with none when it was cancelled.
+    bool importFile(const QString &path, bool workbook, bool paired, QString *problem);
+    // A calculation's road with the modes in force; calculation parses or
+    // takes its tree and evaluates it.
+    using Calculation = std::function<bool(const CalculationModes &, const std::function<void(const std::string &)> &)>;
+    bool runCalculation(const Calculation &calculation);
 
     // A chart drawn by the command that assigned its V or W (a typed
     // calculation, an import) takes the value the assignment gave instead

@@ -7,6 +7,8 @@
 #include <QTabBar>
 #include <cctype>
 #include <functional>
+#include <new>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,20 @@ int MainUI::selectedAngle() const
 
 bool MainUI::evaluate(const QString &text)
 {
+    return runCalculation([&text](const CalculationModes &modes, const std::function<void(const std::string &)> &error) {
+        return ::evaluate(text, modes, error);
+    });
+}
+
+bool MainUI::evaluate(const zelk::type &tree)
+{
+    return runCalculation([&tree](const CalculationModes &modes, const std::function<void(const std::string &)> &error) {
+        return evaluateTree(tree, modes, error);
+    });
+}
+
+bool MainUI::runCalculation(const Calculation &calculation)
+{
     CalculationModes modes;
     modes.notation = rpn ? Notation::reversePolish : Notation::infix;
     modes.base = selectedBase();
@@ -80,19 +96,33 @@ bool MainUI::evaluate(const QString &text)
     PlotAssignments plots;
     PlotAssignments *const outer = std::exchange(runningPlots, &plots);
     // Work around this one (an Open, an import) has its own answer to a
-    // cancel, and the error comes after the progress dialog has gone.
+    // cancel and to a lack of memory, and the error comes after the
+    // progress dialog has gone.
     const bool nested = LongWork::running();
     std::string error;
     bool failed = false;
-    bool shown;
-    {
+    bool shown = false;
+    bool outOfMemory = false;
+    try {
         const LongWork work(this, QStringLiteral("Calculating..."));
-        shown = ::evaluate(text, modes, [&](const std::string &message) {
+        shown = calculation(modes, [&](const std::string &message) {
             error = message;
             failed = true;
         });
+    } catch (const std::bad_alloc &) {
+        outOfMemory = true;
+    } catch (const std::length_error &) {
+        outOfMemory = true;
     }
     runningPlots = outer;
+    if (outOfMemory) {
+        if (nested)
+            throw std::bad_alloc();
+        // The statement that ran out assigned nothing: the evaluator puts
+        // its variable back.
+        showOutOfMemory();
+        return false;
+    }
     if (failed && !(nested && evaluationStopped()))
         displayError(error);
     return shown;

@@ -79,6 +79,11 @@ void MainUI::showFileError(const QString &text)
     showBox(this, box);
 }
 
+void MainUI::showOutOfMemory()
+{
+    showFileError(QStringLiteral("Not enough memory.\n\n"));
+}
+
 MainUI::ReadingModes MainUI::beginDecimalInfix()
 {
     ReadingModes modes;
@@ -129,41 +134,64 @@ void MainUI::slotOpen(bool ask)
     if (name.isEmpty())
         return;
 
-    const std::optional<QByteArray> bytes = readUserFile(name, documentSizeLimit);
-    if (!bytes) {
-        showFileError(QStringLiteral("Unexpected error opening file.\n\n"));
-        return;
-    }
-
     const VariableSnapshot before;
     const LineSnapshot shown(currentLine());
     const zelk::normed resultBefore = lastResult;
     const QString nameBefore = documentName;
     const QString titleBefore = windowTitle();
+    bool unread = false;
     bool failed = false;
     bool cancelled = false;
+    bool outOfMemory = false;
     {
+        // All of the work, from the file's first byte, runs inside the
+        // progress dialog's reach.
         const LongWork work(this, QStringLiteral("Opening the document..."));
-        const ReadingModes modes = beginDecimalInfix();
-        failed = !readDocument(*bytes, [&](const QString &line) { return !work.cancelled() && evaluate(line); });
-        if (!failed)
-            resetInput(false, true);
-        else if (!work.cancelled())
-            resetInput(true, false);
-        endDecimalInfix(modes);
-        if (!failed) {
-            plotVariable = 0;
-            documentSaved = true;
-            documentName = name;
-            setWindowTitle(QLatin1String(programTitle) + QStringLiteral(" - [") + documentFileName() +
-                           QLatin1Char(']'));
-            refreshGridTab();
-            slotRefresh(true);
+        try {
+            const auto stop = [] { return LongWork::poll(); };
+            QStringList lines;
+            {
+                const std::optional<QByteArray> bytes = readUserFile(name, documentSizeLimit, nullptr, stop);
+                unread = !bytes && !work.cancelled();
+                if (bytes)
+                    lines = documentLines(*bytes, stop);
+            }
+            if (!unread && !work.cancelled()) {
+                const ReadingModes modes = beginDecimalInfix();
+                try {
+                    failed = !readDocument(lines, [&](const QString &line) { return !work.cancelled() && evaluate(line); });
+                } catch (...) {
+                    endDecimalInfix(modes);
+                    throw;
+                }
+                lines = QStringList();
+                if (!failed)
+                    resetInput(false, true);
+                else if (!work.cancelled())
+                    resetInput(true, false);
+                endDecimalInfix(modes);
+                if (!failed) {
+                    plotVariable = 0;
+                    documentSaved = true;
+                    documentName = name;
+                    setWindowTitle(QLatin1String(programTitle) + QStringLiteral(" - [") + documentFileName() +
+                                   QLatin1Char(']'));
+                    refreshGridTab();
+                    slotRefresh(true);
+                }
+            }
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+        } catch (const std::length_error &) {
+            outOfMemory = true;
         }
         cancelled = work.cancelled();
     }
-    if (cancelled) {
-        // Cancelled, the Open leaves everything as it was, the graph too.
+    if (unread && !outOfMemory) {
+        showFileError(QStringLiteral("Unexpected error opening file.\n\n"));
+    } else if (cancelled || outOfMemory) {
+        // Cancelled or out of memory, the Open leaves everything as it was,
+        // the graph too.
         before.restore();
         documentName = nameBefore;
         setWindowTitle(titleBefore);
@@ -172,6 +200,8 @@ void MainUI::slotOpen(bool ask)
             line->setText(shown.text);
         resetInput(shown.result, false);
         refreshGridTab();
+        if (outOfMemory)
+            showOutOfMemory();
     } else if (failed) {
         // A half-read document must not pass for the one still named: a
         // later Save would write it over that document's file.

@@ -10,7 +10,9 @@
 #include <QScrollBar>
 #include <QStringList>
 #include <locale>
+#include <new>
 #include <optional>
+#include <stdexcept>
 #include <sstream>
 
 #include "app/long_work.h"
@@ -162,6 +164,7 @@ void MainUI::gridSelected(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, Gr
     const char letter = rowVariable(names, names->currentRow());
     GridLiteral literal;
     bool cancelled = false;
+    bool outOfMemory = false;
     {
         // A selection made on its own can be cancelled: a million values
         // take seconds to evaluate, write and read back. Inside other work
@@ -170,16 +173,26 @@ void MainUI::gridSelected(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, Gr
         std::optional<LongWork> work;
         if (!LongWork::running())
             work.emplace(this, QStringLiteral("Filling the grid..."));
-        if ((this->*fill)(variableValue(letter, selectedAngle()), grid, work.has_value())) {
-            literal.letter = letter;
-            std::size_t elements = 0;
-            bool paired = false;
-            const QString definition = (this->*write)(literal, elements, paired);
-            prepareGridLiteral(literal, paired, definition, elements);
+        try {
+            if ((this->*fill)(variableValue(letter, selectedAngle()), grid, work.has_value())) {
+                literal.letter = letter;
+                std::size_t elements = 0;
+                bool paired = false;
+                const QString definition = (this->*write)(literal, elements, paired);
+                prepareGridLiteral(literal, paired, definition, elements);
+            }
+        } catch (const std::bad_alloc &) {
+            if (!work)
+                throw;
+            outOfMemory = true;
+        } catch (const std::length_error &) {
+            if (!work)
+                throw;
+            outOfMemory = true;
         }
         cancelled = work && work->cancelled();
     }
-    if (cancelled) {
+    if (cancelled || outOfMemory) {
         // Cut short, the grid would be written back as the whole value at
         // the next edit: it is emptied and stands for nothing until the
         // next selection.
@@ -188,6 +201,8 @@ void MainUI::gridSelected(GridLiteral &kept, MatrixUI *names, MatrixUI *grid, Gr
         literal.cancelled = true;
     }
     kept = std::move(literal);
+    if (outOfMemory)
+        showOutOfMemory();
 }
 
 namespace {

@@ -11,6 +11,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <new>
+#include <stdexcept>
 
 #include "engine/evaluator.h"
 #include "widgets/buttongroupbox.h"
@@ -209,8 +211,19 @@ void MainUI::slotCopy()
 
 void MainUI::slotPaste()
 {
-    if (QLineEdit *line = currentLine())
+    QLineEdit *line = currentLine();
+    if (!line)
+        return;
+    const QString before = line->text();
+    try {
         line->paste();
+    } catch (const std::bad_alloc &) {
+        line->setText(before);
+        showOutOfMemory();
+    } catch (const std::length_error &) {
+        line->setText(before);
+        showOutOfMemory();
+    }
 }
 
 void MainUI::slotClearText()

@@ -46,7 +46,8 @@ FileCheck checkUserFile(const QString &path, qint64 limit)
     return check;
 }
 
-std::optional<QByteArray> readUserFile(const QString &path, qint64 limit, FileCheck *check)
+std::optional<QByteArray> readUserFile(const QString &path, qint64 limit, FileCheck *check,
+                                       const std::function<bool()> &stop)
 {
     qint64 size = 0;
     FileCheck found;
@@ -71,6 +72,10 @@ std::optional<QByteArray> readUserFile(const QString &path, qint64 limit, FileCh
         if (got == 0)
             break;
         bytes.append(buffer, static_cast<int>(got));
+        if (stop && stop()) {
+            failed = true;
+            break;
+        }
     }
     ::close(fd);
     if (failed) {

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QtGlobal>
+#include <functional>
 #include <optional>
 
 // A document holds 26 definitions; even one holding an imported data set of
@@ -27,8 +28,10 @@ FileCheck checkUserFile(const QString &path, qint64 limit);
 
 // The whole content of path when it is a regular file within the limit and
 // can be read to its end; otherwise nothing, with why in *check when given
-// (refused also for a read that fails).
-std::optional<QByteArray> readUserFile(const QString &path, qint64 limit, FileCheck *check = nullptr);
+// (refused also for a read that fails). stop, when given, is asked between
+// the parts read (64 KiB each); true ends the reading with nothing.
+std::optional<QByteArray> readUserFile(const QString &path, qint64 limit, FileCheck *check = nullptr,
+                                       const std::function<bool()> &stop = nullptr);
 
 // Whether a file of ours may be read or written at path: it names a regular
 // file (after symbolic links) or nothing at all. Writing puts a new file in

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cinttypes>
+#include <climits>
+#include <cstring>
 #include <cstdio>
 #include <utility>
 
@@ -57,6 +59,7 @@ enum class node_kind {
     real,
     fraction,
     vector_literal,
+    number_list,
     cached,
     assignment,
     unary_vector,
@@ -100,6 +103,8 @@ node_kind classify(const type& node)
         return node_kind::fraction;
     if (is_kind<vector_literal>(id))
         return node_kind::vector_literal;
+    if (is_kind<number_list>(id))
+        return node_kind::number_list;
     if (is_kind<cached_value>(id))
         return node_kind::cached;
     if (is_kind<assignment>(id))
@@ -187,7 +192,12 @@ NOINLINE void eval_statements(normed& result, const type& node, int angle, bool 
         if (printResult) {
             // Statement groups nest, and so do their hook calls.
             const type* outer = std::exchange(shownStatement, statement.first.get());
-            printResult(std::move(value));
+            try {
+                printResult(std::move(value));
+            } catch (...) {
+                shownStatement = outer;
+                throw;
+            }
             shownStatement = outer;
         }
     }
@@ -204,6 +214,66 @@ NOINLINE void eval_vector_literal(normed& result, const type& node, int angle, b
             set_text(result, values[i].text());
             return;
         }
+    }
+    result = normed(std::move(values));
+}
+
+// A number of a number list as the parsed literal has it: the scanner's
+// reading of its digits, always in full precision (the literal was read
+// before any drawing), and the negation evaluated now.
+normed listed_number(const char*& text)
+{
+    const bool negative = *text == '-';
+    const bool fast = std::exchange(fastDouble, false);
+    floating value;
+    if (floating::read(text + negative, value) != 0)
+        value = floating();
+    fastDouble = fast;
+    text += std::strlen(text) + 1;
+    return negative ? zelk::apply_unary(builtin_negate, normed(value)) : normed(value);
+}
+
+// The literal's elements run out of budget together, or are cancelled a
+// batch of them at a time, as their nodes would be one by one.
+NOINLINE void eval_number_list(normed& result, const type& node)
+{
+    const auto& list = payload<zelk::number_list>(node);
+    if (evaluationsLeft < static_cast<long>(std::min<std::size_t>(list.steps, LONG_MAX))) {
+        evaluationsLeft = -1;
+        set_text(result, zelk::tooManySteps);
+        return;
+    }
+    evaluationsLeft -= static_cast<long>(list.steps);
+    std::size_t size = list.elements;
+    for (const auto& count : list.counts)
+        size = size - 1 + count.second;
+    zelk::vector<normed> values;
+    values.reserve(size);
+    const char* text = list.texts.data();
+    auto count = list.counts.begin();
+    step_watch watch;
+    for (std::size_t i = 0; i < list.elements; ++i) {
+        normed element;
+        if (list.width == 1) {
+            element = listed_number(text);
+        } else {
+            zelk::vector<normed> row;
+            row.reserve(static_cast<std::size_t>(list.width));
+            for (int k = 0; k < list.width; ++k)
+                row.push_back(listed_number(text));
+            element = normed(std::move(row));
+        }
+        std::size_t copies = 1;
+        if (count != list.counts.end() && count->first == i)
+            copies = (count++)->second;
+        if (watch.step(static_cast<long>(std::min<std::size_t>(copies, 1u << 20)) * (list.width + 1))) {
+            set_text(result, zelk::cancelled);
+            return;
+        }
+        for (std::size_t c = 1; c < copies; ++c)
+            values.push_back(element);
+        if (copies > 0)
+            values.push_back(std::move(element));
     }
     result = normed(std::move(values));
 }
@@ -330,18 +400,26 @@ NOINLINE void eval_assignment(normed& result, const type& node, int angle, bool 
     zelk::mutable_ptr<type>& store = valueStore[slot(letter)];
     const zelk::mutable_ptr<type> saved = store;
     store = expression;
-    eval_node(result, *expression, angle, percent, depth + 1);
-    // An increment («x++») that meets an error has no value to store as the
-    // variable's definition: it keeps the one it had, also while a document
-    // is read, or the variable would be saved with no definition at all.
-    const bool increment = zelk::is<zelk::cached_value>(*expression);
-    if (result.is_error() && (!keepDefinitionsOnError || increment || result.text() == zelk::cancelled)) {
+    try {
+        eval_node(result, *expression, angle, percent, depth + 1);
+        // An increment («x++») that meets an error has no value to store as
+        // the variable's definition: it keeps the one it had, also while a
+        // document is read, or the variable would be saved with no
+        // definition at all.
+        const bool increment = zelk::is<zelk::cached_value>(*expression);
+        if (result.is_error() && (!keepDefinitionsOnError || increment || result.text() == zelk::cancelled)) {
+            store = saved;
+            return;
+        }
+        if (!record_assignment(holder, result)) {
+            store = saved;
+            set_text(result, zelk::cancelled);
+        }
+    } catch (...) {
+        // Out of memory for the value or its definition: the variable
+        // keeps what it had.
         store = saved;
-        return;
-    }
-    if (!record_assignment(holder, result)) {
-        store = saved;
-        set_text(result, zelk::cancelled);
+        throw;
     }
 }
 
@@ -683,6 +761,9 @@ zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle,
         break;
     case node_kind::vector_literal:
         eval_vector_literal(result, node, angle, percent, depth);
+        break;
+    case node_kind::number_list:
+        eval_number_list(result, node);
         break;
     case node_kind::cached:
         eval_cached(result, node, angle, percent, depth);

@@ -33,6 +33,11 @@ node_ptr make_vector(vector<node_ptr> elements)
     return make_node<vector_literal>(std::move(elements));
 }
 
+node_ptr make_number_list(number_list numbers)
+{
+    return make_node<number_list>(std::move(numbers));
+}
+
 node_ptr make_statements(statement_list statements)
 {
     return make_node<statement_list>(std::move(statements));

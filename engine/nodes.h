@@ -10,6 +10,7 @@
 // holder class.
 #pragma once
 
+#include <cstddef>
 #include <list>
 #include <string>
 #include <utility>
@@ -81,6 +82,26 @@ using ternary_real_node = tuple<ternary_real, node_ptr, node_ptr, node_ptr>;
 using if_node = tuple<node_ptr, node_ptr, node_ptr>;      // condition, then, else (may be null)
 using loop_node = tuple<node_ptr, node_ptr, node_ptr, node_ptr>; // while and for
 using letter_integer_node = tuple<char, long long>;
+
+// A vector literal of plain decimal numbers, as a data import writes it: a
+// vector of numbers, each maybe repeated («[1.5, -2 {3}]»), or of pairs
+// («[[1,2], [3,4]]»). It keeps each number's text, a few bytes, where the
+// parsed literal keeps a node of some seventy, and reads the texts again at
+// each evaluation: to the same value, at the cost of the same steps, as the
+// literal the texts spell.
+struct number_list {
+    // Each number as the scanner would read it, after an optional '-', and
+    // ended by a 0 byte; a pair is two numbers in turn.
+    std::string texts;
+    int width = 1;                      // 1 for numbers, 2 for pairs
+    std::size_t elements = 0;           // numbers (width 1) or pairs (width 2)
+    // The repetitions, by element index in increasing order: the element
+    // stands for count copies of itself (0 for none). Elements not listed
+    // stand for one.
+    std::vector<std::pair<std::size_t, std::size_t>> counts;
+    // Node evaluations the literal's elements would take, copies counted.
+    std::size_t steps = 0;
+};
 using parse_result = node_ptr;                            // the parsers' result holder
 
 // The text of an assignment's right-hand side as it was written, which
@@ -113,6 +134,7 @@ node_ptr make_fraction(const fraction& value);
 node_ptr make_variable(char letter);
 node_ptr make_vector(vector<node_ptr> elements);
 node_ptr make_statements(statement_list statements);
+node_ptr make_number_list(number_list numbers);
 node_ptr make_cached(node_ptr expression);
 // definition: the right-hand side's text (empty when there is none).
 node_ptr make_assignment(char letter, node_ptr expression, std::u16string definition = {});

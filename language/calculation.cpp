@@ -87,15 +87,8 @@ bool evaluate(const QString &text, const CalculationModes &modes,
     }
     if (status == 0) {
         const zelk::node_ptr &tree = parser->parse_result.payload;
-        if (tree) {
-            zelk::normed result;
-            eval_node(result, *tree, modes.angle, modes.percent, 0);
-            if (result.is_error()) {
-                displayError(result.text());
-                return false;
-            }
-            return true;
-        }
+        if (tree)
+            return evaluateTree(*tree, modes, displayError);
     }
     // The messages count only when the parse did not yield a tree.
     const std::string message = messages.str();
@@ -103,6 +96,18 @@ bool evaluate(const QString &text, const CalculationModes &modes,
         return true;
     displayError(message);
     return false;
+}
+
+bool evaluateTree(const zelk::type &tree, const CalculationModes &modes,
+                  const std::function<void(const std::string &)> &displayError)
+{
+    zelk::normed result;
+    eval_node(result, tree, modes.angle, modes.percent, 0);
+    if (result.is_error()) {
+        displayError(result.text());
+        return false;
+    }
+    return true;
 }
 
 zelk::node_ptr parseExpression(const QString &text, int base, bool repetitions)

@@ -44,6 +44,12 @@ QString fromLexerText(const std::string &bytes);
 bool evaluate(const QString &text, const CalculationModes &modes,
               const std::function<void(const std::string &)> &displayError);
 
+// Evaluates a statement tree built without a parse (an import's
+// assignment) as evaluate evaluates a parsed one; the notation and base of
+// modes are not used.
+bool evaluateTree(const zelk::type &tree, const CalculationModes &modes,
+                  const std::function<void(const std::string &)> &displayError);
+
 // The tree of text as one infix expression in the given number base, parsed
 // but not evaluated; null when it does not parse, holds more than one
 // statement or, unless repetitions are taken, makes elements by repetition.

@@ -1,14 +1,26 @@
 // What reading a data file for the import costs beside evaluating what it
 // becomes: a million values (with counts for V, as pairs for W) checked and
 // built into the assignment, and that assignment of a million values parsed
-// and evaluated. Reading should cost a small part of evaluating.
+// and evaluated. Reading should cost a small part of evaluating. And the
+// memory an import of ten million values takes at its peak, a byte count
+// per value, from the file to V's value as the window keeps it.
 #include <benchmark/benchmark.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <utility>
 
+#include "app/import_literal.h"
 #include "app/import_text.h"
+#include "app/user_file.h"
 #include "engine/evaluator.h"
 #include "language/calculation.h"
+#include "language/tree_builder.h"
 
 namespace {
 
@@ -79,6 +91,91 @@ void BM_EvaluateValues(benchmark::State &state)
     state.SetLabel("records");
 }
 BENCHMARK(BM_EvaluateValues)->Unit(benchmark::kMillisecond);
+
+// A field of /proc/self/status in kB ("VmHWM:", the peak resident size).
+long statusKilobytes(const char *key)
+{
+    std::ifstream in("/proc/self/status");
+    const std::string wanted(key);
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, wanted.size(), wanted) == 0)
+            return std::stol(line.substr(wanted.size()));
+    return -1;
+}
+
+// A file of count lines such as "123.25" (dyadic: every value a double) or
+// "123.3" (decimal: most values need all four parts of a real).
+QString writeValues(const QTemporaryDir &dir, int count, bool decimal)
+{
+    const QString path = dir.filePath(QStringLiteral("values.csv"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    QByteArray part;
+    for (int i = 0; i < count; ++i) {
+        part += QByteArray::number(i % 1000 + (decimal ? 0.1 * (i % 10) : 0.25 * (i % 4)), 'g', 15) + "\r\n";
+        if (part.size() > (1 << 20)) {
+            file.write(part);
+            part.clear();
+        }
+    }
+    file.write(part);
+    return path;
+}
+
+// The import's steps as the window takes them (MainUI::importFile), in a
+// child process of its own so that its peak is the import's alone: the file
+// read, decoded, checked into the assignment text, V's tree built from it
+// and evaluated, the value kept as the window keeps its last result.
+void BM_ImportPeakMemory(benchmark::State &state)
+{
+    const int count = 10000000;
+    QTemporaryDir dir;
+    const QString path = writeValues(dir, count, state.range(0) != 0);
+    for (auto _ : state) {
+        int pipe[2];
+        if (::pipe(pipe) != 0) {
+            state.SkipWithError("no pipe");
+            break;
+        }
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            const long before = statusKilobytes("VmRSS:");
+            zelk::normed kept;
+            printResult = [&kept](zelk::normed &&value) { kept = std::move(value); };
+            bool assigned = false;
+            {
+                QString content = decodeUserText(*readUserFile(path, dataSizeLimit));
+                QString assignment;
+                QString problem;
+                const bool read = importAssignment(content, false, &assignment, &problem,
+                                                   TreeBuilder::limits().perLiteral);
+                content = QString();
+                if (read) {
+                    const zelk::node_ptr statement = importedStatement(importedLiteral(assignment));
+                    assignment = QString();
+                    assigned = evaluateTree(*statement, CalculationModes(), [](const std::string &) {});
+                }
+            }
+            const bool whole = assigned && kept.is_vector() && kept.elements().size() == std::size_t(count);
+            const double perValue = whole ? (statusKilobytes("VmHWM:") - before) * 1024.0 / count : -1.0;
+            (void)!::write(pipe[1], &perValue, sizeof perValue);
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        double perValue = -1.0;
+        if (::read(pipe[0], &perValue, sizeof perValue) != sizeof perValue)
+            perValue = -1.0;
+        ::close(pipe[0]);
+        ::waitpid(child, nullptr, 0);
+        if (perValue < 0)
+            state.SkipWithError("the import failed");
+        state.counters["bytes_per_value"] = perValue;
+    }
+    state.SetLabel(state.range(0) ? "decimal values" : "dyadic values");
+}
+BENCHMARK(BM_ImportPeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 }  // namespace
 

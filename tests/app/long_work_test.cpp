@@ -273,6 +273,51 @@ TEST_F(LongWorkTest, CancelWhileReadingAHugeList)
     }
 }
 
+// The reading of the file is part of the work: the dialog shows while the
+// bytes come in, and Cancel pressed then stops the command before the file's
+// fault (a word at its end, a document line that does not parse) is found,
+// with no box and nothing changed.
+TEST_F(LongWorkTest, CancelWhileReadingTheFile)
+{
+    struct Case {
+        const char *name;
+        QString label;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        {"import", "Importing the file...",
+         [this] {
+             FileDialogAnswers::path() = writeFile("read.txt", QByteArray("1\n").repeated(500000) + "x\n");
+             window->fileImportSingle_VariablesAction->trigger();
+         }},
+        {"Open", "Opening the document...",
+         [this] {
+             const QString list = QStringLiteral("[") + QStringLiteral("1,").repeated(200000) + QStringLiteral("1]");
+             FileDialogAnswers::path() = writeDocument("read.wdq", {{'A', ")"}, {'B', list}});
+             window->fileOpenAction->trigger();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        openProbe();
+        calculate("Y = X");
+        answer = QMessageBox::No;
+        const State before = state();
+        labels.clear();
+        cancelSoon();
+
+        c.command();
+        EXPECT_EQ(labels, QStringList{c.label});
+        EXPECT_TRUE(before == state());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        for (const BoxRequest &box : boxes)
+            EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
+
+        boxes.clear();
+        nextCase();
+    }
+}
+
 // Inside the dialog's events, the window takes no keys, no second command
 // starts and a resize does not draw inside the drawing; the resize's full
 // redraw comes later.

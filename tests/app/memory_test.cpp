@@ -1,0 +1,173 @@
+// Work that runs out of memory: each command runs in a child process whose
+// address space is held to what it uses plus a little, so that the
+// allocation fails as it does on a machine without the memory. The program
+// goes on, shows "Not enough memory." and leaves everything as it was.
+#include "tests/app/window_fixture.h"
+
+#include <QAction>
+#include <QFile>
+#include <cstdio>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "tests/app/file_dialogs.h"
+#include "widgets/matrixui.h"
+
+namespace {
+
+// The process's address space in bytes.
+long long addressSpace()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 7, "VmSize:") == 0)
+            return std::stoll(line.substr(7)) * 1024;
+    return -1;
+}
+
+const long long mebibyte = 1 << 20;
+
+class MemoryTest : public WindowTest {
+protected:
+    // Runs prepare and then, with the address space held to its size then
+    // plus headroom bytes, command, in a child process; then check, whose
+    // text (empty when all is well) comes back. Failing to come back (the
+    // program ended by the allocation) is a failure too.
+    std::string inChild(const std::function<void()> &prepare, long long headroom,
+                        const std::function<void()> &command, const std::function<std::string()> &check)
+    {
+        int pipe[2];
+        if (::pipe(pipe) != 0)
+            return "no pipe";
+        std::fflush(nullptr);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::close(pipe[0]);
+            // Whatever escapes ends the child as it would end the program,
+            // never in the test runner's hands.
+            try {
+                prepare();
+                const rlim_t limit = static_cast<rlim_t>(addressSpace() + headroom);
+                const rlimit held{limit, limit};
+                ::setrlimit(RLIMIT_AS, &held);
+                command();
+                const std::string report = check();
+                (void)!::write(pipe[1], report.data(), report.size());
+            } catch (...) {
+                ::_exit(134);
+            }
+            ::_exit(0);
+        }
+        ::close(pipe[1]);
+        std::string report;
+        char buffer[256];
+        for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
+            report.append(buffer, static_cast<std::size_t>(got));
+        ::close(pipe[0]);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+            return "the program ended (status " + std::to_string(status) + ")";
+        return report;
+    }
+
+    // What must hold after the command: the one box, and the variables,
+    // the document's state and the line as before.
+    std::string unchanged(const std::u16string &a, const std::u16string &v, const QString &line) const
+    {
+        std::string report;
+        const auto expect = [&report](bool holds, const std::string &what) {
+            if (!holds)
+                report += what + "; ";
+        };
+        expect(boxes.size() == 1, "boxes: " + std::to_string(boxes.size()));
+        for (const BoxRequest &box : boxes)
+            expect(box.title == "Error" && box.text == "Not enough memory.\n\n" && box.icon == QMessageBox::Critical,
+                   "box " + box.title.toStdString() + ": " + box.text.toStdString());
+        expect(valueTexts['a'] == a, "A changed");
+        expect(valueTexts['v'] == v, "V changed");
+        expect(documentSaved, "the document counts as changed");
+        expect(window->documentName == QLatin1String("default.wdq"), "document " + window->documentName.toStdString());
+        expect(window->lineEdit1_1->text() == line, "line " + window->lineEdit1_1->text().toStdString());
+        return report;
+    }
+
+    QString writeFile(const QString &name, const QByteArray &bytes)
+    {
+        QFile file(files.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    }
+
+    QTemporaryDir files;
+    FileDialogAnswers dialogs;
+};
+
+TEST_F(MemoryTest, CommandsThatRunOutChangeNothing)
+{
+    ASSERT_TRUE(files.isValid());
+    struct Case {
+        const char *name;
+        std::function<void()> prepare;
+        long long headroom;
+        std::function<void()> command;
+    };
+    const Case cases[] = {
+        // A million values take some 90 MB as V's value alone.
+        {"import",
+         [this] { FileDialogAnswers::path() = writeFile("values.txt", QByteArray("1.5\n").repeated(1000000)); },
+         48 * mebibyte, [this] { window->fileImportSingle_VariablesAction->trigger(); }},
+        // A document of zeros whose bytes fit, but not its text beside them
+        // (as a document near the size limit on a machine of 4 GB).
+        {"Open",
+         [this] {
+             QFile file(files.filePath("zeros.wdq"));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(64 * mebibyte));
+             FileDialogAnswers::path() = file.fileName();
+         },
+         96 * mebibyte, [this] { window->fileOpenAction->trigger(); }},
+        {"calculation", nullptr, 48 * mebibyte,
+         [this] {
+             window->lineEdit1_1->setText(QStringLiteral("A = [1 {1000000}]"));
+             QTest::keyClick(window->lineEdit1_1, Qt::Key_Return);
+         }},
+        {"grid fill", [this] { window->evaluate(QStringLiteral("V = [1 {300000}]")); }, 16 * mebibyte,
+         [this] {
+             clickTab(MainUI::vectorsTab);
+             clickCell(window->table5_1, 'V' - 'A', 0);
+             clickTab(MainUI::graphicTab);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string report = inChild(
+            [&] {
+                open();
+                window->evaluate(QStringLiteral("A = 7"));
+                if (c.prepare)
+                    c.prepare();
+                window->lineEdit1_1->setText(QStringLiteral("2+2"));
+                documentSaved = true;
+                boxes.clear();
+            },
+            c.headroom, c.command,
+            [&] {
+                const std::string name = c.name;
+                const std::string v = name == "grid fill" ? "[1 {300000}]" : "0";
+                // A calculation keeps its text in the line.
+                const QString line = name == "calculation" ? QStringLiteral("A = [1 {1000000}]") : QStringLiteral("2+2");
+                std::string report = unchanged(u"7", std::u16string(v.begin(), v.end()), line);
+                if (name == "grid fill" && window->table5_2->numRows() != 0)
+                    report += "the grid was filled; ";
+                return report;
+            });
+        EXPECT_EQ(report, "");
+    }
+}
+
+}  // namespace
