@@ -199,7 +199,9 @@ namespace {
 
 bool numbersLiteral(const zelk::type &node, int depth)
 {
-    if (zelk::is<floating>(node) || zelk::is<long long>(node) || zelk::is<zelk::fraction>(node))
+    // An import's number list is a literal of numbers in another form.
+    if (zelk::is<floating>(node) || zelk::is<long long>(node) || zelk::is<zelk::fraction>(node) ||
+        zelk::is<zelk::number_list>(node))
         return true;
     if (depth >= maximumDepth)
         return false;

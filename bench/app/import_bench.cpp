@@ -92,6 +92,53 @@ void BM_EvaluateValues(benchmark::State &state)
 }
 BENCHMARK(BM_EvaluateValues)->Unit(benchmark::kMillisecond);
 
+// The same assignment as the import makes it: V's number list built from the
+// assignment text and evaluated, with no parse.
+void BM_AssignValues(benchmark::State &state)
+{
+    QString assignment;
+    QString problem;
+    importAssignment(dataFile(false), false, &assignment, &problem);
+    const CalculationModes modes{Notation::infix, 1, 1};
+    auto saved = std::exchange(printResult, [](const zelk::normed &) {});
+    for (auto _ : state) {
+        const zelk::node_ptr statement = importedStatement(importedLiteral(assignment));
+        if (!evaluateTree(*statement, modes, [](const std::string &) {}))
+            state.SkipWithError("the assignment does not evaluate");
+    }
+    printResult = std::move(saved);
+    resetVariables();
+    state.SetItemsProcessed(state.iterations() * records);
+    state.SetLabel("records");
+}
+BENCHMARK(BM_AssignValues)->Unit(benchmark::kMillisecond);
+
+// A use of V once it holds the million values: its number list read again
+// (argument 1, as imported) against its parsed literal (0, as typed).
+void BM_UseValues(benchmark::State &state)
+{
+    QString assignment;
+    QString problem;
+    importAssignment(dataFile(false), false, &assignment, &problem);
+    const CalculationModes modes{Notation::infix, 1, 1};
+    auto saved = std::exchange(printResult, [](const zelk::normed &) {});
+    if (state.range(0))
+        evaluateTree(*importedStatement(importedLiteral(assignment)), modes, [](const std::string &) {});
+    else
+        evaluate(assignment, modes, [](const std::string &) {});
+    const zelk::node_ptr use = parseExpression(QStringLiteral("V"), 1);
+    for (auto _ : state) {
+        const zelk::normed value = eval_node(*use, 1);
+        if (!value.is_vector())
+            state.SkipWithError("V is no vector");
+    }
+    printResult = std::move(saved);
+    resetVariables();
+    state.SetItemsProcessed(state.iterations() * records);
+    state.SetLabel(state.range(0) ? "imported" : "typed");
+}
+BENCHMARK(BM_UseValues)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
 // A field of /proc/self/status in kB ("VmHWM:", the peak resident size).
 long statusKilobytes(const char *key)
 {

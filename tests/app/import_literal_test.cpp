@@ -124,7 +124,8 @@ TEST(ImportLimit, MoreValuesThanACalculationHolds)
     for (const auto &c : cases) {
         QString assignment;
         QString problem;
-        const bool read = importAssignment(QString::fromUtf8(c.file), c.paired, &assignment, &problem, 1000000, 3);
+        const bool read = importAssignment(QString::fromUtf8(c.file), c.paired, &assignment, &problem, 1000000,
+                                           ImportPlaces::fileLines, 3);
         EXPECT_EQ(read, *c.problem == '\0') << c.file;
         EXPECT_EQ(problem.toStdString(), c.problem) << c.file;
     }
