@@ -11,8 +11,11 @@
 #include "graph/seriesdrawing.h"
 #include "graph/viewmath.h"
 
+#include <QCache>
 #include <QFontMetrics>
 #include <QHash>
+#include <QImage>
+#include <QPaintEngine>
 #include <QLine>
 #include <QPainterPath>
 #include <QPainter>
@@ -38,6 +41,70 @@ constexpr int topMargin = 20;
 constexpr double pixelLimit = 1.0e6;
 
 int toPixel(double v) { return viewmath::toPixel(v, pixelLimit); }
+
+// A scale number with a one-pixel white outline, so that it reads over a grid
+// line or a curve: the text in white at the eight pixels around it, then in
+// the pen's colour on top.
+void drawOutlinedTextDirectly(QPainter *painter, const QPoint &at, const QString &text) {
+  const QPen pen = painter->pen();
+  painter->setPen(Qt::white);
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx)
+      if (dx != 0 || dy != 0) painter->drawText(at + QPoint(dx, dy), text);
+  painter->setPen(pen);
+  painter->drawText(at, text);
+}
+
+// The same, as nine texts cost nine times one: on a raster picture the
+// outlined text is drawn once into a small image kept for its text, font,
+// colour and scale, and that image is put down each time after. Other
+// devices (a printer, a recording), scales of a fraction (1.5) and transforms
+// that would put the text between device pixels get the texts themselves.
+void drawOutlinedText(QPainter *painter, const QPoint &at, const QString &text) {
+  const QTransform t = painter->deviceTransform();
+  const QPaintEngine *engine = painter->paintEngine();
+  const QPointF device = t.map(QPointF(at));
+  const qreal ratio = t.m11();
+  if (!engine || engine->type() != QPaintEngine::Raster || t.type() > QTransform::TxScale || ratio != t.m22() ||
+      !(ratio >= 1 && ratio <= 4) || ratio != std::round(ratio) || device != QPointF(device.toPoint())) {
+    drawOutlinedTextDirectly(painter, at, text);
+    return;
+  }
+  const QFont font = painter->font();
+  const QColor color = painter->pen().color();
+  const int dpiX = painter->device()->logicalDpiX(), dpiY = painter->device()->logicalDpiY();
+  const QString key = text + QLatin1Char('\n') + font.key() + QLatin1Char('\n') + QString::number(color.rgba()) +
+                      QLatin1Char(' ') + QString::number(ratio) + QLatin1Char(' ') + QString::number(dpiX) +
+                      QLatin1Char(' ') + QString::number(dpiY) + QLatin1Char(' ') +
+                      QString::number(static_cast<int>(painter->renderHints()));
+  // The image, and where its top left stands from the text's baseline origin.
+  struct Stamp {
+    QImage image;
+    QPoint corner;
+  };
+  thread_local QCache<QString, Stamp> stamps(300);
+  Stamp *stamp = stamps.object(key);
+  if (!stamp) {
+    constexpr int margin = 3;
+    const QRect box = painter->fontMetrics().boundingRect(text).adjusted(-margin, -margin, margin, margin);
+    const QSize size(static_cast<int>(std::ceil(box.width() * ratio)), static_cast<int>(std::ceil(box.height() * ratio)));
+    stamp = new Stamp{QImage(size, QImage::Format_ARGB32_Premultiplied), box.topLeft()};
+    QImage &image = stamp->image;
+    image.setDotsPerMeterX(qRound(dpiX / 0.0254));
+    image.setDotsPerMeterY(qRound(dpiY / 0.0254));
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    {
+      QPainter p(&image);
+      p.setRenderHints(painter->renderHints());
+      p.setFont(font);
+      p.setPen(color);
+      drawOutlinedTextDirectly(&p, -box.topLeft(), text);
+    }
+    stamps.insert(key, stamp);
+  }
+  painter->drawImage(at + stamp->corner, stamp->image);
+}
 
 // The pixel mapping of GraphUI::column and GraphUI::row, inline for the
 // curve loop, which maps every sample of every curve.
@@ -694,15 +761,15 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   }
   const std::vector<PlacedNumber> &xs = xa.numbers, &ys = ya.numbers;
 
-  for (const PlacedNumber &n : xs) painter->drawText(n.at, n.text);
-  for (const PlacedNumber &n : ys) painter->drawText(n.at, n.text);
+  for (const PlacedNumber &n : xs) drawOutlinedText(painter, n.at, n.text);
+  for (const PlacedNumber &n : ys) drawOutlinedText(painter, n.at, n.text);
   if (origin) {
     PlacedNumber zero;
     zero.text = numberText(0);
     const QRect line = boxes.line(zero.text);
     zero.at = QPoint(yAxisColumn - line.width() - 6, xAxisRow + 2 - line.top());
     zero.ink = boxes.ink(zero.text).translated(zero.at);
-    if (inside(&zero) && !crowded({zero}, xs) && !crowded({zero}, ys)) painter->drawText(zero.at, zero.text);
+    if (inside(&zero) && !crowded({zero}, xs) && !crowded({zero}, ys)) drawOutlinedText(painter, zero.at, zero.text);
   }
 }
 

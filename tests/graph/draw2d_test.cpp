@@ -10,6 +10,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QPicture>
 #include <QPixmap>
 #include <QSet>
 
@@ -880,6 +881,79 @@ TEST_F(Draw2DTest, GridCoversTheAxis) {
   ASSERT_FALSE(columns.empty());
   EXPECT_LT(*std::min_element(columns.begin(), columns.end()), view.column(100));
   EXPECT_GT(*std::max_element(columns.begin(), columns.end()), view.column(1100));
+}
+
+// A grid line through a scale number stops a pixel short of the number's ink:
+// each number has a white outline, also on a picture at twice the scale.
+TEST_F(Draw2DTest, ScaleNumbersStandClearOfTheGrid) {
+  view.settings.z.color = -3;  // a red grid
+  view.settings.y.numbers = false;
+  view.plotY(nullptr, true);
+  const std::vector<RecordedText> numbers = record().textsIn(Qt::black);
+  ASSERT_FALSE(numbers.empty());
+  for (const int ratio : {1, 2}) {
+    SCOPED_TRACE(ratio);
+    auto picture = [&](bool grid) {
+      view.settings.z.grid = grid;
+      QImage image(view.width() * ratio, view.height() * ratio, QImage::Format_RGB32);
+      image.setDevicePixelRatio(ratio);
+      image.fill(Qt::white);
+      QPainter painter(&image);
+      view.draw2D(&painter, view.width(), view.height(), true);
+      return image;
+    };
+    const QImage plain = picture(false), gridded = picture(true);
+    int crossed = 0;
+    for (const RecordedText &t : numbers) {
+      const QRect ink = inkOf(t);
+      const QRect box(ink.topLeft() * ratio - QPoint(2, 2), ink.bottomRight() * ratio + QPoint(3, 3));
+      const int gridColumn = view.column(std::round((t.baseline.x() - view.column(0)) / 50.0) * 25) * ratio;
+      auto dark = [&](int x, int y) { return qGray(plain.pixel(x, y)) < 40; };
+      for (int y = box.top(); y <= box.bottom(); ++y)
+        for (int x = box.left(); x <= box.right(); ++x) {
+          // A pixel beside the ink, white without the grid.
+          if (qGray(plain.pixel(x, y)) < 250) continue;
+          bool beside = false;
+          for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) beside = beside || dark(x + dx, y + dy);
+          if (!beside) continue;
+          if (x >= gridColumn && x < gridColumn + ratio) ++crossed;
+          EXPECT_GE(qGreen(gridded.pixel(x, y)), 200) << t.text.toStdString() << " at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(crossed, 0);  // the grid passes through the numbers
+  }
+  view.settings.z.grid = true;
+}
+
+// The outlined numbers on a picture stand exactly where, and look exactly as,
+// their texts drawn one by one (as a recorded picture plays them back).
+TEST_F(Draw2DTest, OutlinedScaleNumbersMatchTheirTexts) {
+  view.plotY(identity, true);
+  QImage drawn(view.width(), view.height(), QImage::Format_RGB32), played = drawn;
+  drawn.fill(Qt::white);
+  played.fill(Qt::white);
+  {
+    QPainter painter(&drawn);
+    view.draw2D(&painter, view.width(), view.height(), true);
+  }
+  QPicture picture;
+  {
+    QPainter painter(&picture);
+    view.draw2D(&painter, view.width(), view.height(), true);
+  }
+  {
+    QPainter painter(&played);
+    painter.drawPicture(0, 0, picture);
+  }
+  int differing = 0;
+  for (int y = 0; y < drawn.height(); ++y)
+    for (int x = 0; x < drawn.width(); ++x) {
+      const QRgb a = drawn.pixel(x, y), b = played.pixel(x, y);
+      if (std::abs(qRed(a) - qRed(b)) > 2 || std::abs(qGreen(a) - qGreen(b)) > 2 || std::abs(qBlue(a) - qBlue(b)) > 2)
+        ++differing;
+    }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(Draw2DTest, ScaleFontIsUsedOnEveryDrawing) {
