@@ -11,6 +11,16 @@
 
 namespace zelk {
 
+// A whole number below 2^126 as the nearest double and what it leaves over.
+inline floating wide_to_floating(__int128 v)
+{
+    const double high = static_cast<double>(v);
+    v -= static_cast<__int128>(high);
+    const double middle = static_cast<double>(v);
+    v -= static_cast<__int128>(middle);
+    return floating(high, middle, static_cast<double>(v), 0.0);
+}
+
 class exact_integer {
 public:
     // Room for 768 bits; every operation below stays within it for operands

@@ -30,16 +30,6 @@ bool small_part(const floating& x, long long& out)
     return true;
 }
 
-// A whole number below 2^126 as the nearest double and what it leaves over.
-floating wide_to_floating(wide v)
-{
-    const double high = static_cast<double>(v);
-    v -= static_cast<wide>(high);
-    const double middle = static_cast<double>(v);
-    v -= static_cast<wide>(middle);
-    return floating(high, middle, static_cast<double>(v), 0.0);
-}
-
 uwide magnitude(wide v)
 {
     return v < 0 ? -static_cast<uwide>(v) : static_cast<uwide>(v);

@@ -9,6 +9,7 @@
 
 #include "engine/arithmetic.h"
 #include "engine/evaluator.h"
+#include "engine/exact_integer.h"
 #include "engine/real_product.h"
 
 namespace zelk {
@@ -316,6 +317,24 @@ using wide = __int128;
 // -2^127, whose quotient by -1 would overflow.
 constexpr wide smallestWide = -(wide(1) << 126) - (wide(1) << 126);
 
+// One fraction-free step: row r loses its element in column c through the
+// pivot row c, every division by the previous pivot exact. False when a
+// product or difference would outgrow 128 bits.
+bool eliminate(grid<wide>& g, std::size_t r, std::size_t c, wide previous)
+{
+    for (std::size_t k = c + 1; k < g[r].size(); ++k) {
+        wide a = 0;
+        wide b = 0;
+        wide d = 0;
+        if (__builtin_mul_overflow(g[r][k], g[c][c], &a) || __builtin_mul_overflow(g[r][c], g[c][k], &b) ||
+            __builtin_sub_overflow(a, b, &d) || d == smallestWide)
+            return false;
+        g[r][k] = d / previous;
+    }
+    g[r][c] = 0;
+    return true;
+}
+
 // The least k >= 0 for which x times 2^k is whole, or -1 when there is none
 // up to maxShift.
 constexpr int maxShift = 64;
@@ -377,15 +396,6 @@ bool whole_grid(const normed& m, grid<wide>& g, std::vector<int>& shifts)
     return true;
 }
 
-floating wide_to_floating(wide v)
-{
-    const double high = static_cast<double>(v);
-    v -= static_cast<wide>(high);
-    const double middle = static_cast<double>(v);
-    v -= static_cast<wide>(middle);
-    return floating(high, middle, static_cast<double>(v), 0.0);
-}
-
 // Unknown, too, once the watch stopped the work.
 exactness whole_determinant(const normed& m, floating& det, step_watch& watch)
 {
@@ -415,16 +425,8 @@ exactness whole_determinant(const normed& m, floating& det, step_watch& watch)
             // A 128-bit step costs a fraction of a value's.
             if (watch.step((n - c) / 8))
                 return exactness::unknown;
-            for (std::size_t k = c + 1; k < n; ++k) {
-                wide a = 0;
-                wide b = 0;
-                wide d = 0;
-                if (__builtin_mul_overflow(g[r][k], g[c][c], &a) || __builtin_mul_overflow(g[r][c], g[c][k], &b) ||
-                    __builtin_sub_overflow(a, b, &d) || d == smallestWide)
-                    return exactness::unknown;
-                g[r][k] = d / previous;
-            }
-            g[r][c] = 0;
+            if (!eliminate(g, r, c, previous))
+                return exactness::unknown;
         }
         previous = g[c][c];
     }
@@ -470,16 +472,8 @@ exactness whole_inverse(const normed& m, grid<floating>& inv, step_watch& watch)
             if (r == c)
                 continue;
             // Columns left of c hold only the diagonal, which ends as d.
-            for (std::size_t k = c + 1; k < 2 * n; ++k) {
-                wide a = 0;
-                wide b = 0;
-                wide d = 0;
-                if (__builtin_mul_overflow(g[r][k], g[c][c], &a) || __builtin_mul_overflow(g[r][c], g[c][k], &b) ||
-                    __builtin_sub_overflow(a, b, &d) || d == smallestWide)
-                    return exactness::unknown;
-                g[r][k] = d / previous;
-            }
-            g[r][c] = 0;
+            if (!eliminate(g, r, c, previous))
+                return exactness::unknown;
         }
         previous = g[c][c];
     }

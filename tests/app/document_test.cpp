@@ -23,7 +23,7 @@
 #include "app/user_file.h"
 #include "tests/app/fifo_writer.h"
 #include "tests/app/file_dialogs.h"
-#include "tests/app/special_files.h"
+#include "tests/app/non_regular_files.h"
 #include "widgets/buttongroupbox.h"
 
 namespace {
@@ -138,11 +138,11 @@ protected:
 
     // Save As onto a file that is no regular file fails as a save that
     // cannot write does, and leaves that file, and the folder, as they were.
-    void expectSaveAsRefused(SpecialFile kind)
+    void expectSaveAsRefused(NonRegularFile kind)
     {
         MainUI &w = open();
-        const QString name = path(QStringLiteral("special.wdq"));
-        const std::string what = specialFileName(kind);
+        const QString name = path(QStringLiteral("other.wdq"));
+        const std::string what = nonRegularFileName(kind);
         const std::string before = describeFile(name);
         const QStringList entriesBefore = folderEntries();
         assign("A = 4");
@@ -153,7 +153,7 @@ protected:
         EXPECT_EQ(folderEntries(), entriesBefore) << what;
         EXPECT_FALSE(documentSaved) << what;
         // The window names the file the user chose, as after any failed save.
-        EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1 - [special.wdq]");
+        EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1 - [other.wdq]");
         ASSERT_EQ(boxes.size(), 1u) << what;
         EXPECT_EQ(boxes[0].title, "Error");
         EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
@@ -609,17 +609,17 @@ TEST_F(DocumentTest, OpenReadsOnlyARegularFileOfASaneSize)
 
 TEST_F(DocumentTest, SaveAsOntoAFifoLeavesIt)
 {
-    ASSERT_TRUE(makeSpecialFile(SpecialFile::fifo, path("special.wdq")));
-    expectSaveAsRefused(SpecialFile::fifo);
+    ASSERT_TRUE(makeNonRegularFile(NonRegularFile::fifo, path("other.wdq")));
+    expectSaveAsRefused(NonRegularFile::fifo);
 }
 
 TEST_F(DocumentTest, SaveAsOntoADeviceLeavesIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may make a device";
-    for (const SpecialFile kind : {SpecialFile::device, SpecialFile::linkToDevice}) {
-        const QString name = path("special.wdq");
-        if (!makeSpecialFile(kind, name))
+    for (const NonRegularFile kind : {NonRegularFile::device, NonRegularFile::linkToDevice}) {
+        const QString name = path("other.wdq");
+        if (!makeNonRegularFile(kind, name))
             GTEST_SKIP() << "no device may be made here";
         expectSaveAsRefused(kind);
         for (const QString &made : {name, name + QStringLiteral(".device")})

@@ -17,7 +17,7 @@
 #include "graph/graphui.h"
 #include "tests/app/fifo_writer.h"
 #include "tests/app/file_dialogs.h"
-#include "tests/app/special_files.h"
+#include "tests/app/non_regular_files.h"
 #include "widgets/buttongroupbox.h"
 
 namespace {
@@ -48,15 +48,15 @@ protected:
     // With a file of the store that is no regular file, the window starts
     // as on a first start and its close writes nothing. A FIFO's readers
     // are answered at once, so that a start that reads it still ends.
-    void expectStoreFileLeftAlone(const QString &name, SpecialFile kind)
+    void expectStoreFileLeftAlone(const QString &name, NonRegularFile kind)
     {
         const QString file = settingsDir.filePath(name);
-        const std::string what = name.toStdString() + " a " + specialFileName(kind);
+        const std::string what = name.toStdString() + " a " + nonRegularFileName(kind);
         const std::string before = describeFile(file);
         const QStringList filesBefore = settingsFiles();
         {
             std::optional<FifoReaderWatch> watch;
-            if (kind == SpecialFile::fifo)
+            if (kind == NonRegularFile::fifo)
                 watch.emplace(file);
             MainUI &w = open();
             EXPECT_FALSE(w.restore) << what;
@@ -227,8 +227,8 @@ TEST_F(SettingsTest, AStoreFileThatIsAFifoIsNeitherReadNorWritten)
     ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
     for (const char *name : {"Oblarn/Calculator.conf", "Oblarn.conf"}) {
         const QString file = settingsDir.filePath(QLatin1String(name));
-        ASSERT_TRUE(makeSpecialFile(SpecialFile::fifo, file));
-        expectStoreFileLeftAlone(QLatin1String(name), SpecialFile::fifo);
+        ASSERT_TRUE(makeNonRegularFile(NonRegularFile::fifo, file));
+        expectStoreFileLeftAlone(QLatin1String(name), NonRegularFile::fifo);
         ASSERT_TRUE(QFile::remove(file));
     }
 }
@@ -239,9 +239,9 @@ TEST_F(SettingsTest, AStoreFileThatIsADeviceIsNotReplaced)
         GTEST_SKIP() << "only root may make a device";
     ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
     const QString name = QStringLiteral("Oblarn/Calculator.conf");
-    for (const SpecialFile kind : {SpecialFile::device, SpecialFile::linkToDevice}) {
+    for (const NonRegularFile kind : {NonRegularFile::device, NonRegularFile::linkToDevice}) {
         const QString file = settingsDir.filePath(name);
-        if (!makeSpecialFile(kind, file))
+        if (!makeNonRegularFile(kind, file))
             GTEST_SKIP() << "no device may be made here";
         expectStoreFileLeftAlone(name, kind);
         for (const QString &made : {file, file + QStringLiteral(".device")})

@@ -11,16 +11,16 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-enum class SpecialFile { fifo, device, linkToDevice };
+enum class NonRegularFile { fifo, device, linkToDevice };
 
-inline const char *specialFileName(SpecialFile kind)
+inline const char *nonRegularFileName(NonRegularFile kind)
 {
     switch (kind) {
-    case SpecialFile::fifo:
+    case NonRegularFile::fifo:
         return "FIFO";
-    case SpecialFile::device:
+    case NonRegularFile::device:
         return "device";
-    case SpecialFile::linkToDevice:
+    case NonRegularFile::linkToDevice:
         return "link to a device";
     }
     return "";
@@ -28,18 +28,18 @@ inline const char *specialFileName(SpecialFile kind)
 
 // Makes one at path; a link points to a device made beside it under the
 // name path + ".device". False when it may not be made here.
-inline bool makeSpecialFile(SpecialFile kind, const QString &path)
+inline bool makeNonRegularFile(NonRegularFile kind, const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
     const auto makeDevice = [](const QByteArray &at) {
         return ::mknod(at.constData(), S_IFCHR | 0666, makedev(1, 3)) == 0;
     };
     switch (kind) {
-    case SpecialFile::fifo:
+    case NonRegularFile::fifo:
         return ::mkfifo(name.constData(), 0600) == 0;
-    case SpecialFile::device:
+    case NonRegularFile::device:
         return makeDevice(name);
-    case SpecialFile::linkToDevice:
+    case NonRegularFile::linkToDevice:
         return makeDevice(name + ".device") &&
                ::symlink(QFile::encodeName(QFileInfo(path).fileName() + QStringLiteral(".device")).constData(),
                          name.constData()) == 0;
