@@ -118,18 +118,10 @@ void writeZero(std::ostream &out)
         out << "0e+00";
 }
 
-// Degrees, minutes and seconds: «1° 30'», «0° 0' 36"».
-void writeSexagesimal(std::ostream &out, const floating &x)
+// Degrees, minutes and seconds of a finite x ≥ 0: «1° 30'», «0° 0' 36"».
+void writeSexagesimalMagnitude(std::ostream &out, const floating &x)
 {
     const displayFlags flags = displayFlagsOf(out);
-    // A value without a finite leading part has no degrees: it reads as the
-    // number printer writes it.
-    if (!std::isfinite(x.x0)) {
-        setDisplayFlags(out, flags.without(displayFlags::showpoint));
-        out << x;
-        return;
-    }
-
     const floating sixty(60.0);
     const floating x60 = multiply(x, sixty);
     const floating x3600 = multiply(x, floating(3600.0));
@@ -168,8 +160,8 @@ void writeSexagesimal(std::ostream &out, const floating &x)
     const bool trim = flags.has(displayFlags::trim);
     const int p = precisionOf(out);
 
-    // Seconds only while the precision reaches them; a zero or negative value
-    // has no logarithm, and then they are left out.
+    // Seconds only while the precision reaches them; zero has no logarithm,
+    // so a whole number of minutes (or 0 itself) shows none.
     const double reach = floor(log10(x)).x0 - floor(log10(s)).x0;
     const bool withSeconds = static_cast<double>(p) > reach;
     const int secondsPrecision = trim ? std::max(p / 3, 1) : std::max(p - 4, 1);
@@ -196,6 +188,26 @@ void writeSexagesimal(std::ostream &out, const floating &x)
         out.precision(secondsPrecision);
         out << ' ' << s << '"';
     }
+}
+
+// A negative angle is its sign before the magnitude, «-1° 30'»: minutes
+// counted up from the floor of the degrees would show -1.5 as «-2° 30'»,
+// which every reader takes for -2.5.
+void writeSexagesimal(std::ostream &out, const floating &x)
+{
+    // A value without a finite leading part has no degrees: it reads as the
+    // number printer writes it.
+    if (!std::isfinite(x.x0)) {
+        setDisplayFlags(out, displayFlagsOf(out).without(displayFlags::showpoint));
+        out << x;
+        return;
+    }
+    if (x.x0 < 0.0) {
+        out << '-';
+        writeSexagesimalMagnitude(out, negate(x));
+        return;
+    }
+    writeSexagesimalMagnitude(out, x);
 }
 
 }  // namespace

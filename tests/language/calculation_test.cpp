@@ -378,7 +378,9 @@ const Case displayCases[] = {
     {"sexagesimal", "1.5", "1° 30'", infix(), with([](DisplayOptions &o) { o.sexagesimal = true; })},
     {"sexagesimal_seconds", "1°30'36\"", "1° 30' 36.\"", infix(),
      with([](DisplayOptions &o) { o.sexagesimal = true; })},
-    {"sexagesimal_negative", "-1.5", "-2° 30'", infix(),
+    {"sexagesimal_negative", "-1.5", "-1° 30'", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_negative_seconds", "-18°43'59\"", "-18° 43' 59.\"", infix(),
      with([](DisplayOptions &o) { o.sexagesimal = true; })},
     // Minutes a hair below 60 carry into the degrees, like seconds into the
     // minutes.

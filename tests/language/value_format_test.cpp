@@ -96,7 +96,11 @@ const FormatCase formatCases[] = {
     {"real_nan", real(nan), point, 30, "NAN"},
     // Degrees, minutes and seconds.
     {"sexagesimal_no_seconds", real(1.5), point | sexagesimal, 30, "1\xB0 30'"},
-    {"sexagesimal_negative", real(-1.5), point | sexagesimal, 30, "-2\xB0 30'"},
+    // A negative angle: the sign, then the magnitude as for a positive one.
+    {"sexagesimal_negative", real(-1.5), point | sexagesimal, 30, "-1\xB0 30'"},
+    {"sexagesimal_negative_below_one_degree", real(-0.25), point | sexagesimal, 30, "-0\xB0 15'"},
+    {"sexagesimal_negative_seconds", real(-1.015625), point | sexagesimal, 30, "-1\xB0 0' 56.25\""},
+    {"sexagesimal_negative_seconds_carry", real(-(1 - 1e-12)), point | sexagesimal, 6, "-1\xB0 0' 0.\""},
     {"sexagesimal_seconds", real(1.015625), point | sexagesimal, 30, "1\xB0 0' 56.25\""},
     {"sexagesimal_seconds_precision", real(1.015625), point | sexagesimal, 9, "1\xB0 0' 56.25\""},
     {"sexagesimal_seconds_trimmed", real(1.015625), point | sexagesimal | trim, 9, "1\xB0 0' 56.3\""},
