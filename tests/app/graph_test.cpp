@@ -500,6 +500,47 @@ TEST_F(RangeTest, BoxesStayConsistentAndOkDrawsTheEnteredRange)
     ASSERT_EQ(w.refreshes.size(), 1u);
 }
 
+// OK draws the range entered, whatever kind of graph is shown: the fitting
+// that Rescale (curves) and Adjust (charts) do when a graph is drawn anew is
+// no part of it.
+TEST_F(RangeTest, OkKeepsTheEnteredRangeOfEveryKind)
+{
+    const struct {
+        const char *name;
+        const char *typed;
+        int stat;
+    } kinds[] = {
+        {"curve", "Y=X^2/50", 0},
+        {"bar chart", "V=[1,2,2,3]", 1},
+        {"scatter plot", "W=[[0,0],[250,40]]", 2},
+    };
+    const double entered[2][3] = {{-10, 10.25, 1}, {-5, 500, 100}};
+    GraphProbe &w = openProbe();
+    graph().settings.rescale = true;
+    graph().settings.adjust = true;
+    for (const auto &kind : kinds) {
+        SCOPED_TRACE(kind.name);
+        calculate(kind.typed);
+        ASSERT_EQ(graph().stat, kind.stat);
+        whenShown<RangeUI>([&entered](RangeUI *d) {
+            for (int axis = 0; axis < 2; ++axis)
+                for (int which = 0; which < 3; ++which)
+                    box(d, axis, which)->setValue(entered[axis][which]);
+            d->buttonOk->click();
+        });
+        w.settingsRangeAction->trigger();
+        const GraphRange &range = graph().settings.range;
+        for (int axis = 0; axis < 2; ++axis) {
+            EXPECT_EQ(range.min[axis], entered[axis][0]) << axis;
+            EXPECT_EQ(range.max[axis], entered[axis][1]) << axis;
+            EXPECT_EQ(range.scl[axis], entered[axis][2]) << axis;
+            EXPECT_EQ(graph().view2D.min[axis], entered[axis][0]) << axis;
+            EXPECT_EQ(graph().view2D.max[axis], entered[axis][1]) << axis;
+        }
+        EXPECT_EQ(graph().stat, kind.stat);
+    }
+}
+
 // A number typed into a box is what OK takes.
 TEST_F(RangeTest, TypedNumberCountsOnOk)
 {

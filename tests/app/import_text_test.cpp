@@ -250,6 +250,10 @@ const PlaceCase placeCases[] = {
      "Row 6: the count 'x\\n' is not a whole number."},
     {"counts_beyond_the_limit", "1,2,\"a\nb\"\n1,999999\n", false,
      "Line 3: the counts add up to more than 1000000 values.", "Row 2: the counts add up to more than 1000000 values."},
+    // A line ends at CR, LF or CR LF alike; CR LF is one line end, not two.
+    {"carriage_returns", "1,2\r3,4\r\rx,1\r", false, "Line 4: 'x' is not a number.", "Row 4: 'x' is not a number."},
+    {"carriage_returns_and_line_feeds", "1,2\r\n3,4\r\n\r\nx,1\r\n", true, "Line 4: 'x' is not a number.",
+     "Row 4: 'x' is not a number."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Places, ::testing::ValuesIn(placeCases),

@@ -665,8 +665,9 @@ TEST_F(LongWorkTest, CancelStopsTheReadingOfOneHugeNumber)
 }
 
 // A drawing that ended a surface's trace to draw a curve gives it back when
-// it is cancelled: trace mode is on again at the point the cursor had, with
-// X and Y bound as they were, and Escape leaves it as it would have.
+// it is cancelled: the surface as it was sampled, mesh and frame; trace mode
+// on again at the point the cursor had, with X and Y bound as they were; and
+// Escape leaves it as it would have.
 TEST_F(LongWorkTest, CancelledPlotGivesTraceModeBack)
 {
     MainUI &w = openProbe();
@@ -677,6 +678,17 @@ TEST_F(LongWorkTest, CancelledPlotGivesTraceModeBack)
     w.evaluate("Y = sum([X {20}])");
     // As the 3D view's first paint would: sample and lay out.
     graph().glWidget->sample(graph().width(), graph().height());
+    // The sampled surface in a few numbers: each mesh's size, the frame's.
+    const auto surface = [this] {
+        const GLWidgetUI &view = *graph().glWidget;
+        std::vector<std::size_t> shape{view.frame.parts.size(), std::size_t(view.layoutOk)};
+        for (const SurfaceMesh &mesh : view.meshes)
+            shape.insert(shape.end(), {std::size_t(mesh.rows), std::size_t(mesh.columns), mesh.strips.size()});
+        return shape;
+    };
+    const std::vector<std::size_t> sampled = surface();
+    ASSERT_GT(sampled.size(), 2u);
+    ASSERT_GT(sampled[0], 0u);
     w.toolsTrace_ModeAction->trigger();
     ASSERT_TRUE(w.toolsTrace_ModeAction->isChecked());
     for (Qt::Key key : {Qt::Key_Right, Qt::Key_Right, Qt::Key_Up})
@@ -691,6 +703,8 @@ TEST_F(LongWorkTest, CancelledPlotGivesTraceModeBack)
     w.toolsPlotYAction->trigger();
     EXPECT_EQ(labels, QStringList{"Drawing the graph..."});
     EXPECT_TRUE(before == state());
+    EXPECT_EQ(surface(), sampled);
+    EXPECT_TRUE(graph().glWidget->isVisibleTo(&graph()));
     EXPECT_TRUE(w.toolsTrace_ModeAction->isChecked());
     EXPECT_EQ(w.traceBinding, MainUI::surfaceTrace);
     EXPECT_EQ(graph().trace3D[0], point[0]);

@@ -322,19 +322,24 @@ TEST_F(Draw2DTest, ChartsWithMoreBarsThanColumnsKeepTheirWideBars) {
 
 TEST_F(Draw2DTest, BarsNarrowerThanAPixelShowTheHighestCountPerColumn) {
   // Bars 0.2 wide, 0.4 of a pixel, one every 0.1: the counts 1, 3 and 2 on
-  // three stretches of 20, and nothing beyond.
+  // three stretches of 20, and nothing beyond; and two stretches where the
+  // counts of neighbouring bars take turns, so that every column covers bars
+  // of each height, the highest among them neither the first nor the last.
   setView(-100, 100, 0.3, 0, 5, 1);
   view.settings.z.grid = false;
   view.settings.x.numbers = false;
   view.settings.y.numbers = false;
   struct Stretch {
     double from, to;
-    int count;
-  } stretches[] = {{0, 20, 1}, {20, 40, 3}, {40, 60, 2}};
+    std::vector<int> counts;  // of the bars in turn
+    int count;                // the highest of them
+  } stretches[] = {{0, 20, {1}, 1},           {20, 40, {3}, 3},           {40, 60, {2}, 2},
+                   {-80, -60, {1, 3, 2}, 3}, {-50, -30, {2, 1, 4, 3}, 4}};
   std::vector<double> values;
   for (const Stretch &s : stretches)
     for (int k = 0; k < 200; ++k)
-      for (int n = 0; n < s.count; ++n) values.push_back(s.from + 0.1 * k);
+      for (int n = 0; n < s.counts[static_cast<size_t>(k) % s.counts.size()]; ++n)
+        values.push_back(s.from + 0.1 * k);
   view.barChart(values, nullptr);
   const QColor fill = lighter(8);
   for (const Stretch &s : stretches) {

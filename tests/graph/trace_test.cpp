@@ -6,9 +6,12 @@
 
 #include "graph/graphui.h"
 
+#include <QCoreApplication>
+#include <QEvent>
 #include <QImage>
 #include <QPixmap>
 #include <QTimer>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +31,16 @@ double huge(double x) {
   ++samples;
   return x < 1e9 ? 1e300 : -1e300;
 }
+
+// Counts the paint events a widget receives.
+class PaintCounter : public QObject {
+ public:
+  int paints = 0;
+  bool eventFilter(QObject *, QEvent *event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
 
 class TraceTest : public ::testing::Test {
  protected:
@@ -169,6 +182,26 @@ TEST_F(TraceTest, CursorIsDrawnAndBlinks) {
   EXPECT_EQ(grabbed(arm.x(), arm.y()), QColor(Qt::white));
   view.timeout();
   EXPECT_EQ(grabbed(arm.x(), arm.y()), QColor(Qt::black));
+}
+
+// A step shows the cursor at its new place at once, not only when the blink
+// timer next fires half a second later.
+TEST_F(TraceTest, StepRepaintsAtOnce) {
+  view.plotY(line, true);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  ASSERT_TRUE(view.setTraceMode(true));
+  QCoreApplication::processEvents();
+  view.timer->stop();  // no blink may stand in for the step's own repaint
+  PaintCounter counter;
+  view.installEventFilter(&counter);
+  for (const int dx : {1, -1}) {
+    counter.paints = 0;
+    ASSERT_TRUE(view.moveTrace(dx, 0));
+    QCoreApplication::processEvents();
+    EXPECT_GE(counter.paints, 1) << "step " << dx;
+  }
+  view.removeEventFilter(&counter);
 }
 
 TEST_F(TraceTest, NoCursorInAClearedGraph) {

@@ -261,10 +261,22 @@ TEST(Ole2Mount, DepotBlocksNeverReadAreFree) {
     Bytes data;
     EXPECT_EQ(read_stream(doc, "/Workbook", &data), 0);
     EXPECT_EQ(data, pattern(6000));
-    // A chain that runs into that unread part is refused.
-    const std::uint32_t block = first_block(doc, 1);
-    set32(doc, depot_entry_offset(doc, block), 200);
-    EXPECT_EQ(read_stream(doc, "/Workbook"), ole2::error_short_header);
+    // A chain that runs into that unread part is refused. The document's
+    // last block, its one depot block, is followed by one more whose first
+    // word would end the chain if a depot read ran past its block.
+    Bytes next(512, 0);
+    set32(next, 0, end_of_chain);
+    doc.insert(doc.end(), next.begin(), next.end());
+    const struct {
+        const char* name;
+        std::uint32_t entry;
+    } unread[] = {{"first entry past the read block", 128}, {"inside the unread block", 200}};
+    for (const auto& c : unread) {
+        SCOPED_TRACE(c.name);
+        Bytes damaged = doc;
+        set32(damaged, depot_entry_offset(damaged, first_block(damaged, 1)), c.entry);
+        EXPECT_EQ(read_stream(damaged, "/Workbook"), ole2::error_short_header);
+    }
 }
 
 TEST(Ole2Mount, MissingFileCannotBeOpened) {

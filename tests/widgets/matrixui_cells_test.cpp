@@ -272,10 +272,29 @@ TEST_F(GridTest, SpreadSheetFocusFrameAroundALoneCurrentCell) {
 }
 
 TEST_F(GridTest, GridLinesOnlyWithShowGrid) {
-  const QPoint line = grid.contentsToViewport(QPoint(99, 50));
-  EXPECT_NE(QColor(shot().pixel(line)), grid.palette().color(QPalette::Base));
+  // Rows 2 and 3 without items: their cells are painted by the grid alone.
+  for (int r : {2, 3})
+    for (int c = 0; c < 3; ++c) grid.clearCell(r, c);
+  const struct {
+    const char *name;
+    QPoint at;  // in contents coordinates
+  } lines[] = {
+      {"between the columns", {99, 50}},
+      {"between the columns of empty rows", {199, 70}},
+      {"below a row of items", {50, 39}},
+      {"between empty rows", {150, 59}},
+      {"below the last empty row", {250, 79}},
+  };
+  const QColor base = grid.palette().color(QPalette::Base);
+  const QImage with = shot();
   grid.setShowGrid(false);
-  EXPECT_EQ(QColor(shot().pixel(line)), grid.palette().color(QPalette::Base));
+  const QImage without = shot();
+  for (const auto &l : lines) {
+    SCOPED_TRACE(l.name);
+    const QPoint at = grid.contentsToViewport(l.at);
+    EXPECT_NE(QColor(with.pixel(at)), base);
+    EXPECT_EQ(QColor(without.pixel(at)), base);
+  }
 }
 
 TEST_F(GridTest, EmptyAreaShowsTheViewportBackground) {

@@ -108,6 +108,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 8.6 snaps to 9 and steps to 10, past a maximum half a step away.
         StepCase{"SnapPastTheMaximumStopsAtIt", 8.6, -DBL_MAX, 9.7, 1, 9.7, "9.7", false, true},
         StepCase{"SnapPastTheMinimumStopsAtIt", -8.6, -9.7, DBL_MAX, -1, -9.7, "-9.7", true, false},
+        // The bound exactly one step away: the step is taken (19.25 snaps to
+        // 19 and steps to 20), not the bound, as the Range dialog's scale box
+        // of X on [-10, 10.25] does.
+        StepCase{"AStepBelowTheMaximumStopsAtTheStep", 19.25, -DBL_MAX, 20.25, 1, 20, "20", true, true},
+        StepCase{"AStepAboveTheMinimumStopsAtTheStep", -19.25, -20.25, DBL_MAX, -1, -20, "-20", true,
+                 true},
         StepCase{"UpAtTheLargestDouble", DBL_MAX, -DBL_MAX, DBL_MAX, 1, DBL_MAX, "1.79769e+308",
                  false, true},
         StepCase{"DownFromTheLargestDouble", DBL_MAX, -DBL_MAX, DBL_MAX, -1, 179768 * 1e303,
