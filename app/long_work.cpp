@@ -7,6 +7,7 @@
 #include <QCursor>
 #include <QEvent>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QWidget>
 
 #include "engine/evaluator.h"
@@ -118,7 +119,14 @@ bool LongWork::pollOwn()
 
 void LongWork::showDialog()
 {
-    auto *dialog = new QProgressDialog(label_, QStringLiteral("Cancel"), 0, 0, window_);
+    auto *dialog = new QProgressDialog(label_, QString(), 0, 0, window_);
+    // Cancel is no default button: Return or Enter pressed once more after
+    // the one that started a calculation would otherwise stop it. Escape,
+    // Space on the button and a click still cancel.
+    auto *cancel = new QPushButton(QStringLiteral("Cancel"), dialog);
+    cancel->setAutoDefault(false);
+    cancel->setDefault(false);
+    dialog->setCancelButton(cancel);
     dialog->setWindowTitle(window_->windowTitle());
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setAutoClose(false);

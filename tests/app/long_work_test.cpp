@@ -377,6 +377,72 @@ TEST_F(LongWorkTest, CancelStopsOneHugeCalculation)
     EXPECT_TRUE(boxes.empty());
 }
 
+// The keys pressed while "Calculating..." shows reach the dialog: Escape,
+// and Space or a click on its Cancel button, cancel the calculation; Return
+// and the keypad's Enter, as when the key that started it is pressed once
+// more, do not.
+TEST_F(LongWorkTest, OnlyTheCancellingKeysCancel)
+{
+    struct Case {
+        const char *name;
+        int key;  // 0: a click on Cancel
+        Qt::KeyboardModifiers modifiers;
+        bool cancels;
+    };
+    const Case cases[] = {
+        {"Return", Qt::Key_Return, Qt::NoModifier, false},
+        {"keypad Enter", Qt::Key_Enter, Qt::KeypadModifier, false},
+        {"Escape", Qt::Key_Escape, Qt::NoModifier, true},
+        {"Space on Cancel", Qt::Key_Space, Qt::NoModifier, true},
+        {"click on Cancel", 0, Qt::NoModifier, true},
+    };
+    MainUI &w = open();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LongWork::showDelay = 0;
+        LongWork::eventsInterval = 0;
+        QString label;
+        QWidget *focus = nullptr;
+        QPushButton *button = nullptr;
+        bool stillShown = false;
+        QTimer press;
+        press.setInterval(0);
+        QObject::connect(&press, &QTimer::timeout, [&] {
+            for (QWidget *top : QApplication::topLevelWidgets()) {
+                auto *dialog = qobject_cast<QProgressDialog *>(top);
+                if (!dialog || !dialog->isVisible())
+                    continue;
+                press.stop();
+                label = dialog->labelText();
+                button = dialog->findChild<QPushButton *>();
+                // As a window manager does with a new dialog: it becomes the
+                // active window, where keys go.
+                QApplication::setActiveWindow(dialog);
+                focus = QApplication::focusWidget();
+                ASSERT_NE(focus, nullptr);
+                if (c.key == 0)
+                    QTest::mouseClick(button, Qt::LeftButton);
+                else
+                    QTest::keyClick(focus, Qt::Key(c.key), c.modifiers);
+                stillShown = dialog->isVisible();
+                // The rest of the work at the usual pace.
+                LongWork::eventsInterval = 50;
+                return;
+            }
+        });
+        press.start();
+        w.resetInput(false, true);
+        QLineEdit *line = enter(MainUI::graphicTab, "sum([1 {20000}])");
+        EXPECT_EQ(label, "Calculating...");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(focus, button);
+        EXPECT_EQ(stillShown, !c.cancels);
+        EXPECT_EQ(line->text(), c.cancels ? "ERROR: Cancelled" : "20,000.");
+        LongWork::showDelay = 500;
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 // Work that ends before the dialog's time shows nothing new.
 TEST_F(LongWorkTest, QuickWorkShowsNoDialog)
 {
