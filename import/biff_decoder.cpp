@@ -147,7 +147,9 @@ void BiffDecoder::decode_biff_record(std::uint8_t byte, std::uint16_t length, st
     if (kind == id_datemode) {
         if (count_ == 2)
             act(kind, id, length);
-    } else if (kind == id_label && version_ == 0x0600) {
+    } else if ((kind == id_label || kind == id_rstring) && version_ == 0x0600) {
+        // A BIFF8 string: its character count at 6, a flags byte at 8, and
+        // 8-bit or 16-bit characters from 9; a rich text's runs follow it.
         if (count_ == 8)
             expected_ = u16(6) + 9u;
         if (count_ == 9 && u8(8) == 1)
@@ -347,16 +349,21 @@ BiffDecoder::CellText BiffDecoder::pool_text(const char* bytes, std::size_t leng
     return text;
 }
 
-BiffDecoder::CellText BiffDecoder::pool_8bit(std::size_t offset, std::size_t length, bool stop_at_nul) {
+// A NUL is a character like any other: the text is as long as its count.
+BiffDecoder::CellText BiffDecoder::pool_8bit(std::size_t offset, std::size_t length) {
     offset = std::min(offset, record_buffer_size);
     length = std::min(length, record_buffer_size - offset);
     const char* bytes = reinterpret_cast<const char*>(buffer_ + offset);
-    if (stop_at_nul) {
-        const void* nul = std::memchr(bytes, 0, length);
-        if (nul)
-            length = std::size_t(static_cast<const char*>(nul) - bytes);
-    }
     return pool_text(bytes, length, any_high_byte(bytes, length) ? 1 : 0);
+}
+
+// A BIFF8 string as LABEL and RSTRING hold it: the character count at 6, a
+// flags byte at 8 (1: 16-bit characters) and the characters from 9.
+BiffDecoder::CellText BiffDecoder::pool_biff8_string() {
+    const std::size_t n = u16(6);
+    if (u8(8) == 1)
+        return pool_text(reinterpret_cast<const char*>(buffer_ + 9), std::min(2 * n, record_buffer_size - 9), 2);
+    return pool_8bit(9, n);
 }
 
 BiffDecoder::CellText BiffDecoder::pool_number(double value) {
@@ -620,16 +627,11 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
         add_cell(u16(0), u16(2), u16(4), 3, pool_number(f64(6)));
         break;
     case id_label:
-        if (version_ == 0x0600) {
-            const std::size_t n = u16(6);
-            if (u8(8) == 1)
-                add_cell(u16(0), u16(2), u16(4), 4,
-                         pool_text(reinterpret_cast<const char*>(buffer_ + 9), std::min(2 * n, record_buffer_size - 9), 2));
-            else
-                add_cell(u16(0), u16(2), u16(4), 4, pool_8bit(9, n, false));
-        } else if (version_ == 0x0500) {
-            add_cell(u16(0), u16(2), u16(4), 4, pool_8bit(8, length > 8 ? length - 8u : 0u, true));
-        }
+        if (version_ == 0x0600)
+            add_cell(u16(0), u16(2), u16(4), 4, pool_biff8_string());
+        else if (version_ == 0x0500)
+            add_cell(u16(0), u16(2), u16(4), 4,
+                     pool_8bit(8, std::min<std::size_t>(u16(6), length > 8 ? length - 8u : 0u)));
         break;
     case id_boolerr: {
         char text[8];
@@ -664,10 +666,10 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
             if (n + 3 < length)
                 text = pool_text(reinterpret_cast<const char*>(buffer_ + 3), std::min(2 * n, available) & ~std::size_t(1), 2);
             else
-                text = pool_8bit(3, n, false);
+                text = pool_8bit(3, n);
         } else if (version_ == 0x0500) {
             n = std::min<std::size_t>(n, length >= 2 ? length - 2u : 0u);
-            text = pool_8bit(2, n, false);
+            text = pool_8bit(2, n);
         } else {
             text = pool_text("String Formula", 14, 0);
         }
@@ -717,7 +719,8 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
         break;
     }
     case id_rstring:
-        add_cell(u16(0), u16(2), u16(4), 0xD6, pool_8bit(8, u16(6), true));
+        // The formatting runs after the text are not read.
+        add_cell(u16(0), u16(2), u16(4), 0xD6, version_ == 0x0600 ? pool_biff8_string() : pool_8bit(8, u16(6)));
         break;
     case id_xf:
         add_xf(u16(0), u16(2));

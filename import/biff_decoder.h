@@ -129,7 +129,8 @@ private:
     void end_substream();
 
     CellText pool_text(const char* bytes, std::size_t length, std::uint8_t width);
-    CellText pool_8bit(std::size_t offset, std::size_t length, bool stop_at_nul);
+    CellText pool_8bit(std::size_t offset, std::size_t length);
+    CellText pool_biff8_string();
     CellText pool_number(double value);
     CellText pool_integer(long long value, bool leading_space);
     CellText rk_text(std::uint32_t rk, bool leading_space);

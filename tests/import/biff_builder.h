@@ -172,6 +172,38 @@ public:
         d.insert(d.end(), text.begin(), text.end());
         return record(0x0204, d);
     }
+    // BIFF8 RSTRING: the text as a LABEL holds it (8-bit characters, or
+    // 16-bit with `wide`), then `runs` formatting runs of 4 bytes.
+    Biff& rstring(unsigned row, unsigned column, const std::u16string& text, bool wide = false, unsigned runs = 2,
+                  unsigned xf = 0) {
+        Bytes d = cell(row, column, xf);
+        put16(d, unsigned(text.size()));
+        d.push_back(wide ? 1 : 0);
+        for (char16_t c : text) {
+            if (wide)
+                put16(d, c);
+            else
+                d.push_back(std::uint8_t(c));
+        }
+        put16(d, runs);
+        for (unsigned i = 0; i < runs; ++i) {
+            put16(d, i);
+            put16(d, 6);
+        }
+        return record(0x00D6, d);
+    }
+    // BIFF5 RSTRING: 8-bit characters, then `runs` formatting runs of 2 bytes.
+    Biff& rstring5(unsigned row, unsigned column, const std::string& text, unsigned runs = 2, unsigned xf = 0) {
+        Bytes d = cell(row, column, xf);
+        put16(d, unsigned(text.size()));
+        d.insert(d.end(), text.begin(), text.end());
+        d.push_back(std::uint8_t(runs));
+        for (unsigned i = 0; i < runs; ++i) {
+            d.push_back(std::uint8_t(i));
+            d.push_back(6);
+        }
+        return record(0x00D6, d);
+    }
     Biff& boolerr(unsigned row, unsigned column, unsigned value, bool error, unsigned xf = 0) {
         Bytes d = cell(row, column, xf);
         d.push_back(std::uint8_t(value));

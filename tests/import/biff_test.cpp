@@ -21,8 +21,7 @@ std::string csv_in_pieces(const Biff& b, std::size_t piece) {
     xls::BiffDecoder decoder;
     xls::RecordFramer framer(decoder);
     for (std::size_t at = 0; at < b.bytes.size(); at += piece)
-        if (!framer.feed(b.bytes.data() + at, std::min(piece, b.bytes.size() - at)))
-            break;
+        framer.feed(b.bytes.data() + at, std::min(piece, b.bytes.size() - at));
     std::string out;
     xls::write_csv(decoder, out, nullptr);
     return out;
@@ -180,6 +179,68 @@ TEST(Biff5, LabelsAndStringFormulas) {
     // The string formula keeps its last character.
     EXPECT_EQ(csv(b), "old,abc\n");
 }
+
+// Texts of LABEL and RSTRING (rich text) cells in both versions: BIFF8
+// holds a flags byte and 8-bit or 16-bit characters, BIFF5 8-bit
+// characters; either way the text is as long as its count says, NULs and
+// all, and the formatting runs after it are not part of it.
+struct VersionCase {
+    const char* name;
+    unsigned version;
+    std::function<void(Biff&)> sheet;
+    std::string expected;
+};
+
+class Texts : public ::testing::TestWithParam<VersionCase> {};
+
+TEST_P(Texts, ReadWhole) {
+    const VersionCase& c = GetParam();
+    Biff b;
+    b.globals({}, c.version).eof().bof(0x10, c.version);
+    c.sheet(b);
+    b.eof();
+    EXPECT_EQ(csv(b), c.expected);
+}
+
+const VersionCase text_cases[] = {
+    {"Biff8RichText", 0x0600, [](Biff& b) { b.rstring(0, 0, u"Total (kg)").number(0, 1, 1); }, "Total (kg),1\n"},
+    {"Biff8RichText16Bit", 0x0600, [](Biff& b) { b.rstring(0, 0, u"Gr\u00f6\u00dfe \u03a9", true); },
+     "Gr\xC3\xB6\xC3\x9F" "e \xCE\xA9\n"},
+    {"Biff8RichTextLatin1", 0x0600, [](Biff& b) { b.rstring(0, 0, u"caf\u00e9", false, 0); }, "caf\xC3\xA9\n"},
+    {"Biff8RichNumberAmongNumbers", 0x0600,
+     [](Biff& b) { b.number(0, 0, 1.5).rstring(1, 0, u"25").number(2, 0, 3); }, "1.5\n25\n3\n"},
+    {"Biff8RichTextWithNul", 0x0600, [](Biff& b) { b.rstring(0, 0, std::u16string(u"2\0" "3", 3)); },
+     std::string("2\0" "3\n", 4)},
+    {"Biff8LabelWithNul", 0x0600, [](Biff& b) { b.label(0, 0, std::string("2\0" "3", 3)); },
+     std::string("2\0" "3\n", 4)},
+    {"Biff5RichText", 0x0500, [](Biff& b) { b.rstring5(0, 0, "Total (kg)").number(0, 1, 1); }, "Total (kg),1\n"},
+    {"Biff5RichTextWithNul", 0x0500, [](Biff& b) { b.number(0, 0, 1).rstring5(1, 0, std::string("2\0" "3", 3)); },
+     std::string("1\n2\0" "3\n", 6)},
+    {"Biff5LabelWithNul", 0x0500, [](Biff& b) { b.number(0, 0, 1).label5(1, 0, std::string("2\0" "3", 3)); },
+     std::string("1\n2\0" "3\n", 6)},
+    {"Biff5LabelOfNuls", 0x0500, [](Biff& b) { b.label5(0, 0, std::string(2, '\0')).number(0, 1, 1); },
+     std::string("\0\0,1\n", 5)},
+    // Bytes after the counted text are not the text's.
+    {"Biff5LabelEndsAtItsCount", 0x0500,
+     [](Biff& b) {
+         Bytes d = Biff::cell(0, 0, 0);
+         put16(d, 2);
+         d.insert(d.end(), {'a', 'b', 0, 'c'});
+         b.record(0x0204, d).number(0, 1, 1);
+     },
+     "ab,1\n"},
+    {"Biff5LabelCountBeyondRecord", 0x0500,
+     [](Biff& b) {
+         Bytes d = Biff::cell(0, 0, 0);
+         put16(d, 200);
+         d.insert(d.end(), {'a', 'b'});
+         b.record(0x0204, d).number(0, 1, 1);
+     },
+     "ab,1\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(LabelAndRichText, Texts, ::testing::ValuesIn(text_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Dispatch, RecordsSharingALowByteAddNoCells) {
     // DV (0x01BE) and 0x08xx records share their low byte with cell

@@ -244,6 +244,10 @@ const TextForm text_forms[] = {
     {"LABEL 16-bit", true, [](Biff& b, unsigned row, const std::u16string& text, const std::string&) { b.label16(row, 1, text); }},
     {"shared 8-bit", false, [](Biff& b, unsigned row, const std::u16string&, const std::string&) { b.labelsst(row, 1, row); }},
     {"shared 16-bit", true, [](Biff& b, unsigned row, const std::u16string&, const std::string&) { b.labelsst(row, 1, row); }},
+    {"rich text 8-bit", false,
+     [](Biff& b, unsigned row, const std::u16string& text, const std::string&) { b.rstring(row, 1, text, false); }},
+    {"rich text 16-bit", true,
+     [](Biff& b, unsigned row, const std::u16string& text, const std::string&) { b.rstring(row, 1, text, true); }},
     {"string formula 8-bit", false,
      [](Biff& b, unsigned row, const std::u16string&, const std::string& bytes) { b.formula_special(row, 1, 0, 0).string8(bytes); }},
     {"string formula 16-bit", true,
@@ -283,9 +287,9 @@ TEST_F(Converter, TextCellsReadBackFieldForField) {
     }
 }
 
-// BIFF5 texts are 8-bit in the workbook's code page (1252 when it names
-// none), single-byte or double-byte; the CSV holds them in UTF-8 all the
-// same.
+// BIFF5 texts (LABEL, STRING, RSTRING) are 8-bit in the workbook's code
+// page (1252 when it names none), single-byte or double-byte; the CSV holds
+// them in UTF-8 all the same.
 TEST_F(Converter, Biff5TextsFollowTheCodePage) {
     const struct {
         const char* name;
@@ -315,11 +319,12 @@ TEST_F(Converter, Biff5TextsFollowTheCodePage) {
         if (c.code_page >= 0)
             b.record(0x0042, {std::uint8_t(c.code_page), std::uint8_t(c.code_page >> 8)});
         b.eof().bof(0x10, 0x0500);
-        b.label5(0, 0, c.bytes).number(0, 1, 7).formula_special(1, 0, 0, 0).string5(c.bytes).eof();
+        b.label5(0, 0, c.bytes).number(0, 1, 7).formula_special(1, 0, 0, 0).string5(c.bytes);
+        b.rstring5(2, 0, c.bytes).eof();
         std::string csv;
         ASSERT_EQ(convert(write("book.xls", workbook_document(b.bytes)), &csv), 1) << c.name;
         EXPECT_TRUE(is_utf8(csv)) << c.name;
-        const std::vector<std::vector<std::string>> expected = {{c.utf8, "7"}, {c.utf8, ""}};
+        const std::vector<std::vector<std::string>> expected = {{c.utf8, "7"}, {c.utf8, ""}, {c.utf8, ""}};
         EXPECT_EQ(parse_quoted_csv(csv), expected) << c.name;
     }
 }
