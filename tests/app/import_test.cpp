@@ -9,6 +9,7 @@
 #include <QFile>
 #include <functional>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 #include <sys/stat.h>
@@ -374,6 +375,59 @@ TEST_F(ImportTest, WorkbookProblemNamesTheSheetsRow)
     import(w, false, write("nul.xls", workbook(book)));
     EXPECT_TRUE(boxes.empty());
     EXPECT_EQ(definition('v'), "[1, 2, 3]");
+}
+
+// A text cell comes in whole whatever record holds it: rich text in an
+// Excel 97 workbook is a string of 8-bit or 16-bit characters, and a NUL in
+// an Excel 95 text is a character, so that the same column imports, or is
+// refused at the same row, in either version.
+TEST_F(ImportTest, WorkbookTextsComeInWhole)
+{
+    MainUI &w = open();
+    const std::string nul("2\0" "3", 3);
+    const struct {
+        const char *name;
+        unsigned version;
+        std::function<void(xls_test::Biff &)> second;  // the cell of row 2, between 1.5 and 3
+        const char *definition;
+        const char *problem;
+    } cases[] = {
+        {"rich number", 0x0600, [](xls_test::Biff &b) { b.rstring(1, 0, u"25"); }, "[1.5, 25, 3]", nullptr},
+        {"Excel 95 rich number", 0x0500, [](xls_test::Biff &b) { b.rstring5(1, 0, "25"); }, "[1.5, 25, 3]", nullptr},
+        {"rich header of 16-bit characters", 0x0600,
+         [](xls_test::Biff &b) { b.rstring(1, 0, u"Gr\u00f6\u00dfe \u03a9", true); }, nullptr,
+         "Row 2: 'Größe Ω' is not a number."},
+        {"rich text with a NUL", 0x0600,
+         [&nul](xls_test::Biff &b) { b.rstring(1, 0, std::u16string(nul.begin(), nul.end())); }, nullptr,
+         "Row 2: '2\\03' is not a number."},
+        {"label with a NUL", 0x0600, [&nul](xls_test::Biff &b) { b.label(1, 0, nul); }, nullptr,
+         "Row 2: '2\\03' is not a number."},
+        {"Excel 95 label with a NUL", 0x0500, [&nul](xls_test::Biff &b) { b.label5(1, 0, nul); }, nullptr,
+         "Row 2: '2\\03' is not a number."},
+        {"Excel 95 rich text with a NUL", 0x0500, [&nul](xls_test::Biff &b) { b.rstring5(1, 0, nul); }, nullptr,
+         "Row 2: '2\\03' is not a number."},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        enter(MainUI::graphicTab, "V = [9]");
+        documentSaved = true;
+        xls_test::Biff book;
+        book.globals({}, c.version).eof().bof(0x10, c.version);
+        book.number(0, 0, 1.5);
+        c.second(book);
+        book.number(2, 0, 3).eof();
+        import(w, false, write("texts.xls", workbook(book)));
+        if (c.definition) {
+            EXPECT_TRUE(boxes.empty()) << c.name;
+            EXPECT_EQ(definition('v'), c.definition) << c.name;
+        } else {
+            EXPECT_EQ(boxes.size(), 1u) << c.name;
+            EXPECT_EQ(boxes.empty() ? std::string() : boxes[0].text.toStdString(),
+                      std::string("Error processing file.\n\n") + c.problem)
+                << c.name;
+            EXPECT_EQ(definition('v'), "[9]") << c.name;
+        }
+    }
 }
 
 TEST_F(ImportTest, FileThatIsNoWorkbookSaysSo)
