@@ -6,6 +6,10 @@
 // the record supplied read as 0), every loop over a record's entries stops
 // at the entries its data holds, and row and column ranges are clamped to
 // the sheet before anything is stored.
+//
+// No allocation failure is caught here: a cell without its text, or a
+// shared string or an XF record left out, would give a CSV that looks whole
+// and is not, so std::bad_alloc ends the decoding and the conversion.
 #include "import/biff_decoder.h"
 
 #include <algorithm>
@@ -167,8 +171,8 @@ void BiffDecoder::decode_biff_record(std::uint8_t byte, std::uint16_t length, st
 }
 
 
-std::size_t BiffDecoder::decode_run(const std::uint8_t* bytes, std::size_t count, std::uint16_t length,
-                                    std::uint8_t id_low, std::uint8_t id_high, std::uint32_t first) {
+void BiffDecoder::decode_run(const std::uint8_t* bytes, std::size_t count, std::uint16_t length,
+                             std::uint8_t id_low, std::uint8_t id_high, std::uint32_t first) {
     const std::uint16_t id = std::uint16_t(id_low | (id_high << 8));
     std::size_t i = 0;
     if (!reads_bytewise(id) && count > 0) {
@@ -178,8 +182,6 @@ std::size_t BiffDecoder::decode_run(const std::uint8_t* bytes, std::size_t count
         if (first == 0) {
             decode_biff_record(bytes[0], length, id_low, id_high, 0);
             i = 1;
-            if (growth_failed())
-                return 1;
         }
         if (stores_whole_record(id)) {
             const std::size_t room = count_ < record_buffer_size ? record_buffer_size - count_ : 0;
@@ -192,14 +194,10 @@ std::size_t BiffDecoder::decode_run(const std::uint8_t* bytes, std::size_t count
                     act(id, id, length);
             }
         }
-        return count;  // records without a rule ignore their bytes
+        return;  // records without a rule ignore their bytes
     }
-    for (; i < count; ++i) {
+    for (; i < count; ++i)
         decode_biff_record(bytes[i], length, id_low, id_high, first + std::uint32_t(i));
-        if (growth_failed())
-            return i + 1;
-    }
-    return count;
 }
 
 void BiffDecoder::empty_record(std::uint8_t id_low, std::uint8_t id_high) {
@@ -301,51 +299,39 @@ void BiffDecoder::finish_string() {
     auto& s = sst_;
     s.in_body = false;
     s.header_count = 0;
-    try {
-        if (s.characters == 0) {
-            strings_.push_back(nullptr);  // an empty string leaves its slot empty
-            return;
-        }
-        auto string = std::make_unique<SharedString>();
-        if (s.wide) {
-            string->width = 2;
-            string->bytes.resize(2 * s.units.size());
-            for (std::size_t i = 0; i < s.units.size(); ++i) {
-                string->bytes[2 * i] = char(s.units[i] & 0xFF);
-                string->bytes[2 * i + 1] = char(s.units[i] >> 8);
-            }
-        } else {
-            string->bytes.resize(s.units.size());
-            for (std::size_t i = 0; i < s.units.size(); ++i)
-                string->bytes[i] = char(s.units[i]);
-            string->width = any_high_byte(string->bytes.data(), string->bytes.size()) ? 1 : 0;
-        }
-        strings_.push_back(std::move(string));
-    } catch (const std::bad_alloc&) {
-        // The string is dropped; the strings after it keep their indexes.
-        try {
-            strings_.push_back(nullptr);
-        } catch (const std::bad_alloc&) {
-        }
+    if (s.characters == 0) {
+        strings_.push_back(nullptr);  // an empty string leaves its slot empty
+        return;
     }
+    auto string = std::make_unique<SharedString>();
+    if (s.wide) {
+        string->width = 2;
+        string->bytes.resize(2 * s.units.size());
+        for (std::size_t i = 0; i < s.units.size(); ++i) {
+            string->bytes[2 * i] = char(s.units[i] & 0xFF);
+            string->bytes[2 * i + 1] = char(s.units[i] >> 8);
+        }
+    } else {
+        string->bytes.resize(s.units.size());
+        for (std::size_t i = 0; i < s.units.size(); ++i)
+            string->bytes[i] = char(s.units[i]);
+        string->width = any_high_byte(string->bytes.data(), string->bytes.size()) ? 1 : 0;
+    }
+    strings_.push_back(std::move(string));
 }
 
 // Cell texts are kept in one pool and referred to by 32-bit offsets; a
-// pool that would pass 4 GB takes no more texts, like a failed allocation.
+// pool that would pass 4 GB is as far as the memory goes.
 BiffDecoder::CellText BiffDecoder::pool_text(const char* bytes, std::size_t length, std::uint8_t width) {
-    CellText text;
     if (length >= max_pool_size || pool_.size() > max_pool_size - length - 1)
-        return text;
-    try {
-        text.offset = std::uint32_t(pool_.size());
-        pool_.append(bytes, length);
-        pool_ += '\0';
-        text.source = CellText::pooled;
-        text.length = std::uint32_t(length);
-        text.width = width;
-    } catch (const std::bad_alloc&) {
-        text.source = CellText::none;
-    }
+        throw std::bad_alloc();
+    CellText text;
+    text.offset = std::uint32_t(pool_.size());
+    pool_.append(bytes, length);
+    pool_ += '\0';
+    text.source = CellText::pooled;
+    text.length = std::uint32_t(length);
+    text.width = width;
     return text;
 }
 
@@ -399,45 +385,23 @@ Page* BiffDecoder::active_page() {
     // and macro sheets and of charts embedded in a sheet are not kept.
     if (page_index_ != 0 || depth_ != 1 || top_type_ != substream_worksheet)
         return nullptr;
-    if (!page_ && !page_grow_failed_) {
-        try {
-            page_ = std::make_unique<Page>();
-        } catch (const std::bad_alloc&) {
-            page_grow_failed_ = true;
-        }
-    }
+    if (!page_)
+        page_ = std::make_unique<Page>();
     return page_.get();
 }
 
-bool BiffDecoder::reserve_cell(Page& page, int row, int column) {
-    if (std::uint32_t(row) >= page.row_capacity) {
-        if (row_grow_failed_)
-            return false;
+void BiffDecoder::reserve_cell(Page& page, int row, int column) {
+    if (page.rows.size() <= std::size_t(row))
+        page.rows.resize(std::size_t(row) + 1);
+    std::vector<Cell>& cells = page.rows[std::size_t(row)];
+    if (cells.size() <= std::size_t(column))
+        cells.resize(std::size_t(column) + 1);
+    if (std::uint32_t(row) >= page.row_capacity)
         page.row_capacity += ((std::uint32_t(row) - page.row_capacity) / 128 + 1) * 128;
-    }
-    if (std::uint32_t(column) >= page.column_capacity) {
-        if (column_grow_failed_)
-            return false;
+    if (std::uint32_t(column) >= page.column_capacity)
         page.column_capacity += ((std::uint32_t(column) - page.column_capacity) / 24 + 1) * 24;
-    }
-    try {
-        if (page.rows.size() <= std::size_t(row))
-            page.rows.resize(std::size_t(row) + 1);
-    } catch (const std::bad_alloc&) {
-        row_grow_failed_ = true;
-        return false;
-    }
-    try {
-        std::vector<Cell>& cells = page.rows[std::size_t(row)];
-        if (cells.size() <= std::size_t(column))
-            cells.resize(std::size_t(column) + 1);
-    } catch (const std::bad_alloc&) {
-        column_grow_failed_ = true;
-        return false;
-    }
     page.last_row = std::max(page.last_row, row);
     page.last_column = std::max(page.last_column, column);
-    return true;
 }
 
 // The grid slot of a cell that the sheet can hold, grown to as needed;
@@ -446,8 +410,9 @@ Cell* BiffDecoder::cell_slot(int row, int column) {
     if (column > max_column)
         return nullptr;
     Page* page = active_page();
-    if (!page || !reserve_cell(*page, row, column))
+    if (!page)
         return nullptr;
+    reserve_cell(*page, row, column);
     return &page->rows[std::size_t(row)][std::size_t(column)];
 }
 
@@ -493,28 +458,20 @@ void BiffDecoder::row_record() {
     if (!page)
         return;
     if (row > page->last_row) {
-        if (std::uint32_t(row) >= page->row_capacity) {
-            if (row_grow_failed_)
-                return;
+        if (std::uint32_t(row) >= page->row_capacity)
             page->row_capacity += (std::uint32_t(row) / 128 + 1) * 128;
-        }
         page->last_row = row;
     }
     if (stated_last == 0)
         return;
-    int last = std::min(stated_last - 1, int(max_column));
+    const int last = std::min(stated_last - 1, int(max_column));
     if (last > page->last_column) {
-        if (std::uint32_t(last) < page->column_capacity) {
-            page->last_column = last;
-        } else if (column_grow_failed_) {
-            last = int(page->column_capacity);
-        } else {
+        if (std::uint32_t(last) >= page->column_capacity)
             page->column_capacity += (std::uint32_t(last) / 24 + 1) * 24;
-            page->last_column = last;
-        }
+        page->last_column = last;
     }
     if (std::uint32_t(first) < page->column_capacity && (options & 0x80) && first < last)
-        for (int column = first; column < last && !growth_failed(); ++column)
+        for (int column = first; column < last; ++column)
             add_blank_cell(row, column, xf);
 }
 
@@ -544,18 +501,15 @@ void BiffDecoder::array_record() {
     }
     range_budget_ -= gaps;
     if (!array_text_pooled_) {
-        const CellText text = pool_text("Array", 5, 0);
-        if (text.source == CellText::none)
-            return;
-        array_text_ = text.offset;
+        array_text_ = pool_text("Array", 5, 0).offset;
         array_text_pooled_ = true;
     }
     CellText text;
     text.source = CellText::pooled;
     text.offset = array_text_;
     text.length = 5;
-    for (int row = first_row; row <= last_row && !growth_failed(); ++row)
-        for (int column = first_column; column <= last_column && !growth_failed(); ++column)
+    for (int row = first_row; row <= last_row; ++row)
+        for (int column = first_column; column <= last_column; ++column)
             add_cell(row, column, 0, id_array & 0xFF, text);
 }
 
@@ -601,10 +555,7 @@ void BiffDecoder::merged_cells_record(std::uint16_t length) {
 }
 
 void BiffDecoder::add_xf(std::uint16_t font, std::uint16_t format) {
-    try {
-        xfs_.push_back(XfRecord{font, format});
-    } catch (const std::bad_alloc&) {
-    }
+    xfs_.push_back(XfRecord{font, format});
 }
 
 void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length) {
@@ -707,7 +658,7 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
         const std::size_t entry = blank ? 2 : 6;
         const std::size_t present = (std::size_t(length) - 6) / entry;
         const std::size_t count = std::min<std::size_t>(std::size_t(last - first) + 1, present);
-        for (std::size_t j = 0; j < count && !growth_failed(); ++j) {
+        for (std::size_t j = 0; j < count; ++j) {
             const int column = first + int(j);
             if (column > max_column)
                 break;

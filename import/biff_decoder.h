@@ -5,7 +5,9 @@
 // has arrived, whatever the cuts. From the cell records of the first
 // worksheet it builds a page of cells; from the workbook's global records
 // the shared-string and XF tables, the BIFF version and the date system.
-// One decoder serves one conversion.
+// One decoder serves one conversion. When an allocation fails, decode_run
+// throws std::bad_alloc and the decoder is of no further use: what it
+// holds then is not the sheet.
 #pragma once
 
 #include "import/cell_format.h"
@@ -81,15 +83,11 @@ public:
     BiffDecoder();
 
     // The data bytes [first, first + count) of one record with data
-    // `length` and id bytes `id_low` and `id_high`, in order; stops
-    // after the byte at which a table could not grow. Returns the bytes used.
-    std::size_t decode_run(const std::uint8_t* bytes, std::size_t count, std::uint16_t length, std::uint8_t id_low,
-                           std::uint8_t id_high, std::uint32_t first);
+    // `length` and id bytes `id_low` and `id_high`, in order.
+    void decode_run(const std::uint8_t* bytes, std::size_t count, std::uint16_t length, std::uint8_t id_low,
+                    std::uint8_t id_high, std::uint32_t first);
     // A record without data (EOF ends a substream).
     void empty_record(std::uint8_t id_low, std::uint8_t id_high);
-
-    // Set when a table could not grow; reading stops.
-    bool growth_failed() const { return page_grow_failed_ || row_grow_failed_ || column_grow_failed_; }
 
     // Index of the worksheet that cells go to, -1 before the first; only
     // the first one (0) has a page.
@@ -136,7 +134,7 @@ private:
     CellText rk_text(std::uint32_t rk, bool leading_space);
 
     Page* active_page();
-    bool reserve_cell(Page& page, int row, int column);
+    void reserve_cell(Page& page, int row, int column);
     Cell* cell_slot(int row, int column);
     void add_cell(int row, int column, std::uint16_t xf, std::uint16_t kind, const CellText& text);
     void add_blank_cell(int row, int column, std::uint16_t xf);
@@ -188,10 +186,6 @@ private:
     std::uint32_t array_text_ = 0;
     bool array_text_pooled_ = false;
     std::uint64_t range_budget_;
-
-    bool page_grow_failed_ = false;
-    bool row_grow_failed_ = false;
-    bool column_grow_failed_ = false;
 };
 
 }  // namespace xls

@@ -65,20 +65,17 @@ bool flush(std::string& out, std::FILE* file) {
 
 }  // namespace
 
-bool RecordFramer::feed(const std::uint8_t* data, std::size_t size) {
+void RecordFramer::feed(const std::uint8_t* data, std::size_t size) {
     std::size_t i = 0;
     while (i < size) {
         if (position_ >= 4) {
             // Data bytes: hand the rest of the record in this piece over at once.
             const std::size_t left = std::min<std::size_t>(length_ + 4 - position_, size - i);
-            const std::size_t used =
-                decoder_.decode_run(data + i, left, std::uint16_t(length_), id_low_, id_high_, position_ - 4);
-            i += used;
-            position_ += std::uint32_t(used);
+            decoder_.decode_run(data + i, left, std::uint16_t(length_), id_low_, id_high_, position_ - 4);
+            i += left;
+            position_ += std::uint32_t(left);
             if (position_ == length_ + 4)
                 position_ = 0;
-            if (used < left || decoder_.growth_failed())
-                return false;
             continue;
         }
         const std::uint8_t byte = data[i++];
@@ -95,7 +92,6 @@ bool RecordFramer::feed(const std::uint8_t* data, std::size_t size) {
             break;
         }
     }
-    return true;
 }
 
 bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
@@ -151,8 +147,13 @@ namespace {
 struct Conversion {
     std::FILE* output = nullptr;
     bool write_ok = true;
-    bool read_whole = true;
+    bool out_of_memory = false;
 };
+
+void say_out_of_memory(Conversion& conversion) {
+    std::fputs("xlhtml: not enough memory for the sheet\n", stderr);
+    conversion.out_of_memory = true;
+}
 
 void read_workbook_stream(const ole2::EntryRef& entry, void* user) {
     Conversion& conversion = *static_cast<Conversion*>(user);
@@ -160,37 +161,31 @@ void read_workbook_stream(const ole2::EntryRef& entry, void* user) {
     ole2::Stream* stream = ole2_open_stream(entry, &code);
     if (!stream) {
         ole2_print_error("xlhtml", code);
+        if (code == ole2::error_memory)
+            conversion.out_of_memory = true;
         return;
     }
-    // The decoder stops at a table that cannot grow; anything else that
-    // runs out of memory ends the reading here all the same.
+    // Any allocation that fails while the sheet is read ends the reading:
+    // a part of the sheet is no result.
     std::unique_ptr<xls::BiffDecoder> decoder;
-    bool read_whole = true;
     try {
         decoder = std::make_unique<xls::BiffDecoder>();
         xls::RecordFramer framer(*decoder);
         std::uint8_t chunk[1 << 16];
         std::size_t got;
         while ((got = ole2_read(stream, chunk, sizeof chunk)) > 0)
-            if (!framer.feed(chunk, got))
-                break;
-        read_whole = !decoder->growth_failed();
+            framer.feed(chunk, got);
     } catch (const std::bad_alloc&) {
-        read_whole = false;
+        say_out_of_memory(conversion);
     }
     ole2_close_stream(stream);
-    if (!read_whole) {
-        // The sheet could not be stored whole: a part of it is no result.
-        std::fputs("xlhtml: not enough memory for the sheet\n", stderr);
-        conversion.read_whole = false;
+    if (conversion.out_of_memory)
         return;
-    }
     try {
         std::string out;
         conversion.write_ok = xls::write_csv(*decoder, out, conversion.output) && conversion.write_ok;
     } catch (const std::bad_alloc&) {
-        std::fputs("xlhtml: not enough memory for the sheet\n", stderr);
-        conversion.read_whole = false;
+        say_out_of_memory(conversion);
     }
 }
 
@@ -211,8 +206,13 @@ int convert_workbook_to_csv(const char* input_path, const char* output_path) {
 
     int result = 1;
     int code = 0;
+    errno = 0;
     ole2::File* document = ole2_mount(input_path, &code);
     if (!document) {
+        // The memory code also stands for a document too large to be read
+        // (EFBIG), which is refused like any other that cannot be read.
+        if (code == ole2::error_memory && errno != EFBIG)
+            conversion.out_of_memory = true;
         ole2_print_error(nullptr, code);
         result = 0;
     } else {
@@ -229,12 +229,14 @@ int convert_workbook_to_csv(const char* input_path, const char* output_path) {
     }
 
     std::fclose(input);
-    // A sheet that could not be read whole, or a CSV that could not be
-    // written completely, is a failure, not a shorter success.
-    if (!conversion.read_whole)
-        result = 0;
     const bool written = conversion.write_ok && std::fflush(conversion.output) == 0;
-    if (std::fclose(conversion.output) != 0 || !written) {
+    const bool closed = std::fclose(conversion.output) == 0;
+    // Out of memory, the conversion has no result, not even a shorter one;
+    // the caller hears of it as of any other allocation that failed.
+    if (conversion.out_of_memory)
+        throw std::bad_alloc();
+    // A CSV that could not be written completely is a failure.
+    if (!closed || !written) {
         std::fprintf(stderr, "xlhtml: cannot write %s: %s\n", output_path, std::strerror(errno));
         result = 0;
     }

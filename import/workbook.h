@@ -20,8 +20,8 @@ class BiffDecoder;
 class RecordFramer {
 public:
     explicit RecordFramer(BiffDecoder& decoder) : decoder_(decoder) {}
-    // False once the decoder asks for the reading to stop.
-    bool feed(const std::uint8_t* data, std::size_t size);
+    // Throws std::bad_alloc when the decoder runs out of memory.
+    void feed(const std::uint8_t* data, std::size_t size);
 
 private:
     BiffDecoder& decoder_;
@@ -38,12 +38,14 @@ private:
 bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file);
 
 // The CSV text of a bare workbook stream, without the compound document
-// around it.
+// around it. Throws std::bad_alloc when the memory runs out.
 std::string convert_biff_stream(const std::uint8_t* data, std::size_t size);
 
 }  // namespace xls
 
 // Converts the workbook at `input_path` to CSV at `output_path` (created or
 // truncated). Returns 1 for success, 0 for failure; diagnostics go to the
-// standard error stream.
+// standard error stream. When any allocation fails, however far the
+// conversion got, it closes both files and throws std::bad_alloc: a sheet
+// converted in part is no result.
 int convert_workbook_to_csv(const char* input_path, const char* output_path);

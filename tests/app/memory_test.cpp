@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "tests/app/file_dialogs.h"
+#include "tests/import/ole2_builder.h"
 #include "widgets/matrixui.h"
 
 namespace {
@@ -124,6 +125,20 @@ TEST_F(MemoryTest, CommandsThatRunOutChangeNothing)
          48 * mebibyte, [this] { window->fileImportSingle_VariablesAction->trigger(); }},
         // A document of zeros whose bytes fit, but not its text beside them
         // (as a document near the size limit on a machine of 4 GB).
+        // A sheet whose cells fit the file but not the memory: the converter
+        // runs out, and the import is out of memory like any other.
+        {"workbook import",
+         [this] {
+             xls_test::Biff book;
+             book.globals().eof().bof();
+             for (unsigned row = 0; row < 65536; ++row)
+                 book.number(row, 256, 1);  // 257 cells a row: some 270 MB of grid
+             book.eof();
+             const xls_test::Bytes document = xls_test::workbook_document(book.bytes);
+             FileDialogAnswers::path() = writeFile(
+                 "sheet.xls", QByteArray(reinterpret_cast<const char *>(document.data()), int(document.size())));
+         },
+         96 * mebibyte, [this] { window->fileImportSingle_VariablesAction->trigger(); }},
         {"Open",
          [this] {
              QFile file(files.filePath("zeros.wdq"));

@@ -66,8 +66,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size <= 4096) {
         xls::BiffDecoder decoder;
         xls::RecordFramer framer(decoder);
-        for (std::size_t at = 0; at < size && framer.feed(data + at, 1); ++at) {
-        }
+        for (std::size_t at = 0; at < size; ++at)
+            framer.feed(data + at, 1);
         std::string bytewise;
         xls::write_csv(decoder, bytewise, nullptr);
         if (bytewise != whole)

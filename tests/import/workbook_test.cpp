@@ -10,6 +10,7 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,7 +19,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <locale>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -418,33 +421,76 @@ TEST_F(Converter, WriteFailureIsNotSuccess) {
     EXPECT_NE(::testing::internal::GetCapturedStderr(), "");
 }
 
-// A sheet that cannot be stored whole for lack of memory is a failed
-// conversion, not the CSV of the rows read before the allocation failed.
-TEST_F(Converter, SheetThatDoesNotFitInMemoryIsAFailure) {
-    Biff b;
-    b.globals().eof().bof();
-    for (unsigned row = 0; row < 65536; ++row)
-        b.number(row, 256, 1);  // 257 cells a row: some 270 MB of grid
-    b.eof();
-    const std::string input = write("big.xls", workbook_document(b.bytes));
-    const std::string output = dir_ + "out.csv";
-    const auto convert_with_little_room = [&] {
-        // Room for the program and the document, not for the grid.
-        long pages = 0;
-        if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
-            if (std::fscanf(statm, "%ld", &pages) != 1)
-                pages = 0;
-            std::fclose(statm);
-        }
-        if (pages <= 0)
-            std::exit(2);
-        const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(96) << 20);
-        const rlimit limit = {room, room};
-        if (::setrlimit(RLIMIT_AS, &limit) != 0)
-            std::exit(3);
-        std::exit(convert_workbook_to_csv(input.c_str(), output.c_str()) == 0 ? 0 : 1);
+// A sheet that cannot be stored whole for lack of memory is no result: the
+// conversion throws std::bad_alloc, whether the cell grid ran out or the
+// texts of cells that were stored, rather than giving the CSV of the rows
+// read before, or every row with the texts that no longer fitted left out.
+TEST_F(Converter, SheetThatDoesNotFitInMemoryIsOutOfMemory) {
+    const struct {
+        const char* name;
+        std::function<void(Biff&)> sheet;
+        long long headroom;  // bytes of address space beyond the program's
+    } cases[] = {
+        // 257 cells a row: some 270 MB of grid.
+        {"cell grid",
+         [](Biff& b) {
+             for (unsigned row = 0; row < 65536; ++row)
+                 b.number(row, 256, 1);
+         },
+         96LL << 20},
+        // 16 MB of texts, one a row, beside the 16 MB document: the grid
+        // fits, the texts do not.
+        {"cell texts",
+         [](Biff& b) {
+             for (unsigned row = 0; row < 4000; ++row)
+                 b.label5(row, 0, std::string(4000, char('a' + row % 26)));
+         },
+         36LL << 20},
     };
-    EXPECT_EXIT(convert_with_little_room(), ::testing::ExitedWithCode(0), "not enough memory for the sheet");
+    for (const auto& c : cases) {
+        // Made in a child process, so that the memory the making took is not
+        // this process's to reuse under the limit.
+        const std::string input = dir_ + "big.xls";
+        std::fflush(nullptr);
+        const pid_t maker = ::fork();
+        if (maker == 0) {
+            Biff b;
+            b.globals({}, 0x0500).eof().bof(0x10, 0x0500);
+            c.sheet(b);
+            b.eof();
+            write("big.xls", workbook_document(b.bytes));
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(maker, &status, 0), maker);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.name;
+        const std::string output = dir_ + "out.csv";
+        const auto convert_with_little_room = [&] {
+            // Room for the program and the document, not for the sheet.
+            long pages = 0;
+            if (std::FILE* statm = std::fopen("/proc/self/statm", "r")) {
+                if (std::fscanf(statm, "%ld", &pages) != 1)
+                    pages = 0;
+                std::fclose(statm);
+            }
+            if (pages <= 0)
+                std::exit(2);
+            const rlim_t room = rlim_t(pages) * rlim_t(::sysconf(_SC_PAGESIZE)) + rlim_t(c.headroom);
+            const rlimit limit = {room, room};
+            if (::setrlimit(RLIMIT_AS, &limit) != 0)
+                std::exit(3);
+            int result;
+            try {
+                result = convert_workbook_to_csv(input.c_str(), output.c_str());
+            } catch (const std::bad_alloc&) {
+                std::exit(0);
+            }
+            std::fprintf(stderr, "result %d\n", result);
+            std::exit(1);
+        };
+        EXPECT_EXIT(convert_with_little_room(), ::testing::ExitedWithCode(0), "not enough memory for the sheet")
+            << c.name;
+    }
 }
 
 TEST_F(Converter, LongPathsAreNotCut) {
