@@ -8,6 +8,7 @@
 
 #include "graph/graphui.h"
 
+#include "graph/labelspace.h"
 #include "graph/seriesdrawing.h"
 #include "graph/viewmath.h"
 
@@ -29,7 +30,6 @@
 #include <sstream>
 
 using viewmath::forEachMultiple;
-using viewmath::labelUnit;
 using viewmath::roundedLabel;
 
 namespace {
@@ -151,6 +151,7 @@ void smoothly(QPainter *painter, Draw draw) {
 // One scale number as it is drawn: its text, the start of its baseline and
 // the box of its ink there.
 struct PlacedNumber {
+  double tick = 0;  // the multiple of the scale step it numbers
   QString text;
   QPoint at;
   QRect ink;
@@ -197,12 +198,7 @@ class TextBoxes {
   QHash<QString, Boxes> boxes_;
 };
 
-// The numbers of one axis, those of every k-th multiple of its scale step,
-// and that k.
-struct AxisNumbers {
-  std::vector<PlacedNumber> numbers;
-  double k = 1;
-};
+using AxisNumbers = EveryKth<PlacedNumber>;
 
 // Whether any number of one list comes too near one of the other.
 bool crowded(const std::vector<PlacedNumber> &a, const std::vector<PlacedNumber> &b) {
@@ -212,65 +208,29 @@ bool crowded(const std::vector<PlacedNumber> &a, const std::vector<PlacedNumber>
   return false;
 }
 
-// The numbers of every k-th multiple of the scale step scl, counted from 0,
-// for the smallest k from `k` on at which each keeps clear of the others.
-// place(t, &number) places the number of the multiple t and answers false to
-// leave it out (it cannot stand whole in the picture), which does not change
-// k. Once a step of k reaches past the axis's `pixels`, one number at most
-// is left, so the search ends; k grows by one at a time first, then by a
-// quarter, which bounds the search where steps are far below a pixel.
-//
-// A number is written rounded to the unit of roundedLabel; where that unit
-// is a whole number of steps, k is a multiple of it, so that the numbers
-// written are the multiples themselves and read evenly spaced too.
-template <typename Clear, typename Place>
-AxisNumbers everyKth(double min, double max, double scl, double k, int pixels, Clear clear, Place place) {
-  AxisNumbers out;
-  const double high = std::floor(max / scl), low = std::ceil(min / scl);
-  if (!std::isfinite(high) || !std::isfinite(low) || high < low) return out;
-  double every = 1;
-  const double unit = labelUnit(max, min);
-  if (unit > scl && std::isfinite(unit / scl) && std::fabs(unit / scl - std::round(unit / scl)) < 1e-6 * (unit / scl))
-    every = std::round(unit / scl);
-  k = std::max(every, std::ceil(std::max(k, 1.0) / every) * every);
-  const long long cap = static_cast<long long>(std::max(pixels, 0)) + 8;
-  for (int tries = 0; tries < 1000 && std::isfinite(k); ++tries) {
-    std::vector<PlacedNumber> &numbers = out.numbers;
-    numbers.clear();
-    bool ok = true;
-    const double first = std::floor(high / k) * k;
-    long long count = 0;
-    for (double n = first; n >= low && count < cap; n -= k, ++count) {
-      const double t = n * scl;
-      PlacedNumber number;
-      if (t >= min && t <= max && place(t, &number)) {
-        for (const PlacedNumber &other : numbers) ok = ok && clear(other, number);
-        if (!ok) break;
-        numbers.push_back(number);
-      }
-      if (n - k == n) break;  // the step is lost in rounding
-    }
-    if (ok) {
-      out.k = k;
-      return out;
-    }
-    k = tries < 48 ? k + every : std::ceil(k * 1.25 / every) * every;
-  }
-  out.numbers.clear();
-  return out;
-}
-
 }  // namespace
 
 int GraphUI::column(double x) const { return columnOf(x, view2D.min[0], perPixel2D[0]); }
 
 int GraphUI::row(double y) const { return rowOf(y, view2D.max[1], perPixel2D[1]); }
 
-QString GraphUI::numberText(double v) {
+namespace {
+
+QString writtenNumber(double v, int digits) {
   std::ostringstream out;
   out.imbue(std::locale::classic());
+  out.precision(digits);
   out << v;
   return QString::fromStdString(out.str());
+}
+
+}  // namespace
+
+QString GraphUI::numberText(double v) { return writtenNumber(v, 6); }
+
+QString GraphUI::scaleNumberText(double t, double scl) {
+  const double r = roundedLabel(t, scl);
+  return writtenNumber(r, viewmath::labelDigits(r, scl));
 }
 
 bool GraphUI::layout2D(int w, int h) {
@@ -671,9 +631,9 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   // its gap, can be as far apart as the smallest ink of a digit needs.
   const double xmin = view2D.min[0], xmax = view2D.max[0];
   auto placeX = [&](double t, PlacedNumber *n) {
-    const double value = roundedLabel(t, xmax, xmin);
-    if (origin && value == 0) return false;
-    n->text = numberText(value);
+    if (origin && roundedLabel(t, view2D.scl[0]) == 0) return false;
+    n->tick = t;
+    n->text = scaleNumberText(t, view2D.scl[0]);
     const QRect line = boxes.line(n->text), ink = boxes.ink(n->text);
     // Below the axis, or above it where the picture ends below.
     n->at = QPoint(column(t) - line.width() / 2, xAxisRow + line.height() + 4);
@@ -684,7 +644,7 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   const double xStep = view2D.scl[0] / perPixel2D[0];
   const double xFirst = (boxes.leastDigitInk().width() + inkSideGap) / xStep;
   auto xFrom = [&](double k) {
-    return everyKth(xmin, xmax, view2D.scl[0], k, plotWidth,
+    return everyKth<PlacedNumber>(xmin, xmax, view2D.scl[0], k, plotWidth,
                     [&](const PlacedNumber &a, const PlacedNumber &b) { return apart(a.ink, b.ink, inkSideGap, 0); },
                     placeX);
   };
@@ -694,9 +654,9 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   const double ymin = view2D.min[1], ymax = view2D.max[1];
   bool right = false, offLeft = false;
   auto placeY = [&](double t, PlacedNumber *n) {
-    const double value = roundedLabel(t, ymax, ymin);
-    if (origin && value == 0) return false;
-    n->text = numberText(value);
+    if (origin && roundedLabel(t, view2D.scl[1]) == 0) return false;
+    n->tick = t;
+    n->text = scaleNumberText(t, view2D.scl[1]);
     const QRect line = boxes.line(n->text), ink = boxes.ink(n->text);
     const int y = row(t) + line.height() / 2 - 4;
     n->at = right ? QPoint(yAxisColumn + 6 - ink.left(), y) : QPoint(yAxisColumn - line.width() - 6, y);
@@ -710,7 +670,7 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   const double yStep = view2D.scl[1] / perPixel2D[1];
   const double yFirst = (boxes.leastDigitInk().height() + inkStackGap) / yStep;
   auto yFrom = [&](double k) {
-    return everyKth(ymin, ymax, view2D.scl[1], k, plotHeight,
+    return everyKth<PlacedNumber>(ymin, ymax, view2D.scl[1], k, plotHeight,
                     [&](const PlacedNumber &a, const PlacedNumber &b) { return apart(a.ink, b.ink, 0, inkStackGap); },
                     placeY);
   };
@@ -724,16 +684,35 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
       ya = yFrom(yFirst);
     }
   }
-  // Where the axes meet, an x and a y number may come too near each other:
-  // then the numbers of one axis or both are spaced wider, by the pair of the
-  // next few spacings of each that leaves out the fewest numbers. Where none
-  // parts them, the y numbers in the way give way.
+  // Where the axes meet, an x and a y number may come too near each other.
+  // A number at the axes' crossing stands in the corner of the other axis's
+  // numbers, as the origin's "0" does, and gives way to them as it does: the
+  // numbers beside it keep their spacing. Where others still meet, the
+  // numbers of one axis or both are spaced wider, by the pair of the next few
+  // spacings of each that leaves out the fewest numbers; where none parts
+  // them, the y numbers in the way give way.
+  auto yieldAtCrossing = [&](AxisNumbers *xs, AxisNumbers *ys) {
+    auto drop = [](std::vector<PlacedNumber> *mine, const std::vector<PlacedNumber> &others, auto atCrossing) {
+      mine->erase(std::remove_if(mine->begin(), mine->end(),
+                                 [&](const PlacedNumber &n) { return atCrossing(n) && crowded({n}, others); }),
+                  mine->end());
+    };
+    drop(&xs->numbers, ys->numbers, [&](const PlacedNumber &n) { return column(n.tick) == yAxisColumn; });
+    drop(&ys->numbers, xs->numbers, [&](const PlacedNumber &n) { return row(n.tick) == xAxisRow; });
+  };
+  yieldAtCrossing(&xa, &ya);
   if (crowded(xa.numbers, ya.numbers)) {
     constexpr int spacings = 8;
     std::vector<AxisNumbers> wider[2] = {{xa}, {ya}};
+    // Each a quarter of the first spacing wider than the one before, a step
+    // at least: where the steps lie far below a pixel, one more step would
+    // hardly move the numbers.
+    auto next = [](const AxisNumbers &first, const AxisNumbers &last, int i) {
+      return std::max(last.k + 1, std::ceil(first.k * (1 + i / 4.0)));
+    };
     for (int i = 1; i < spacings; ++i) {
-      wider[0].push_back(xFrom(wider[0].back().k + 1));
-      wider[1].push_back(yFrom(wider[1].back().k + 1));
+      wider[0].push_back(xFrom(next(xa, wider[0].back(), i)));
+      wider[1].push_back(yFrom(next(ya, wider[1].back(), i)));
     }
     std::vector<std::pair<int, int>> pairs;
     for (int i = 0; i < spacings; ++i)
@@ -746,9 +725,11 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
     });
     bool parted = false;
     for (const std::pair<int, int> &p : pairs) {
-      if (!crowded(wider[0][p.first].numbers, wider[1][p.second].numbers)) {
-        xa = wider[0][p.first];
-        ya = wider[1][p.second];
+      AxisNumbers xs = wider[0][p.first], ys = wider[1][p.second];
+      yieldAtCrossing(&xs, &ys);
+      if (!crowded(xs.numbers, ys.numbers)) {
+        xa = std::move(xs);
+        ya = std::move(ys);
         parted = true;
         break;
       }

@@ -17,13 +17,13 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
 
 using viewmath::addClamped;
 using viewmath::crossing;
 using viewmath::forEachMultiple;
-using viewmath::roundedLabel;
 using viewmath::stepSign;
 
 namespace {
@@ -254,13 +254,15 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
   auto head = [&](Point3 a, Point3 b, Point3 c, Point3 d) {
     frame.parts.push_back({FramePart::Head, {a, b, c, d}, QColor(Qt::black), 2.0, QString()});
   };
-  // A number is kept only where its box on the screen keeps clear of the
-  // numbers kept before it: the depth and height numbers meet near the
-  // origin. It lies whole inside the picture, its one-pixel outline too, or
-  // is left out: a number cut by the edge would read as another. Where its
-  // place runs over an edge it takes its place on the other side of its
-  // axis (`other`), and either place may move inward by up to half the
-  // number's size, where it still stands by its tick.
+  // Each axis numbers every k-th multiple of its step from 0, the smallest k
+  // at which its numbers' boxes on the screen keep clear of each other, so
+  // that they stand evenly spaced; no number touches one of another axis
+  // (the numbers of the three axes meet near the origin). A number lies
+  // whole inside the picture, its one-pixel outline too, or is left out: a
+  // number cut by the edge would read as another. Where its place runs over
+  // an edge it takes its place on the other side of its axis (`other`), and
+  // either place may move inward by up to half the number's size, where it
+  // still stands by its tick.
   LabelSpace space;
   const QRect picture(0, 0, l.width, l.height);
   const double right = static_cast<double>(l.depth) / l.front + 1 + 10.0 / l.front;
@@ -279,15 +281,30 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
     at->z -= dy * top / l.height;
     return true;
   };
-  auto label = [&](Point3 at, Point3 other, const QString &text, const QRect &box) {
+  // A number as placed: where its baseline starts, its text and its box on
+  // the screen.
+  struct Placed {
+    double tick;
+    Point3 at;
+    QString text;
+    QRect box;
+  };
+  auto place = [&](double t, Point3 at, Point3 other, const QString &text, const QRect &box, Placed *out) {
     if (!inside(&at, box)) {
       at = other;
-      if (!inside(&at, box)) return;
+      if (!inside(&at, box)) return false;
     }
-    const QPointF p = l.window(at.x, at.y, at.z);
-    if (!space.claim(box.translated(p.toPoint()))) return;
-    frame.parts.push_back({FramePart::Label, {at, {}, {}, {}}, QColor(Qt::black), 0.0, text});
+    *out = {t, at, text, box.translated(l.window(at.x, at.y, at.z).toPoint())};
+    return true;
   };
+  auto apart = [](const Placed &a, const Placed &b) {
+    return !a.box.adjusted(-LabelSpace::sideGap, -LabelSpace::stackGap, LabelSpace::sideGap, LabelSpace::stackGap)
+                .intersects(b.box);
+  };
+  // The least room a number takes: every number holds a digit.
+  QSize digit(INT_MAX, INT_MAX);
+  for (char d = '0'; d <= '9'; ++d)
+    digit = digit.boundedTo(metrics.boundingRect(QString(QLatin1Char(d))).size().expandedTo(QSize(1, 1)));
   auto multiples = [&](int axis, auto f) {
     forEachMultiple(view.min[axis], view.max[axis], view.scl[axis], l.perPixel[axis], pixels[axis],
                     f);
@@ -336,29 +353,82 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
     }
     if (!axes[axis]->numbers) continue;
     multiples(axis, [&](double t) {
-      const QString text =
-          GraphUI::numberText(roundedLabel(t, view.max[axis], view.min[axis]));
+      switch (axis) {
+        case 0: line({l.u(t), vc, sc - 2 * L}, {l.u(t), vc, sc + 2 * L}, black, 2.0); break;
+        case 1: line({uc - 2 * J, l.v(t), sc}, {uc + 2 * J, l.v(t), sc}, black, 2.0); break;
+        default: line({uc - 2 * J, vc, l.s(t)}, {uc + 2 * J, vc, l.s(t)}, black, 2.0); break;
+      }
+    });
+  }
+
+  // The numbers, x's first, then the height's, then the depth's, which run
+  // diagonally through the others near the origin.
+  for (const int axis : {0, 2, 1}) {
+    if (!axes[axis]->axis || !axes[axis]->numbers) continue;
+    auto placeNumber = [&](double t, Placed *out) {
+      const QString text = GraphUI::scaleNumberText(t, view.scl[axis]);
       const QRect box = metrics.boundingRect(text);
       const int W = box.width(), H = box.height();
       switch (axis) {
         // Below the x axis, or above it; left of the others, or right.
         case 0:
-          line({l.u(t), vc, sc - 2 * L}, {l.u(t), vc, sc + 2 * L}, black, 2.0);
-          label({l.u(t) - (W / 2) * J, vc - 4 * K, sc - (H - 2) * L},
-                {l.u(t) - (W / 2) * J, vc - 4 * K, sc + (box.bottom() + 4) * L}, text, box);
-          break;
+          return place(t, {l.u(t) - (W / 2) * J, vc - 4 * K, sc - (H - 2) * L},
+                       {l.u(t) - (W / 2) * J, vc - 4 * K, sc + (box.bottom() + 4) * L}, text, box, out);
         case 1:
-          line({uc - 2 * J, l.v(t), sc}, {uc + 2 * J, l.v(t), sc}, black, 2.0);
-          label({uc - (W + 6) * J, l.v(t), sc - (H / 2 - 2) * L},
-                {uc + 6 * J, l.v(t), sc - (H / 2 - 2) * L}, text, box);
-          break;
+          return place(t, {uc - (W + 6) * J, l.v(t), sc - (H / 2 - 2) * L},
+                       {uc + 6 * J, l.v(t), sc - (H / 2 - 2) * L}, text, box, out);
         default:
-          line({uc - 2 * J, vc, l.s(t)}, {uc + 2 * J, vc, l.s(t)}, black, 2.0);
-          label({uc - (W + 6) * J, vc, l.s(t) - (H / 2 - 2) * L},
-                {uc + 6 * J, vc, l.s(t) - (H / 2 - 2) * L}, text, box);
-          break;
+          return place(t, {uc - (W + 6) * J, vc, l.s(t) - (H / 2 - 2) * L},
+                       {uc + 6 * J, vc, l.s(t) - (H / 2 - 2) * L}, text, box, out);
       }
-    });
+    };
+    // Numbers along x stand side by side, those up z one above the other;
+    // along the depth each step moves a number as far up as right, so that
+    // either keeps them apart.
+    const double stepPixels = view.scl[axis] / l.perPixel[axis];
+    const double room = axis == 0   ? digit.width() + LabelSpace::sideGap
+                        : axis == 2 ? digit.height() + LabelSpace::stackGap
+                                    : std::min(digit.width() + LabelSpace::sideGap, digit.height() + LabelSpace::stackGap);
+    auto from = [&](double k) {
+      return everyKth<Placed>(view.min[axis], view.max[axis], view.scl[axis], k, pixels[axis], apart, placeNumber);
+    };
+    // Where numbers of this axis would touch those of an axis numbered
+    // before, the number at the axes' crossing gives way, as the origin's
+    // "0" of the 2D view does; where others still would, this axis's numbers
+    // are spaced wider, by the first of the next few spacings that parts
+    // them and still leaves two numbers, and only where none does, the
+    // numbers in the way give way.
+    auto yieldAtCrossing = [&](EveryKth<Placed> n) {
+      std::vector<Placed> &v = n.numbers;
+      v.erase(std::remove_if(v.begin(), v.end(),
+                             [&](const Placed &p) {
+                               return std::fabs(p.tick - l.cross[axis]) < 0.5 * l.perPixel[axis] &&
+                                      !space.clear(p.box);
+                             }),
+              v.end());
+      return n;
+    };
+    auto parted = [&](const EveryKth<Placed> &n) {
+      return std::all_of(n.numbers.begin(), n.numbers.end(), [&](const Placed &p) { return space.clear(p.box); });
+    };
+    const EveryKth<Placed> first = from(room / stepPixels);
+    EveryKth<Placed> numbers = yieldAtCrossing(first);
+    if (!parted(numbers)) {
+      constexpr int spacings = 8;
+      EveryKth<Placed> wider = first;
+      bool found = false;
+      for (int i = 1; i < spacings && !found; ++i) {
+        wider = from(std::max(wider.k + 1, std::ceil(first.k * (1 + i / 4.0))));
+        EveryKth<Placed> settled = yieldAtCrossing(wider);
+        if (settled.numbers.size() >= 2 && parted(settled)) {
+          numbers = std::move(settled);
+          found = true;
+        }
+      }
+    }
+    for (const Placed &n : numbers.numbers)
+      if (space.claim(n.box))
+        frame.parts.push_back({FramePart::Label, {n.at, {}, {}, {}}, QColor(Qt::black), 0.0, n.text});
   }
   return frame;
 }

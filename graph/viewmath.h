@@ -46,22 +46,43 @@ void forEachMultiple(double min, double max, double scl, double perPixel, int pi
   }
 }
 
-// The unit a scale number is rounded to: the third significant digit of the
-// axis's maximum (of its minimum when the maximum is 0, where the logarithm
-// gives no unit); 0 where there is none.
-inline double labelUnit(double max, double min) {
-  const double ref = max != 0 ? std::fabs(max) : std::fabs(min);
-  if (!(ref > 0) || !std::isfinite(ref)) return 0;
-  const double unit = std::pow(10.0, std::floor(std::log10(ref)) - 2);
-  return unit > 0 && std::isfinite(unit) ? unit : 0;
+// The power of ten a scale number is rounded to: a hundredth of the scale
+// step's, so that each number reads the value of its own multiple of the
+// step wherever the view lies (1250, 2500, 3750; 12345.1), while what the
+// multiplication leaves over (5.55e-17 for 0) is lost. The exponent is held
+// too: the number is written to that place. `exponent` is 0 and the unit 0
+// where the step gives none.
+struct LabelUnit {
+  double unit = 0;
+  int exponent = 0;
+};
+inline LabelUnit labelUnit(double scl) {
+  if (!(scl > 0) || !std::isfinite(scl)) return {};
+  const int exponent = static_cast<int>(std::floor(std::log10(scl))) - 2;
+  const double unit = std::pow(10.0, exponent);
+  if (!(unit > 0) || !std::isfinite(unit) || !std::isfinite(1 / unit)) return {};
+  return {unit, exponent};
 }
 
-// A scale number rounded to three significant digits of the axis's maximum.
-inline double roundedLabel(double t, double max, double min) {
-  const double unit = labelUnit(max, min);
-  if (!(unit > 0)) return t;
-  const double r = std::floor(t / unit + 0.5) * unit;
+// A multiple t of the scale step scl, rounded to the unit of labelUnit. Below
+// 1 the rounded count of units is divided by the unit's inverse, a whole
+// power of ten, so that the result is the double nearest the decimal.
+inline double roundedLabel(double t, double scl) {
+  const LabelUnit u = labelUnit(scl);
+  if (!(u.unit > 0)) return t;
+  const double count = std::floor(t / u.unit + 0.5);
+  const double r = u.exponent < 0 ? count / std::pow(10.0, -u.exponent) : count * u.unit;
   return std::isfinite(r) ? r : t;
+}
+
+// The significant digits that write a rounded scale number r to the place of
+// its unit: at least the six a number is written with anyway, at most the
+// fifteen a double holds for sure.
+inline int labelDigits(double r, double scl) {
+  const LabelUnit u = labelUnit(scl);
+  if (!(u.unit > 0) || !(r != 0) || !std::isfinite(r)) return 6;
+  const double digits = std::floor(std::log10(std::fabs(r))) - u.exponent + 1;
+  return static_cast<int>(std::clamp(digits, 6.0, 15.0));
 }
 
 inline int stepSign(int d) { return (d > 0) - (d < 0); }

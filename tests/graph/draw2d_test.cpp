@@ -636,6 +636,12 @@ TEST_F(Draw2DTest, ScaleNumberTexts) {
       {"all negative", -0.5, -0.1, 0.1, {"-0.1", "-0.2", "-0.3", "-0.4", "-0.5"}},
       {"tiny", 0, 1e-6, 2.5e-7, {"1e-06", "7.5e-07", "5e-07", "2.5e-07", "0"}},
       {"between two multiples", 0.3, 2.7, 1, {"2", "1"}},
+      // Each number to its own tick, not to three digits of the maximum.
+      {"steps of 1250", 0, 10000, 1250,
+       {"10000", "8750", "7500", "6250", "5000", "3750", "2500", "1250", "0"}},
+      {"tenths far from 0", 12345, 12346, 0.1,
+       {"12346", "12345.8", "12345.6", "12345.4", "12345.2", "12345"}},
+      {"tenths across 0", -0.35, 0.35, 0.1, {"0.3", "0.2", "0.1", "0", "-0.1", "-0.2", "-0.3"}},
   };
   view.settings.y.numbers = false;
   // No y axis at the x axis's end, where it would strike the last number.
@@ -802,12 +808,10 @@ TEST_F(Draw2DTest, ScaleNumbersAreEvenlySpaced) {
           if (n != 0) expected.push_back(n * step);
         ASSERT_EQ(v.size(), expected.size());
         for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], expected[i], 1e-9 * step) << i;
-        // Alone, a spacing one step narrower (ten where a number is rounded
-        // to tens of steps) would not give the widest number its room.
+        // Alone, a spacing one step narrower would not give the widest
+        // number its room.
         if (alone == axis && k > 1) {
-          const double unit = std::pow(10.0, std::floor(std::log10(maxs[axis])) - 2);
-          const double fewer = unit > scales[axis] ? k - std::round(unit / scales[axis]) : k - 1;
-          const double pixels = fewer * scales[axis] / view.perPixel2D[axis];
+          const double pixels = (k - 1) * scales[axis] / view.perPixel2D[axis];
           EXPECT_LT(pixels, found.widest[axis] + (axis == 0 ? 6 : 3) + 1);
         }
       }
@@ -820,6 +824,86 @@ TEST_F(Draw2DTest, ScaleNumbersAreEvenlySpaced) {
         EXPECT_EQ(ticks, static_cast<int>(std::floor(c.x1 / c.xs) - std::ceil(c.x0 / c.xs) + 1 +
                                            std::floor(c.y1 / c.ys) - std::ceil(c.y0 / c.ys) + 1));
       }
+    }
+  }
+}
+
+// The scale numbers of a drawing by axis: each must read the value of the
+// multiple of the scale step whose tick its ink covers, beside its axis.
+struct TickNumbers {
+  std::vector<double> values[2];
+  std::vector<std::string> strays;  // numbers at no tick of their value, as written
+};
+TickNumbers tickNumbers(const GraphUI &view, const Recording &r) {
+  TickNumbers out;
+  for (const RecordedText &t : r.textsIn(Qt::black)) {
+    bool ok = false;
+    const double v = t.text.toDouble(&ok);
+    const QRect ink = inkOf(t);
+    bool placed = false;
+    for (int axis = 0; ok && axis < 2 && !placed; ++axis) {
+      const double scl = view.view2D.scl[axis];
+      const double tick = std::round(v / scl) * scl;
+      if (std::fabs(v - tick) > 1e-9 * scl + 1e-12 * std::fabs(v)) continue;
+      const int at = axis == 0 ? view.column(tick) : view.row(tick);
+      const int from = axis == 0 ? ink.left() : ink.top(), to = axis == 0 ? ink.right() : ink.bottom();
+      // Beside its own axis, not the other's.
+      const bool beside = axis == 0 ? std::abs(ink.center().y() - view.xAxisRow) < 2 * ink.height() + 6
+                                     : std::abs(ink.center().x() - view.yAxisColumn) < ink.width() / 2 + 10;
+      if (beside && at >= from - 1 && at <= to + 1) {
+        out.values[axis].push_back(tick);
+        placed = true;
+      }
+    }
+    if (!placed && t.text != "0") out.strays.push_back(t.text.toStdString());
+  }
+  for (std::vector<double> &v : out.values) std::sort(v.begin(), v.end());
+  return out;
+}
+
+// Each scale number reads the value of its own tick, however the view's ends
+// lie against the step, and both axes are numbered. With both axes' numbers
+// each axis keeps those it shows alone: only a number at the axes' crossing
+// gives way to the other axis's numbers, as the origin's "0" does.
+TEST_F(Draw2DTest, ScaleNumbersReadTheirTicks) {
+  struct Case {
+    const char *name;
+    int w, h;
+    double x0, x1, xs, y0, y1, ys;
+  } cases[] = {
+      {"0 to 10000, scale 1250", 575, 255, 0, 10000, 1250, 0, 10000, 1250},
+      {"0 to 10000, scale 1250, wide", 1000, 490, 0, 10000, 1250, 0, 10000, 1250},
+      {"narrow views far from 0", 575, 255, -1000, -999, 0.1, 12345, 12346, 0.1},
+      {"tenths", 575, 255, -0.5, 0.5, 0.1, -0.3, 0.7, 0.1},
+      {"tenths of a million", 1000, 490, 1e6, 1e6 + 1, 0.1, -1e6 - 1, -1e6, 0.1},
+      {"y below 0 at a fine scale", 575, 255, -3, 3, 1, -1e-3, -1e-4, 1e-4},
+      {"y below 0 at a fine scale, wide", 1000, 490, -3, 3, 1, -1e-3, -1e-4, 1e-4},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    view.resize(c.w, c.h);
+    setView(c.x0, c.x1, c.xs, c.y0, c.y1, c.ys);
+    TickNumbers alone[2];
+    for (int axis = 0; axis < 2; ++axis) {
+      view.settings.x.numbers = axis == 0;
+      view.settings.y.numbers = axis == 1;
+      view.plotY(identity, true);
+      alone[axis] = tickNumbers(view, record());
+    }
+    view.settings.x.numbers = view.settings.y.numbers = true;
+    view.plotY(identity, true);
+    const TickNumbers both = tickNumbers(view, record());
+    const TickNumbers *drawings[] = {&alone[0], &alone[1], &both};
+    for (const TickNumbers *found : drawings) EXPECT_EQ(found->strays, std::vector<std::string>{});
+    for (int axis = 0; axis < 2; ++axis) {
+      SCOPED_TRACE(axis == 0 ? "x" : "y");
+      std::vector<double> expected = alone[axis].values[axis];
+      EXPECT_GE(expected.size(), 4u);
+      const double crossing = view.cross2D[axis];
+      const std::vector<double> &shown = both.values[axis];
+      if (shown.size() + 1 == expected.size())
+        expected.erase(std::remove(expected.begin(), expected.end(), crossing), expected.end());
+      EXPECT_EQ(shown, expected);
     }
   }
 }

@@ -8,6 +8,7 @@
 
 #include "graph/glwidget.h"
 #include "graph/graphui.h"
+#include "graph/labelspace.h"
 #include "graph/surface.h"
 #include "tests/graph/recorder.h"
 
@@ -377,11 +378,126 @@ TEST(SurfaceFrameTest, NumbersNeverTouch) {
       boxes.push_back(metrics.boundingRect(p->text).translated(at));
       texts.push_back(p->text);
     }
-    ASSERT_GE(boxes.size(), 10u);
+    ASSERT_GE(boxes.size(), 9u);
     for (size_t i = 0; i < boxes.size(); ++i)
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(boxes[i].intersects(boxes[j]))
             << texts[i].toStdString() << " and " << texts[j].toStdString();
+  }
+}
+
+// The numbers of a frame with one axis's numbers only.
+std::vector<QString> axisLabels(const SurfaceLayout &l, GraphSettings settings, int axis,
+                                const QFontMetrics &metrics) {
+  AxisSettings *axes[3] = {&settings.x, &settings.y, &settings.z};
+  for (int i = 0; i < 3; ++i) axes[i]->numbers = i == axis;
+  return labels(surfaceFrame(l, settings, metrics));
+}
+
+// Each axis numbers every k-th multiple of its scale step counted from 0,
+// each reading its tick's value: the steps between its numbers are even, and
+// k is the smallest at which they keep clear of each other. With all three
+// axes numbered they stay evenly spaced.
+TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
+  struct Case {
+    const char *name;
+    int w, h;
+    double min[3], max[3], scl[3];
+  } cases[] = {
+      {"the default cube", 575, 255, {-100, -100, -100}, {100, 100, 100}, {25, 25, 25}},
+      {"a bowl: z from 0 to 100", 575, 255, {-100, -100, 0}, {100, 100, 100}, {10, 10, 10}},
+      {"gentle waves: z from -1 to 1", 575, 255, {-100, -100, -1}, {100, 100, 1}, {25, 25, 0.25}},
+      {"a tall saddle: z to 10000", 575, 255, {-100, -100, -10000}, {100, 100, 10000}, {25, 25, 2500}},
+      {"a fine unit scale", 575, 255, {-10, -10, -10}, {10, 10, 10}, {1, 1, 1}},
+      {"a large window", 1000, 490, {-100, -100, -100}, {100, 100, 100}, {10, 10, 10}},
+      {"a small window", 300, 200, {-100, -100, 0}, {100, 100, 100}, {10, 10, 10}},
+      {"far from 0, a fine scale", 575, 255, {-1000, -1000, 12345}, {-999, -999, 12346}, {0.1, 0.1, 0.1}},
+  };
+  GraphSettings settings;
+  const QFontMetrics metrics{QFont()};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ViewRange3D view;
+    for (int i = 0; i < 3; ++i) {
+      view.min[i] = c.min[i];
+      view.max[i] = c.max[i];
+      view.scl[i] = c.scl[i];
+    }
+    const SurfaceLayout l = layoutFor(c.w, c.h, view);
+    for (int axis = 0; axis < 3; ++axis) {
+      SCOPED_TRACE(axis);
+      const std::vector<QString> alone = axisLabels(l, settings, axis, metrics);
+      std::vector<double> values;
+      for (const QString &label : alone) {
+        const double v = label.toDouble();
+        const double tick = std::round(v / c.scl[axis]) * c.scl[axis];
+        EXPECT_NEAR(v, tick, 1e-9 * c.scl[axis]) << label.toStdString();
+        values.push_back(tick);
+      }
+      std::sort(values.begin(), values.end());
+      ASSERT_GE(values.size(), 3u);
+      const double step = values[1] - values[0];
+      const double k = std::round(step / c.scl[axis]);
+      for (size_t i = 1; i < values.size(); ++i)
+        EXPECT_NEAR(values[i] - values[i - 1], step, 1e-9 * step) << values[i - 1] << " to " << values[i];
+      // Every k-th multiple from 0.
+      EXPECT_NEAR(std::remainder(values[0] / c.scl[axis], k), 0, 1e-6);
+      // One step fewer would not give the numbers along x or z their room.
+      if (k > 1 && axis != 1) {
+        int widest = 0;
+        for (const QString &label : alone) {
+          const QRect box = metrics.boundingRect(label);
+          widest = std::max(widest, axis == 0 ? box.width() : box.height());
+        }
+        const double pixels = (k - 1) * c.scl[axis] / l.perPixel[axis];
+        EXPECT_LT(pixels, widest + (axis == 0 ? LabelSpace::sideGap : LabelSpace::stackGap) + 1);
+      }
+    }
+    // All axes numbered: each number stands by its tick, and the numbers of
+    // each axis stay evenly spaced, but for the one at the axes' crossing,
+    // which gives way to the numbers of the others; where others would meet,
+    // an axis is spaced wider.
+    const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
+    std::vector<double> values[3];
+    for (const FramePart *p : labelParts(frame)) {
+      const QRect box = metrics.boundingRect(p->text).translated(l.window(p->p[0].x, p->p[0].y, p->p[0].z).toPoint());
+      const double v = p->text.toDouble();
+      int found = -1;
+      for (int axis = 0; axis < 3 && found < 0; ++axis) {
+        const double tick = std::round(v / c.scl[axis]) * c.scl[axis];
+        if (std::fabs(v - tick) > 1e-9 * c.scl[axis]) continue;
+        const double u = axis == 0 ? l.u(tick) : l.u(l.cross[0]);
+        const double vv = axis == 1 ? l.v(tick) : l.v(l.cross[1]);
+        const double ss = axis == 2 ? l.s(tick) : l.s(l.cross[2]);
+        const QPoint at = l.window(u, vv, ss).toPoint();
+        const bool by = axis == 0 ? at.x() >= box.left() - 1 && at.x() <= box.right() + 1 &&
+                                        std::abs(box.center().y() - at.y()) < 2 * box.height()
+                                  : at.y() >= box.top() - 1 && at.y() <= box.bottom() + 1 &&
+                                        std::min(std::abs(box.right() - at.x()), std::abs(box.left() - at.x())) < 10;
+        if (by) {
+          found = axis;
+          values[axis].push_back(tick);
+        }
+      }
+      EXPECT_GE(found, 0) << p->text.toStdString() << " stands by no tick of its value";
+    }
+    for (int axis = 0; axis < 3; ++axis) {
+      SCOPED_TRACE(axis);
+      std::vector<double> &v = values[axis];
+      std::sort(v.begin(), v.end());
+      // The depth's numbers, numbered last, may all give way in a small
+      // window; those along x and up z stay.
+      if (axis != 1) ASSERT_GE(v.size(), 2u);
+      if (v.size() < 2) continue;
+      double step = v[1] - v[0];
+      for (size_t i = 2; i < v.size(); ++i) step = std::min(step, v[i] - v[i - 1]);
+      for (size_t i = 1; i < v.size(); ++i) {
+        const double gap = v[i] - v[i - 1];
+        const bool acrossTheCrossing = std::fabs(gap - 2 * step) < 1e-9 * step &&
+                                       std::fabs(v[i - 1] + step - l.cross[axis]) < 1e-9 * step;
+        EXPECT_TRUE(std::fabs(gap - step) < 1e-9 * step || acrossTheCrossing) << v[i - 1] << " to " << v[i];
+      }
+    }
   }
 }
 
@@ -416,7 +532,7 @@ TEST(SurfaceFrameTest, NumbersWholeInsideThePicture) {
     const QRect picture(0, 0, c.w, c.h);
     const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
     const std::vector<const FramePart *> labels = labelParts(frame);
-    EXPECT_GE(labels.size(), 10u);
+    EXPECT_GE(labels.size(), 9u);
     for (const FramePart *p : labels) {
       const QPointF at = l.window(p->p[0].x, p->p[0].y, p->p[0].z);
       const QRect box = metrics.boundingRect(p->text).translated(at.toPoint()).adjusted(-1, -1, 1, 1);
