@@ -320,7 +320,7 @@ File* mount(File* file, int* error) {
 
 using namespace ole2;
 
-File* ole2_mount(const char* path, int* error) {
+File* ole2_mount(const char* path, int* error, StopCheck stop, void* user) {
     std::FILE* input = path ? std::fopen(path, "rb") : nullptr;
     if (!input) {
         set_error(error, error_open);
@@ -330,6 +330,14 @@ File* ole2_mount(const char* path, int* error) {
     int code = file ? 0 : error_memory;
     int cause = 0;  // for the errno that the memory error's message shows
     try {
+        // Room for the whole file at once: grown a piece at a time, a large
+        // document was copied over and over and took seconds to read.
+        if (file && std::fseek(input, 0, SEEK_END) == 0) {
+            const long size = std::ftell(input);
+            if (size > 0 && std::uint64_t(size) <= max_document_size)
+                file->bytes.reserve(std::size_t(size));
+            std::rewind(input);
+        }
         unsigned char chunk[65536];
         std::size_t got;
         while (code == 0 && (got = std::fread(chunk, 1, sizeof chunk, input)) > 0) {
@@ -338,6 +346,8 @@ File* ole2_mount(const char* path, int* error) {
                 cause = EFBIG;
             } else {
                 file->bytes.insert(file->bytes.end(), chunk, chunk + got);
+                if (stop && stop(user))
+                    code = error_stopped;
             }
         }
         if (code == 0 && std::ferror(input))
@@ -528,6 +538,7 @@ void ole2_print_error(const char* prefix, int code) {
     case 19: std::fputs("cole - The seek offset is an illegal value\n", stderr); break;
     case 20: std::fputs("cole - The Seek Flag is not valid\n", stderr); break;
     case 21: std::fputs("cole - An unknown error ocurred in the cole libary (might be a bug)\n", stderr); break;
+    case 22: std::fputs("cole - The reading was stopped\n", stderr); break;
     default:
         std::fprintf(stderr, "cole - An unknown error %d ocurred in the cole libabry (might be a bug)\n", code);
         break;

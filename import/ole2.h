@@ -31,6 +31,7 @@ enum : int {
     error_not_storage = 16,
     error_bad_name = 17,
     error_unknown = 21,
+    error_stopped = 22,
 };
 
 struct File;
@@ -44,10 +45,16 @@ struct EntryRef {
 
 using LocateHandler = void (*)(const EntryRef& entry, void* user);
 
+// Asked while a document is read; true stops the reading.
+using StopCheck = bool (*)(void* user);
+
 }  // namespace ole2
 
-// Opens and decodes the document at `path`; nullptr on failure.
-ole2::File* ole2_mount(const char* path, int* error = nullptr);
+// Opens and decodes the document at `path`; nullptr on failure. `stop`,
+// when given, is asked after each 64 KiB read (a large document takes
+// seconds to read into memory); true ends the mount with error_stopped.
+ole2::File* ole2_mount(const char* path, int* error = nullptr, ole2::StopCheck stop = nullptr,
+                       void* user = nullptr);
 
 // Same, over a document already in memory (the bytes are copied).
 ole2::File* ole2_mount_bytes(const std::uint8_t* data, std::size_t size, int* error = nullptr);

@@ -1,6 +1,8 @@
 // The workbook converter: mounts the compound document, finds the workbook
-// stream, feeds its records to the decoder and writes the first worksheet
-// as CSV. Each call owns all its state, so conversions are independent.
+// stream, feeds its records to the decoder and hands the first worksheet's
+// CSV text to a sink a row at a time (a file, a string, or the import that
+// reads the rows as they come). Each call owns all its state, so
+// conversions are independent.
 #include "import/workbook.h"
 
 #include "import/biff_decoder.h"
@@ -55,13 +57,29 @@ void append_field(std::string& out, const std::string& field) {
     out += '"';
 }
 
-bool flush(std::string& out, std::FILE* file) {
-    if (!file || out.empty())
-        return true;
-    const bool ok = std::fwrite(out.data(), 1, out.size(), file) == out.size();
-    out.clear();
-    return ok;
-}
+// The whole text in one string; with a file, written to it in pieces of
+// about flush_size as it grows.
+class StringSink : public CsvSink {
+public:
+    StringSink(std::string& out, std::FILE* file) : out_(out), file_(file) {}
+
+    bool row(int, const char* line, std::size_t size) override {
+        out_.append(line, size);
+        return out_.size() < flush_size || flush();
+    }
+
+    bool flush() {
+        if (!file_ || out_.empty())
+            return true;
+        const bool ok = std::fwrite(out_.data(), 1, out_.size(), file_) == out_.size();
+        out_.clear();
+        return ok;
+    }
+
+private:
+    std::string& out_;
+    std::FILE* file_;
+};
 
 }  // namespace
 
@@ -94,20 +112,21 @@ void RecordFramer::feed(const std::uint8_t* data, std::size_t size) {
     }
 }
 
-bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
+bool write_csv(const BiffDecoder& decoder, CsvSink& sink) {
     // Only the first worksheet is written, and it has a page only once it
     // began.
     if (decoder.current_page_index() < 0) {
         std::fputs("Error - Page not in range during extraction.", stderr);
-        return flush(out, file);
+        return true;
     }
     const Page* page = decoder.page();
     if (!page || page->last_row < 0 || page->last_column < 0)
-        return flush(out, file);
+        return true;
 
-    bool ok = true;
+    std::string line;
     std::string field;
     for (int row = page->first_row; row <= page->last_row; ++row) {
+        line.clear();
         const std::vector<Cell>* cells = std::size_t(row) < page->rows.size() ? &page->rows[std::size_t(row)] : nullptr;
         const int stored = cells ? int(cells->size()) : 0;
         int column = page->first_column;
@@ -116,19 +135,25 @@ bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
             if ((cell.flags & Cell::exists) && (cell.flags & Cell::has_text) && !(cell.flags & Cell::covered)) {
                 field.clear();
                 write_cell(decoder, cell, field);
-                append_field(out, field);
+                append_field(line, field);
             }
             if (column < page->last_column)
-                out += ',';
+                line += ',';
         }
         // Past the row's stored cells every field is empty.
         if (column < page->last_column)
-            out.append(std::size_t(page->last_column - column), ',');
-        out += '\n';
-        if (out.size() >= flush_size)
-            ok = flush(out, file) && ok;
+            line.append(std::size_t(page->last_column - column), ',');
+        line += '\n';
+        if (!sink.row(row, line.data(), line.size()))
+            return false;
     }
-    return flush(out, file) && ok;
+    return true;
+}
+
+bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file) {
+    StringSink sink(out, file);
+    const bool written = write_csv(decoder, sink);
+    return sink.flush() && written;
 }
 
 std::string convert_biff_stream(const std::uint8_t* data, std::size_t size) {
@@ -145,9 +170,22 @@ std::string convert_biff_stream(const std::uint8_t* data, std::size_t size) {
 namespace {
 
 struct Conversion {
-    std::FILE* output = nullptr;
+    xls::CsvSink* sink = nullptr;
     bool write_ok = true;
     bool out_of_memory = false;
+    bool stopped = false;
+};
+
+// Writes each row to the file as it comes.
+class FileSink : public xls::CsvSink {
+public:
+    explicit FileSink(std::FILE* file) : file_(file) {}
+    bool row(int, const char* line, std::size_t size) override {
+        return std::fwrite(line, 1, size, file_) == size;
+    }
+
+private:
+    std::FILE* file_;
 };
 
 void say_out_of_memory(Conversion& conversion) {
@@ -173,47 +211,46 @@ void read_workbook_stream(const ole2::EntryRef& entry, void* user) {
         xls::RecordFramer framer(*decoder);
         std::uint8_t chunk[1 << 16];
         std::size_t got;
-        while ((got = ole2_read(stream, chunk, sizeof chunk)) > 0)
+        while ((got = ole2_read(stream, chunk, sizeof chunk)) > 0) {
             framer.feed(chunk, got);
+            if (conversion.sink->stop()) {
+                conversion.stopped = true;
+                break;
+            }
+        }
     } catch (const std::bad_alloc&) {
         say_out_of_memory(conversion);
     }
     ole2_close_stream(stream);
-    if (conversion.out_of_memory)
+    if (conversion.out_of_memory || conversion.stopped)
         return;
     try {
-        std::string out;
-        conversion.write_ok = xls::write_csv(*decoder, out, conversion.output) && conversion.write_ok;
+        conversion.write_ok = xls::write_csv(*decoder, *conversion.sink) && conversion.write_ok;
     } catch (const std::bad_alloc&) {
         say_out_of_memory(conversion);
     }
 }
 
-}  // namespace
-
-int convert_workbook_to_csv(const char* input_path, const char* output_path) {
-    if (!input_path || !output_path)
-        return 0;
-    std::FILE* input = std::fopen(input_path, "rb");
-    if (!input)
-        return 0;
-    Conversion conversion;
-    conversion.output = std::fopen(output_path, "wb");
-    if (!conversion.output) {
-        std::fclose(input);
-        return 0;
-    }
-
+// The conversion inside the compound document; 1 for success, 0 for
+// failure. Running out of memory is neither: the caller throws once its
+// files are closed.
+int convert(const char* input_path, Conversion& conversion) {
     int result = 1;
     int code = 0;
+    const auto stop = [](void* user) {
+        Conversion& conversion = *static_cast<Conversion*>(user);
+        conversion.stopped = conversion.sink->stop();
+        return conversion.stopped;
+    };
     errno = 0;
-    ole2::File* document = ole2_mount(input_path, &code);
+    ole2::File* document = ole2_mount(input_path, &code, stop, &conversion);
     if (!document) {
         // The memory code also stands for a document too large to be read
         // (EFBIG), which is refused like any other that cannot be read.
-        if (code == ole2::error_memory && errno != EFBIG)
+        if (code == ole2::error_memory && errno != EFBIG && !conversion.stopped)
             conversion.out_of_memory = true;
-        ole2_print_error(nullptr, code);
+        if (!conversion.stopped)
+            ole2_print_error(nullptr, code);
         result = 0;
     } else {
         if (ole2_locate(document, "/Workbook", &conversion, read_workbook_stream, &code) != 0 &&
@@ -227,10 +264,33 @@ int convert_workbook_to_csv(const char* input_path, const char* output_path) {
             result = 0;
         }
     }
+    // A sheet whose text was not all taken is a failure, not a shorter
+    // success.
+    if (conversion.stopped || !conversion.write_ok)
+        result = 0;
+    return result;
+}
 
+}  // namespace
+
+int convert_workbook_to_csv(const char* input_path, const char* output_path) {
+    if (!input_path || !output_path)
+        return 0;
+    std::FILE* input = std::fopen(input_path, "rb");
+    if (!input)
+        return 0;
+    std::FILE* output = std::fopen(output_path, "wb");
+    if (!output) {
+        std::fclose(input);
+        return 0;
+    }
+    FileSink sink(output);
+    Conversion conversion;
+    conversion.sink = &sink;
+    int result = convert(input_path, conversion);
     std::fclose(input);
-    const bool written = conversion.write_ok && std::fflush(conversion.output) == 0;
-    const bool closed = std::fclose(conversion.output) == 0;
+    const bool written = conversion.write_ok && std::fflush(output) == 0;
+    const bool closed = std::fclose(output) == 0;
     // Out of memory, the conversion has no result, not even a shorter one;
     // the caller hears of it as of any other allocation that failed.
     if (conversion.out_of_memory)
@@ -240,5 +300,20 @@ int convert_workbook_to_csv(const char* input_path, const char* output_path) {
         std::fprintf(stderr, "xlhtml: cannot write %s: %s\n", output_path, std::strerror(errno));
         result = 0;
     }
+    return result;
+}
+
+int convert_workbook(const char* input_path, xls::CsvSink& sink) {
+    if (!input_path)
+        return 0;
+    std::FILE* input = std::fopen(input_path, "rb");
+    if (!input)
+        return 0;
+    std::fclose(input);
+    Conversion conversion;
+    conversion.sink = &sink;
+    const int result = convert(input_path, conversion);
+    if (conversion.out_of_memory)
+        throw std::bad_alloc();
     return result;
 }

@@ -32,9 +32,32 @@ private:
     std::uint8_t length_low_ = 0;
 };
 
-// Appends the CSV text of the extraction page (the first worksheet) to
-// `out`. With a file, the text is written to it in pieces as it grows;
-// returns false when that writing fails.
+// Where a conversion's CSV text goes, one row at a time, and who may end
+// the conversion early. A sheet of a few megabytes can stand for gigabytes
+// of text (every cell may show the same long shared string), so the taker
+// of the text bounds it, and the conversion ends as soon as the taker
+// refuses a row or asks it to stop.
+class CsvSink {
+public:
+    virtual ~CsvSink() = default;
+    // The line of sheet row `row` (0 for the first), its "\n" included.
+    // Every row from 0 to the last comes, in order, each a whole record
+    // (line breaks inside its fields are quoted). False ends the
+    // conversion, as a failure.
+    virtual bool row(int row, const char* line, std::size_t size) = 0;
+    // Asked after each 64 KiB of the workbook file read into memory and
+    // of its workbook stream decoded; true ends the conversion, as a
+    // failure.
+    virtual bool stop() { return false; }
+};
+
+// Hands the CSV text of the extraction page (the first worksheet) to the
+// sink, row by row; false when the sink refused a row.
+bool write_csv(const BiffDecoder& decoder, CsvSink& sink);
+
+// Appends the CSV text of the extraction page to `out`. With a file, the
+// text is written to it in pieces as it grows; returns false when that
+// writing fails.
 bool write_csv(const BiffDecoder& decoder, std::string& out, std::FILE* file);
 
 // The CSV text of a bare workbook stream, without the compound document
@@ -49,3 +72,8 @@ std::string convert_biff_stream(const std::uint8_t* data, std::size_t size);
 // conversion got, it closes both files and throws std::bad_alloc: a sheet
 // converted in part is no result.
 int convert_workbook_to_csv(const char* input_path, const char* output_path);
+
+// Converts the workbook at `input_path`, handing its CSV text to `sink`;
+// nothing is written to disk. Returns 1 for success, 0 for failure, which
+// includes a conversion that the sink ended; the sink knows that case.
+int convert_workbook(const char* input_path, xls::CsvSink& sink);

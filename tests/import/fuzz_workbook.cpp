@@ -17,7 +17,6 @@
 namespace {
 
 std::string input_path;
-std::string output_path;
 std::FILE* quiet = nullptr;
 
 std::string temporary(const char* suffix) {
@@ -32,20 +31,39 @@ std::string temporary(const char* suffix) {
 
 void remove_files() {
     std::remove(input_path.c_str());
-    std::remove(output_path.c_str());
+}
+
+// A stream of a few dozen bytes can ask for a whole sheet, 65,536 rows of
+// 257 fields, tens of megabytes of CSV; the text taken is bounded, as the
+// import bounds it, so that each input's work stays small. The first
+// megabyte of text covers every kind of row there is.
+class BoundedText : public xls::CsvSink {
+public:
+    bool row(int, const char* line, std::size_t size) override {
+        if (text.size() + size > (std::size_t(1) << 20))
+            return false;
+        text.append(line, size);
+        return true;
+    }
+    std::string text;
+};
+
+std::string bounded_csv(xls::BiffDecoder& decoder) {
+    BoundedText sink;
+    xls::write_csv(decoder, sink);
+    return sink.text;
 }
 
 }  // namespace
 
-// Inputs can ask for CSV texts of tens of megabytes; a smaller quarantine
-// of freed memory keeps the fuzzer well inside its memory limit.
+// Inputs can make the decoder store grids of tens of megabytes; a smaller
+// quarantine of freed memory keeps the fuzzer well inside its memory limit.
 extern "C" const char* __asan_default_options() {
     return "quarantine_size_mb=64";
 }
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     input_path = temporary(".xls");
-    output_path = temporary(".csv");
     std::atexit(remove_files);
     quiet = std::fopen("/dev/null", "w");
     return 0;
@@ -60,17 +78,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (std::FILE* f = std::fopen(input_path.c_str(), "wb")) {
         std::fwrite(data, 1, size, f);
         std::fclose(f);
-        convert_workbook_to_csv(input_path.c_str(), output_path.c_str());
+        BoundedText sink;
+        convert_workbook(input_path.c_str(), sink);
     }
-    const std::string whole = xls::convert_biff_stream(data, size);
+    xls::BiffDecoder whole_decoder;
+    xls::RecordFramer whole_framer(whole_decoder);
+    whole_framer.feed(data, size);
+    const std::string whole = bounded_csv(whole_decoder);
     if (size <= 4096) {
         xls::BiffDecoder decoder;
         xls::RecordFramer framer(decoder);
         for (std::size_t at = 0; at < size; ++at)
             framer.feed(data + at, 1);
-        std::string bytewise;
-        xls::write_csv(decoder, bytewise, nullptr);
-        if (bytewise != whole)
+        if (bounded_csv(decoder) != whole)
             std::abort();
     }
     stderr = saved;

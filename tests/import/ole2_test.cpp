@@ -285,6 +285,51 @@ TEST(Ole2Mount, MissingFileCannotBeOpened) {
     EXPECT_EQ(code, ole2::error_open);
 }
 
+// A large document takes seconds to read into memory: the reading asks
+// whether to go on after each 64 KiB, and ends when told to.
+TEST(Ole2Mount, StopEndsTheReading) {
+    Ole2Builder b;
+    b.add_stream("Workbook", pattern(300000));
+    const Bytes doc = b.build();
+    const std::string path = ::testing::TempDir() + "ole2_stop_test.xls";
+    {
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(doc.data(), 1, doc.size(), f);
+        std::fclose(f);
+    }
+    const std::size_t pieces = (doc.size() + 65535) / 65536;
+    const struct {
+        const char* name;
+        std::size_t stop_at;  // the ask that says stop, 0 for none
+        std::size_t asked;
+        bool mounted;
+    } cases[] = {
+        {"never stopped", 0, pieces, true},
+        {"stopped at once", 1, 1, false},
+        {"stopped at the last piece", pieces, pieces, false},
+    };
+    for (const auto& c : cases) {
+        struct Asks {
+            std::size_t count = 0;
+            std::size_t stop_at = 0;
+        } asks{0, c.stop_at};
+        const auto stop = [](void* user) {
+            Asks& a = *static_cast<Asks*>(user);
+            return ++a.count == a.stop_at;
+        };
+        int code = 0;
+        ole2::File* file = ole2_mount(path.c_str(), &code, stop, &asks);
+        EXPECT_EQ(file != nullptr, c.mounted) << c.name;
+        EXPECT_EQ(asks.count, c.asked) << c.name;
+        if (file)
+            EXPECT_EQ(ole2_unmount(file), 0);
+        else
+            EXPECT_EQ(code, ole2::error_stopped) << c.name;
+    }
+    std::remove(path.c_str());
+}
+
 TEST(Ole2Messages, FixedTextsByCode) {
     const struct {
         const char* prefix;
@@ -297,6 +342,7 @@ TEST(Ole2Messages, FixedTextsByCode) {
         {"xlhtml", 14, "xlhtml: cole - OLE2 object not found\n"},
         {"xlhtml", 17, "xlhtml: cole - Illegal OLE object name\n"},
         {nullptr, 21, "cole - An unknown error ocurred in the cole libary (might be a bug)\n"},
+        {nullptr, 22, "cole - The reading was stopped\n"},
         {nullptr, 99, "cole - An unknown error 99 ocurred in the cole libabry (might be a bug)\n"},
     };
     for (const auto& c : cases) {

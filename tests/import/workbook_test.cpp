@@ -4,6 +4,7 @@
 // the container-level outcomes and their messages.
 #include "import/workbook.h"
 
+#include "import/biff_decoder.h"
 #include "tests/import/ole2_builder.h"
 
 #include <gtest/gtest.h>
@@ -345,6 +346,90 @@ TEST_F(Converter, FuzzFindingsEndQuickly) {
             xls::convert_biff_stream(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size());
         EXPECT_EQ(csv.substr(0, 9), "1,5,,,,\n0") << name;
     }
+}
+
+// Takes the rows a conversion hands over; refuses one when told, and says
+// stop at a given ask.
+class RowTaker : public xls::CsvSink {
+public:
+    bool row(int row, const char* line, std::size_t size) override {
+        rows.push_back(row);
+        text.append(line, size);
+        return row != refuse_at;
+    }
+    bool stop() override { return ++asked == stop_at; }
+
+    int refuse_at = -1;
+    int stop_at = 0;
+    int asked = 0;
+    std::vector<int> rows;
+    std::string text;
+};
+
+// Every row comes to the sink in order, as the CSV file has it, and a sink
+// that refuses a row or says stop ends the conversion there, as a failure
+// and without a message: it knows why.
+TEST_F(Converter, SinkTakesEveryRowOrEndsTheConversion) {
+    Biff b;
+    b.globals().eof().bof();
+    for (unsigned row = 0; row < 6000; ++row)
+        b.number(row, 0, row).label(row, 1, "a, \"b\"");
+    b.eof();
+    const Bytes document = workbook_document(b.bytes);
+    const std::string input = write("book.xls", document);
+    std::string whole;
+    ASSERT_EQ(convert(input, &whole), 1);
+    ASSERT_GT(b.bytes.size(), std::size_t(65536));  // the sheet is read in several pieces
+    const int mount_asks = int((document.size() + 65535) / 65536);
+
+    const struct {
+        const char* name;
+        int refuse_at;
+        int stop_at;
+        int result;
+        int rows;
+    } cases[] = {
+        {"every row", -1, 0, 1, 6000},
+        {"a row refused", 2, 0, 0, 3},
+        {"the last row refused", 5999, 0, 0, 6000},
+        {"stopped while the document is read", -1, 1, 0, 0},
+        {"stopped while the sheet is read", -1, mount_asks + 1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        RowTaker sink;
+        sink.refuse_at = c.refuse_at;
+        sink.stop_at = c.stop_at;
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(convert_workbook(input.c_str(), sink), c.result) << c.name;
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), "") << c.name;
+        std::vector<int> expected(std::size_t(c.rows));
+        for (int row = 0; row < c.rows; ++row)
+            expected[std::size_t(row)] = row;
+        EXPECT_EQ(sink.rows, expected) << c.name;
+        std::size_t end = 0;
+        for (int row = 0; row < c.rows; ++row)
+            end = whole.find('\n', end) + 1;
+        EXPECT_EQ(sink.text, whole.substr(0, end)) << c.name;
+    }
+}
+
+// A stream of a few dozen bytes can ask for a whole sheet of empty fields,
+// 65,536 lines of 257: its writing ends as soon as the sink stops taking
+// rows.
+TEST_F(Converter, FullSheetEndsWhereTheSinkStops) {
+    Biff b;
+    b.globals().eof().bof().row(65535, 0, 257);
+    xls::BiffDecoder decoder;
+    xls::RecordFramer framer(decoder);
+    framer.feed(b.bytes.data(), b.bytes.size());
+    RowTaker sink;
+    sink.refuse_at = 9;
+    EXPECT_FALSE(xls::write_csv(decoder, sink));
+    EXPECT_EQ(sink.rows.size(), 10u);
+    std::string ten;
+    for (int row = 0; row < 10; ++row)
+        ten += std::string(256, ',') + "\n";
+    EXPECT_EQ(sink.text, ten);
 }
 
 TEST_F(Converter, SimpleSheetLinesEndWithLineFeed) {
