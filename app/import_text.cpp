@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <deque>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -82,6 +83,8 @@ public:
     // among the records (1 for the first).
     int recordLine() const { return recordLine_; }
     int recordNumber() const { return recordNumber_; }
+    // The line the reading has come to.
+    int line() const { return line_; }
 
 private:
     FieldView field()
@@ -408,88 +411,112 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
                       const std::function<bool()> &stop)
 {
     problem->clear();
-    std::size_t values = 0;
-    std::size_t records = 0;
-    // The elements the counts make so far, checked here so that a file
-    // whose counts go beyond what the language repeats is named by its line
-    // rather than refused as a whole by the evaluator.
-    std::size_t repeated = 0;
-    QString built = paired ? QStringLiteral("W = [") : QStringLiteral("V = [");
+    ImportReader reader(paired, mostRepeated, places, mostValues);
+    if (!reader.read(text, stop)) {
+        *problem = reader.problem();
+        return false;
+    }
+    return reader.finish(assignment, problem);
+}
+
+ImportReader::ImportReader(bool paired, std::size_t mostRepeated, ImportPlaces places, std::size_t mostValues)
+    : paired_(paired), mostRepeated_(mostRepeated), places_(places), mostValues_(mostValues),
+      built_(paired ? QStringLiteral("W = [") : QStringLiteral("V = ["))
+{
+}
+
+bool ImportReader::read(const QString &piece, const std::function<bool()> &stop)
+{
+    if (ended_)
+        return false;
+    ended_ = true;
     // Room for the longest result, a short line such as "1,2" becoming
-    // "1 {2}, ", so that a large file is built without moving it again.
-    built.reserve(2 * text.size() + 8);
-    RecordReader reader(text);
+    // "1 {2}, ", so that a large file read at once is built without moving
+    // it again; pieces after the first grow it as appending does.
+    if (records_ == 0)
+        built_.reserve(built_.size() + 2 * piece.size() + 8);
+    RecordReader reader(piece);
     const auto place = [&](const QString &what) {
-        return placedProblem(places, reader.recordLine(), reader.recordNumber(), what);
+        return placedProblem(places_, lines_ + reader.recordLine(), records_ + reader.recordNumber(), what);
     };
     QVector<FieldView> fields;
-    bool first = true;
     while (reader.next(&fields)) {
         int used = fields.size();
         while (used > 0 && trimmed(fields[used - 1].text).isEmpty())
             --used;
-        if (stop && ++records % 4096 == 0 && stop())
+        if (stop && (records_ + reader.recordNumber()) % 4096 == 0 && stop())
             return false;
         if (used == 0)
             continue;
-        values += paired ? 2 : 1;
-        if (values > mostValues) {
-            *problem = place(QStringLiteral("the file holds more than %1 values.").arg(QString::number(mostValues)));
+        values_ += paired_ ? 2 : 1;
+        if (values_ > mostValues_) {
+            problem_ = place(QStringLiteral("the file holds more than %1 values.").arg(QString::number(mostValues_)));
             return false;
         }
-        if (!first)
-            built += QStringLiteral(", ");
-        first = false;
-        if (paired) {
+        if (!first_)
+            built_ += QStringLiteral(", ");
+        first_ = false;
+        if (paired_) {
             if (used != 2) {
-                *problem = place(QStringLiteral("a pair needs two numbers, not %1.").arg(used));
+                problem_ = place(QStringLiteral("a pair needs two numbers, not %1.").arg(used));
                 return false;
             }
-            built += QLatin1Char('[');
+            built_ += QLatin1Char('[');
             for (int f = 0; f < used; ++f) {
                 if (f > 0)
-                    built += QLatin1Char(',');
-                const Reading reading = appendNumber(fields[f], &built);
+                    built_ += QLatin1Char(',');
+                const Reading reading = appendNumber(fields[f], &built_);
                 if (reading != Reading::number) {
-                    *problem = place(fieldProblem(fields[f], f, reading));
+                    problem_ = place(fieldProblem(fields[f], f, reading));
                     return false;
                 }
             }
-            built += QLatin1Char(']');
+            built_ += QLatin1Char(']');
             continue;
         }
-        const Reading reading = appendNumber(fields[0], &built);
+        const Reading reading = appendNumber(fields[0], &built_);
         if (reading != Reading::number) {
-            *problem = place(fieldProblem(fields[0], 0, reading));
+            problem_ = place(fieldProblem(fields[0], 0, reading));
             return false;
         }
         if (used > 1 && !trimmed(fields[1].text).isEmpty()) {
-            built += QStringLiteral(" {");
-            const int digitsFrom = built.size();
-            if (!appendCount(fields[1], &built)) {
-                *problem = place(QStringLiteral("the count '%1' is not a whole number.").arg(shown(fields[1].text)));
+            built_ += QStringLiteral(" {");
+            const int digitsFrom = built_.size();
+            if (!appendCount(fields[1], &built_)) {
+                problem_ = place(QStringLiteral("the count '%1' is not a whole number.").arg(shown(fields[1].text)));
                 return false;
             }
-            const QStringView digits = QStringView(built).mid(digitsFrom);
+            const QStringView digits = QStringView(built_).mid(digitsFrom);
             std::size_t count = 0;
             bool over = digits.size() > 18;
             for (int i = 0; !over && i < digits.size(); ++i)
                 count = count * 10 + static_cast<std::size_t>(digits[i].unicode() - '0');
-            over = over || count > mostRepeated - repeated;
+            over = over || count > mostRepeated_ - repeated_;
             if (over) {
-                *problem = place(QStringLiteral("the counts add up to more than %1 values.").arg(QString::number(mostRepeated)));
+                problem_ = place(
+                    QStringLiteral("the counts add up to more than %1 values.").arg(QString::number(mostRepeated_)));
                 return false;
             }
-            repeated += count;
-            built += QLatin1Char('}');
+            repeated_ += count;
+            built_ += QLatin1Char('}');
         }
     }
-    if (first) {
-        *problem = QStringLiteral("The file holds no numbers.");
+    lines_ += reader.line() - 1;
+    records_ += reader.recordNumber();
+    ended_ = false;
+    return true;
+}
+
+bool ImportReader::finish(QString *assignment, QString *problem)
+{
+    if (ended_ || first_) {
+        *problem = ended_ ? problem_ : QStringLiteral("The file holds no numbers.");
         return false;
     }
-    built += QLatin1Char(']');
-    *assignment = built;
+    ended_ = true;
+    built_ += QLatin1Char(']');
+    *assignment = std::move(built_);
+    built_ = QString();
     return true;
 }
 

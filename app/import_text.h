@@ -77,6 +77,44 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
                       std::size_t mostRepeated = 1000000, ImportPlaces places = ImportPlaces::fileLines,
                       std::size_t mostValues = mostImportedValues, const std::function<bool()> &stop = nullptr);
 
+// The same reading for a text that comes in pieces, each of whole records,
+// as the rows of a workbook's sheet come from the converter: every record
+// is checked as its piece comes, so that the first one the import refuses
+// ends the work there, and the places named count on across the pieces.
+class ImportReader {
+public:
+    ImportReader(bool paired, std::size_t mostRepeated = 1000000, ImportPlaces places = ImportPlaces::fileLines,
+                 std::size_t mostValues = mostImportedValues);
+
+    // Reads the records of the next piece. False at the first record that
+    // cannot be imported, with its problem, or when stop ended the reading
+    // (no problem); the reader takes no more pieces then.
+    bool read(const QString &piece, const std::function<bool()> &stop = nullptr);
+    // The assignment of all the records read; false when they hold no
+    // number, with that problem.
+    bool finish(QString *assignment, QString *problem);
+
+    // The problem that ended the reading; empty while there is none.
+    const QString &problem() const { return problem_; }
+
+private:
+    bool paired_;
+    std::size_t mostRepeated_;
+    ImportPlaces places_;
+    std::size_t mostValues_;
+    std::size_t values_ = 0;
+    // The elements the counts make so far, checked here so that a file
+    // whose counts go beyond what the language repeats is named by its line
+    // rather than refused as a whole by the evaluator.
+    std::size_t repeated_ = 0;
+    int lines_ = 0;    // lines of the pieces read before
+    int records_ = 0;  // records of the pieces read before
+    bool first_ = true;
+    bool ended_ = false;
+    QString built_;
+    QString problem_;
+};
+
 // A user's text file: UTF-16 or UTF-32 when it begins with their byte-order
 // mark, UTF-8 when it begins with UTF-8's, otherwise the local 8-bit
 // encoding (UTF-8 on a usual Linux system). stop, when given, is asked

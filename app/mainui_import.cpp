@@ -4,11 +4,8 @@
 // so V or W is either replaced whole or left as it was.
 #include "app/mainui.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
-#include <QTemporaryFile>
-#include <limits>
 #include <new>
 #include <optional>
 #include <stdexcept>
@@ -27,6 +24,55 @@ namespace {
 
 const char *const importFilter =
     "Microsoft Excel Files (*.xls; *.xla; *.xlt; *.xlm; *.xlc; *.xlm);;Text Files (*.txt; *.csv)";
+
+// The rows of a workbook's first sheet, read as the converter writes them,
+// with no file between: each row goes into the assignment at once, so the
+// first field the import refuses ends the conversion at its row. A workbook
+// of a few megabytes can show one text of 32,767 characters in every cell,
+// gigabytes of sheet, so its text is bounded as a data file is. The
+// converter asks between its pieces of work whether to go on, and Cancel
+// stops it there.
+class SheetRows : public xls::CsvSink {
+public:
+    SheetRows(bool paired, std::size_t mostRepeated)
+        : reader(paired, mostRepeated, ImportPlaces::sheetRows, mostImportedValues)
+    {
+    }
+
+    bool row(int row, const char *line, std::size_t size) override
+    {
+        if (LongWork::poll())
+            return false;
+        bytes += size;
+        if (bytes > quint64(dataSizeLimit)) {
+            problem = QStringLiteral("Row %1: the sheet holds more than %2 MiB of text.")
+                          .arg(QString::number(row + 1), QString::number(dataSizeLimit >> 20));
+            return false;
+        }
+        try {
+            // Whole, with any NUL a text cell holds: the overload without
+            // a size would stop at the first one.
+            if (!reader.read(QString::fromUtf8(line, int(size)))) {
+                problem = reader.problem();
+                return false;
+            }
+        } catch (const std::bad_alloc &) {
+            outOfMemory = true;
+            return false;
+        } catch (const std::length_error &) {
+            outOfMemory = true;
+            return false;
+        }
+        return true;
+    }
+
+    bool stop() override { return LongWork::poll(); }
+
+    ImportReader reader;
+    quint64 bytes = 0;
+    QString problem;
+    bool outOfMemory = false;
+};
 
 }  // namespace
 
@@ -67,8 +113,8 @@ void MainUI::importVariables(bool paired)
     bool outOfMemory = false;
     QString problem;
     {
-        // All of the work, from the file's first byte, runs inside the
-        // progress dialog's reach.
+        // All of the work, from the file's first byte and the workbook's
+        // conversion on, runs inside the progress dialog's reach.
         const LongWork work(this, QStringLiteral("Importing the file..."));
         try {
             imported = importFile(path, workbook, paired, &problem);
@@ -102,54 +148,57 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
 {
     const auto stop = [] { return LongWork::poll(); };
     const QString readError = QStringLiteral("Error reading file.\n\n");
-    QString content;
-    ImportPlaces places = ImportPlaces::fileLines;
-    if (!workbook) {
-        FileCheck check;
-        std::optional<QByteArray> bytes = readUserFile(path, dataSizeLimit, &check, stop);
-        if (check == FileCheck::notOpened)
-            return false;
-        if (!bytes) {
-            *problem = readError;
-            return false;
-        }
-        content = decodeUserText(*bytes, stop);
-    } else {
-        // The converter writes the sheet as UTF-8 CSV to a file of its own;
-        // the file goes when the import is done.
-        QTemporaryFile cache(QDir::tempPath() + QStringLiteral("/tallyq-cache-XXXXXX.csv"));
-        const bool converted = checkUserFile(path, dataSizeLimit) == FileCheck::regular && cache.open() &&
-                               convert_workbook_to_csv(QFile::encodeName(path).constData(),
-                                                       QFile::encodeName(cache.fileName()).constData()) == 1;
-        std::optional<QByteArray> bytes;
-        if (converted)
-            bytes = readUserFile(cache.fileName(), std::numeric_limits<qint64>::max(), nullptr, stop);
-        if (!bytes) {
-            *problem = readError;
-            return false;
-        }
-        // Whole, with any NUL a text cell holds: the QByteArray overload
-        // would stop at the first one.
-        content = QString::fromUtf8(bytes->constData(), bytes->size());
-        // A problem is named by the sheet's row, the converted text being
-        // one the user never sees.
-        places = ImportPlaces::sheetRows;
-    }
-    if (LongWork::poll())
-        return false;
-
+    const QString processError = QStringLiteral("Error processing file.\n\n");
+    const std::size_t mostRepeated = TreeBuilder::limits().perLiteral;
     // Only numbers checked by the reader reach the evaluator, so the file
     // can change V or W and nothing else; what is wrong with it is named.
     QString assignment;
     QString why;
-    const bool read = importAssignment(content, paired, &assignment, &why, TreeBuilder::limits().perLiteral, places,
-                                       mostImportedValues, stop);
-    content = QString();
-    if (!read) {
-        if (!why.isEmpty())
-            *problem = QStringLiteral("Error processing file.\n\n") + why;
-        return false;
+    if (!workbook) {
+        QString content;
+        {
+            FileCheck check;
+            std::optional<QByteArray> bytes = readUserFile(path, dataSizeLimit, &check, stop);
+            if (check == FileCheck::notOpened)
+                return false;
+            if (!bytes) {
+                *problem = readError;
+                return false;
+            }
+            content = decodeUserText(*bytes, stop);
+        }
+        if (LongWork::poll())
+            return false;
+        const bool read = importAssignment(content, paired, &assignment, &why, mostRepeated,
+                                           ImportPlaces::fileLines, mostImportedValues, stop);
+        content = QString();
+        if (!read) {
+            if (!why.isEmpty())
+                *problem = processError + why;
+            return false;
+        }
+    } else {
+        SheetRows rows(paired, mostRepeated);
+        const bool converted = checkUserFile(path, dataSizeLimit) == FileCheck::regular &&
+                               convert_workbook(QFile::encodeName(path).constData(), rows) == 1;
+        if (rows.outOfMemory)
+            throw std::bad_alloc();
+        if (LongWork::poll())
+            return false;
+        if (!rows.problem.isEmpty()) {
+            *problem = processError + rows.problem;
+            return false;
+        }
+        if (!converted) {
+            *problem = readError;
+            return false;
+        }
+        if (!rows.reader.finish(&assignment, &why)) {
+            *problem = processError + why;
+            return false;
+        }
     }
+
     // The assignment's tree is built from the checked numbers themselves:
     // a parse of millions of them would cost more than their value.
     const zelk::node_ptr statement = importedStatement(importedLiteral(assignment));

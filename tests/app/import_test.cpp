@@ -7,13 +7,24 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <csignal>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include "app/long_work.h"
 #include "app/user_file.h"
 #include "tests/app/fifo_writer.h"
 #include "tests/app/file_dialogs.h"
@@ -428,6 +439,136 @@ TEST_F(ImportTest, WorkbookTextsComeInWhole)
             EXPECT_EQ(definition('v'), "[9]") << c.name;
         }
     }
+}
+
+// A workbook of rows whose cells all show one shared string: a few
+// megabytes of workbook stand for gigabytes of sheet.
+QByteArray sameTextEverywhere(unsigned rows, unsigned columns, const std::string &text)
+{
+    xls_test::Biff book;
+    book.globals().sst({xls_test::narrow(text)}).eof().bof();
+    for (unsigned row = 0; row < rows; ++row) {
+        book.row(row, 0, columns);
+        for (unsigned column = 0; column < columns; ++column)
+            book.labelsst(row, column, 0);
+    }
+    book.eof();
+    const xls_test::Bytes document = xls_test::workbook_document(book.bytes);
+    return QByteArray(reinterpret_cast<const char *>(document.data()), static_cast<int>(document.size()));
+}
+
+// The largest file in a folder while it is watched, looked at every few
+// milliseconds from a thread of its own (the window is busy meanwhile).
+class LargestFile {
+public:
+    explicit LargestFile(const QString &folder)
+        : folder_(folder), watcher_([this] {
+              while (!done_) {
+                  look();
+                  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }
+              look();
+          })
+    {
+    }
+    ~LargestFile() { stop(); }
+    qint64 stop()
+    {
+        done_ = true;
+        if (watcher_.joinable())
+            watcher_.join();
+        return largest_;
+    }
+
+private:
+    void look()
+    {
+        for (const QFileInfo &file : QDir(folder_).entryInfoList(QDir::Files | QDir::Hidden))
+            largest_ = std::max<qint64>(largest_, file.size());
+    }
+
+    const QString folder_;
+    std::atomic<bool> done_{false};
+    std::atomic<qint64> largest_{0};
+    std::thread watcher_;
+};
+
+// Every cell of a sheet shows a text of 32,767 characters: the import ends
+// at the first row it refuses, or at the row whose text takes the sheet
+// past 256 MiB, as a data file of that size is refused, within seconds
+// and with a box that names the row. No file of the sheet's text comes to
+// the temporary folder (one of 6.4 GB filled it before).
+TEST_F(ImportTest, SheetOfLongTextsEndsAtItsRow)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "V = [7]");
+    enter(MainUI::graphicTab, "W = [[7,8]]");
+    const std::string letters(32767, 'x');
+    const std::string digits = std::string(32766, '0') + "1";
+    const struct {
+        const char *name;
+        bool paired;
+        const std::string &text;
+        unsigned rows, columns;
+        const char *problem;
+    } cases[] = {
+        {"a word in the number column", false, letters, 65536, 3,
+         "Row 1: 'xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx…' is not a number."},
+        {"three words for a pair", true, letters, 65536, 3, "Row 1: a pair needs two numbers, not 3."},
+        // 256 fields of 32,768 bytes a line: 32 lines make 256 MiB.
+        {"numbers past 256 MiB", false, digits, 40, 256, "Row 33: the sheet holds more than 256 MiB of text."},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        documentSaved = true;
+        const QString book = write("long.xls", sameTextEverywhere(c.rows, c.columns, c.text));
+        LargestFile temporary(QDir::tempPath());
+        import(w, c.paired, book);
+        EXPECT_LT(temporary.stop(), 1 << 20) << c.name;
+        ASSERT_EQ(boxes.size(), 1u) << c.name;
+        EXPECT_EQ(boxes[0].title, "Error");
+        EXPECT_EQ(boxes[0].text.toStdString(), std::string("Error processing file.\n\n") + c.problem) << c.name;
+        EXPECT_EQ(definition('v'), "[7]") << c.name;
+        EXPECT_EQ(definition('w'), "[[7,8]]") << c.name;
+        EXPECT_TRUE(documentSaved) << c.name;
+    }
+}
+
+// A workbook import killed in the middle leaves nothing behind: the sheet's
+// text never goes to a file (a killed import used to leave its cache file
+// in the temporary folder for good).
+TEST_F(ImportTest, KilledImportLeavesNoFile)
+{
+    MainUI &w = open();
+    xls_test::Biff book;
+    book.globals().eof().bof();
+    for (unsigned row = 0; row < 2000; ++row)
+        book.number(row, 0, row).number(row, 1, 1);
+    book.eof();
+    FileDialogAnswers::path() = write("book.xls", workbook(book));
+    const QStringList before = QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden);
+
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Killed as soon as the progress dialog shows, at the work's first
+        // look at the clock.
+        LongWork::showDelay = 0;
+        QTimer killer;
+        killer.setInterval(0);
+        QObject::connect(&killer, &QTimer::timeout, [] {
+            for (QWidget *top : QApplication::topLevelWidgets())
+                if (qobject_cast<QProgressDialog *>(top) && top->isVisible())
+                    ::raise(SIGKILL);
+        });
+        killer.start();
+        w.fileImportSingle_VariablesAction->trigger();
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the import ran to its end: " << status;
+    EXPECT_EQ(QDir(QDir::tempPath()).entryList(QDir::Files | QDir::Hidden), before);
 }
 
 TEST_F(ImportTest, FileThatIsNoWorkbookSaysSo)

@@ -129,6 +129,53 @@ const FieldCase fieldCases[] = {
 INSTANTIATE_TEST_SUITE_P(Table, Fields, ::testing::ValuesIn(fieldCases),
                          [](const auto &info) { return std::string(info.param.name); });
 
+// A text cut into one piece a record, after each line end outside quotes,
+// as the rows of a sheet come from the converter.
+QStringList recordPieces(const QString &text)
+{
+    QStringList pieces;
+    bool quoted = false;
+    int begin = 0;
+    for (int i = 0; i < text.size(); ++i) {
+        if (text[i] == QLatin1Char('"'))
+            quoted = !quoted;
+        const bool lineEnd = text[i] == QLatin1Char('\n') ||
+                             (text[i] == QLatin1Char('\r') && (i + 1 == text.size() || text[i + 1] != QLatin1Char('\n')));
+        if (lineEnd && !quoted) {
+            pieces.append(text.mid(begin, i + 1 - begin));
+            begin = i + 1;
+        }
+    }
+    if (begin < text.size())
+        pieces.append(text.mid(begin));
+    return pieces;
+}
+
+// The same reading with the text handed over a record at a time: the
+// outcome, the assignment or the problem with its place, must be the one
+// of the whole text.
+void expectSameInPieces(const QString &text, bool paired, ImportPlaces places, bool built,
+                        const QString &assignment, const QString &problem)
+{
+    ImportReader reader(paired, 1000000, places);
+    QString piecewise;
+    QString why;
+    bool read = true;
+    for (const QString &piece : recordPieces(text)) {
+        read = reader.read(piece);
+        if (!read) {
+            why = reader.problem();
+            break;
+        }
+    }
+    read = read && reader.finish(&piecewise, &why);
+    EXPECT_EQ(read, built) << paired;
+    if (built)
+        EXPECT_EQ(piecewise.toStdString(), assignment.toStdString()) << paired;
+    else
+        EXPECT_EQ(why.toStdString(), problem.toStdString()) << paired;
+}
+
 // What a file becomes in V and in W: the assignment, or the problem that
 // names the line when the import fails.
 struct AssignmentCase {
@@ -151,6 +198,8 @@ TEST_P(Assignments, BuildTheVectorLiteralOrNameTheProblem)
         QString assignment = QStringLiteral("untouched");
         QString problem;
         const bool built = importAssignment(QString::fromUtf8(c.text), target.paired, &assignment, &problem);
+        expectSameInPieces(QString::fromUtf8(c.text), target.paired, ImportPlaces::fileLines, built, assignment,
+                           problem);
         if (target.expected.startsWith(QLatin1String(target.paired ? "W = [" : "V = ["))) {
             EXPECT_TRUE(built) << target.paired;
             EXPECT_EQ(assignment.toStdString(), target.expected.toStdString()) << target.paired;
@@ -234,6 +283,7 @@ TEST_P(Places, NameTheRecordWhereTheUserSeesIt)
         QString problem;
         EXPECT_FALSE(importAssignment(QString::fromUtf8(c.text), c.paired, &assignment, &problem, 1000000, places));
         EXPECT_EQ(problem.toStdString(), places == ImportPlaces::sheetRows ? c.rows : c.lines);
+        expectSameInPieces(QString::fromUtf8(c.text), c.paired, places, false, assignment, problem);
     }
 }
 

@@ -296,6 +296,13 @@ TEST_F(LongWorkTest, CancelWhileReadingTheFile)
              FileDialogAnswers::path() = writeDocument("read.wdq", {{'A', ")"}, {'B', list}});
              window->fileOpenAction->trigger();
          }},
+        // The workbook converter reads it, to find at its end that it is no
+        // workbook ("Error reading file." when not cancelled).
+        {"workbook import", "Importing the file...",
+         [this] {
+             FileDialogAnswers::path() = writeFile("read.xls", QByteArray("1\n").repeated(500000));
+             window->fileImportSingle_VariablesAction->trigger();
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
