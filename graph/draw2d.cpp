@@ -115,14 +115,23 @@ inline int rowOf(double y, double ymax, double perPixel) {
   return toPixel(topMargin - (y - ymax) / perPixel);
 }
 
-// rowOf of the samples in [ymin, ymax], `outside` for the others. Written
-// without branches, the clamps of toPixel as minimum and maximum, so that
-// the compiler can convert several samples at a time.
-void rowsOf(const double *y, std::size_t n, double ymin, double ymax, double perPixel, int outside,
-            int *rows) {
+// The pixel mapping of a picture with `scale` device pixels per pixel, in
+// device pixels: the curve is sampled and drawn at the device's pixels.
+inline int deviceColumnOf(double x, double xmin, double perPixel, double scale) {
+  return toPixel(((x - xmin) / perPixel + leftMargin) * scale);
+}
+inline int deviceRowOf(double y, double ymax, double perPixel, double scale) {
+  return toPixel((topMargin - (y - ymax) / perPixel) * scale);
+}
+
+// deviceRowOf of the samples in [ymin, ymax], `outside` for the others.
+// Written without branches, the clamps of toPixel as minimum and maximum, so
+// that the compiler can convert several samples at a time.
+void rowsOf(const double *y, std::size_t n, double ymin, double ymax, double perPixel, double scale,
+            int outside, int *rows) {
   for (std::size_t i = 0; i < n; ++i) {
     const double v = y[i];
-    double t = topMargin - (v - ymax) / perPixel;
+    double t = (topMargin - (v - ymax) / perPixel) * scale;
     t = t > -pixelLimit ? t : -pixelLimit;  // NaN too, as in toPixel
     t = t > pixelLimit ? pixelLimit : t;
     t += t >= 0 ? 1e-7 : -1e-7;
@@ -477,22 +486,41 @@ void GraphUI::drawScatter(QPainter *painter) {
   }
 }
 
+namespace {
+
+// The device pixels per pixel of the painter's picture where it can be
+// sampled by them (a plain scale, the same both ways, up to 4); 1 elsewhere.
+double curveScale(const QPainter *painter) {
+  const QTransform t = painter->deviceTransform();
+  const double scale = t.m11();
+  if (t.type() > QTransform::TxScale || scale != t.m22() || !(scale > 1 && scale <= 4)) return 1.0;
+  return scale;
+}
+
+}  // namespace
+
+// Sampled once per device pixel at full quality: at a screen scale of 2 a
+// shallow line climbs by one device pixel at a time, where samples a whole
+// pixel apart drew it in steps of two beside the sharp numbers.
 void GraphUI::drawCurve(QPainter *painter) {
   if (!curve) return;
-  painter->setPen(QPen(curveColor(settings.scientific_color).lighter(110)));
+  const double scale = curveScale(painter);
+  QPen pen(curveColor(settings.scientific_color).lighter(110));
   const double xmin = view2D.min[0], xmax = view2D.max[0];
   const double ymin = view2D.min[1], ymax = view2D.max[1];
   const double xpp = perPixel2D[0], ypp = perPixel2D[1];
-  const double dx = sampleStep * xpp;
+  // The sampling step in pixels and in x.
+  const double step = sampleStep / scale;
+  const double dx = step * xpp;
   // The samples at whole steps across the plot width, the last at most xmax.
-  const int steps = static_cast<int>(std::floor(plotWidth / sampleStep + 1e-9));
+  const int steps = static_cast<int>(std::floor(plotWidth / step + 1e-9));
 
   SeriesDrawing single;
   SeriesDrawing &drawing = series_ ? *series_ : single;
   SeriesDrawing::Grid &grid = drawing.grid;
   const std::size_t n = static_cast<std::size_t>(std::max(steps, 0)) + 1;
-  if (!grid.fits(xmin, xmax, dx, xpp, steps)) {
-    grid = SeriesDrawing::Grid{xmin, xmax, dx, xpp, steps, 0, {}, {}};
+  if (!grid.fits(xmin, xmax, dx, xpp, steps, scale)) {
+    grid = SeriesDrawing::Grid{xmin, xmax, dx, xpp, scale, steps, 0, {}, {}};
     grid.x.resize(n);
     grid.column.resize(n);
     grid.exact = n;
@@ -500,25 +528,38 @@ void GraphUI::drawCurve(QPainter *painter) {
       const double x = i == 0 ? xmin : xmin + static_cast<int>(i) * dx;
       if (i > 0 && !(x <= xmax) && grid.exact == n) grid.exact = i;
       grid.x[i] = std::min(x, xmax);
-      grid.column[i] = columnOf(grid.x[i], xmin, xpp);
+      grid.column[i] = deviceColumnOf(grid.x[i], xmin, xpp, scale);
     }
     drawing.previousRows.clear();
   }
 
-  // This curve's samples taken before, where they lie on this grid.
+  // This curve's samples taken before (one a pixel), where they lie on this
+  // grid: each sample at scale 1, every second at scale 2, where the grid's
+  // x of sample 2k is the kept x of sample k to the last bit.
   const KeptCurveSamples &kept = drawing.kept;
   const double *given = nullptr;
-  std::size_t givenCount = 0;
-  if (kept.values && drawing.curve < kept.curves && kept.from == xmin && kept.step == dx) {
+  std::size_t stride = 0, givenCount = 0;
+  if (kept.values && drawing.curve < kept.curves && kept.from == xmin) {
+    for (std::size_t k = 1; k <= 4 && !stride; ++k)
+      if (kept.step == dx * static_cast<double>(k)) stride = k;
+  }
+  if (stride) {
     given = kept.values + drawing.curve * kept.perCurve;
-    givenCount = std::min(kept.perCurve, grid.exact);
+    givenCount = std::min(kept.perCurve, (grid.exact + stride - 1) / stride);
   }
   const double *y = given;
-  if (givenCount < n) {
+  if (stride != 1 || givenCount < n) {
     std::vector<double> &sampled = drawing.samples;
     sampled.resize(n);
-    std::copy(given, given + givenCount, sampled.begin());
-    for (std::size_t i = givenCount; i < n; ++i) sampled[i] = curve(grid.x[i]);
+    std::size_t from = 0;
+    if (stride == 1) {
+      std::copy(given, given + givenCount, sampled.begin());
+      from = givenCount;
+    }
+    for (std::size_t i = from; i < n; ++i) {
+      const std::size_t k = stride > 1 && i % stride == 0 ? i / stride : givenCount;
+      sampled[i] = k < givenCount ? given[k] : curve(grid.x[i]);
+    }
     y = sampled.data();
   }
 
@@ -527,7 +568,7 @@ void GraphUI::drawCurve(QPainter *painter) {
   std::vector<int> &rows = drawing.rows;
   rows.resize(n);
   const int outside = SeriesDrawing::outside;
-  rowsOf(y, n, ymin, ymax, ypp, outside, rows.data());
+  rowsOf(y, n, ymin, ymax, ypp, scale, outside, rows.data());
 
   // A line between two samples in the view whose rows are those of the
   // previous curve is known drawn, where the line set can hold every such
@@ -536,7 +577,7 @@ void GraphUI::drawCurve(QPainter *painter) {
   const bool series = series_ != nullptr;
   auto packs = [](int v) { return v >= -32768 && v < 32767; };
   const bool insidePacks = packs(grid.column.front()) && packs(grid.column.back()) &&
-                           packs(rowOf(ymax, ymax, ypp)) && packs(rowOf(ymin, ymax, ypp));
+                           packs(deviceRowOf(ymax, ymax, ypp, scale)) && packs(deviceRowOf(ymin, ymax, ypp, scale));
   const int *previous = series && insidePacks && drawing.previousRows.size() == n && drawing.drawn.keepsAll()
                             ? drawing.previousRows.data()
                             : nullptr;
@@ -556,8 +597,8 @@ void GraphUI::drawCurve(QPainter *painter) {
     // A sample exactly on a limit with the other beyond it clips to a
     // single point: nothing of the segment is visible.
     if (segment.size() >= 2) {
-      lines.emplace_back(column(segment[0].x()), row(segment[0].y()), column(segment[1].x()),
-                         row(segment[1].y()));
+      lines.emplace_back(deviceColumnOf(segment[0].x(), xmin, xpp, scale), deviceRowOf(segment[0].y(), ymax, ypp, scale),
+                         deviceColumnOf(segment[1].x(), xmin, xpp, scale), deviceRowOf(segment[1].y(), ymax, ypp, scale));
     }
   }
   if (series) {
@@ -569,7 +610,16 @@ void GraphUI::drawCurve(QPainter *painter) {
     for (const QLine &line : lines) drawn.insert(line);
     drawing.previousRows.swap(rows);
   }
+  // In device pixels, one pixel of the view wide: the half-pixel shift of
+  // the smooth drawing then lays the line over whole device pixels.
+  if (scale != 1.0) {
+    painter->save();
+    painter->scale(1 / scale, 1 / scale);
+    pen.setWidthF(scale);
+  }
+  painter->setPen(pen);
   painter->drawLines(lines.data(), static_cast<int>(lines.size()));
+  if (scale != 1.0) painter->restore();
 }
 
 void GraphUI::drawScaleNumbers(QPainter *painter) {

@@ -16,18 +16,20 @@
 
 struct SeriesDrawing {
   // The sample grid of one layout: x[i] = min(xmin + i * dx, xmax) for
-  // i = 0 .. steps, and column[i] its pixel column. `exact` counts the
-  // leading samples that the maximum did not cut short, which lie exactly
-  // at xmin + i * dx.
+  // i = 0 .. steps, and column[i] its column in the device pixels of a
+  // picture of `scale` device pixels per pixel. `exact` counts the leading
+  // samples that the maximum did not cut short, which lie exactly at
+  // xmin + i * dx.
   struct Grid {
-    double xmin = 0, xmax = 0, dx = 0, perPixel = 0;
+    double xmin = 0, xmax = 0, dx = 0, perPixel = 0, scale = 1;
     int steps = -1;
     std::size_t exact = 0;
     std::vector<double> x;
     std::vector<int> column;
 
-    bool fits(double xmin_, double xmax_, double dx_, double perPixel_, int steps_) const {
-      return steps == steps_ && xmin == xmin_ && xmax == xmax_ && dx == dx_ && perPixel == perPixel_;
+    bool fits(double xmin_, double xmax_, double dx_, double perPixel_, int steps_, double scale_) const {
+      return steps == steps_ && xmin == xmin_ && xmax == xmax_ && dx == dx_ && perPixel == perPixel_ &&
+             scale == scale_;
     }
   };
 

@@ -2,16 +2,21 @@
 // 1068 x 540 view), with callbacks so cheap that the drawing dominates:
 // a smooth curve inside the view, and one that crosses both limits between
 // most samples, so that nearly every segment is clipped; and the same smooth
-// curve drawn 1000 times over as one series.
+// curve drawn 1000 times over as one series. The smooth curve is also drawn
+// into a picture at screen scales 1 and 2, where the curve is sampled at the
+// picture's device pixels.
 
 #include "graph/graphui.h"
 
 #include <QApplication>
+#include <QPainter>
+#include <QPixmap>
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -50,11 +55,30 @@ void BM_DrawCurveSeries(benchmark::State &state) {
   state.SetLabel("curves");
 }
 
+// The argument is the screen scale: the picture has that many device pixels
+// per pixel of the view.
+void BM_DrawSmoothCurveAtScale(benchmark::State &state) {
+  GraphUI view;
+  view.resize(1068, 540);
+  graphResizing = false;
+  view.plotY(smooth, true);
+  const qreal ratio = static_cast<qreal>(state.range(0));
+  QPixmap picture(view.size() * ratio);
+  picture.setDevicePixelRatio(ratio);
+  for (auto _ : state) {
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    view.draw2D(&painter, view.width(), view.height(), true);
+  }
+  state.SetLabel("scale " + std::to_string(state.range(0)));
+}
+
 void BM_DrawSmoothCurve(benchmark::State &state) { drawCurve(state, smooth); }
 void BM_DrawClippedCurve(benchmark::State &state) { drawCurve(state, steep); }
 
 BENCHMARK(BM_DrawSmoothCurve)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawClippedCurve)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DrawSmoothCurveAtScale)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DrawCurveSeries)->Arg(1)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

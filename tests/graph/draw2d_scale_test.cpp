@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -24,6 +25,12 @@ double wave(double x) { return 60 * std::sin(x / 15) + x / 4; }
 
 // Darkness (0 white, 1 black) of a pixel.
 double dark(QRgb p) { return (255 - qGray(p)) / 255.0; }
+
+// Whether a pixel has colour: the curve's, not the black and grey of the
+// frame and the numbers.
+bool coloured(QRgb p) {
+  return std::max({qRed(p), qGreen(p), qBlue(p)}) - std::min({qRed(p), qGreen(p), qBlue(p)}) >= 40;
+}
 
 class Draw2DScaleTest : public ::testing::Test {
  protected:
@@ -95,7 +102,9 @@ TEST_F(Draw2DScaleTest, EdgesAreSharpToTheDevicePixel) {
 }
 
 // The frame's crisp lines (axes, grid, ticks) cover the same logical pixels
-// as at scale 1, and each number's ink is that of scale 1 in its box.
+// as at scale 1, and each number's ink is that of scale 1 in its box. (The
+// curve, sampled at the device pixels, passes through a number's box a
+// little apart from where it passes at scale 1: such a number is left out.)
 TEST_F(Draw2DScaleTest, EverythingStandsWhereItStandsAtScale1) {
   int frame = 0, missed = 0;
   for (int y = 0; y < reference.height(); ++y)
@@ -112,17 +121,77 @@ TEST_F(Draw2DScaleTest, EverythingStandsWhereItStandsAtScale1) {
 
   const std::vector<RecordedText> numbers = recording.textsIn(Qt::black);
   ASSERT_GE(numbers.size(), 10u);
+  int compared = 0;
   for (const RecordedText &t : numbers) {
     const QRect ink = QFontMetrics(t.font).tightBoundingRect(t.text).translated(t.baseline.toPoint());
+    bool crossed = false;
     double at1 = 0, off = 0;
     for (int y = ink.top() - 1; y <= ink.bottom() + 1; ++y)
       for (int x = ink.left() - 1; x <= ink.right() + 1; ++x) {
         const double d = dark(reference.pixel(x, y));
+        crossed = crossed || coloured(reference.pixel(x, y));
         at1 += d;
         off += std::fabs(shownDark(x, y) - d);
       }
+    if (crossed) continue;
+    ++compared;
     EXPECT_LT(off, 0.5 * at1) << t.text.toStdString();
   }
+  EXPECT_GE(compared, 10);
+}
+
+// A shallow line, Y = 2X over x from 0 to 4.5e8, climbs one device pixel
+// at a time: each device column shows the curve where the line lies there,
+// to within a device pixel, as sharp as the numbers beside it. Sampled once
+// a pixel of the view, it climbed in steps of a whole pixel of the view, and
+// the curve lay up to two device pixels (at scale 2) from the line.
+TEST_F(Draw2DScaleTest, AShallowLineClimbsByDevicePixels) {
+  view.view2D.min[0] = 0;
+  view.view2D.max[0] = 4.5e8;
+  view.view2D.scl[0] = 1e8;
+  view.view2D.min[1] = 0;
+  view.view2D.max[1] = 4e9;
+  view.view2D.scl[1] = 1e9;
+  view.settings.x.numbers = view.settings.y.numbers = false;
+  view.settings.z.grid = false;
+  view.plotY([](double x) { return 2 * x; }, true);
+  const QImage image = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(image.size(), view.size() * ratio);
+
+  // The curve's colour, blended with the white picture by the smoothing;
+  // black axes and grey have none of it.
+  const QColor colour = curveColor(view.settings.scientific_color).lighter(110);
+  const double full = colour.red() - colour.green();
+  ASSERT_GT(full, 100);
+  const double xpp = view.perPixel2D[0], ypp = view.perPixel2D[1];
+  int columns = 0, off = 0;
+  double worst = 0;
+  // Away from the axes at the line's start and the arrow head at its end.
+  const int first = static_cast<int>((34 + 10) * ratio), last = static_cast<int>((view.rightColumn - 10) * ratio);
+  for (int x = first; x < last; ++x) {
+    double weight = 0, sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+      const QRgb p = image.pixel(x, y);
+      const double w = (qRed(p) - qGreen(p)) / full;
+      if (w <= 0.1) continue;
+      weight += w;
+      sum += w * (y + 0.5);
+    }
+    ASSERT_GT(weight, 0.5) << "the curve in device column " << x;
+    // The line at this column's centre, where the curve, a pixel of the
+    // view wide, starts at the device row of its value.
+    const double logical = (x + 0.5) / ratio - 0.5;
+    const double value = 2 * ((logical - 34) * xpp);
+    const double top = (20 - (value - view.view2D.max[1]) / ypp) * ratio;
+    const double error = sum / weight - (top + ratio / 2);
+    ++columns;
+    // The row of a value is truncated: the curve lies up to a device pixel
+    // above the line's exact place.
+    if (error < -1.3 || error > 0.3) ++off;
+    worst = std::max(worst, std::fabs(error + 0.5));
+  }
+  ASSERT_GT(columns, 500);
+  EXPECT_LE(off, columns / 100) << "worst " << worst;
 }
 
 }  // namespace
