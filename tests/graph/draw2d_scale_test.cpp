@@ -18,6 +18,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace {
 
@@ -192,6 +194,31 @@ TEST_F(Draw2DScaleTest, AShallowLineClimbsByDevicePixels) {
   }
   ASSERT_GT(columns, 500);
   EXPECT_LE(off, columns / 100) << "worst " << worst;
+}
+
+// The samples a fit took, one a pixel of the view, serve the drawing where
+// it samples the same x: at scale 2 every second sample, so that only the
+// samples between them are evaluated; at 1.5 none lies on them. The picture
+// is the same either way.
+TEST_F(Draw2DScaleTest, KeptSamplesServeTheSamplesOnThem) {
+  static int calls;
+  auto counted = [](double x) {
+    ++calls;
+    return wave(x);
+  };
+  auto once = [](const std::function<void(bool)> &draw) { draw(true); };
+  view.plotCurves(counted, once);
+  const QImage sampled = view.backBuffer->toImage();
+  const int samples = calls;
+  EXPECT_EQ(samples, static_cast<int>(std::floor(view.plotWidth * ratio + 1e-9)) + 1);
+
+  const double from = view.view2D.min[0], step = view.perPixel2D[0];
+  std::vector<double> values;
+  for (int k = 0; k <= view.plotWidth; ++k) values.push_back(wave(from + k * step));
+  calls = 0;
+  view.plotCurves(counted, once, KeptCurveSamples{from, step, values.size(), 1, values.data()});
+  EXPECT_EQ(calls, ratio == 2.0 ? samples - static_cast<int>(values.size()) : samples);
+  EXPECT_EQ(view.backBuffer->toImage(), sampled);
 }
 
 }  // namespace
