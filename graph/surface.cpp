@@ -58,6 +58,21 @@ Vec unitNormal(const Vec &a, const Vec &b, const Vec &c, const Vec &e) {
 
 const Vec flatNormal{-1.0, -1.0, -1.0};
 
+// The sampling grid of one axis: the fewest equal steps from min to max
+// that are no longer than the sampling step, which fits `fit` times into
+// the axis's pixels. Sample i lies at min for 0 and at max for `steps`; -1
+// and steps + 1 lie one step beyond the ends.
+struct Grid {
+  Grid(double min, double max, double fit)
+      : min(min), max(max), steps(std::max(1, static_cast<int>(std::ceil(fit - 1e-9)))) {}
+  double at(int i) const {
+    if (i == steps) return max;
+    return min + (static_cast<double>(i) * (max - min)) / steps;
+  }
+  double min, max;
+  int steps;
+};
+
 // The mean direction of the cells' normals around a vertex, of unit length.
 // Cells without a normal are left out, so that one bad sample does not
 // blacken its neighbours.
@@ -167,12 +182,18 @@ SurfaceMesh sampleSurface(const SurfaceLayout &layout, const SurfaceFunction &f,
   SurfaceMesh mesh;
   if (layout.front <= 0 || layout.depth <= 0 || !f) return mesh;
   const ViewRange3D &view = layout.view;
-  const double dx = layout.perPixel[0] * steps.sample;
-  const double dy = layout.perPixel[1] * steps.grid;
+  // The view is cut into whole steps of at most the sampling step, so that
+  // the first and the last sample lie on its edges: steps of exactly the
+  // sampling step from one edge stopped short of the other by up to a step.
+  // A sample's coordinate is the edge plus i steps worked out as
+  // i * width / n, so that a sample on a round value, 0 among them, is that
+  // value to the last bit.
+  const Grid along(view.min[0], view.max[0], layout.front / steps.sample);
+  const Grid back(view.min[1], view.max[1], layout.depth / steps.grid);
   // One row and one column beyond each edge, so that the edge vertices have
   // cells on every side for their normals.
-  mesh.rows = static_cast<int>(std::floor(layout.depth / steps.grid + 1e-9)) + 3;
-  mesh.columns = static_cast<int>(std::floor(layout.front / steps.sample + 1e-9)) + 3;
+  mesh.rows = back.steps + 3;
+  mesh.columns = along.steps + 3;
   const int columns = mesh.columns;
 
   // Points of rows r, r - 1 and r - 2; cell normals of the cell rows ending
@@ -197,9 +218,10 @@ SurfaceMesh sampleSurface(const SurfaceLayout &layout, const SurfaceFunction &f,
     std::swap(points[1], points[0]);
     std::swap(cells[1], cells[0]);
     std::swap(normals[1], normals[0]);
-    const double y = view.max[1] + dy - r * dy;
+    // Rows from one beyond ymax forward, columns from one beyond xmin.
+    const double y = back.at(back.steps + 1 - r);
     for (int c = 0; c < columns; ++c) {
-      const double x = view.min[0] - dx + c * dx;
+      const double x = along.at(c - 1);
       points[0][c] = {x, y, f(x, y)};
     }
     if (r == 0) continue;

@@ -69,8 +69,10 @@ struct SurfaceLayout {
   double traceY(int row) const;
 };
 
-// Sampling steps in pixels: 4-pixel rows and 8-pixel columns, coarser while
-// the widget is being resized, after the time of the last full drawing.
+// Sampling steps in pixels: rows at most 4 pixels apart and columns at most
+// 8, coarser while the widget is being resized, after the time of the last
+// full drawing. Each axis is cut into equal steps no longer than these, so
+// that the samples reach both edges of the view.
 struct SurfaceSteps {
   double grid = 4.0;    // along the depth
   double sample = 8.0;  // along x
@@ -85,7 +87,8 @@ using SurfaceStrip = std::vector<SurfaceVertex>;
 
 // One surface: rows of samples from one row beyond ymax down to one beyond
 // ymin, columns from one beyond xmin to one beyond xmax; the strips join
-// neighbouring rows of the interior samples. A strip is cut where a sample
+// neighbouring rows of the interior samples, which run from edge to edge of
+// the view. A strip is cut where a sample
 // is not a number, leaving out the triangles that touch it.
 struct SurfaceMesh {
   int rows = 0;

@@ -228,7 +228,7 @@ TEST_F(GLTest, ShadingShowsTheShape) {
 TEST_F(GLTest, ExposingReusesTheSampledSurface) {
   plot(plane);
   const int once = samples;
-  ASSERT_EQ(once, 33 * 50);
+  ASSERT_EQ(once, 33 * 51);
   const QImage first = shown();
   view.glWidget->hide();
   view.glWidget->show();
@@ -245,14 +245,14 @@ TEST_F(GLTest, CoarseWhileResizing) {
   graphResizing = true;
   view.drawTime = 1200;
   plot(plane);
-  EXPECT_EQ(samples, 18 * 26);  // 8-pixel rows and 16-pixel columns
+  EXPECT_EQ(samples, 18 * 27);  // 8-pixel rows and 16-pixel columns
   EXPECT_EQ(view.gridStep, 8);
   EXPECT_EQ(view.drawTime, 1200);  // a coarse drawing keeps the full one's time
   graphResizing = false;
   shown();
-  EXPECT_EQ(samples, 18 * 26);
+  EXPECT_EQ(samples, 18 * 27);
   plot(plane);
-  EXPECT_EQ(samples, 18 * 26 + 33 * 50);
+  EXPECT_EQ(samples, 18 * 27 + 33 * 51);
   EXPECT_EQ(view.gridStep, 4);
 }
 

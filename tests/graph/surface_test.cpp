@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -172,10 +173,12 @@ TEST(SurfaceSamplingTest, GridSizeForTheWidget) {
     int drawTime;
     int rows, columns;
   } cases[] = {
-      {500, 300, false, 0, 33, 50},
-      {500, 300, true, 1200, 18, 26},
-      {1280, 1024, false, 0, 105, 111},
-      {21, 21, false, 0, 5, 4},
+      // The fewest steps of at most 4 pixels back and 8 across, and one
+      // sample beyond each edge.
+      {500, 300, false, 0, 33, 51},
+      {500, 300, true, 1200, 18, 27},
+      {1280, 1024, false, 0, 106, 112},
+      {21, 21, false, 0, 5, 5},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << c.w << " x " << c.h << " resizing " << c.resizing);
@@ -211,6 +214,60 @@ TEST(SurfaceSamplingTest, StripsSpanTheView) {
       ASSERT_GE(v.u, -1e-12);
       ASSERT_LE(v.u, 1 + 1e-12);
     }
+}
+
+// The strips reach every edge of the view, with no step longer than the
+// sampling step, whether or not the steps fit the plot's pixels: steps of
+// exactly 8 and 4 pixels from the back left corner stopped up to a step
+// short of the right and the front edge (the plane z = 0.95 over x and y
+// from 0 to 3 at 574 x 266 ended 4 pixels left of x = 3 and 2 before
+// y = 0).
+TEST(SurfaceSamplingTest, StripsReachTheEdgesOfTheView) {
+  ViewRange3D unit;
+  for (int i = 0; i < 2; ++i) {
+    unit.min[i] = 0;
+    unit.max[i] = 3;
+    unit.scl[i] = 1;
+  }
+  unit.min[2] = -1;
+  unit.max[2] = 1;
+  struct Case {
+    const char *name;
+    int w, h;
+    ViewRange3D view;
+    bool resizing;
+  } cases[] = {
+      {"steps that fit", 500, 300, ViewRange3D(), false},
+      {"steps that do not fit", 574, 266, unit, false},
+      {"coarse while resizing", 574, 266, unit, true},
+      {"a large view", 1280, 1024, ViewRange3D(), false},
+      {"the smallest view", 21, 21, unit, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    constantZ = 0.95;
+    const SurfaceLayout l = layoutFor(c.w, c.h, c.view);
+    const SurfaceSteps steps = surfaceSteps(c.resizing, 1200);
+    const SurfaceMesh mesh = sampleSurface(l, level, steps, true);
+    ASSERT_FALSE(mesh.strips.empty());
+    double uMin = 1, uMax = 0, vMin = 1, vMax = 0;
+    for (const SurfaceStrip &s : mesh.strips) {
+      for (const SurfaceVertex &v : s) {
+        uMin = std::min(uMin, v.u);
+        uMax = std::max(uMax, v.u);
+        vMin = std::min(vMin, v.v);
+        vMax = std::max(vMax, v.v);
+      }
+      // Vertices go back row, front row, column by column.
+      for (size_t i = 2; i < s.size(); ++i)
+        ASSERT_LE(s[i].u - s[i - 2].u, steps.sample / l.front + 1e-12);
+      ASSERT_LE(s[0].v - s[1].v, steps.grid / l.depth + 1e-12);
+    }
+    EXPECT_EQ(uMin, 0);
+    EXPECT_EQ(uMax, 1);
+    EXPECT_EQ(vMin, 0);
+    EXPECT_EQ(vMax, 1);
+  }
 }
 
 TEST(SurfaceSamplingTest, HeightClampedForTheClipPlanes) {
@@ -594,7 +651,7 @@ TEST(SurfaceSeriesTest, OneSurfacePerElement) {
   view.surfaceView()->sample(500, 300);
   ASSERT_TRUE(view.glWidget->layoutOk);
   ASSERT_EQ(view.glWidget->meshes.size(), 2u);
-  EXPECT_EQ(samples, 2 * 33 * 50);
+  EXPECT_EQ(samples, 2 * 33 * 51);
   EXPECT_DOUBLE_EQ(view.glWidget->meshes[0].strips[0][0].s, 0.75);
   EXPECT_DOUBLE_EQ(view.glWidget->meshes[1].strips[0][0].s, 0.25);
   EXPECT_EQ(frames, 2);  // the frame of the first, kept while the second is drawn
