@@ -24,6 +24,7 @@
 using viewmath::addClamped;
 using viewmath::crossing;
 using viewmath::forEachMultiple;
+using viewmath::scaled;
 using viewmath::stepSign;
 
 namespace {
@@ -162,12 +163,16 @@ int SurfaceLayout::traceColumnOf(double x) const { return toPixel(columnAt(x, 0.
 
 int SurfaceLayout::traceRowOf(double y) const { return toPixel(rowAt(y, 0.0)); }
 
+// The pixels from the view's edge, then the value from them, each as
+// min + i * (max - min) / n: a cursor on 0 reads 0.
 double SurfaceLayout::traceX(int column) const {
-  return view.min[0] + perPixel[0] * (column - depth + view.max[1] / perPixel[1]);
+  const double along = column - depth + scaled(view.max[1], depth, view.max[1] - view.min[1]);
+  return view.min[0] + scaled(along, view.max[0] - view.min[0], front);
 }
 
 double SurfaceLayout::traceY(int row) const {
-  return view.max[1] + perPixel[1] * (rise - row) + perPixel[1] * view.min[2] / perPixel[2];
+  const double back = rise - row + scaled(view.min[2], rise, view.max[2] - view.min[2]);
+  return view.max[1] + scaled(back, view.max[1] - view.min[1], depth);
 }
 
 SurfaceSteps surfaceSteps(bool resizing, int drawTime) {

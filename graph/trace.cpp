@@ -27,8 +27,9 @@ bool traceable(const GraphUI &g) {
 
 }  // namespace
 
+// As min + i * (max - min) / n, so that the cursor on 0 reads 0.
 double GraphUI::columnToX(int c) const {
-  double x = (c - leftMargin) * perPixel2D[0] + view2D.min[0];
+  const double x = view2D.min[0] + viewmath::scaled(c - leftMargin, view2D.max[0] - view2D.min[0], plotWidth);
   return std::clamp(x, view2D.min[0], view2D.max[0]);
 }
 

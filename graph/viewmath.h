@@ -85,6 +85,15 @@ inline int labelDigits(double r, double scl) {
   return static_cast<int>(std::clamp(digits, 6.0, 15.0));
 }
 
+// a * b / c, exact wherever a * b is and the exact result is a double: a
+// cursor's coordinate worked out as min + i * (max - min) / n is then 0 to
+// the last bit where it lies on 0, where min + i * perPixel was off by a few
+// units of the last place. Where a * b would overflow, a * (b / c).
+inline double scaled(double a, double b, double c) {
+  const double product = a * b;
+  return std::isfinite(product) ? product / c : a * (b / c);
+}
+
 inline int stepSign(int d) { return (d > 0) - (d < 0); }
 
 // A cursor position moved by a key's step, kept well inside int so that a

@@ -696,6 +696,30 @@ TEST_F(SurfaceTraceTest, StartsWhereTheAxesCross) {
   EXPECT_TRUE(view.timer->isActive());
 }
 
+// At these sizes the cursor's column (or row) on the axes' crossing came
+// out as x (or y) = 1.4e-14 or -2.8e-14 instead of 0.
+TEST_F(SurfaceTraceTest, ACursorOnZeroReadsZero) {
+  struct Case {
+    const char *name;
+    int w, h;
+  } cases[] = {
+      {"y of the row", 500, 259},
+      {"x of the column", 406, 253},
+      {"both, after a move there and back", 500, 300},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(view.layout3D(c.w, c.h));
+    ASSERT_TRUE(view.setTraceMode(true));
+    ASSERT_TRUE(view.moveTrace(3, -2));
+    ASSERT_TRUE(view.moveTrace(-3, 2));
+    EXPECT_EQ(view.trace3D[0], 0);
+    EXPECT_EQ(view.trace3D[1], 0);
+    EXPECT_EQ(view.trace3D[2], 0);
+    view.setTraceMode(false);
+  }
+}
+
 TEST_F(SurfaceTraceTest, StartSearchesAlongTheRowAndWraps) {
   shift = 150;  // in range on the row y = 0 only for x <= -50
   ASSERT_TRUE(view.setTraceMode(true));

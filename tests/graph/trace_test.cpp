@@ -72,6 +72,22 @@ TEST_F(TraceTest, StartsAtTheYAxis) {
   EXPECT_FALSE(view.timer->isActive());
 }
 
+// At these widths the column of the y axis came out as x = 1.4e-14
+// instead of 0.
+TEST_F(TraceTest, ACursorOnZeroReadsZero) {
+  for (int width : {224, 146, 156, 468}) {
+    SCOPED_TRACE(width);
+    view.resize(width, 240);
+    view.plotY(line, true);
+    ASSERT_TRUE(view.setTraceMode(true));
+    ASSERT_TRUE(view.moveTrace(5, 0));
+    ASSERT_TRUE(view.moveTrace(-5, 0));
+    EXPECT_EQ(view.trace2D[0], 0);
+    EXPECT_EQ(view.trace2D[1], 0);
+    view.setTraceMode(false);
+  }
+}
+
 TEST_F(TraceTest, StartSearchesRightAndWraps) {
   offset = 150;  // in range from x = -100 to x = -50 only
   view.plotY(line, true);
