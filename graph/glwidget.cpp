@@ -28,7 +28,19 @@
 #include <cmath>
 #include <utility>
 
-GLWidgetUI::GLWidgetUI(GraphUI *parent) : QGLWidget(parent), graph(parent) {
+GLWidgetUI::GLWidgetUI(GraphUI *parent) : QGLWidget(static_cast<QWidget *>(nullptr)), graph(parent) {
+  // The view's native window is a child of the top-level window alone,
+  // placed there from the view's own place. Made inside the graph widget,
+  // the view gave the graph widget and its ancestors native windows too,
+  // each put at its own rounded place: at a screen scale of 1.5 these added
+  // up to a device pixel, and the row and column between the view and the
+  // graph's edges kept what had been drawn there before (the tip of a 2D
+  // axis as a dash at the top). A QGLWidget makes its window as it is
+  // constructed, so it is made without a parent and put in its place after.
+  setAttribute(Qt::WA_DontCreateNativeAncestors);
+  setParent(parent);
+  // Moved, so that showing it places its window and does not only size it.
+  move(0, 0);
   // A painter opened over the picture (the trace cursor, the scale numbers)
   // would otherwise clear it first.
   setAutoFillBackground(false);

@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPixmap>
+#include <QScreen>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -135,6 +136,54 @@ TEST_F(GLScaleTest, RenderedPictureSharpAtTheRatio) {
     }
   ASSERT_GT(inked, 1000);
   EXPECT_GT(mixed, inked / 10);
+}
+
+// The graph view inside other widgets, each a pixel in from its parent's
+// corner, as in the main window: the screen shows the surface view's
+// picture over the graph's whole place, device pixel for device pixel. With
+// a native window for each of them, each placed at its own rounded place,
+// the view stood a device pixel right of and below the graph's place at
+// scale 1.5, and the row above it kept the 2D picture drawn before (the y
+// axis's tip, a black dash at the top).
+TEST(GLPlaceTest, TheViewCoversTheGraphWhereverItStands) {
+  graphResizing = false;
+  QWidget top;
+  top.resize(520, 340);
+  QWidget middle(&top);
+  middle.setGeometry(1, 1, 510, 320);
+  GraphUI view(&middle);
+  view.setGeometry(1, 1, 500, 300);
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  const double ratio = top.devicePixelRatioF();
+  view.plotY([](double x) { return x; }, true);
+  QTest::qWait(200);
+  view.plotZ(above, true);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return view.glWidget->testAttribute(Qt::WA_Mapped); }, 5000));
+  QTest::qWait(300);
+
+  view.glWidget->makeCurrent();
+  view.glWidget->paintGL();
+  const QImage picture = view.glWidget->grabFrameBuffer().convertToFormat(QImage::Format_RGB32);
+  view.glWidget->swapBuffers();
+  QTest::qWait(300);
+  const QImage screen = top.screen()->grabWindow(top.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+  const QPoint at(static_cast<int>(std::lround(2 * ratio)), static_cast<int>(std::lround(2 * ratio)));
+  ASSERT_EQ(picture.size(), view.size() * ratio);
+  ASSERT_GE(screen.width(), at.x() + picture.width());
+  ASSERT_GE(screen.height(), at.y() + picture.height());
+  int differ = 0, inked = 0;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      const QRgb p = picture.pixel(x, y);
+      inked += p != qRgb(255, 255, 255);
+      differ += screen.pixel(at.x() + x, at.y() + y) != p;
+    }
+  ASSERT_GT(inked, 1000);
+  EXPECT_LE(differ, picture.width() * picture.height() / 1000) << "of " << inked << " inked";
+  // The graph's top row, where the 2D picture had the y axis's tip.
+  for (int x = 0; x < picture.width(); ++x)
+    ASSERT_EQ(screen.pixel(at.x() + x, at.y()), picture.pixel(x, 0)) << "column " << x;
 }
 
 }  // namespace
