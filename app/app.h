@@ -26,4 +26,9 @@ public:
 
     MainUI *mainWindow = nullptr;
     QSplashScreen *splash = nullptr;
+
+protected:
+    // Closes the splash screen when the main window's start-up event comes,
+    // before the work it starts can show a box.
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
