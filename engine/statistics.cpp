@@ -1,9 +1,18 @@
 // Statistics built-ins over a vector of values or a vector of [x, y] pairs.
 // Everything is computed with the value arithmetic, so elements of any number
-// kind mix, and an error text among the elements travels into the result.
+// kind mix, and an error text among the elements travels into the result;
+// data of reals alone takes a shorter road to the same digits. Spreads, the
+// least-squares line and the correlation are worked out from deviations, not
+// from sums of squares, and a sum whose way would leave the range of a real
+// is taken with a power of two taken out of every term.
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
 #include "engine/arithmetic.h"
 #include "engine/callbacks.h"
 #include "engine/evaluator.h"
+#include "engine/floating_kernels.h"
 
 using zelk::normed;
 using rows = zelk::vector<zelk::normed>;
@@ -40,64 +49,457 @@ const normed& y_of(const normed& row)
     return row.elements()[1];
 }
 
-struct sums {
-    normed sx = real(0), sy = real(0), sxx = real(0), sxy = real(0), syy = real(0);
+// The statistics work on plain reals when every element is one, and on
+// values of any kind otherwise. Each operation below gives two reals the
+// same result in both forms, bit for bit: the value arithmetic hands them to
+// add, subtract, multiply and divide, which run these same kernels (or the
+// plain double operations while `fastDouble` is set), and a square goes to
+// the squaring kernel in both. The plain form saves the boxing of every
+// intermediate and the call of every operation.
+floating plus(const floating& a, const floating& b)
+{
+    return fastDouble ? floating(a.x0 + b.x0) : add_quad(a, b);
+}
+floating minus(const floating& a, const floating& b)
+{
+    return fastDouble ? floating(a.x0 - b.x0) : subtract_quad(a, b);
+}
+floating times(const floating& a, const floating& b)
+{
+    return fastDouble ? floating(a.x0 * b.x0) : multiply_quad(a, b);
+}
+floating over(const floating& a, const floating& b)
+{
+    return divide(a, b);
+}
+floating squared(const floating& a)
+{
+    return fastDouble ? floating(a.x0 * a.x0) : square_quad(a);
+}
+floating root(const floating& a)
+{
+    return builtin_sqrt(a);
+}
+normed plus(const normed& a, const normed& b)
+{
+    return zelk::value_add(a, b);
+}
+normed minus(const normed& a, const normed& b)
+{
+    return zelk::value_subtract(a, b);
+}
+normed times(const normed& a, const normed& b)
+{
+    return zelk::value_multiply(a, b);
+}
+normed over(const normed& a, const normed& b)
+{
+    return zelk::value_divide(a, b);
+}
+normed squared(const normed& a)
+{
+    return a.is_real() ? normed(squared(a.real())) : zelk::value_multiply(a, a);
+}
+normed root(const normed& a)
+{
+    return zelk::apply_sqrt(a);
+}
+
+template <class T>
+T constant(double x)
+{
+    return T(floating(x));
+}
+
+normed as_value(const floating& x)
+{
+    return normed(x);
+}
+const normed& as_value(const normed& x)
+{
+    return x;
+}
+
+// The size of a real, for choosing a scale; other kinds never need one.
+double magnitude(const floating& x)
+{
+    return std::fabs(x.x0);
+}
+double magnitude(const normed& x)
+{
+    return x.is_real() ? std::fabs(x.real().x0) : 0.0;
+}
+
+bool finite(const floating& x)
+{
+    return isfinite(x);
+}
+bool finite(const normed& x)
+{
+    return !x.is_real() || isfinite(x.real());
+}
+
+// Whether x lies well inside the normal range, where none of its lower parts
+// is lost; values other than numbers count as inside.
+bool normal(const floating& x)
+{
+    const double size = std::fabs(x.x0);
+    return size > 0x1p-900 && size < 0x1p900;
+}
+bool normal(const normed& x)
+{
+    return !x.is_number() || normal(zelk::to_floating(x));
+}
+
+// A number that is exactly zero (an error text is not).
+bool is_zero(const floating& x)
+{
+    return x.x0 == 0.0;
+}
+bool is_zero(const normed& x)
+{
+    return x.is_number() && zelk::to_floating(x).x0 == 0.0;
+}
+
+// x·2^k, in steps of a power of two that a double holds: exact for reals
+// unless a part leaves the range.
+template <class T>
+T times_power_of_two(T x, int k)
+{
+    while (k != 0) {
+        const int step = std::max(-1000, std::min(1000, k));
+        x = times(x, constant<T>(std::ldexp(1.0, step)));
+        k -= step;
+    }
+    return x;
+}
+
+// Data whose largest value lies within this band keeps the squares and
+// products of its deviations, their sums and the product of two such sums
+// (the correlation's) in the normal range, with room for the lower parts.
+constexpr double unscaledAbove = 0x1p100;
+constexpr double unscaledBelow = 0x1p-100;
+
+// The elements of a vector as the single-variable statistics read them, and
+// the x and the y of a pair; T is the form the statistics work in.
+template <class T>
+const T& element(const normed& e);
+template <>
+const floating& element<floating>(const normed& e)
+{
+    return e.real();
+}
+template <>
+const normed& element<normed>(const normed& e)
+{
+    return e;
+}
+template <class T>
+const T& x_coordinate(const normed& row)
+{
+    return element<T>(x_of(row));
+}
+template <class T>
+const T& y_coordinate(const normed& row)
+{
+    return element<T>(y_of(row));
+}
+
+// An integer origin is taken as a real, so that the differences from it are
+// reals too and cannot wrap around as 64-bit integers would.
+floating origin_of(const floating& x)
+{
+    return x;
+}
+normed origin_of(const normed& x)
+{
+    return x.is_integer() ? normed(zelk::integer_to_floating(x.integer())) : x;
+}
+
+// One coordinate of the data (the values, or the x or the y of pairs) as
+// deviations from its mean: the spreads, the line and the correlation are
+// sums over them, which keep the digits that sums of squares such as
+// Σ x² − n·x̄² lose to cancellation for data far from 0. Values that all
+// equal the first value c have exactly c as their mean and deviate by
+// exactly zero, where a rounded mean would leave noise in every deviation
+// (three times −471.3 had a variance of 3.5e-125) and a slope where none
+// exists. Reals alone have the mean Σ e / n, or c when all are equal; values
+// of other kinds have the mean c + Σ (e − c) / n, which does the same for
+// each element of vectors (the columns of a matrix) and keeps fractions
+// exact.
+//
+// Where the values leave the band above, or their sum overflows, every value
+// is scaled by 2^-k first. That is exact, so the sums come out as the
+// unscaled ones would in a wider range, and the statistics take the power of
+// two back at the end.
+template <class T>
+class coordinate {
+public:
+    using pick = const T& (*)(const normed& row);
+
+    coordinate(const rows& data, pick get)
+        : data_(data), get_(get), origin_(data.empty() ? constant<T>(0) : origin_of(get(data.front())))
+    {
+    }
+
+    // Takes in the row that comes next: call it for every row in order.
+    void take(const normed& row)
+    {
+        const T& e = get_(row);
+        if constexpr (plain) {
+            sum_ = plus(sum_, e);
+            allSame_ = allSame_ && e.x0 == origin_.x0 && e.x1 == origin_.x1 && e.x2 == origin_.x2 && e.x3 == origin_.x3;
+        } else {
+            sum_ = plus(sum_, minus(e, origin_));
+        }
+        largest_ = std::fmax(largest_, magnitude(e));
+        allFinite_ = allFinite_ && finite(e);
+    }
+
+    // Works out the mean once every row is taken; false when the watch
+    // stopped the work.
+    bool finish(step_watch& watch)
+    {
+        const T n = constant<T>(static_cast<double>(data_.size()));
+        if constexpr (plain) {
+            if (allSame_ && !data_.empty()) {
+                mean_ = origin_;
+                return true;
+            }
+        }
+        // Infinite or undefined data gives no range to scale into.
+        const bool inside = largest_ <= unscaledAbove && (largest_ >= unscaledBelow || largest_ == 0.0);
+        if (!allFinite_ || (inside && finite(sum_))) {
+            mean_ = plain ? over(sum_, n) : plus(origin_, over(sum_, n));
+            return true;
+        }
+        std::frexp(largest_, &k_);
+        const T origin = plain ? constant<T>(0) : times_power_of_two(origin_, -k_);
+        T s = constant<T>(0);
+        for (const normed& row : data_) {
+            if (watch.step())
+                return false;
+            s = plus(s, minus(times_power_of_two(get_(row), -k_), origin));
+        }
+        mean_ = plus(origin, over(s, n));
+        return true;
+    }
+
+    // take and finish over all rows.
+    bool measure(step_watch& watch)
+    {
+        for (const normed& row : data_) {
+            if (watch.step())
+                return false;
+            take(row);
+        }
+        return finish(watch);
+    }
+
+    // The deviation of this row's value from the mean, times 2^-k.
+    T deviation(const normed& row) const
+    {
+        return k_ == 0 ? minus(get_(row), mean_) : minus(times_power_of_two(get_(row), -k_), mean_);
+    }
+    // The mean of the values.
+    T mean() const { return times_power_of_two(mean_, k_); }
+    // The mean times 2^-k: NaN for no values, or an error text among them.
+    const T& scaled_mean() const { return mean_; }
+    int power() const { return k_; }
+
+private:
+    static constexpr bool plain = std::is_same_v<T, floating>;
+
+    const rows& data_;
+    pick get_;
+    T origin_;
+    T sum_ = constant<T>(0);
+    double largest_ = 0.0;
+    bool allFinite_ = true, allSame_ = true;
+    T mean_ = constant<T>(0);
+    int k_ = 0;
 };
 
+bool all_real(const normed& v)
+{
+    for (const normed& e : v.elements())
+        if (!e.is_real())
+            return false;
+    return true;
+}
+
+bool all_real_pairs(const normed& pairs)
+{
+    for (const normed& row : pairs.elements())
+        if (!x_of(row).is_real() || !y_of(row).is_real())
+            return false;
+    return true;
+}
+
+// Σ (e − mean)² / divisor for the values of v, a vector.
+template <class T>
+normed spread(const normed& v, double divisor)
+{
+    coordinate<T> values(v.elements(), element<T>);
+    step_watch watch;
+    if (!values.measure(watch))
+        return normed(zelk::cancelled);
+    if constexpr (std::is_same_v<T, normed>)
+        if (values.scaled_mean().is_text())
+            return values.scaled_mean();
+    T s = constant<T>(0);
+    for (const normed& e : v.elements()) {
+        if (watch.step())
+            return normed(zelk::cancelled);
+        const T d = values.deviation(e);
+        s = plus(s, times(d, d));
+    }
+    return as_value(times_power_of_two(over(s, constant<T>(divisor)), 2 * values.power()));
+}
+
+normed spread_of(const normed& v, double divisor)
+{
+    return all_real(v) ? spread<floating>(v, divisor) : spread<normed>(v, divisor);
+}
+
+// The two coordinates of pairs with the sums of products of their
+// deviations: sxx = Σ dx², sxy = Σ dx·dy and syy = Σ dy², each times the
+// powers of two that the coordinates took out.
+template <class T>
+struct deviation_sums {
+    coordinate<T> x, y;
+    T sxx = constant<T>(0), sxy = constant<T>(0), syy = constant<T>(0);
+
+    explicit deviation_sums(const rows& pairs) : x(pairs, x_coordinate<T>), y(pairs, y_coordinate<T>) {}
+};
+
+enum class products { xy, xx_xy, all };
+
 // False when the watch stopped the work.
-bool accumulate(const normed& pairs, sums& s)
+template <class T>
+bool accumulate(const rows& pairs, deviation_sums<T>& s, products which)
 {
     step_watch watch;
-    for (const normed& row : pairs.elements()) {
+    for (const normed& row : pairs) {
         if (watch.step())
             return false;
-        const normed& x = x_of(row);
-        const normed& y = y_of(row);
-        s.sx = zelk::value_add(s.sx, x);
-        s.sy = zelk::value_add(s.sy, y);
-        s.sxx = zelk::value_add(s.sxx, zelk::value_multiply(x, x));
-        s.sxy = zelk::value_add(s.sxy, zelk::value_multiply(x, y));
-        s.syy = zelk::value_add(s.syy, zelk::value_multiply(y, y));
+        s.x.take(row);
+        s.y.take(row);
+    }
+    if (!s.x.finish(watch) || !s.y.finish(watch))
+        return false;
+    for (const normed& row : pairs) {
+        if (watch.step())
+            return false;
+        const T dx = s.x.deviation(row);
+        const T dy = s.y.deviation(row);
+        s.sxy = plus(s.sxy, times(dx, dy));
+        if (which != products::xy)
+            s.sxx = plus(s.sxx, squared(dx));
+        if (which == products::all)
+            s.syy = plus(s.syy, squared(dy));
     }
     return true;
 }
 
-// Deviations from the mean are worked out relative to an origin c, the
-// first value: e − mean = (e − c) − m with m = Σ (e − c) / n. Values equal to
-// the first then deviate by exactly zero, where the rounded mean itself would
-// leave noise in every deviation (three times −471.3 had a variance of
-// 3.5e-125). For other data the shift changes nothing but the last bits.
-//
-// Σ (e − c) / n for the elements e of values, or cancelled.
-normed shifted_mean(const rows& values, const normed& c)
+template <class T>
+normed covariance(const normed& pairs)
 {
-    step_watch watch;
-    normed s = real(0);
-    for (const normed& e : values) {
-        if (watch.step())
-            return normed(zelk::cancelled);
-        s = zelk::value_add(s, zelk::value_subtract(e, c));
-    }
-    return zelk::value_divide(s, real(static_cast<double>(values.size())));
+    deviation_sums<T> s(pairs.elements());
+    if (!accumulate(pairs.elements(), s, products::xy))
+        return normed(zelk::cancelled);
+    const T c = over(s.sxy, constant<T>(static_cast<double>(pairs.elements().size()) - 1.0));
+    return as_value(times_power_of_two(c, s.x.power() + s.y.power()));
 }
 
-// Σ (e − mean)², each deviation formed as above.
-normed squared_deviations(const normed& v)
+// The slope Σ dx·dy / Σ dx²; no slope exists when all x are equal.
+template <class T>
+T slope(const deviation_sums<T>& s)
 {
-    const rows& values = v.elements();
-    const normed c = values.empty() ? real(0) : values.front();
-    const normed m = shifted_mean(values, c);
-    if (m.is_text())
-        return m;
+    if (is_zero(s.sxx))
+        return constant<T>(floatingNaN.x0);
+    return times_power_of_two(over(s.sxy, s.sxx), s.y.power() - s.x.power());
+}
+
+template <class T>
+normed beta(const normed& pairs)
+{
+    deviation_sums<T> s(pairs.elements());
+    if (!accumulate(pairs.elements(), s, products::xx_xy))
+        return normed(zelk::cancelled);
+    return as_value(slope(s));
+}
+
+// The line passes through the point of the means: α = ȳ − β·x̄.
+template <class T>
+normed alpha(const normed& pairs)
+{
+    deviation_sums<T> s(pairs.elements());
+    if (!accumulate(pairs.elements(), s, products::xx_xy))
+        return normed(zelk::cancelled);
+    return as_value(minus(s.y.mean(), times(slope(s), s.x.mean())));
+}
+
+// Σ dx·dy / √(Σ dx² · Σ dy²), which the scale of either coordinate does not
+// change. It is undefined when all x or all y are equal, and rounding may
+// not carry it out of [−1, 1].
+template <class T>
+normed correlation(const normed& pairs)
+{
+    deviation_sums<T> s(pairs.elements());
+    if (!accumulate(pairs.elements(), s, products::all))
+        return normed(zelk::cancelled);
+    if (is_zero(s.sxx) || is_zero(s.syy))
+        return normed(floatingNaN);
+    // The two sums of squares of data at the edge of the band can have a
+    // product beyond the range; their roots multiplied are nearly as good.
+    const T product = times(s.sxx, s.syy);
+    const T denominator = normal(product) ? root(product) : times(root(s.sxx), root(s.syy));
+    const normed r = as_value(over(s.sxy, denominator));
+    if (r.is_number()) {
+        const floating f = zelk::to_floating(r);
+        if (f > floating(1.0))
+            return normed(floating(1.0));
+        if (f < floating(-1.0))
+            return normed(floating(-1.0));
+    }
+    return r;
+}
+
+// The sum of the elements of a vector with the power of two 2^k taken out
+// of every element: k is 0 unless the plain sum overflowed on its way, and
+// the largest element gives a k with which the sum does not.
+normed sum_of(const rows& values, int& k, bool& stopped)
+{
+    k = 0;
+    stopped = false;
     step_watch watch;
     normed s = real(0);
     for (const normed& e : values) {
-        if (watch.step())
-            return normed(zelk::cancelled);
-        const normed d = zelk::value_subtract(zelk::value_subtract(e, c), m);
-        s = zelk::value_add(s, zelk::value_multiply(d, d));
+        if (watch.step()) {
+            stopped = true;
+            return s;
+        }
+        s = zelk::value_add(s, e);
     }
-    return s;
+    if (!s.is_real() || isfinite(s.real()))
+        return s;
+    double largest = 0.0;
+    for (const normed& e : values) {
+        if (!finite(e))
+            return s;
+        largest = std::fmax(largest, magnitude(e));
+    }
+    std::frexp(largest, &k);
+    normed scaled = real(0);
+    for (const normed& e : values) {
+        if (watch.step()) {
+            stopped = true;
+            return scaled;
+        }
+        scaled = zelk::value_add(scaled, times_power_of_two(e, -k));
+    }
+    return scaled;
 }
 
 // start op e0 op e1 ... over the elements of v. An error text passes; any
@@ -122,7 +524,14 @@ normed fold(const normed& v, double start, normed (*op)(const normed&, const nor
 
 normed builtin_sum(const normed& v)
 {
-    return fold(v, 0, zelk::value_add);
+    if (v.is_text())
+        return v;
+    if (!v.is_vector())
+        return normed(zelk::invalidType);
+    int k;
+    bool stopped;
+    const normed s = sum_of(v.elements(), k, stopped);
+    return stopped ? normed(zelk::cancelled) : times_power_of_two(s, k);
 }
 
 normed builtin_product(const normed& v)
@@ -132,10 +541,16 @@ normed builtin_product(const normed& v)
 
 normed builtin_mean(const normed& v)
 {
-    const normed s = builtin_sum(v);
+    if (v.is_text())
+        return v;
     if (!v.is_vector())
-        return s;
-    return zelk::value_divide(s, count(v));
+        return normed(zelk::invalidType);
+    int k;
+    bool stopped;
+    const normed s = sum_of(v.elements(), k, stopped);
+    if (stopped)
+        return normed(zelk::cancelled);
+    return times_power_of_two(zelk::value_divide(s, count(v)), k);
 }
 
 normed builtin_median(const normed& v)
@@ -161,8 +576,7 @@ normed builtin_variance(const normed& v)
         return v;
     if (!v.is_vector() || v.elements().empty())
         return normed(zelk::invalidType);
-    const normed s = squared_deviations(v);
-    return zelk::value_divide(s, real(static_cast<double>(v.elements().size()) - 1.0));
+    return spread_of(v, static_cast<double>(v.elements().size()) - 1.0);
 }
 
 normed builtin_variancemle(const normed& v)
@@ -171,7 +585,7 @@ normed builtin_variancemle(const normed& v)
         return v;
     if (!v.is_vector())
         return normed(zelk::invalidType);
-    return zelk::value_divide(squared_deviations(v), count(v));
+    return spread_of(v, static_cast<double>(v.elements().size()));
 }
 
 normed builtin_covariance(const normed& pairs)
@@ -180,31 +594,7 @@ normed builtin_covariance(const normed& pairs)
         return pairs;
     if (!all_pairs(pairs))
         return normed(zelk::invalidType);
-    // Deviations from the means relative to the first pair, as for the
-    // variance: equal coordinates deviate by exactly zero.
-    const rows& values = pairs.elements();
-    const normed cx = values.empty() ? real(0) : x_of(values.front());
-    const normed cy = values.empty() ? real(0) : y_of(values.front());
-    const normed n = count(pairs);
-    step_watch watch;
-    normed sx = real(0), sy = real(0);
-    for (const normed& row : values) {
-        if (watch.step())
-            return normed(zelk::cancelled);
-        sx = zelk::value_add(sx, zelk::value_subtract(x_of(row), cx));
-        sy = zelk::value_add(sy, zelk::value_subtract(y_of(row), cy));
-    }
-    const normed mx = zelk::value_divide(sx, n);
-    const normed my = zelk::value_divide(sy, n);
-    normed s = real(0);
-    for (const normed& row : values) {
-        if (watch.step())
-            return normed(zelk::cancelled);
-        const normed dx = zelk::value_subtract(zelk::value_subtract(x_of(row), cx), mx);
-        const normed dy = zelk::value_subtract(zelk::value_subtract(y_of(row), cy), my);
-        s = zelk::value_add(s, zelk::value_multiply(dx, dy));
-    }
-    return zelk::value_divide(s, real(static_cast<double>(pairs.elements().size()) - 1.0));
+    return all_real_pairs(pairs) ? covariance<floating>(pairs) : covariance<normed>(pairs);
 }
 
 normed builtin_sumxy(const normed& pairs)
@@ -225,53 +615,29 @@ normed builtin_sumxy(const normed& pairs)
 
 normed builtin_alpha(const normed& pairs)
 {
-    using namespace zelk;
     if (pairs.is_text())
         return pairs;
     if (!all_pairs(pairs))
-        return normed(invalidType);
-    sums s;
-    if (!accumulate(pairs, s))
-        return normed(cancelled);
-    const normed n = count(pairs);
-    const normed mx = value_divide(s.sx, n);
-    const normed my = value_divide(s.sy, n);
-    return value_divide(value_subtract(value_multiply(my, s.sxx), value_multiply(mx, s.sxy)),
-                        value_subtract(s.sxx, value_multiply(value_multiply(mx, mx), n)));
+        return normed(zelk::invalidType);
+    return all_real_pairs(pairs) ? alpha<floating>(pairs) : alpha<normed>(pairs);
 }
 
 normed builtin_beta(const normed& pairs)
 {
-    using namespace zelk;
     if (pairs.is_text())
         return pairs;
     if (!all_pairs(pairs))
-        return normed(invalidType);
-    sums s;
-    if (!accumulate(pairs, s))
-        return normed(cancelled);
-    const normed n = count(pairs);
-    const normed mx = value_divide(s.sx, n);
-    const normed my = value_divide(s.sy, n);
-    return value_divide(value_subtract(s.sxy, value_multiply(value_multiply(mx, my), n)),
-                        value_subtract(s.sxx, value_multiply(value_multiply(mx, mx), n)));
+        return normed(zelk::invalidType);
+    return all_real_pairs(pairs) ? beta<floating>(pairs) : beta<normed>(pairs);
 }
 
 normed builtin_correlation(const normed& pairs)
 {
-    using namespace zelk;
     if (pairs.is_text())
         return pairs;
     if (!all_pairs(pairs))
-        return normed(invalidType);
-    sums s;
-    if (!accumulate(pairs, s))
-        return normed(cancelled);
-    const normed n = count(pairs);
-    const normed numerator = value_subtract(value_multiply(s.sxy, n), value_multiply(s.sx, s.sy));
-    const normed spread_x = value_subtract(value_multiply(s.sxx, n), value_multiply(s.sx, s.sx));
-    const normed spread_y = value_subtract(value_multiply(s.syy, n), value_multiply(s.sy, s.sy));
-    return value_divide(numerator, apply_sqrt(value_multiply(spread_x, spread_y)));
+        return normed(zelk::invalidType);
+    return all_real_pairs(pairs) ? correlation<floating>(pairs) : correlation<normed>(pairs);
 }
 
 namespace {

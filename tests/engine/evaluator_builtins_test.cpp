@@ -254,6 +254,28 @@ INSTANTIATE_TEST_SUITE_P(
         unary_case{"ColYPassesError", builtin_coly, T("Recursive Expression"), "Recursive Expression"}),
     [](const ::testing::TestParamInfo<unary_case>& info) { return std::string(info.param.name); });
 
+// The statistics over elements of other kinds than reals: fractions stay
+// exact, equal fraction coordinates leave no line (not a division error),
+// and differences of wide 64-bit integers do not wrap around.
+const normed equalFractionX = V({V({F(1, 2), I(1)}), V({F(1, 2), I(2)})});
+const normed wideIntegers = V({I(9000000000000000000LL), I(-9000000000000000000LL)});
+
+INSTANTIATE_TEST_SUITE_P(
+    StatisticsOfOtherKinds, VectorFunction,
+    ::testing::Values(
+        unary_case{"MeanOfFractions", builtin_mean, V({F(1, 2), F(1, 3)}), "f5/12"},
+        unary_case{"VarianceOfFractions", builtin_variance, V({F(1, 2), F(1, 3), F(1, 3)}), "f1/108"},
+        unary_case{"BetaOfFractions", builtin_beta, V({V({F(1, 2), I(1)}), V({F(1, 3), I(2)})}), "r-6"},
+        unary_case{"BetaOfEqualFractionX", builtin_beta, equalFractionX, "rnan"},
+        unary_case{"AlphaOfEqualFractionX", builtin_alpha, equalFractionX, "rnan"},
+        unary_case{"CorrelationOfEqualFractionX", builtin_correlation, equalFractionX, "rnan"},
+        unary_case{"CorrelationOfEqualFractionY", builtin_correlation, V({V({I(1), F(1, 3)}), V({I(2), F(1, 3)})}),
+                   "rnan"},
+        unary_case{"VarianceOfWideIntegers", builtin_variance, wideIntegers, "r1.62e+38"},
+        unary_case{"CovarianceOfWideIntegers", builtin_covariance,
+                   V({V({I(9000000000000000000LL), I(1)}), V({I(-9000000000000000000LL), I(-1)})}), "r1.8e+19"}),
+    [](const ::testing::TestParamInfo<unary_case>& info) { return std::string(info.param.name); });
+
 TEST(VectorFunctions, TwoArgumentFunctions)
 {
     EXPECT_EQ(show(builtin_merge(V({I(1)}), V({I(2), I(3)}))), "[i1, i2, i3]");

@@ -1,8 +1,8 @@
 // The digits a user sees for functions where a careless evaluation loses
 // them: circular functions of large arguments, whole multiples of a right
 // angle in degrees and grads, functions next to their zeros, powers at the
-// bottom of the range, lengths of huge and tiny vectors and the spread of
-// equal values. Each expected text is the exact value (MPFR at 400 bits, or
+// bottom of the range, lengths of huge and tiny vectors, the spread of
+// equal values, the least-squares line and sums that overflow on their way. Each expected text is the exact value (MPFR at 400 bits, or
 // mpmath) of the function of the number that `floating` holds for the typed
 // literal, in the calculator's layout.
 #include <gtest/gtest.h>
@@ -125,6 +125,59 @@ const Case equalValueCases[] = {
     {"variance_of_unequal_values", "variance([-471.3, -471.3, -471.2])", "0.00333333333333333333333333333333", 1, 30},
 };
 INSTANTIATE_TEST_SUITE_P(EqualValues, ShownDigits, ::testing::ValuesIn(equalValueCases), caseName);
+
+// The least-squares line and the correlation, worked out from deviations:
+// undefined where all x (or, for the correlation, all y) are equal, within
+// [-1, 1], and keeping the digits of data far from 0. The 60-digit rows are
+// ordinary data whose last dozen digits the sums of squares lost.
+const Case lineCases[] = {
+    {"beta_of_equal_x", "beta([[0.3, 1], [0.3, 2], [0.3, 4], [0.3, 3]])", "NAN", 1, 30},
+    {"alpha_of_equal_x", "alpha([[3.0e-9, 5], [3.0e-9, 5], [3.0e-9, 5], [3.0e-9, 5], [3.0e-9, 5]])", "NAN", 1, 30},
+    {"correlation_of_eleven_equal_points",
+     "correlation([[-471.3, 0.7], [-471.3, 0.7], [-471.3, 0.7], [-471.3, 0.7], [-471.3, 0.7], [-471.3, 0.7], "
+     "[-471.3, 0.7], [-471.3, 0.7], [-471.3, 0.7], [-471.3, 0.7], [-471.3, 0.7]])",
+     "NAN", 1, 30},
+    {"correlation_of_five_equal_points", "correlation([[1.1, 2.2], [1.1, 2.2], [1.1, 2.2], [1.1, 2.2], [1.1, 2.2]])",
+     "NAN", 1, 30},
+    {"correlation_of_equal_x", "correlation([[-471.3, 1], [-471.3, 2], [-471.3, 4]])", "NAN", 1, 30},
+    {"beta_far_from_zero",
+     "beta([[100000000000000000000.1, 1], [100000000000000000000.2, 2], [100000000000000000000.3, 4]])", "15.", 1, 30},
+    {"alpha_far_from_zero",
+     "alpha([[100000000000000000000.1, 1], [100000000000000000000.2, 2], [100000000000000000000.3, 4]])",
+     "-1500000000000000000000.66666667", 1, 30},
+    {"correlation_far_from_zero",
+     "correlation([[100000000000000000000.1, 1], [100000000000000000000.2, 2], [100000000000000000000.3, 4]])",
+     "0.98198050606196571569743868437", 1, 30},
+    {"beta_at_60", "beta([[107.558, -70.518], [107.57, -75.4847]])",
+     "-413.891666666666666666666666666666666666666666666666666666667", 1, 60},
+    {"alpha_at_60", "alpha([[107.558, -70.518], [107.57, -75.4847]])",
+     "44446.8418833333333333333333333333333333333333333333333333333", 1, 60},
+    {"correlation_at_60", "correlation([[291.01, -461.568], [291, -498.95], [290.996, -343.5], [291.005, -400]])",
+     "-0.445125069136226373823358534668052493507623897327827796030567", 1, 60},
+    {"correlation_of_two_points_at_60", "correlation([[99.4, -248.2], [99.265, -248.14]])", "-1.", 1, 60},
+    {"correlation_not_below_minus_one", "correlation([[99.4, -248.2], [99.265, -248.14]]) >= -1", "1.", 1, 30},
+};
+INSTANTIATE_TEST_SUITE_P(LeastSquaresLine, ShownDigits, ::testing::ValuesIn(lineCases), caseName);
+
+// Sums that leave the range of a double on their way to a result that it
+// holds, and differences of 64-bit integers that would wrap around.
+const Case wayCases[] = {
+    {"mean_of_two_huge", "mean([1e308, 1e308])", "1.e308", 1, 30},
+    {"mean_of_three_huge", "mean([1e308, 1e308, -1e308])", "3.33333333333333333333333333333e307", 1, 30},
+    {"sum_near_the_top", "sum([1e308, 1e308, -1e308])", "1.e308", 1, 30},
+    {"variancemle_near_the_top", "variancemle([0, 2e154])", "1.e308", 1, 30},
+    {"variance_near_the_top", "variance([0, 2e154, 1e154])", "1.e308", 1, 30},
+    {"covariance_near_the_top", "covariance([[0, 0], [2e154, 2e154], [1e154, 1e154]])", "1.e308", 1, 30},
+    {"correlation_of_huge_x", "correlation([[1e200, 1], [2e200, 2], [4e200, 3]])", "0.98198050606196571569743868437",
+     1, 30},
+    {"beta_of_tiny_x", "beta([[1e-200, 1], [2e-200, 2], [4e-200, 3]])", "6.42857142857142857142857142857e199", 1, 30},
+    {"alpha_of_tiny_x", "alpha([[1e-200, 1], [2e-200, 2], [4e-200, 3]])", "0.5", 1, 30},
+    {"variance_of_wide_integers", "variance([(9000000000000000000 or 0), (-9000000000000000000 or 0)])", "1.62e38", 1,
+     30},
+    {"covariance_of_wide_integers", "covariance([[(9000000000000000000 or 0), 1], [(-9000000000000000000 or 0), -1]])",
+     "18000000000000000000.", 1, 30},
+};
+INSTANTIATE_TEST_SUITE_P(SumsOnTheirWay, ShownDigits, ::testing::ValuesIn(wayCases), caseName);
 
 // An undefined argument gives an undefined angle, on the axes too.
 const Case undefinedCases[] = {
