@@ -306,11 +306,6 @@ floating scaled(const floating& a, int k)
     return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
 }
 
-// Inside this band of the largest value the squares and their sum stay in
-// the normal range, with room for the lower parts.
-constexpr double hypotScaleAbove = 0x1p300;
-constexpr double hypotScaleBelow = 0x1p-300;
-
 } // namespace
 
 floating hypot(const floating* values, std::size_t count)
@@ -319,7 +314,7 @@ floating hypot(const floating* values, std::size_t count)
     for (std::size_t i = 0; i < count; ++i)
         largest = std::fmax(largest, std::fabs(values[i].x0));
     int k = 0;
-    if (std::isfinite(largest) && largest != 0.0 && (largest > hypotScaleAbove || largest < hypotScaleBelow))
+    if (std::isfinite(largest) && largest != 0.0 && (largest > hypotUnscaledAbove || largest < hypotUnscaledBelow))
         std::frexp(largest, &k);
     floating sum;
     for (std::size_t i = 0; i < count; ++i) {

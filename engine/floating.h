@@ -286,6 +286,10 @@ floating turn_remainder(const floating& x, double halfTurn);
 // length in range is not lost to squares that overflow or underflow; within
 // that band the squares are summed as they are.
 floating hypot(const floating* values, std::size_t count);
+// That band: inside it the squares and their sum stay in the normal range,
+// with room for the lower parts.
+inline constexpr double hypotUnscaledAbove = 0x1p300;
+inline constexpr double hypotUnscaledBelow = 0x1p-300;
 
 // Out of line: their fast paths are more than one call.
 floating asinh(const floating& x);

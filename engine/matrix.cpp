@@ -792,18 +792,37 @@ normed inverse(const normed& m)
 normed euclidean_norm(const normed& v)
 {
     step_watch watch;
-    // Reals go through hypot, which scales huge and tiny ones before their
-    // squares leave the range; fractions and integers are squared exactly.
-    bool allReal = true;
-    for (const normed& e : v.elements())
-        allReal = allReal && e.is_real();
-    if (allReal) {
+    // Reals and integers go through hypot, which scales huge and tiny ones
+    // before their squares leave the range (an integer squared as an integer
+    // would wrap). Fractions are squared exactly, unless the largest element
+    // is a real that hypot would scale: then all go through hypot.
+    bool realsAndIntegers = true, allNumbers = true;
+    for (const normed& e : v.elements()) {
+        realsAndIntegers = realsAndIntegers && (e.is_real() || e.is_integer());
+        allNumbers = allNumbers && e.is_number();
+    }
+    // Integers and fractions lie within the band, so only a huge real, or a
+    // tiny one beside nothing else, is the largest element outside it.
+    bool scaled = false;
+    if (!realsAndIntegers && allNumbers) {
+        bool otherNonzero = false;
+        double largestReal = 0.0;
+        for (const normed& e : v.elements()) {
+            if (e.is_real())
+                largestReal = std::fmax(largestReal, std::fabs(e.real().x0));
+            else
+                otherNonzero = otherNonzero || (e.is_integer() ? e.integer() != 0 : !e.fraction().is_zero());
+        }
+        scaled = largestReal > hypotUnscaledAbove
+                 || (largestReal != 0.0 && largestReal < hypotUnscaledBelow && !otherNonzero);
+    }
+    if (realsAndIntegers || (allNumbers && scaled)) {
         std::vector<floating> values;
         values.reserve(v.elements().size());
         for (const normed& e : v.elements()) {
             if (watch.step())
                 return normed(cancelled);
-            values.push_back(e.real());
+            values.push_back(e.is_real() ? e.real() : to_floating(e));
         }
         return normed(hypot(values.data(), values.size()));
     }
@@ -811,7 +830,12 @@ normed euclidean_norm(const normed& v)
     for (const normed& e : v.elements()) {
         if (watch.step())
             return normed(cancelled);
-        sum = value_add(sum, value_multiply(e, e));
+        if (e.is_integer()) {
+            const floating x = integer_to_floating(e.integer());
+            sum = value_add(sum, normed(multiply(x, x)));
+        } else {
+            sum = value_add(sum, value_multiply(e, e));
+        }
     }
     return apply_sqrt(sum);
 }

@@ -254,9 +254,16 @@ INSTANTIATE_TEST_SUITE_P(
         unary_case{"ColYPassesError", builtin_coly, T("Recursive Expression"), "Recursive Expression"}),
     [](const ::testing::TestParamInfo<unary_case>& info) { return std::string(info.param.name); });
 
-// The statistics over elements of other kinds than reals: fractions stay
-// exact, equal fraction coordinates leave no line (not a division error),
-// and differences of wide 64-bit integers do not wrap around.
+// The absolute value of a vector, its Euclidean length.
+normed length(const normed& v)
+{
+    return zelk::apply_unary(builtin_abs, v);
+}
+
+// The statistics and the length over elements of other kinds than reals:
+// fractions stay exact, equal fraction coordinates leave no line (not a
+// division error), and differences or squares of wide 64-bit integers do
+// not wrap around.
 const normed equalFractionX = V({V({F(1, 2), I(1)}), V({F(1, 2), I(2)})});
 const normed wideIntegers = V({I(9000000000000000000LL), I(-9000000000000000000LL)});
 
@@ -273,7 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
                    "rnan"},
         unary_case{"VarianceOfWideIntegers", builtin_variance, wideIntegers, "r1.62e+38"},
         unary_case{"CovarianceOfWideIntegers", builtin_covariance,
-                   V({V({I(9000000000000000000LL), I(1)}), V({I(-9000000000000000000LL), I(-1)})}), "r1.8e+19"}),
+                   V({V({I(9000000000000000000LL), I(1)}), V({I(-9000000000000000000LL), I(-1)})}), "r1.8e+19"},
+        unary_case{"LengthOfWideIntegers", length, V({I(3037000500LL), I(0)}), "r3037000500"},
+        unary_case{"LengthOfSmallIntegers", length, V({I(3), I(4)}), "r5"},
+        unary_case{"LengthWithAFraction", length, V({F(1, 2), I(0), R(0)}), "r0.5"}),
     [](const ::testing::TestParamInfo<unary_case>& info) { return std::string(info.param.name); });
 
 TEST(VectorFunctions, TwoArgumentFunctions)

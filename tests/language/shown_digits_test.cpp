@@ -172,10 +172,13 @@ const Case wayCases[] = {
      1, 30},
     {"beta_of_tiny_x", "beta([[1e-200, 1], [2e-200, 2], [4e-200, 3]])", "6.42857142857142857142857142857e199", 1, 30},
     {"alpha_of_tiny_x", "alpha([[1e-200, 1], [2e-200, 2], [4e-200, 3]])", "0.5", 1, 30},
+    {"length_huge_with_a_fraction", "|[3e200, 4e200, 1:2]|", "5.e200", 0, 30},
+    {"length_tiny_with_a_fraction", "|[3e-200, 4e-200, 0:5]|", "5.e-200", 0, 30},
     {"variance_of_wide_integers", "variance([(9000000000000000000 or 0), (-9000000000000000000 or 0)])", "1.62e38", 1,
      30},
     {"covariance_of_wide_integers", "covariance([[(9000000000000000000 or 0), 1], [(-9000000000000000000 or 0), -1]])",
      "18000000000000000000.", 1, 30},
+    {"length_of_wide_integers", "|[(3037000500 or 0), 0]|", "3037000500.", 0, 30},
 };
 INSTANTIATE_TEST_SUITE_P(SumsOnTheirWay, ShownDigits, ::testing::ValuesIn(wayCases), caseName);
 
