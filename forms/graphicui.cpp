@@ -1,5 +1,7 @@
 #include "forms/graphicui.h"
 
+#include "forms/sunkenlines.h"
+
 #include <QEvent>
 
 GraphicUI::GraphicUI(QWidget *parent, const char *name, bool modal, Qt::WindowFlags fl)
@@ -7,6 +9,7 @@ GraphicUI::GraphicUI(QWidget *parent, const char *name, bool modal, Qt::WindowFl
   if (name) setObjectName(QString::fromLatin1(name));
   setModal(modal);
   setupUi(this);
+  paintSunkenLinesAsRows(this);
 }
 
 GraphicUI::~GraphicUI() = default;

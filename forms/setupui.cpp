@@ -3,6 +3,7 @@
 #include "widgets/pictures.h"
 
 #include "forms/dialogseams.h"
+#include "forms/sunkenlines.h"
 
 #include <QEvent>
 #include <QFont>
@@ -23,6 +24,7 @@ SetupUI::SetupUI(QWidget *parent, const char *name, bool modal, Qt::WindowFlags 
   // adjustSize() is no slot a form file can name; these two are made here.
   for (QComboBox *paper : {comboBox4_1, comboBox4_2})
     connect(paper, QOverload<int>::of(&QComboBox::activated), pixmapLabel4_1, &QWidget::adjustSize);
+  paintSunkenLinesAsRows(this);
 }
 
 SetupUI::~SetupUI() = default;
