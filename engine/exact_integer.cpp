@@ -1,5 +1,7 @@
-// Schoolbook arithmetic on 64-bit limbs. Speed matters little here: the
-// fraction arithmetic takes this path only for parts beyond 62 bits.
+// Schoolbook arithmetic on 64-bit limbs. The fraction arithmetic takes this
+// path only for parts beyond 62 bits, and matrix elimination only once its
+// whole numbers outgrow 128 bits; there the exact division, one for every
+// element of every elimination step, is what costs most.
 #include "engine/exact_integer.h"
 
 #include <algorithm>
@@ -75,10 +77,12 @@ bool exact_integer::bit(int index) const
 
 std::uint64_t exact_integer::bits_from(int from, int count) const
 {
-    u64 result = 0;
-    for (int k = count - 1; k >= 0; --k)
-        result = (result << 1) | (bit(from + k) ? 1 : 0);
-    return result;
+    const int i = from / 64;
+    const int rest = from % 64;
+    u64 result = i < size_ ? limb_[i] >> rest : 0;
+    if (rest != 0 && i + 1 < size_)
+        result |= limb_[i + 1] << (64 - rest);
+    return count >= 64 ? result : result & ((u64(1) << count) - 1);
 }
 
 bool exact_integer::any_bit_below(int index) const
@@ -292,19 +296,59 @@ void exact_integer::divide_magnitudes(const exact_integer& n, const exact_intege
         remainder = exact_integer(rest);
         return;
     }
-    const int shift = n.bit_length() - d.bit_length();
-    exact_integer step = d;
-    step.negative_ = false;
-    step.shift_left(shift);
-    quotient.size_ = shift / 64 + 1;
-    for (int i = shift; i >= 0; --i) {
-        if (compare_magnitudes(remainder, step) >= 0) {
-            remainder = subtract_magnitudes(remainder, step);
-            quotient.limb_[i / 64] |= u64(1) << (i % 64);
+    // Knuth's long division, a limb of the quotient at a time: with the
+    // divisor shifted until its top bit is set, the estimate from the top two
+    // limbs of what is left, checked against the divisor's second limb, is
+    // at most one too large, which the add-back mends.
+    const int m = d.size_;
+    const int s = __builtin_clzll(d.limb_[m - 1]);
+    u64 v[capacity] = {};
+    u64 u[capacity + 1] = {};
+    for (int i = m - 1; i >= 0; --i)
+        v[i] = (d.limb_[i] << s) | (s != 0 && i > 0 ? d.limb_[i - 1] >> (64 - s) : 0);
+    u[n.size_] = s != 0 ? n.limb_[n.size_ - 1] >> (64 - s) : 0;
+    for (int i = n.size_ - 1; i >= 0; --i)
+        u[i] = (n.limb_[i] << s) | (s != 0 && i > 0 ? n.limb_[i - 1] >> (64 - s) : 0);
+    const u128 base = u128(1) << 64;
+    for (int j = n.size_ - m; j >= 0; --j) {
+        const u128 top = (u128(u[j + m]) << 64) | u[j + m - 1];
+        u128 estimate = top / v[m - 1];
+        u128 rest = top - estimate * v[m - 1];
+        while (estimate >= base || estimate * v[m - 2] > ((rest << 64) | u[j + m - 2])) {
+            --estimate;
+            rest += v[m - 1];
+            if (rest >= base)
+                break;
         }
-        step.shift_right(1);
+        u64 borrow = 0;
+        for (int i = 0; i < m; ++i) {
+            const u128 product = estimate * v[i] + borrow;
+            const u64 part = static_cast<u64>(product);
+            const u64 x = u[i + j];
+            u[i + j] = x - part;
+            borrow = static_cast<u64>(product >> 64) + (x < part ? 1 : 0);
+        }
+        const u64 x = u[j + m];
+        u[j + m] = x - borrow;
+        if (x < borrow) {
+            --estimate;
+            u64 carry = 0;
+            for (int i = 0; i < m; ++i) {
+                const u128 sum = u128(u[i + j]) + v[i] + carry;
+                u[i + j] = static_cast<u64>(sum);
+                carry = static_cast<u64>(sum >> 64);
+            }
+            u[j + m] += carry;
+        }
+        quotient.limb_[j] = static_cast<u64>(estimate);
     }
+    quotient.size_ = n.size_ - m + 1;
     quotient.trim();
+    remainder = exact_integer();
+    for (int i = 0; i < m; ++i)
+        remainder.limb_[i] = (u[i] >> s) | (s != 0 ? u[i + 1] << (64 - s) : 0);
+    remainder.size_ = m;
+    remainder.trim();
 }
 
 exact_integer gcd(const exact_integer& a, const exact_integer& b)
@@ -354,11 +398,52 @@ exact_integer gcd(const exact_integer& a, const exact_integer& b)
 
 exact_integer divide_exactly(const exact_integer& a, const exact_integer& b)
 {
+    // Hensel's division from the low end: with b made odd, each limb of the
+    // quotient is the lowest limb of what is left times the inverse of b's
+    // lowest limb modulo 2^64, and b dividing a leaves nothing behind. Only
+    // the limbs below the quotient's length are ever looked at.
+    exact_integer quotient;
+    if (a.is_zero())
+        return quotient;
+    const int zeros = b.trailing_zeros();
+    exact_integer rest = a;
+    exact_integer divisor = b;
+    rest.shift_right(zeros);
+    divisor.shift_right(zeros);
+    const u64 low = divisor.limb_[0];
+    // Newton's step doubles the correct low bits; an odd number is its own
+    // inverse modulo 8.
+    u64 inverse = low;
+    for (int i = 0; i < 5; ++i)
+        inverse *= 2 - low * inverse;
+    const int length = rest.size_ - divisor.size_ + 1;
+    for (int i = 0; i < length; ++i) {
+        const u64 digit = rest.limb_[i] * inverse;
+        quotient.limb_[i] = digit;
+        u64 carry = 0;
+        for (int j = 0; i + j < length; ++j) {
+            const u128 product = u128(digit) * (j < divisor.size_ ? divisor.limb_[j] : 0) + carry;
+            const u64 part = static_cast<u64>(product);
+            const u64 x = rest.limb_[i + j];
+            rest.limb_[i + j] = x - part;
+            carry = static_cast<u64>(product >> 64) + (x < part ? 1 : 0);
+        }
+    }
+    quotient.size_ = std::max(length, 0);
+    quotient.trim();
+    quotient.negative_ = !quotient.is_zero() && a.negative_ != b.negative_;
+    return quotient;
+}
+
+exact_integer floor_quotient(const exact_integer& a, const exact_integer& b)
+{
     exact_integer quotient;
     exact_integer remainder;
     exact_integer::divide_magnitudes(a, b, quotient, remainder);
-    quotient.negative_ = !quotient.is_zero() && a.negative_ != b.negative_;
-    return quotient;
+    if (a.negative_ == b.negative_)
+        return quotient;
+    quotient.negative_ = !quotient.is_zero();
+    return remainder.is_zero() ? quotient : quotient - exact_integer(1);
 }
 
 floating nearest_quotient(const exact_integer& a, const exact_integer& b)

@@ -1,8 +1,10 @@
-// Whole numbers wider than `floating` holds, for exact fraction arithmetic:
-// the parts of a fraction are whole numbers below 2^212, their products and
-// sums need up to 427 bits, and rounding a quotient of those to a `floating`
-// needs a numerator of up to 641 bits. Sign and magnitude, the magnitude in
-// 64-bit limbs; no allocation.
+// Whole numbers wider than `floating` holds, for exact fraction arithmetic
+// and exact matrix elimination: the parts of a fraction are whole numbers
+// below 2^212, their products and sums need up to 427 bits, and rounding a
+// quotient of those to a `floating` needs a numerator of up to 641 bits; the
+// fraction-free elimination of a matrix works while each of its products
+// stays within the 768 bits. Sign and magnitude, the magnitude in 64-bit
+// limbs; no allocation.
 #pragma once
 
 #include <cstdint>
@@ -58,9 +60,11 @@ public:
     friend exact_integer gcd(const exact_integer& a, const exact_integer& b);
     // a ÷ b for a b that divides a (b not zero).
     friend exact_integer divide_exactly(const exact_integer& a, const exact_integer& b);
+    // a ÷ b rounded toward minus infinity (b not zero).
+    friend exact_integer floor_quotient(const exact_integer& a, const exact_integer& b);
     // a ÷ b rounded to the nearest real of 212 significant bits (ties to even),
-    // held exactly in the `floating` returned. a and b are not zero and have
-    // at most 427 bits each.
+    // held exactly in the `floating` returned. a and b are not zero, and b has
+    // at most 554 bits (the quotient is worked out 214 bits beyond b).
     friend floating nearest_quotient(const exact_integer& a, const exact_integer& b);
 
 private:

@@ -9,8 +9,8 @@
 
 #include "engine/arithmetic.h"
 #include "engine/evaluator.h"
-#include "engine/exact_integer.h"
 #include "engine/real_product.h"
+#include "engine/whole_elimination.h"
 
 namespace zelk {
 
@@ -304,197 +304,6 @@ bool eliminate_inverse(real_grid g, grid<floating>& inv, step_watch& watch)
     return true;
 }
 
-// Exact determinants of whole numbers. Each row is scaled by the power of two
-// that makes it whole (so 1.5 and 0.25 count too), and the scaled matrix is
-// eliminated by Bareiss's fraction-free rule in 128-bit integers, where every
-// division is exact. A singular matrix is then known to be singular whatever
-// its pivots; elements that are not whole after scaling, or an elimination
-// that outgrows 128 bits, leave the answer unknown.
-enum class exactness { zero, nonzero, unknown };
-
-using wide = __int128;
-
-// -2^127, whose quotient by -1 would overflow.
-constexpr wide smallestWide = -(wide(1) << 126) - (wide(1) << 126);
-
-// One fraction-free step: row r loses its element in column c through the
-// pivot row c, every division by the previous pivot exact. False when a
-// product or difference would outgrow 128 bits.
-bool eliminate(grid<wide>& g, std::size_t r, std::size_t c, wide previous)
-{
-    for (std::size_t k = c + 1; k < g[r].size(); ++k) {
-        wide a = 0;
-        wide b = 0;
-        wide d = 0;
-        if (__builtin_mul_overflow(g[r][k], g[c][c], &a) || __builtin_mul_overflow(g[r][c], g[c][k], &b) ||
-            __builtin_sub_overflow(a, b, &d) || d == smallestWide)
-            return false;
-        g[r][k] = d / previous;
-    }
-    g[r][c] = 0;
-    return true;
-}
-
-// The least k >= 0 for which x times 2^k is whole, or -1 when there is none
-// up to maxShift.
-constexpr int maxShift = 64;
-
-int whole_shift(const floating& x)
-{
-    int shift = 0;
-    for (double part : {x.x0, x.x1, x.x2, x.x3}) {
-        if (!std::isfinite(part))
-            return -1;
-        if (part == 0.0)
-            continue;
-        int exponent = 0;
-        const double mantissa = std::frexp(part, &exponent);
-        const auto bits = static_cast<std::uint64_t>(std::fabs(std::ldexp(mantissa, 53)));
-        const int lowest = exponent - 53 + __builtin_ctzll(bits);
-        if (-lowest > shift)
-            shift = -lowest;
-    }
-    return shift <= maxShift ? shift : -1;
-}
-
-// x times 2^shift as a 128-bit integer below 2^62; false when it is larger.
-bool scaled_whole(const floating& x, int shift, wide& out)
-{
-    if (!(std::fabs(std::ldexp(x.x0, shift)) < 0x1p62))
-        return false;
-    out = 0;
-    for (double part : {x.x0, x.x1, x.x2, x.x3})
-        out += static_cast<wide>(std::ldexp(part, shift));
-    return true;
-}
-
-// The matrix as whole numbers, each row scaled by 2^shifts[row]; false when
-// some element will not do.
-bool whole_grid(const normed& m, grid<wide>& g, std::vector<int>& shifts)
-{
-    for (const normed& row : m.elements()) {
-        std::vector<floating> reals;
-        int shift = 0;
-        for (const normed& e : row.elements()) {
-            if (!e.is_number())
-                return false;
-            reals.push_back(to_floating(e));
-            const int s = whole_shift(reals.back());
-            if (s < 0)
-                return false;
-            shift = std::max(shift, s);
-        }
-        g.emplace_back();
-        for (const floating& x : reals) {
-            wide w = 0;
-            if (!scaled_whole(x, shift, w))
-                return false;
-            g.back().push_back(w);
-        }
-        shifts.push_back(shift);
-    }
-    return true;
-}
-
-// Unknown, too, once the watch stopped the work.
-exactness whole_determinant(const normed& m, floating& det, step_watch& watch)
-{
-    grid<wide> g;
-    std::vector<int> shifts;
-    if (!whole_grid(m, g, shifts))
-        return exactness::unknown;
-    int shift = 0;
-    for (int s : shifts)
-        shift += s;
-    const std::size_t n = g.size();
-    bool negative = false;
-    wide previous = 1;
-    for (std::size_t c = 0; c < n; ++c) {
-        std::size_t p = c;
-        while (p < n && g[p][c] == 0)
-            ++p;
-        if (p == n) {
-            det = floating(0.0);
-            return exactness::zero;
-        }
-        if (p != c) {
-            std::swap(g[p], g[c]);
-            negative = !negative;
-        }
-        for (std::size_t r = c + 1; r < n; ++r) {
-            // A 128-bit step costs a fraction of a value's.
-            if (watch.step((n - c) / 8))
-                return exactness::unknown;
-            if (!eliminate(g, r, c, previous))
-                return exactness::unknown;
-        }
-        previous = g[c][c];
-    }
-    const wide scaled = negative ? -g[n - 1][n - 1] : g[n - 1][n - 1];
-    // wide_to_floating needs room to round the leading part up.
-    if (scaled > (wide(1) << 120) || scaled < -(wide(1) << 120))
-        return exactness::unknown;
-    const floating whole = wide_to_floating(scaled);
-    det = floating(std::ldexp(whole.x0, -shift), std::ldexp(whole.x1, -shift), std::ldexp(whole.x2, -shift), 0.0);
-    return scaled == 0 ? exactness::zero : exactness::nonzero;
-}
-
-// The inverse of whole numbers, exactly: Gauss-Jordan on [g | I] by the same
-// fraction-free rule, every division exact, leaves d·I on the left and d
-// times the inverse, an integer matrix (the adjugate, up to the sign of d),
-// on the right. Each element is then one division of two exact integers, so
-// an element that is exactly 0 is 0 and no other digit is lost to the
-// elimination. Scaling row i by 2^s scales column i of the inverse by 2^-s,
-// which is undone exactly. Unknown when an element is not whole after
-// scaling, the integers outgrow 128 bits, or the watch stopped the work.
-exactness whole_inverse(const normed& m, grid<floating>& inv, step_watch& watch)
-{
-    grid<wide> g;
-    std::vector<int> shifts;
-    if (!whole_grid(m, g, shifts))
-        return exactness::unknown;
-    const std::size_t n = g.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        g[i].resize(2 * n, 0);
-        g[i][n + i] = 1;
-    }
-    wide previous = 1;
-    for (std::size_t c = 0; c < n; ++c) {
-        std::size_t p = c;
-        while (p < n && g[p][c] == 0)
-            ++p;
-        if (p == n)
-            return exactness::zero;
-        std::swap(g[p], g[c]);
-        for (std::size_t r = 0; r < n; ++r) {
-            if (watch.step((2 * n - c) / 8))
-                return exactness::unknown;
-            if (r == c)
-                continue;
-            // Columns left of c hold only the diagonal, which ends as d.
-            if (!eliminate(g, r, c, previous))
-                return exactness::unknown;
-        }
-        previous = g[c][c];
-    }
-    // wide_to_floating needs room to round the leading part up.
-    const wide limit = wide(1) << 120;
-    if (previous > limit || previous < -limit)
-        return exactness::unknown;
-    const floating d = wide_to_floating(previous);
-    inv.assign(n, std::vector<floating>(n));
-    for (std::size_t i = 0; i < n; ++i)
-        for (std::size_t j = 0; j < n; ++j) {
-            const wide a = g[i][n + j];
-            if (a > limit || a < -limit)
-                return exactness::unknown;
-            const floating x = divide(wide_to_floating(a), d);
-            const int s = shifts[j];
-            inv[i][j] = floating(std::ldexp(x.x0, s), std::ldexp(x.x1, s), std::ldexp(x.x2, s), std::ldexp(x.x3, s));
-        }
-    return exactness::nonzero;
-}
-
 normed as_value(const fraction& x, bool keep_fraction)
 {
     return keep_fraction ? normed(x) : normed(x.to_floating());
@@ -691,12 +500,16 @@ normed determinant(const normed& m)
     const normed* text = nullptr;
     bool any_fraction = false;
     step_watch watch;
+    // Results are fractions only where no real took part, as in the
+    // arithmetic.
+    bool keep_fraction = false;
     switch (classify(m, &text, &any_fraction)) {
     case element_kinds::text:
         return *text;
     case element_kinds::nested:
         return normed(invalidType);
     case element_kinds::exact: {
+        keep_fraction = any_fraction;
         fraction det;
         if (eliminate_determinant(grid_of<fraction>(m, to_fraction), det, watch))
             return as_value(det, any_fraction);
@@ -707,13 +520,12 @@ normed determinant(const normed& m)
     case element_kinds::real:
         break;
     }
-    floating det;
-    const exactness known = whole_determinant(m, det, watch);
-    if (known != exactness::unknown)
-        return normed(det);
+    normed exact;
+    if (whole_determinant(m, keep_fraction, exact, watch) != exactness::unknown)
+        return exact;
     if (watch.stopped())
         return normed(cancelled);
-    det = eliminate_determinant(real_grid_of(m, true), watch);
+    const floating det = eliminate_determinant(real_grid_of(m, true), watch);
     return watch.stopped() ? normed(cancelled) : normed(det);
 }
 
@@ -744,12 +556,14 @@ normed inverse(const normed& m)
     const normed* text = nullptr;
     bool any_fraction = false;
     step_watch watch;
+    bool keep_fraction = false;
     switch (classify(m, &text, &any_fraction)) {
     case element_kinds::text:
         return *text;
     case element_kinds::nested:
         return normed(invalidType);
     case element_kinds::exact: {
+        keep_fraction = any_fraction;
         grid<fraction> inv;
         const inversion done = eliminate_inverse(grid_of<fraction>(m, to_fraction), inv, watch);
         if (done == inversion::stopped)
@@ -763,20 +577,20 @@ normed inverse(const normed& m)
     case element_kinds::real:
         break;
     }
-    grid<floating> inv;
-    const exactness whole = whole_inverse(m, inv, watch);
+    normed exact;
+    const exactness whole = whole_inverse(m, keep_fraction, exact, watch);
     if (watch.stopped())
         return normed(cancelled);
     if (whole == exactness::zero)
         return normed(invalidType);
     if (whole == exactness::nonzero)
-        return grid_value(inv, false);
-    floating det;
-    const exactness known = whole_determinant(m, det, watch);
+        return exact;
+    const exactness known = narrow_singularity(m, watch);
     if (watch.stopped())
         return normed(cancelled);
     if (known == exactness::zero)
         return normed(invalidType);
+    grid<floating> inv;
     const bool inverted = eliminate_inverse(real_grid_of(m, known == exactness::unknown), inv, watch);
     if (watch.stopped())
         return normed(cancelled);

@@ -1,8 +1,9 @@
 // Matrix kernels behind the operators: products, powers, determinant,
 // adjugate, inverse and the Euclidean norm. Determinants and inverses use
-// elimination (exact over integers, fractions and whole-number reals, partial
-// pivoting over other reals), so large matrices answer in polynomial time and
-// a singular matrix of whole numbers is always found singular.
+// elimination (exact over integers, fractions and whole-number reals while
+// their whole numbers fit 768 bits, partial pivoting over other reals), so
+// large matrices answer in polynomial time and a singular matrix of whole
+// numbers is always found singular.
 #pragma once
 
 #include "engine/value.h"

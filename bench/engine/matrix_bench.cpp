@@ -5,8 +5,8 @@
 // matrices of reals got a kernel of their own. The same product split over
 // all the machine's cores is measured beside the one-thread figure. The
 // inverse of a matrix of whole numbers (random, from -9 to 9) is measured at
-// 8 × 8, where it is worked out exactly, and at 40 × 40, where its exact
-// integers outgrow 128 bits.
+// 8 × 8, where it is worked out exactly in 128-bit integers, and at 40 × 40,
+// where its exact integers outgrow 128 bits and are worked out in wide ones.
 #include <benchmark/benchmark.h>
 #include <qd/qd_real.h>
 

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/arithmetic.h"
+#include "engine/exact_integer.h"
 #include "engine/matrix.h"
 
 using zelk::normed;
@@ -229,6 +230,70 @@ TEST(ExactFractions, WideOperandsGiveRealsAndZeroDenominatorsStay)
     EXPECT_EQ(infinite.fraction().denominator.x0, 0.0);
 }
 
+zelk::exact_integer wide_of(const mpz_class& z)
+{
+    const zelk::exact_integer limb_base(static_cast<unsigned __int128>(1) << 64);
+    zelk::exact_integer result;
+    const std::size_t limbs = mpz_size(z.get_mpz_t());
+    for (std::size_t i = limbs; i-- > 0;)
+        result = result * limb_base + zelk::exact_integer(mpz_getlimbn(z.get_mpz_t(), static_cast<mp_size_t>(i)));
+    return sgn(z) < 0 ? -result : result;
+}
+
+// The long divisions of the wide whole numbers against GMP's: exact
+// quotients (the matrix elimination's), quotients rounded down (the mixed
+// fraction form's) and quotients rounded to 212 bits, for operands of every
+// size up to the 768 bits, of both signs, with low zero bits and with top
+// limbs that make the quotient's estimate too large.
+TEST(ExactIntegers, DivisionsAgreeWithGmp)
+{
+    gmp_randclass random(gmp_randinit_mt);
+    random.seed(768);
+    std::mt19937 pick(768);
+    // A whole number of at most `bits` bits, not zero.
+    auto number = [&](unsigned bits) {
+        mpz_class z = random.get_z_bits(bits);
+        const unsigned shape = pick() % 6;
+        if (shape == 0) {
+            // Low zero bits.
+            const unsigned zeros = pick() % bits;
+            z >>= zeros;
+            z = (z | 1) << zeros;
+        } else if (shape == 1) {
+            // All ones at the top: where an estimated limb is one too large.
+            z >>= bits - bits / 2;
+            z = (mpz_class(1) << bits) - 1 - z;
+        }
+        if (z == 0)
+            z = 1;
+        return pick() % 2 == 0 ? z : mpz_class(-z);
+    };
+    for (int i = 0; i < 3000; ++i) {
+        const unsigned divisor_bits = 1 + pick() % 383;
+        const mpz_class b = number(divisor_bits);
+        const mpz_class q = number(1 + pick() % (766 - divisor_bits));
+        const mpz_class a = q * b;
+        const std::string what = std::to_string(i) + ": " + a.get_str(16) + " / " + b.get_str(16);
+        EXPECT_TRUE((divide_exactly(wide_of(a), wide_of(b)) - wide_of(q)).is_zero()) << "exactly " << what;
+
+        const mpz_class n = number(1 + pick() % 767);
+        const mpz_class d = number(1 + pick() % 767);
+        mpz_class floor;
+        mpz_fdiv_q(floor.get_mpz_t(), n.get_mpz_t(), d.get_mpz_t());
+        EXPECT_TRUE((floor_quotient(wide_of(n), wide_of(d)) - wide_of(floor)).is_zero())
+            << "floor " << n.get_str(16) << " / " << d.get_str(16);
+
+        const mpz_class narrow = number(1 + pick() % 554);
+        const floating nearest = nearest_quotient(wide_of(n), wide_of(narrow));
+        mpq_class exact(n, narrow);
+        exact.canonicalize();
+        EXPECT_EQ(value_of(nearest), rounded(exact))
+            << "nearest " << n.get_str(16) << " / " << narrow.get_str(16);
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}
+
 // A square matrix of whole numbers, row by row.
 using whole_rows = std::vector<std::vector<long>>;
 
@@ -244,11 +309,13 @@ normed matrix_of(const whole_rows& rows, double scale = 1.0)
     return normed(std::move(m));
 }
 
+using rational_rows = std::vector<std::vector<mpq_class>>;
+
 // The exact inverse by Gauss-Jordan on rationals; empty when singular.
-std::vector<std::vector<mpq_class>> exact_inverse(const whole_rows& rows)
+rational_rows rational_inverse(const rational_rows& rows)
 {
     const std::size_t n = rows.size();
-    std::vector<std::vector<mpq_class>> a(n, std::vector<mpq_class>(2 * n, 0));
+    rational_rows a(n, std::vector<mpq_class>(2 * n, 0));
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = 0; j < n; ++j)
             a[i][j] = rows[i][j];
@@ -271,10 +338,43 @@ std::vector<std::vector<mpq_class>> exact_inverse(const whole_rows& rows)
                     a[r][k] -= f * a[c][k];
             }
     }
-    std::vector<std::vector<mpq_class>> inverse(n);
+    rational_rows inverse(n);
     for (std::size_t i = 0; i < n; ++i)
         inverse[i].assign(a[i].begin() + n, a[i].end());
     return inverse;
+}
+
+mpq_class rational_determinant(rational_rows a)
+{
+    const std::size_t n = a.size();
+    mpq_class det = 1;
+    for (std::size_t c = 0; c < n; ++c) {
+        std::size_t p = c;
+        while (p < n && a[p][c] == 0)
+            ++p;
+        if (p == n)
+            return 0;
+        if (p != c) {
+            std::swap(a[p], a[c]);
+            det = -det;
+        }
+        det *= a[c][c];
+        for (std::size_t r = c + 1; r < n; ++r)
+            if (a[r][c] != 0) {
+                const mpq_class f = a[r][c] / a[c][c];
+                for (std::size_t k = c; k < n; ++k)
+                    a[r][k] -= f * a[c][k];
+            }
+    }
+    return det;
+}
+
+rational_rows exact_inverse(const whole_rows& rows)
+{
+    rational_rows q;
+    for (const auto& row : rows)
+        q.emplace_back(row.begin(), row.end());
+    return rational_inverse(q);
 }
 
 struct inverse_case {
@@ -363,22 +463,214 @@ TEST(ExactInverse, ProductWithTheInverseIsTheIdentity)
     }
 }
 
-// Whole numbers whose exact integers outgrow 128 bits are inverted by real
-// elimination as before.
-TEST(ExactInverse, WideMatricesFallBackToElimination)
+// Matrices whose exact elimination outgrows 128 bits: whole numbers past
+// 2^62, fractions with wide parts, and determinants past 2^128. Each is
+// eliminated exactly in wide whole numbers, so a determinant is the exact
+// one rounded once, an exact 0 in an inverse is 0, and with fractions an
+// element stays a fraction while its parts fit.
+enum class element_kind { integer, fraction, real };
+
+struct wide_case {
+    std::string name;
+    element_kind kind;
+    rational_rows rows;
+    // How close the determinant must be: 0 for the exact one rounded once, else
+    // a relative error below 2^-bits.
+    int determinant_bits = 0;
+};
+
+constexpr int unchecked = -1;
+
+normed element(const mpq_class& q, element_kind kind)
 {
-    std::mt19937 random(30);
-    whole_rows rows(30, std::vector<long>(30));
+    switch (kind) {
+    case element_kind::integer:
+        return normed(static_cast<long long>(q.get_num().get_si()));
+    case element_kind::fraction:
+        return normed(fraction_of(q.get_num(), q.get_den()));
+    case element_kind::real:
+        break;
+    }
+    // A whole number over a power of two.
+    const floating whole = held(q.get_num());
+    const int shift = -static_cast<int>(mpz_sizeinbase(q.get_den().get_mpz_t(), 2) - 1);
+    return normed(floating(std::ldexp(whole.x0, shift), std::ldexp(whole.x1, shift), std::ldexp(whole.x2, shift),
+                           std::ldexp(whole.x3, shift)));
+}
+
+normed matrix_of(const rational_rows& rows, element_kind kind)
+{
+    zelk::vector<normed> m;
+    for (const auto& row : rows) {
+        zelk::vector<normed> r;
+        for (const mpq_class& x : row)
+            r.push_back(element(x, kind));
+        m.push_back(normed(std::move(r)));
+    }
+    return normed(std::move(m));
+}
+
+// With fractions, what the fraction arithmetic gives (the reduced fraction
+// while its parts fit, else the nearest real); without, a real that is the
+// exact value rounded once (or, where exact fractions gave it, within a
+// rounding of their quotient), 0 only where the exact value is 0.
+::testing::AssertionResult is_rounded(const normed& got, const mpq_class& q, element_kind kind)
+{
+    if (kind == element_kind::fraction && abs(q.get_num()) < limit && q.get_den() < limit) {
+        if (!got.is_fraction())
+            return ::testing::AssertionFailure() << "an exact fraction expected";
+        const mpq_class n = value_of(got.fraction().numerator);
+        const mpq_class d = value_of(got.fraction().denominator);
+        if (n.get_den() != 1 || d.get_den() != 1 || sgn(d) <= 0 || n / d != q || gcd(n.get_num(), d.get_num()) != 1)
+            return ::testing::AssertionFailure() << "got " << n << ":" << d << ", expected " << q;
+        return ::testing::AssertionSuccess();
+    }
+    if (!got.is_real())
+        return ::testing::AssertionFailure() << "a real expected";
+    const mpq_class have = value_of(got.real());
+    if (kind == element_kind::fraction ? have == rounded(q)
+        : q == 0                       ? have == 0
+                                       : abs((have - q) / q) < mpq_class(1, mpz_class(1) << 208))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got.real().x0 << " (" << have << "), expected " << q;
+}
+
+rational_rows random_rows(std::size_t n, unsigned bits, bool fractions, unsigned seed)
+{
+    gmp_randclass random(gmp_randinit_mt);
+    random.seed(seed);
+    rational_rows rows(n, std::vector<mpq_class>(n));
     for (auto& row : rows)
-        for (long& x : row)
-            x = static_cast<long>(random() % 19) - 9;
-    const normed m = matrix_of(rows);
+        for (mpq_class& x : row) {
+            const mpz_class magnitude = random.get_z_bits(bits);
+            x = mpq_class(random.get_z_bits(1) == 0 ? magnitude : mpz_class(-magnitude),
+                          fractions ? mpz_class(random.get_z_bits(bits) + 1) : mpz_class(1));
+            x.canonicalize();
+        }
+    return rows;
+}
+
+std::vector<wide_case> wide_cases()
+{
+    const mpz_class e20 = power(10, 20);
+    const mpz_class e10 = power(10, 10);
+    std::vector<wide_case> cases = {
+        // Reals typed with 21 digits: the determinant is -1.
+        {"whole_reals_past_2^64", element_kind::real, {{e20 + 1, e20}, {e20, e20 - 1}}},
+        // Reals typed with 11 digits, whose inverse has an exact 0, which
+        // showed as -2.76e-76.
+        {"whole_reals_of_ten_billions",
+         element_kind::real,
+         {{2 * e10, 0, e10}, {e10, 3 * e10, 2 * e10}, {e10, e10, 2 * e10}}},
+        // Halves and quarters beside whole numbers past 2^128.
+        {"binary_fractions_beside_wide_reals",
+         element_kind::real,
+         {{(mpz_class(1) << 150) + 1, mpq_class(1, 2), 3},
+          {mpq_class(5, 4), (mpz_class(1) << 140) + 7, -1},
+          {2, -3, (mpz_class(1) << 130) + mpq_class(3, 4)}}},
+    };
+    // Hilbert matrices typed as fractions. The 28 × 28 one's inverse is
+    // whole numbers of up to 132 bits (784 first, which showed as
+    // 783.99...); its determinant, near 1e-450, is below what a real holds.
+    // The 16 × 16 one's determinant has a denominator of 472 bits, and its
+    // row scales multiply to more than a division takes: the real comes from
+    // a few roundings.
+    auto hilbert = [](std::size_t n) {
+        rational_rows rows(n, std::vector<mpq_class>(n));
+        for (std::size_t i = 0; i < n; ++i)
+            for (std::size_t j = 0; j < n; ++j)
+                rows[i][j] = mpq_class(1, static_cast<unsigned long>(i + j + 1));
+        return rows;
+    };
+    cases.push_back({"hilbert_28", element_kind::fraction, hilbert(28), unchecked});
+    cases.push_back({"hilbert_16", element_kind::fraction, hilbert(16), 200});
+    cases.push_back({"integers_of_60_bits", element_kind::integer, random_rows(6, 60, false, 1)});
+    cases.push_back({"integers_of_ten_billions", element_kind::integer, cases[1].rows});
+    // Each row of fractions is scaled by the product of its denominators,
+    // which leaves room for a few rows of small denominators only.
+    cases.push_back({"fractions_of_70_bit_parts", element_kind::fraction, random_rows(2, 70, true, 2)});
+    cases.push_back({"fractions_of_40_bit_parts", element_kind::fraction, random_rows(3, 40, true, 3)});
+    cases.push_back({"fractions_of_25_bit_parts", element_kind::fraction, random_rows(4, 25, true, 6)});
+    cases.push_back({"digits_40x40", element_kind::integer, random_rows(40, 4, false, 4)});
+    cases.push_back({"whole_reals_of_100_bits", element_kind::real, random_rows(5, 100, false, 5)});
+    return cases;
+}
+
+void check(const wide_case& c)
+{
+    const normed m = matrix_of(c.rows, c.kind);
+    const mpq_class det = rational_determinant(c.rows);
+    ASSERT_NE(det, 0) << "singular";
+    const normed got_det = zelk::determinant(m);
+    if (c.determinant_bits == 0) {
+        EXPECT_TRUE(is_rounded(got_det, det, c.kind)) << "determinant";
+    } else if (c.determinant_bits != unchecked) {
+        ASSERT_TRUE(got_det.is_real());
+        const mpq_class error = abs((value_of(got_det.real()) - det) / det);
+        EXPECT_LT(error, mpq_class(1, mpz_class(1) << c.determinant_bits)) << "determinant";
+    }
+    const rational_rows exact = rational_inverse(c.rows);
+    const normed got = zelk::inverse(m);
+    ASSERT_TRUE(got.is_vector()) << (got.is_text() ? got.text() : "");
+    // The first few wrong elements tell enough.
+    int wrong = 0;
+    for (std::size_t i = 0; i < exact.size() && wrong < 3; ++i)
+        for (std::size_t j = 0; j < exact.size() && wrong < 3; ++j) {
+            const ::testing::AssertionResult element = is_rounded(got.elements()[i].elements()[j], exact[i][j], c.kind);
+            EXPECT_TRUE(element) << "element " << i << ", " << j;
+            wrong += element ? 0 : 1;
+        }
+}
+
+TEST(ExactInverse, WideWholeNumbersStayExact)
+{
+    for (const wide_case& c : wide_cases()) {
+        SCOPED_TRACE(c.name);
+        check(c);
+    }
+}
+
+// Singular matrices of wide whole numbers are singular, whatever their
+// pivots would round to.
+TEST(ExactInverse, WideSingularMatricesAreSingular)
+{
+    const mpz_class e25 = power(10, 25);
+    const struct {
+        const char* name;
+        element_kind kind;
+        rational_rows rows;
+    } cases[] = {
+        {"third_row_the_sum", element_kind::real,
+         {{e25 + 3, 7 * e25 - 1, 11}, {5 * e25 + 1, -e25, e25 + 9}, {6 * e25 + 4, 6 * e25 - 1, e25 + 20}}},
+        {"proportional_fraction_rows", element_kind::fraction,
+         {{mpq_class(1, e25 + 1), mpq_class(2, e25 + 3)}, {mpq_class(3, e25 + 1), mpq_class(6, e25 + 3)}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const normed m = matrix_of(c.rows, c.kind);
+        const normed det = zelk::determinant(m);
+        EXPECT_EQ(to_floating(det).x0, 0.0);
+        const normed inv = zelk::inverse(m);
+        ASSERT_TRUE(inv.is_text());
+        EXPECT_EQ(inv.text(), "Invalid Type");
+    }
+}
+
+// Whole numbers whose exact elimination outgrows 768 bits are inverted by
+// real elimination as before.
+TEST(ExactInverse, WiderMatricesFallBackToElimination)
+{
+    const rational_rows rows = random_rows(5, 200, false, 30);
+    const normed m = matrix_of(rows, element_kind::real);
     const normed inv = zelk::inverse(m);
     ASSERT_TRUE(inv.is_vector());
     const normed product = zelk::apply_binary(builtin_multiply, m, inv);
     for (std::size_t i = 0; i < rows.size(); ++i)
         for (std::size_t j = 0; j < rows.size(); ++j)
             EXPECT_NEAR(product.elements()[i].elements()[j].real().x0, i == j ? 1.0 : 0.0, 1e-40);
+    const mpq_class det = rational_determinant(rows);
+    const mpq_class error = abs((value_of(zelk::determinant(m).real()) - det) / det);
+    EXPECT_LT(error, mpq_class(1, mpz_class(1) << 150));
 }
 
 } // namespace

@@ -347,8 +347,49 @@ const Case matrixCases[] = {
     {"whole_times_inverse", "[[2,0,1],[1,3,2],[1,1,2]]*[[2,0,1],[1,3,2],[1,1,2]]^-1",
      "[[1., 0., 0.], [0., 1., 0.], [0., 0., 1.]]"},
     {"quotient", "[[1,2],[3,4]]/[[5,6],[7,8]]", "[[3., -2.], [2., -1.]]"},
+    // Whole numbers past 128 bits are still eliminated exactly.
+    {"whole_reals_past_64_bits_determinant",
+     "|[[100000000000000000001, 100000000000000000000], [100000000000000000000, 99999999999999999999]]|", "-1."},
+    {"ten_billions_inverse_exact_zero",
+     "[[20000000000,0,10000000000],[10000000000,30000000000,20000000000],[10000000000,10000000000,20000000000]]^-1",
+     "[[6.66666666666666666666666666667e-11, 1.66666666666666666666666666667e-11, -5.e-11], [0., 5.e-11, -5.e-11], "
+     "[-3.33333333333333333333333333333e-11, -3.33333333333333333333333333333e-11, 1.e-10]]"},
+    // Fractions with wide parts stay fractions; a real beside them makes the
+    // result real, as in the arithmetic.
+    {"wide_fractions_determinant", "|[[100000000000000000001:3, 1:1],[1:1, 1:100000000000000000003]]|",
+     "-200000000000000000008:300000000000000000009"},
+    {"wide_fraction_beside_reals_determinant", "|[[100000000000000000001:3, 1],[1, 1:100000000000000000003]]|",
+     "-0.666666666666666666673333333333"},
+    {"fraction_beside_reals_inverse", "[[1:2, 2],[3, 4]]^-1", "[[-1., 0.5], [0.75, -0.125]]"},
 };
 INSTANTIATE_TEST_SUITE_P(Matrices, Calculation, ::testing::ValuesIn(matrixCases), caseName);
+
+// The inverse of the 28 × 28 Hilbert matrix typed as fractions is whole
+// numbers up to 2^132, each shown exactly (the first was 783.99...).
+TEST(Matrices, HilbertInverseIsWhole)
+{
+    QString text = "[";
+    for (int i = 1; i <= 28; ++i) {
+        text += i > 1 ? ",[" : "[";
+        for (int j = 0; j < 28; ++j)
+            text += QString(j > 0 ? ",1:%1" : "1:%1").arg(i + j);
+        text += "]";
+    }
+    text += "]^-1";
+    resetVariables();
+    const std::string shown = calculate(text, infix()).last().toStdString();
+    const std::string firstRow =
+        "[[784, -306936, 39901680, -2576983500, 98956166400, -2503591009920, 44587763700480, -585214398568800, "
+        "5852143985688000, -45711746910429600, 284243953515762240, -1427679857431442160, 5857148133052070400, "
+        "-19792011548500128000, 55417632335800358400, -129076901982135001440, 250561045024144414560, "
+        "-405319337539057141200, 545166360432649956000, -606856238060555082600, 554839989083936075520, "
+        "-411926658562316177280, 244225291637736864000, -112821466245693660000, 39111441631840468800, "
+        "-9567260337634822368, 1471886205789972672, -107081668410646160], [";
+    EXPECT_EQ(shown.substr(0, firstRow.size()), firstRow);
+    // Whole fractions are shown without a point, reals with one.
+    EXPECT_EQ(shown.find('.'), std::string::npos) << shown.substr(0, 300);
+    resetVariables();
+}
 
 DisplayOptions with(void (*change)(DisplayOptions &))
 {
