@@ -8,6 +8,7 @@
 #include <locale>
 #include <sstream>
 
+#include "engine/exact_integer.h"
 #include "engine/floating.h"
 
 namespace {
@@ -298,8 +299,17 @@ std::ostream &writeFraction(std::ostream &out, const zelk::fraction &value)
     } else if (b.x0 == 1.0) {
         out << a;
     } else if (displayFlagsOf(out).has(mixedFlag) && a > b) {
-        const floating whole = floor(divide(a, b));
-        out << whole << ':' << subtract(a, multiply(whole, b)) << ':' << b;
+        // Whole parts divide exactly: a rounded quotient of parts near 2^212
+        // can land on the next whole number and leave a negative remainder.
+        zelk::exact_integer n;
+        zelk::exact_integer d;
+        if (zelk::exact_integer::from_floating(a, n) && zelk::exact_integer::from_floating(b, d) && !d.is_zero()) {
+            const zelk::exact_integer whole = floor_quotient(n, d);
+            out << whole.to_floating() << ':' << (n - whole * d).to_floating() << ':' << b;
+        } else {
+            const floating whole = floor(divide(a, b));
+            out << whole << ':' << subtract(a, multiply(whole, b)) << ':' << b;
+        }
     } else {
         out << a << ':' << b;
     }
