@@ -127,7 +127,9 @@ TEST_F(Draw2DTest, ScaleNumbersNeverTouch) {
             << numbers[i].text.toStdString() << " and " << numbers[j].text.toStdString();
     std::vector<QString> texts;
     for (const RecordedText &t : numbers) texts.push_back(t.text);
-    if (c.zeros >= 0) EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0")), c.zeros);
+    if (c.zeros >= 0) {
+      EXPECT_EQ(std::count(texts.begin(), texts.end(), QString("0")), c.zeros);
+    }
   }
 }
 

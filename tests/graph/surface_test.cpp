@@ -544,7 +544,9 @@ TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
       std::sort(v.begin(), v.end());
       // The depth's numbers, numbered last, may all give way in a small
       // window; those along x and up z stay.
-      if (axis != 1) ASSERT_GE(v.size(), 2u);
+      if (axis != 1) {
+        ASSERT_GE(v.size(), 2u);
+      }
       if (v.size() < 2) continue;
       double step = v[1] - v[0];
       for (size_t i = 2; i < v.size(); ++i) step = std::min(step, v[i] - v[i - 1]);
