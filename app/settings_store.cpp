@@ -28,11 +28,16 @@ std::unique_ptr<QSettings> openSettingsStore()
 {
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
         const QString folder = settingsFolder(scope) + QLatin1Char('/') + QLatin1String(organisation);
-        for (const QString &file :
-             {folder + QLatin1Char('/') + QLatin1String(application) + QStringLiteral(".conf"),
-              folder + QStringLiteral(".conf")})
+        const QString written = folder + QLatin1Char('/') + QLatin1String(application) + QStringLiteral(".conf");
+        for (const QString &file : {written, folder + QStringLiteral(".conf")})
             if (!isRegularOrAbsent(file))
                 return nullptr;
+        // Qt takes the lock file beside the file it writes before writing,
+        // and while it is there reads it again and again to tell whether its
+        // owner is gone: a FIFO would hold the close for ever, and a device
+        // would be removed as a stale lock.
+        if (scope == QSettings::UserScope && !isRegularOrAbsent(written + QStringLiteral(".lock")))
+            return nullptr;
     }
     return std::make_unique<QSettings>(QLatin1String(organisation), QLatin1String(application));
 }

@@ -48,11 +48,14 @@ private:
 
 // Counts the readers that open a FIFO and answers each at once with an empty
 // stream, so that a program that reads it finishes instead of waiting for
-// ever, and the test can tell that it read.
+// ever, and the test can tell that it read. A program that reads it again
+// and again until it is gone (as a lock file is waited on) would still never
+// finish: with removeOnceRead the FIFO is removed after its first reader,
+// the watch ends there, and the test fails where it would have hung.
 class FifoReaderWatch {
 public:
-    explicit FifoReaderWatch(const QString &path)
-        : thread_([this, fifo = QFile::encodeName(path)] {
+    explicit FifoReaderWatch(const QString &path, bool removeOnceRead = false)
+        : thread_([this, fifo = QFile::encodeName(path), removeOnceRead] {
               while (!done_) {
                   // Opening to write without waiting succeeds only while a
                   // reader has the FIFO open or waits in its open.
@@ -60,6 +63,10 @@ public:
                   if (fd >= 0) {
                       ++readers_;
                       ::close(fd);
+                      if (removeOnceRead) {
+                          ::unlink(fifo.constData());
+                          return;
+                      }
                   }
                   std::this_thread::sleep_for(std::chrono::milliseconds(5));
               }

@@ -46,8 +46,9 @@ protected:
     }
 
     // With a file of the store that is no regular file, the window starts
-    // as on a first start and its close writes nothing. A FIFO's readers
-    // are answered at once, so that a start that reads it still ends.
+    // as on a first start and its close writes nothing. A FIFO's first
+    // reader is answered at once and the FIFO removed, so that a start or a
+    // close that reads it still ends.
     void expectStoreFileLeftAlone(const QString &name, NonRegularFile kind)
     {
         const QString file = settingsDir.filePath(name);
@@ -57,7 +58,7 @@ protected:
         {
             std::optional<FifoReaderWatch> watch;
             if (kind == NonRegularFile::fifo)
-                watch.emplace(file);
+                watch.emplace(file, true);
             MainUI &w = open();
             EXPECT_FALSE(w.restore) << what;
             EXPECT_EQ(w.utilityProgram, "xdg-open") << what;
@@ -222,10 +223,12 @@ TEST_F(SettingsTest, CancelledCloseWritesNothing)
     EXPECT_TRUE(store().value("/startup/restore").toBool());
 }
 
+// The lock file Qt takes beside the file it writes counts as one of the
+// store's files: as a FIFO, the close would wait on it for ever.
 TEST_F(SettingsTest, AStoreFileThatIsAFifoIsNeitherReadNorWritten)
 {
     ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
-    for (const char *name : {"Oblarn/Calculator.conf", "Oblarn.conf"}) {
+    for (const char *name : {"Oblarn/Calculator.conf", "Oblarn.conf", "Oblarn/Calculator.conf.lock"}) {
         const QString file = settingsDir.filePath(QLatin1String(name));
         ASSERT_TRUE(makeNonRegularFile(NonRegularFile::fifo, file));
         expectStoreFileLeftAlone(QLatin1String(name), NonRegularFile::fifo);
@@ -238,14 +241,15 @@ TEST_F(SettingsTest, AStoreFileThatIsADeviceIsNotReplaced)
     if (::geteuid() != 0)
         GTEST_SKIP() << "only root may make a device";
     ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
-    const QString name = QStringLiteral("Oblarn/Calculator.conf");
-    for (const NonRegularFile kind : {NonRegularFile::device, NonRegularFile::linkToDevice}) {
-        const QString file = settingsDir.filePath(name);
-        if (!makeNonRegularFile(kind, file))
-            GTEST_SKIP() << "no device may be made here";
-        expectStoreFileLeftAlone(name, kind);
-        for (const QString &made : {file, file + QStringLiteral(".device")})
-            QFile::remove(made);
+    for (const QString &name : {QStringLiteral("Oblarn/Calculator.conf"), QStringLiteral("Oblarn/Calculator.conf.lock")}) {
+        for (const NonRegularFile kind : {NonRegularFile::device, NonRegularFile::linkToDevice}) {
+            const QString file = settingsDir.filePath(name);
+            if (!makeNonRegularFile(kind, file))
+                GTEST_SKIP() << "no device may be made here";
+            expectStoreFileLeftAlone(name, kind);
+            for (const QString &made : {file, file + QStringLiteral(".device")})
+                QFile::remove(made);
+        }
     }
 }
 
