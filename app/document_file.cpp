@@ -7,7 +7,25 @@
 
 #include "engine/evaluator.h"
 
-QByteArray documentBytes(const std::u16string *definitions)
+namespace {
+
+template <class F>
+void eachUnit(const std::u16string &text, F f)
+{
+    for (const char16_t unit : text)
+        f(unit);
+}
+
+// An import's definition of millions of numbers is written from its bytes,
+// never held whole in UTF-16 beside them.
+template <class F>
+void eachUnit(const zelk::definition_text &text, F f)
+{
+    text.for_each(f);
+}
+
+template <class Definition>
+QByteArray documentBytesOf(const Definition *definitions)
 {
     QByteArray bytes;
     auto put = [&bytes](char16_t unit) {
@@ -23,11 +41,23 @@ QByteArray documentBytes(const std::u16string *definitions)
         // A definition pasted from several lines holds line breaks, which
         // would split its line of the document; to the scanner they are
         // blanks, as spaces are.
-        for (char16_t unit : definitions[static_cast<unsigned char>(letter)])
-            put(unit == u'\n' || unit == u'\r' ? u' ' : unit);
+        eachUnit(definitions[static_cast<unsigned char>(letter)],
+                 [&put](char16_t unit) { put(unit == u'\n' || unit == u'\r' ? u' ' : unit); });
         put(u'\n');
     }
     return bytes;
+}
+
+}  // namespace
+
+QByteArray documentBytes(const zelk::definition_text *definitions)
+{
+    return documentBytesOf(definitions);
+}
+
+QByteArray documentBytes(const std::u16string *definitions)
+{
+    return documentBytesOf(definitions);
 }
 
 QStringList documentLines(const QByteArray &bytes, const std::function<bool()> &stop)

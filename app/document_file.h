@@ -8,8 +8,11 @@
 #include <functional>
 #include <string>
 
+#include "engine/definition_text.h"
+
 // The file's bytes for the given definitions of 'a' to 'z' (index by the
 // letter's code, as the engine's tables are).
+QByteArray documentBytes(const zelk::definition_text *definitions);
 QByteArray documentBytes(const std::u16string *definitions);
 
 // The lines of a document: UTF-16 in the byte order of its mark (the

@@ -1,12 +1,14 @@
 #include "app/import_literal.h"
 
+#include <memory>
+#include <string>
 #include <utility>
 
 namespace {
 
-bool endsNumber(QChar c)
+bool endsNumber(char c)
 {
-    return c == QLatin1Char(',') || c == QLatin1Char(' ') || c == QLatin1Char(']');
+    return c == ',' || c == ' ' || c == ']';
 }
 
 }  // namespace
@@ -16,21 +18,21 @@ ImportedLiteral importedLiteral(const QString &assignment)
     ImportedLiteral literal;
     literal.letter = static_cast<char>(assignment.at(0).unicode());
     const int begin = 4;  // after "V = "
-    literal.definition.assign(reinterpret_cast<const char16_t *>(assignment.constData()) + begin,
-                              static_cast<std::size_t>(assignment.size() - begin));
+    // The checked numbers and what joins them are ASCII: a byte each.
+    auto text = std::make_shared<std::string>(static_cast<std::size_t>(assignment.size() - begin), '\0');
+    const QChar *from = assignment.constData() + begin;
+    for (char &c : *text)
+        c = static_cast<char>((from++)->unicode());
+
     zelk::number_list list;
     list.width = literal.letter == 'W' ? 2 : 1;
-    // The numbers with their ends take a byte for each character of the
-    // definition at most: room made once for millions of them.
-    list.texts.reserve(literal.definition.size());
-    const QChar *at = assignment.constData() + begin + 1;  // after '['
-    const QChar *const end = assignment.constData() + assignment.size() - 1;  // the last ']'
+    const char *at = text->c_str() + 1;  // after '['
+    const char *const end = text->c_str() + text->size() - 1;  // the last ']'
     std::size_t negatives = 0;
     const auto number = [&] {
-        negatives += *at == QLatin1Char('-') ? 1 : 0;
+        negatives += *at == '-' ? 1 : 0;
         while (!endsNumber(*at))
-            list.texts.push_back(static_cast<char>((at++)->unicode()));
-        list.texts.push_back('\0');
+            ++at;
     };
     while (at < end) {
         std::size_t copies = 1;
@@ -43,23 +45,24 @@ ImportedLiteral importedLiteral(const QString &assignment)
             ++at;  // ']'
         } else {
             number();
-            if (*at == QLatin1Char(' ') && at[1] == QLatin1Char('{')) {
-                at += 2;
+            if (at[0] == ' ' && at[1] == '{') {
                 copies = 0;
-                while (*at != QLatin1Char('}'))
-                    copies = copies * 10 + static_cast<std::size_t>((at++)->unicode() - '0');
+                for (at += 2; *at != '}'; ++at)
+                    copies = copies * 10 + static_cast<std::size_t>(*at - '0');
                 ++at;
-                list.counts.emplace_back(list.elements, copies);
             }
         }
         // An element's nodes: its numbers, a negation each for the negative
         // ones, and for a pair the pair itself.
         const std::size_t nodes = static_cast<std::size_t>(list.width) + (negatives - before) + (list.width > 1 ? 1 : 0);
         list.steps += copies * nodes;
+        list.size += copies;
         ++list.elements;
         if (at < end)
             at += 2;  // ", "
     }
+    list.text = std::move(text);
+    literal.definition = zelk::definition_text(list.text);
     literal.node = zelk::make_number_list(std::move(list));
     return literal;
 }

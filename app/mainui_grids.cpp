@@ -632,7 +632,8 @@ bool MainUI::replaceGridElement(GridLiteral &literal, MatrixUI *names, MatrixUI 
     *elementNode = element;
     *elementValue = value;
     const std::u16string definition = written.toStdU16String();
-    std::u16string &definitionText = pending ? literal.pendingText : valueTexts[static_cast<unsigned char>(letter)];
+    std::u16string &definitionText =
+        pending ? literal.pendingText : valueTexts[static_cast<unsigned char>(letter)].edit();
     definitionText.replace(static_cast<std::size_t>(literal.textBegins[cell]),
                            static_cast<std::size_t>(literal.textLengths[cell]), definition);
     const int shift = static_cast<int>(definition.size()) - literal.textLengths[cell];

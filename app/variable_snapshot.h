@@ -12,7 +12,8 @@
 
 struct VariableSnapshot {
     std::array<zelk::mutable_ptr<zelk::type>, 26> nodes;
-    std::array<std::u16string, 26> texts;
+    // Shared with the variables where they are an import's bytes.
+    std::array<zelk::definition_text, 26> texts;
     bool saved = true;
     char plot = 0;
 

@@ -21,7 +21,7 @@ using zelk::normed;
 using zelk::type;
 
 zelk::mutable_ptr<zelk::type> valueStore[128];
-std::u16string valueTexts[128] = {};
+zelk::definition_text valueTexts[128] = {};
 bool documentSaved = true;
 char plotVariable = 0;
 std::function<void(zelk::normed&&)> printResult;
@@ -41,7 +41,7 @@ namespace {
 struct initial_texts {
     initial_texts()
     {
-        for (std::u16string& text : valueTexts)
+        for (zelk::definition_text& text : valueTexts)
             text = u"0";
     }
 } initialTexts;
@@ -220,16 +220,21 @@ NOINLINE void eval_vector_literal(normed& result, const type& node, int angle, b
 
 // A number of a number list as the parsed literal has it: the scanner's
 // reading of its digits, always in full precision (the literal was read
-// before any drawing), and the negation evaluated now.
-normed listed_number(const char*& text)
+// before any drawing), and the negation evaluated now. text is at the
+// number and goes past it; digits is room for the number alone, which the
+// scanner reads up to its end.
+normed listed_number(const char*& text, std::string& digits)
 {
-    const bool negative = *text == '-';
+    const char* const begin = text;
+    while (*text != ',' && *text != ']' && *text != ' ')
+        ++text;
+    const bool negative = *begin == '-';
+    digits.assign(begin + negative, text);
     const bool fast = std::exchange(fastDouble, false);
     floating value;
-    if (floating::read(text + negative, value) != 0)
+    if (floating::read(digits.c_str(), value) != 0)
         value = floating();
     fastDouble = fast;
-    text += std::strlen(text) + 1;
     return negative ? zelk::apply_unary(builtin_negate, normed(value)) : normed(value);
 }
 
@@ -244,28 +249,33 @@ NOINLINE void eval_number_list(normed& result, const type& node)
         return;
     }
     evaluationsLeft -= static_cast<long>(list.steps);
-    std::size_t size = list.elements;
-    for (const auto& count : list.counts)
-        size = size - 1 + count.second;
     zelk::vector<normed> values;
-    values.reserve(size);
-    const char* text = list.texts.data();
-    auto count = list.counts.begin();
+    values.reserve(list.size);
+    const char* text = list.text->c_str() + 1;  // after '['
+    std::string digits;
     step_watch watch;
     for (std::size_t i = 0; i < list.elements; ++i) {
         normed element;
+        std::size_t copies = 1;
         if (list.width == 1) {
-            element = listed_number(text);
+            element = listed_number(text, digits);
+            if (text[0] == ' ' && text[1] == '{') {
+                copies = 0;
+                for (text += 2; *text != '}'; ++text)
+                    copies = copies * 10 + static_cast<std::size_t>(*text - '0');
+                ++text;
+            }
         } else {
             zelk::vector<normed> row;
             row.reserve(static_cast<std::size_t>(list.width));
-            for (int k = 0; k < list.width; ++k)
-                row.push_back(listed_number(text));
+            for (int k = 0; k < list.width; ++k) {
+                ++text;  // '[' before the first number, ',' before the others
+                row.push_back(listed_number(text, digits));
+            }
+            ++text;  // ']'
             element = normed(std::move(row));
         }
-        std::size_t copies = 1;
-        if (count != list.counts.end() && count->first == i)
-            copies = (count++)->second;
+        text += 2;  // ", ", or the last ']' and the end
         if (watch.step(static_cast<long>(std::min<std::size_t>(copies, 1u << 20)) * (list.width + 1))) {
             set_text(result, zelk::cancelled);
             return;
@@ -346,7 +356,8 @@ std::u16string widen(const std::string& text)
 // The definition text of an assignment: the source text of its right-hand
 // side, or for a cached result («x++») and a node made without its text, a
 // literal of the value.
-std::u16string definition_text(const zelk::type_t<zelk::assignment>& node, const normed& value, step_watch& watch)
+zelk::definition_text recorded_definition(const zelk::type_t<zelk::assignment>& node, const normed& value,
+                                          step_watch& watch)
 {
     const type* expression = node.payload.second.get();
     const bool cached = expression && zelk::is<zelk::cached_value>(*expression);
@@ -363,7 +374,7 @@ std::u16string definition_text(const zelk::type_t<zelk::assignment>& node, const
 NOINLINE bool record_assignment(const zelk::type_t<zelk::assignment>& holder, const normed& value)
 {
     step_watch watch;
-    std::u16string text = definition_text(holder, value, watch);
+    zelk::definition_text text = recorded_definition(holder, value, watch);
     if (watch.stopped())
         return false;
     documentSaved = false;

@@ -26,8 +26,9 @@ constexpr int maximumDepth = 1000;
 // real 0.
 extern zelk::mutable_ptr<zelk::type> valueStore[128];
 // Definition texts of the variables as the user wrote them (UTF-16, like the
-// calculation text), same index; each starts as "0".
-extern std::u16string valueTexts[128];
+// calculation text, or an import's literal in bytes), same index; each
+// starts as "0".
+extern zelk::definition_text valueTexts[128];
 // Cleared by every successful assignment; the controller sets it when a
 // document is created, opened or saved.
 extern bool documentSaved;

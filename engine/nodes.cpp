@@ -48,7 +48,7 @@ node_ptr make_cached(node_ptr expression)
     return make_node<cached_value>(cached_value(normed(), std::move(expression)));
 }
 
-node_ptr make_assignment(char letter, node_ptr expression, std::u16string definition)
+node_ptr make_assignment(char letter, node_ptr expression, definition_text definition)
 {
     auto* node = new type_t<assignment>(assignment(letter, std::move(expression)));
     node->definition = std::move(definition);

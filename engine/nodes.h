@@ -12,10 +12,12 @@
 
 #include <cstddef>
 #include <list>
+#include <memory>
 #include <string>
 #include <utility>
 
 #include "engine/callbacks.h"
+#include "engine/definition_text.h"
 #include "engine/value.h"
 
 namespace zelk {
@@ -85,20 +87,21 @@ using letter_integer_node = tuple<char, long long>;
 
 // A vector literal of plain decimal numbers, as a data import writes it: a
 // vector of numbers, each maybe repeated («[1.5, -2 {3}]»), or of pairs
-// («[[1,2], [3,4]]»). It keeps each number's text, a few bytes, where the
-// parsed literal keeps a node of some seventy, and reads the texts again at
-// each evaluation: to the same value, at the cost of the same steps, as the
-// literal the texts spell.
+// («[[1,2], [3,4]]»). It keeps the literal's text, one byte a character,
+// where the parsed literal keeps a node of some seventy bytes a number, and
+// reads the numbers from the text again at each evaluation: to the same
+// value, at the cost of the same steps, as the parse of the text. The same
+// bytes are the assignment's definition text.
 struct number_list {
-    // Each number as the scanner would read it, after an optional '-', and
-    // ended by a 0 byte; a pair is two numbers in turn.
-    std::string texts;
+    // The literal, "[" to "]": numbers as the scanner reads them (an
+    // optional '-', digits with an optional point, an optional exponent),
+    // joined by ", "; for width 1 each maybe followed by " {" count "}"
+    // (count copies of the number, 0 for none), for width 2 two numbers
+    // joined by "," in "[" "]".
+    std::shared_ptr<const std::string> text;
     int width = 1;                      // 1 for numbers, 2 for pairs
-    std::size_t elements = 0;           // numbers (width 1) or pairs (width 2)
-    // The repetitions, by element index in increasing order: the element
-    // stands for count copies of itself (0 for none). Elements not listed
-    // stand for one.
-    std::vector<std::pair<std::size_t, std::size_t>> counts;
+    std::size_t elements = 0;           // numbers (width 1) or pairs (width 2) written
+    std::size_t size = 0;               // the value's elements, copies counted
     // Node evaluations the literal's elements would take, copies counted.
     std::size_t steps = 0;
 };
@@ -110,7 +113,7 @@ using parse_result = node_ptr;                            // the parsers' result
 // evaluating «Y=(X=3)*X» assigns X at every sample).
 template <>
 struct holder_extra<assignment> {
-    std::u16string definition;
+    definition_text definition;
 };
 
 // Whether an assignment has computed the cached value; until it has, the
@@ -137,7 +140,7 @@ node_ptr make_statements(statement_list statements);
 node_ptr make_number_list(number_list numbers);
 node_ptr make_cached(node_ptr expression);
 // definition: the right-hand side's text (empty when there is none).
-node_ptr make_assignment(char letter, node_ptr expression, std::u16string definition = {});
+node_ptr make_assignment(char letter, node_ptr expression, definition_text definition = {});
 node_ptr make_function(nullary_real f);
 node_ptr make_function(unary_real f, node_ptr operand);
 node_ptr make_function(binary_real f, node_ptr left, node_ptr right);

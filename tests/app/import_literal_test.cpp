@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTextCodec>
 #include <cstring>
+#include <vector>
 
 #include "app/document_file.h"
 #include "app/import_literal.h"
@@ -91,6 +92,10 @@ TEST_P(Literals, SameAsTheParsedAssignment)
     printResult = hook;
     EXPECT_EQ(QString::fromStdU16String(valueTexts[c.paired ? 'w' : 'v']), assignment.mid(4));
     EXPECT_TRUE(same(shown, eval_node(*parsed, angleDegrees)));
+    // Saved as the typed definition is.
+    std::vector<std::u16string> typed(128, u"0");
+    typed[c.paired ? 'w' : 'v'] = assignment.mid(4).toStdU16String();
+    EXPECT_EQ(documentBytes(valueTexts), documentBytes(typed.data()));
     resetVariables();
 }
 
@@ -101,6 +106,8 @@ const LiteralCase literalCases[] = {
     {"grouped_and_quoted", "\"-1,234.5\",\"2\"\n\"1,000\",1\n", false},
     {"only_zero_counts", "1,0\n2,0\n", false},
     {"pairs", "1,-2\n-0.1,3e2\n.5,-.5\n0,0\n", true},
+    {"seventeen_digits", "0.12345678901234567\n-98765.432109876543,2\n1.7976931348623149e308\n-2.2250738585072014E-308\n", false},
+    {"pairs_of_seventeen_digits", "0.12345678901234567,-98765.432109876543\n-1.0000000000000002,4.9406564584124654e-324\n", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Table, Literals, ::testing::ValuesIn(literalCases),

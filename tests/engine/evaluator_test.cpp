@@ -152,10 +152,11 @@ TEST_F(Evaluator, CachedValues)
     const node_ptr increment = assign('x', zelk::make_cached(fn(builtin_add, var('x'), n(1))));
     EXPECT_EQ(eval_show(increment), "r6");
     EXPECT_EQ(eval_show(var('X')), "r6");
-    EXPECT_EQ(valueTexts['x'].substr(0, 2), u"6.");
+    EXPECT_EQ(valueTexts['x'].str().substr(0, 2), u"6.");
     // A real that is no short decimal reloads to the same quad-double.
     eval_show(assign('T', zelk::make_cached(fn(builtin_divide, n(1), n(3)))));
-    const std::string third(valueTexts['t'].begin(), valueTexts['t'].end());
+    const std::u16string thirdText = valueTexts['t'];
+    const std::string third(thirdText.begin(), thirdText.end());
     floating reloaded;
     ASSERT_EQ(floating::read(third.c_str(), reloaded), 0) << third;
     EXPECT_EQ(reloaded, divide(floating(1.0), floating(3.0))) << third;
@@ -166,7 +167,7 @@ TEST_F(Evaluator, CachedValues)
     eval_show(assign('F', zelk::make_cached(nf(1, 3))));
     EXPECT_EQ(valueTexts['f'], u"1:3");
     eval_show(assign('V', zelk::make_cached(vec({ni(-2), n(0.5)}))));
-    EXPECT_EQ(valueTexts['v'].substr(0, 6), u"[-2, 5");
+    EXPECT_EQ(valueTexts['v'].str().substr(0, 6), u"[-2, 5");
 }
 
 TEST_F(Evaluator, AngleUnits)
