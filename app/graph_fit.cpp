@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -93,13 +94,18 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples)
     return true;
 }
 
-void fitBarRange(GraphRange &range, std::vector<double> values)
+void fitBarRange(GraphRange &range, const std::vector<double> &given)
 {
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); }),
-                 values.end());
+    const auto isNumber = [](double v) { return std::isfinite(v); };
+    const bool ready = std::all_of(given.begin(), given.end(), isNumber) && std::is_sorted(given.begin(), given.end());
+    std::vector<double> made;
+    if (!ready) {
+        std::copy_if(given.begin(), given.end(), std::back_inserter(made), isNumber);
+        std::sort(made.begin(), made.end());
+    }
+    const std::vector<double> &values = ready ? given : made;
     if (values.empty())
         return;
-    std::sort(values.begin(), values.end());
 
     GraphRange fitted = range;
     fitted.min[0] = fitted.max[0] = fitted.min[1] = fitted.max[1] = 0;

@@ -26,8 +26,10 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples);
 // x from the first two distinct values (the bar width is their distance)
 // to half a bar past the last, y from 0 to the largest count rounded up to
 // a whole y scale. Values that are no finite numbers are not counted, as the
-// chart does not draw them; without any, the range stays as it is.
-void fitBarRange(GraphRange &range, std::vector<double> values);
+// chart does not draw them; without any, the range stays as it is. Values
+// already finite and ascending (as the chart keeps them) are read as they
+// are, not copied.
+void fitBarRange(GraphRange &range, const std::vector<double> &values);
 
 // One point of a scatter plot; `pair` is false for an element of W that is
 // no pair of numbers, which is drawn at (0, 0) but not fitted.

@@ -225,11 +225,14 @@ void MainUI::slotBarChart(bool rescale)
             values.reserve(value.elements().size());
             for (const zelk::normed &element : value.elements())
                 values.push_back(leading(element));
+            // Made finite and sorted once, for the fit and the chart alike:
+            // ten million values are held once beside V's value.
+            values = GraphUI::barValues(std::move(values));
             if (rescale && graph->settings.adjust)
                 fitBarRange(graph->settings.range, values);
             zoomedView(graph->settings.range, zoom, graph->view2D);
             plotVariable = 0;
-            graph->barChart(values, plotYCallback, true);
+            graph->barChart(std::move(values), plotYCallback, true);
         }
     }
     slotScientific(false);

@@ -376,44 +376,49 @@ void GraphUI::drawBars(QPainter *painter) {
   // More bars than the plot has columns: each pixel column shows the highest
   // bar that covers it, so that the drawing costs the width of the picture
   // and not the number of values. Columns are kept over three widths of the
-  // widget, enough for a printed picture's borders.
-  struct Bar {
-    int left, right, top;
+  // widget, enough for a printed picture's borders. No bar is kept: its
+  // columns are the union of two runs whose length is the same power of
+  // two, and each length keeps the highest top (smallest row) of the runs
+  // that start at each column; the longer runs are then handed down to the
+  // shorter, down to single columns. The memory is that of the picture's
+  // width, whether the values are ten or ten million.
+  constexpr int none = INT_MAX;
+  const int first = -widgetWidth, last = 2 * widgetWidth;
+  const size_t columns = static_cast<size_t>(last - first + 1);
+  size_t levels = 1;
+  while ((size_t{1} << levels) <= columns) ++levels;
+  std::vector<int> runTops(levels * columns, none);
+  auto lower = [&](size_t level, size_t start, int top) {
+    int &kept = runTops[level * columns + start];
+    kept = std::min(kept, top);
   };
-  std::vector<Bar> spans;
-  spans.reserve(bars);
   const bool whole = forEachBar(
       values,
       [&](double v, double n) {
         int left, width;
         barColumns(v, &left, &width);
-        spans.push_back({left, left + std::max(width, 0), row(n)});
+        const long long begin = std::max<long long>(left, first);
+        const long long end = std::min<long long>(static_cast<long long>(left) + std::max(width, 0), last);
+        if (begin > end) return;
+        const size_t length = static_cast<size_t>(end - begin + 1);
+        size_t level = 0;
+        while ((size_t{2} << level) <= length) ++level;
+        const int top = row(n);
+        lower(level, static_cast<size_t>(begin - first), top);
+        lower(level, static_cast<size_t>(end - first) + 1 - (size_t{1} << level), top);
       },
       stopped);
   if (!whole) return;
-  std::sort(spans.begin(), spans.end(), [](const Bar &a, const Bar &b) { return a.left < b.left; });
-
-  constexpr int none = INT_MAX;
-  const int first = -widgetWidth, last = 2 * widgetWidth;
-  std::vector<int> tops(static_cast<size_t>(last - first + 1), none);
-  {
-    // The bars that have begun, highest (smallest row) first; those that
-    // ended are dropped when they come to the front.
-    auto lower = [](const Bar &a, const Bar &b) { return a.top > b.top; };
-    std::vector<Bar> open;
-    size_t next = 0;
-    for (int c = first; c <= last; ++c) {
-      while (next < spans.size() && spans[next].left <= c) {
-        open.push_back(spans[next++]);
-        std::push_heap(open.begin(), open.end(), lower);
-      }
-      while (!open.empty() && open.front().right < c) {
-        std::pop_heap(open.begin(), open.end(), lower);
-        open.pop_back();
-      }
-      if (!open.empty()) tops[static_cast<size_t>(c - first)] = open.front().top;
+  for (size_t level = levels - 1; level > 0; --level) {
+    const size_t half = size_t{1} << (level - 1);
+    for (size_t start = 0; start + 2 * half <= columns; ++start) {
+      const int top = runTops[level * columns + start];
+      if (top == none) continue;
+      lower(level - 1, start, top);
+      lower(level - 1, start + half, top);
     }
   }
+  const std::vector<int> &tops = runTops;  // its first row: single columns
   auto topAt = [&](int c) { return tops[static_cast<size_t>(c - first)]; };
 
   // The columns filled without a pen, a run of equal height at a time, and

@@ -121,11 +121,11 @@ void GraphUI::plotCurves(CurveCallback f, const DrawSeries &series, const KeptCu
   update();
 }
 
-void GraphUI::barChart(const std::vector<double> &values, CurveCallback f, bool) {
+void GraphUI::barChart(std::vector<double> values, CurveCallback f, bool) {
   mode = 1;
   stat = 1;
   curve = f;
-  statData[0] = barValues(values);
+  statData[0] = barValues(std::move(values));
   statData[1].clear();
   startDrawing(true);
 }
@@ -148,14 +148,12 @@ void GraphUI::clearGraph() {
   update();
 }
 
-std::vector<double> GraphUI::barValues(const std::vector<double> &values) {
-  std::vector<double> finite;
-  finite.reserve(values.size());
-  for (double v : values)
-    if (std::isfinite(v)) finite.push_back(v);
+std::vector<double> GraphUI::barValues(std::vector<double> values) {
+  values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); }),
+               values.end());
   // A run of equal values is found by binary search, which needs the order.
-  std::sort(finite.begin(), finite.end());
-  return finite;
+  if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
+  return values;
 }
 
 bool GraphUI::pollDrawing() {

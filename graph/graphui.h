@@ -64,7 +64,8 @@ class GraphUI : public QWidget {
   // The curves of a series (see DrawSeries) with f, in one drawing: the
   // frame with the first, the scale numbers once over the last.
   void plotCurves(CurveCallback f, const DrawSeries &series, const KeptCurveSamples &kept = KeptCurveSamples());
-  void barChart(const std::vector<double> &values, CurveCallback f, bool = true);
+  // The values are taken over: a chart of ten million keeps one list of them.
+  void barChart(std::vector<double> values, CurveCallback f, bool = true);
   void scatterPlot(const std::vector<double> &xs, const std::vector<double> &ys,
                    CurveCallback f, bool = true);
   void clearGraph();
@@ -81,8 +82,8 @@ class GraphUI : public QWidget {
   // hundredth of the step's power of ten and written to that place.
   static QString scaleNumberText(double t, double scl);
 
-  // The values a bar chart can show: finite, ascending.
-  static std::vector<double> barValues(const std::vector<double> &values);
+  // The values a bar chart can show: finite, ascending; sorted in place.
+  static std::vector<double> barValues(std::vector<double> values);
 
   // Pixel mapping of the last 2D layout, clamped to a range that converts to
   // int safely whatever the value.
