@@ -10,7 +10,9 @@
 #     GL tests take the display in turn. With SCALE_FACTORS the cases are
 #     registered once per screen scale, as scale<factor>.<case>, and run with
 #     the argument --scale-factor=<factor>, which the test's own main sets as
-#     QT_SCALE_FACTOR before the application object is made.
+#     QT_SCALE_FACTOR before the application object is made. In a SANITIZE
+#     build the listing and every run get the leak suppressions of
+#     tests/lsan.supp.
 #
 #   calc_add_widget_tests(LABEL <label> LIBS ...)
 #     One calc_add_test executable per *_test.cpp file of the calling folder,
@@ -39,6 +41,13 @@ function(calc_add_test)
   else()
     set(env QT_QPA_PLATFORM=offscreen)
     set(lock "")
+  endif()
+  # The leaks of the libraries the tests load (Qt's offscreen plugin,
+  # fontconfig, libdbus) are no failure: with the suppressions in the
+  # environment of the listing run as of every test run, a sanitized
+  # suite is listed and run by a plain ctest.
+  if(SANITIZE)
+    list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
   endif()
   # The environment goes in front of the test's command: gtest_discover_tests
   # flattens its PROPERTIES into one list, so an ENVIRONMENT of several

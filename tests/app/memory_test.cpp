@@ -16,6 +16,7 @@
 
 #include "tests/app/file_dialogs.h"
 #include "tests/import/ole2_builder.h"
+#include "tests/sanitizers.h"
 #include "widgets/matrixui.h"
 
 namespace {
@@ -111,6 +112,8 @@ protected:
 
 TEST_F(MemoryTest, CommandsThatRunOutChangeNothing)
 {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
     ASSERT_TRUE(files.isValid());
     struct Case {
         const char *name;

@@ -6,6 +6,7 @@
 
 #include "import/biff_decoder.h"
 #include "tests/import/ole2_builder.h"
+#include "tests/sanitizers.h"
 
 #include <gtest/gtest.h>
 
@@ -511,6 +512,8 @@ TEST_F(Converter, WriteFailureIsNotSuccess) {
 // texts of cells that were stored, rather than giving the CSV of the rows
 // read before, or every row with the texts that no longer fitted left out.
 TEST_F(Converter, SheetThatDoesNotFitInMemoryIsOutOfMemory) {
+    if (addressSanitizer)
+        GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
     const struct {
         const char* name;
         std::function<void(Biff&)> sheet;
