@@ -2,14 +2,20 @@
 // becomes: a million values (with counts for V, as pairs for W) checked and
 // built into the assignment, and that assignment of a million values parsed
 // and evaluated. Reading should cost a small part of evaluating. And the
-// memory an import of ten million values takes at its peak, a byte count
-// per value, from the file to V's value as the window keeps it.
+// memory an import of ten million values takes at its peak through the
+// window, a byte count per value, for numbers of one digit to seventeen and
+// for pairs.
 #include <benchmark/benchmark.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QFile>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,10 +23,13 @@
 
 #include "app/import_literal.h"
 #include "app/import_text.h"
-#include "app/user_file.h"
+#include "app/mainui.h"
+#include "app/modal.h"
+#include "app/startup.h"
 #include "engine/evaluator.h"
+#include "forms/dialogseams.h"
+#include "forms/formfonts.h"
 #include "language/calculation.h"
-#include "language/tree_builder.h"
 
 namespace {
 
@@ -150,17 +159,44 @@ long statusKilobytes(const char *key)
     return -1;
 }
 
-// A file of count lines such as "123.25" (dyadic: every value a double) or
-// "123.3" (decimal: most values need all four parts of a real).
-QString writeValues(const QTemporaryDir &dir, int count, bool decimal)
+// The data files of the peak measure: ten million values each, a line a
+// value for V or a line a pair for W, in texts from the shortest to those
+// a program writes when it keeps every digit of a double.
+struct PeakFile {
+    const char *label;
+    bool paired;
+    QByteArray (*line)(int i);
+};
+
+// A double written with the 17 digits that tell it from its neighbours;
+// every line a value of its own.
+QByteArray seventeenDigits(int i)
+{
+    return QByteArray::number(1.0 + std::fmod(i * 0.6180339887498949, 999.0), 'g', 17);
+}
+
+const PeakFile peakFiles[] = {
+    {"\"1\"", false, [](int) { return QByteArray("1"); }},
+    // Dyadic: every value a double.
+    {"dyadic \"123.25\"", false, [](int i) { return QByteArray::number(i % 1000 + 0.25 * (i % 4), 'g', 15); }},
+    // Decimal: most values need all four parts of a real.
+    {"decimal \"123.3\"", false, [](int i) { return QByteArray::number(i % 1000 + 0.1 * (i % 10), 'g', 15); }},
+    {"17 digits", false, seventeenDigits},
+    {"W pairs \"1,2\"", true, [](int) { return QByteArray("1,2"); }},
+    {"W pairs of 17 digits", true, [](int i) { return seventeenDigits(i) + ',' + seventeenDigits(i + 1); }},
+};
+
+const int peakValues = 10000000;
+
+QString writePeakFile(const QTemporaryDir &dir, const PeakFile &kind)
 {
     const QString path = dir.filePath(QStringLiteral("values.csv"));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return QString();
     QByteArray part;
-    for (int i = 0; i < count; ++i) {
-        part += QByteArray::number(i % 1000 + (decimal ? 0.1 * (i % 10) : 0.25 * (i % 4)), 'g', 15) + "\r\n";
+    for (int i = 0; i < peakValues / (kind.paired ? 2 : 1); ++i) {
+        part += kind.line(i) + "\r\n";
         if (part.size() > (1 << 20)) {
             file.write(part);
             part.clear();
@@ -170,43 +206,62 @@ QString writeValues(const QTemporaryDir &dir, int count, bool decimal)
     return path;
 }
 
-// The import's steps as the window takes them (MainUI::importFile), in a
-// child process of its own so that its peak is the import's alone: the file
-// read, decoded, checked into the assignment text, V's tree built from it
-// and evaluated, the value kept as the window keeps its last result.
+QString peakPath;
+bool peakBoxShown = false;
+
+// The import as a person gives it, in a child process of its own: the
+// window shown, File > Import > Single Variables (or Paired) with the file
+// chosen in the dialog, until the chart is drawn. The whole process's peak
+// resident size, from its start, divided by the values; or -1 when the
+// window did not import them all.
+double importPeakPerValue(bool paired)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    prepareApplication();
+    int argc = 1;
+    char name[] = "app_import_bench";
+    char *argv[] = {name, nullptr};
+    QApplication application(argc, argv);
+    substituteFormFonts();
+    dialogseams::openFile = [](QWidget *, const QString &, const QString &, const QString &, const QString &) {
+        return peakPath;
+    };
+    setBoxAnswerer([](const BoxRequest &) {
+        peakBoxShown = true;
+        return QMessageBox::Ok;
+    });
+    MainUI window(nullptr, "Tallyon");
+    window.show();
+    QApplication::processEvents();
+    (paired ? window.fileImportPaired_VariablesAction : window.fileImportSingle_VariablesAction)->trigger();
+    QApplication::processEvents();
+    const long peak = statusKilobytes("VmHWM:");
+    const std::size_t elements = static_cast<std::size_t>(peakValues / (paired ? 2 : 1));
+    const bool whole = !peakBoxShown && window.lastResult.is_vector() && window.lastResult.elements().size() == elements;
+    return whole ? peak * 1024.0 / peakValues : -1.0;
+}
+
+// The peak resident memory of an import of ten million values, whole
+// process, per value: the window with V's or W's value as it keeps it and
+// its chart, and everything the import held on its way there.
 void BM_ImportPeakMemory(benchmark::State &state)
 {
-    const int count = 10000000;
+    const PeakFile &kind = peakFiles[state.range(0)];
     QTemporaryDir dir;
-    const QString path = writeValues(dir, count, state.range(0) != 0);
+    peakPath = writePeakFile(dir, kind);
     for (auto _ : state) {
         int pipe[2];
         if (::pipe(pipe) != 0) {
             state.SkipWithError("no pipe");
             break;
         }
+        std::fflush(nullptr);
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(pipe[0]);
-            const long before = statusKilobytes("VmRSS:");
-            zelk::normed kept;
-            printResult = [&kept](zelk::normed &&value) { kept = std::move(value); };
-            bool assigned = false;
-            {
-                QString content = decodeUserText(*readUserFile(path, dataSizeLimit));
-                QString assignment;
-                QString problem;
-                const bool read = importAssignment(content, false, &assignment, &problem,
-                                                   TreeBuilder::limits().perLiteral);
-                content = QString();
-                if (read) {
-                    const zelk::node_ptr statement = importedStatement(importedLiteral(assignment));
-                    assignment = QString();
-                    assigned = evaluateTree(*statement, CalculationModes(), [](const std::string &) {});
-                }
-            }
-            const bool whole = assigned && kept.is_vector() && kept.elements().size() == std::size_t(count);
-            const double perValue = whole ? (statusKilobytes("VmHWM:") - before) * 1024.0 / count : -1.0;
+            const double perValue = importPeakPerValue(kind.paired);
             (void)!::write(pipe[1], &perValue, sizeof perValue);
             ::_exit(0);
         }
@@ -220,9 +275,12 @@ void BM_ImportPeakMemory(benchmark::State &state)
             state.SkipWithError("the import failed");
         state.counters["bytes_per_value"] = perValue;
     }
-    state.SetLabel(state.range(0) ? "decimal values" : "dyadic values");
+    state.SetLabel(kind.label);
 }
-BENCHMARK(BM_ImportPeakMemory)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_ImportPeakMemory)
+    ->DenseRange(0, static_cast<int>(std::size(peakFiles)) - 1)
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 
