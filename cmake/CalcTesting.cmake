@@ -12,7 +12,8 @@
 #     the argument --scale-factor=<factor>, which the test's own main sets as
 #     QT_SCALE_FACTOR before the application object is made. In a SANITIZE
 #     build the listing and every run get the leak suppressions of
-#     tests/lsan.supp.
+#     tests/lsan.supp; GL tests run there without the leak check, the
+#     others without the X display.
 #
 #   calc_add_widget_tests(LABEL <label> LIBS ...)
 #     One calc_add_test executable per *_test.cpp file of the calling folder,
@@ -46,14 +47,27 @@ function(calc_add_test)
   # fontconfig, libdbus) are no failure: with the suppressions in the
   # environment of the listing run as of every test run, a sanitized
   # suite is listed and run by a plain ctest.
+  set(unset "")
   if(SANITIZE)
     list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")
+    # Mesa's driver, loaded for an OpenGL surface under an X display, is
+    # unloaded as the process ends, before the leak check: the blocks of a
+    # context that Qt never frees are then reported with no frame left to
+    # suppress them by (and with the driver kept loaded, LeakSanitizer's own
+    # thread now and then crashes). GL tests run without the leak check;
+    # the offscreen tests keep it and are kept off the display, where they
+    # load no driver.
+    if(T_GL)
+      list(APPEND env "ASAN_OPTIONS=detect_leaks=0")
+    else()
+      set(unset "--unset=DISPLAY")
+    endif()
   endif()
   # The environment goes in front of the test's command: gtest_discover_tests
   # flattens its PROPERTIES into one list, so an ENVIRONMENT of several
   # variables would reach the tests with its first variable only.
-  set_target_properties(${T_NAME} PROPERTIES
-    CROSSCOMPILING_EMULATOR "${CMAKE_COMMAND};-E;env;${env};LC_ALL=C.UTF-8")
+  set(emulator ${CMAKE_COMMAND} -E env ${unset} ${env} LC_ALL=C.UTF-8)
+  set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
   if(NOT T_SCALE_FACTORS)
     gtest_discover_tests(${T_NAME}
       DISCOVERY_MODE PRE_TEST
