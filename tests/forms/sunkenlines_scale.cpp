@@ -8,6 +8,7 @@
 #include "forms/graphicui.h"
 #include "forms/optionui.h"
 #include "forms/setupui.h"
+#include "tests/scale_factor.h"
 #include "tests/test_fonts.h"
 
 #include <QApplication>
@@ -118,10 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SectionLineTest, ::testing::ValuesIn(sectionLi
 }  // namespace
 
 int main(int argc, char **argv) {
-  const QByteArray option("--scale-factor=");
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]).startsWith(option))
-      qputenv("QT_SCALE_FACTOR", QByteArray(argv[i]).mid(option.size()));
+  useScaleFactorArgument(argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   useTestFonts();
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

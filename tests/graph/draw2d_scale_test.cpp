@@ -6,6 +6,7 @@
 
 #include "graph/graphui.h"
 #include "tests/graph/recorder.h"
+#include "tests/scale_factor.h"
 #include "tests/test_fonts.h"
 
 #include <QApplication>
@@ -224,10 +225,7 @@ TEST_F(Draw2DScaleTest, KeptSamplesServeTheSamplesOnThem) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const QByteArray option("--scale-factor=");
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]).startsWith(option))
-      qputenv("QT_SCALE_FACTOR", QByteArray(argv[i]).mid(option.size()));
+  useScaleFactorArgument(argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   useTestFonts();
   QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);

@@ -10,6 +10,7 @@
 #include "graph/glwidget.h"
 #include "graph/graphui.h"
 #include "graph/surface.h"
+#include "tests/scale_factor.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -189,10 +190,7 @@ TEST(GLPlaceTest, TheViewCoversTheGraphWhereverItStands) {
 }  // namespace
 
 int main(int argc, char **argv) {
-  const QByteArray option("--scale-factor=");
-  for (int i = 1; i < argc; ++i)
-    if (QByteArray(argv[i]).startsWith(option))
-      qputenv("QT_SCALE_FACTOR", QByteArray(argv[i]).mid(option.size()));
+  useScaleFactorArgument(argc, argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "xcb");
   QApplication app(argc, argv);
   ::testing::InitGoogleTest(&argc, argv);
