@@ -451,16 +451,29 @@ std::vector<QString> axisLabels(const SurfaceLayout &l, GraphSettings settings, 
   return labels(surfaceFrame(l, settings, metrics));
 }
 
+// A view of the frame tests: a window's size and each axis's range and step.
+struct FrameCase {
+  const char *name;
+  int w, h;
+  double min[3], max[3], scl[3];
+
+  ViewRange3D view() const {
+    ViewRange3D v;
+    for (int i = 0; i < 3; ++i) {
+      v.min[i] = min[i];
+      v.max[i] = max[i];
+      v.scl[i] = scl[i];
+    }
+    return v;
+  }
+};
+
 // Each axis numbers every k-th multiple of its scale step counted from 0,
 // each reading its tick's value: the steps between its numbers are even, and
 // k is the smallest at which they keep clear of each other. With all three
 // axes numbered they stay evenly spaced.
 TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
-  struct Case {
-    const char *name;
-    int w, h;
-    double min[3], max[3], scl[3];
-  } cases[] = {
+  const FrameCase cases[] = {
       {"the default cube", 575, 255, {-100, -100, -100}, {100, 100, 100}, {25, 25, 25}},
       {"a bowl: z from 0 to 100", 575, 255, {-100, -100, 0}, {100, 100, 100}, {10, 10, 10}},
       {"gentle waves: z from -1 to 1", 575, 255, {-100, -100, -1}, {100, 100, 1}, {25, 25, 0.25}},
@@ -472,15 +485,9 @@ TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
   };
   GraphSettings settings;
   const QFontMetrics metrics{QFont()};
-  for (const Case &c : cases) {
+  for (const FrameCase &c : cases) {
     SCOPED_TRACE(c.name);
-    ViewRange3D view;
-    for (int i = 0; i < 3; ++i) {
-      view.min[i] = c.min[i];
-      view.max[i] = c.max[i];
-      view.scl[i] = c.scl[i];
-    }
-    const SurfaceLayout l = layoutFor(c.w, c.h, view);
+    const SurfaceLayout l = layoutFor(c.w, c.h, c.view());
     for (int axis = 0; axis < 3; ++axis) {
       SCOPED_TRACE(axis);
       const std::vector<QString> alone = axisLabels(l, settings, axis, metrics);
@@ -564,11 +571,7 @@ TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
 // too: a number cut by the edge would show another value. Ranges that end at
 // an axis put numbers at the picture's edges.
 TEST(SurfaceFrameTest, NumbersWholeInsideThePicture) {
-  struct Case {
-    const char *name;
-    int w, h;
-    double min[3], max[3], scl[3];
-  } cases[] = {
+  const FrameCase cases[] = {
       {"the default cube", 575, 255, {-100, -100, -100}, {100, 100, 100}, {25, 25, 25}},
       {"z from 0", 575, 255, {-100, -100, 0}, {100, 100, 100}, {25, 25, 25}},
       {"z from 0 to 1", 575, 255, {-10, -10, 0}, {10, 10, 1}, {2, 2, 0.25}},
@@ -579,15 +582,9 @@ TEST(SurfaceFrameTest, NumbersWholeInsideThePicture) {
   };
   GraphSettings settings;
   const QFontMetrics metrics{QFont()};
-  for (const Case &c : cases) {
+  for (const FrameCase &c : cases) {
     SCOPED_TRACE(c.name);
-    ViewRange3D view;
-    for (int i = 0; i < 3; ++i) {
-      view.min[i] = c.min[i];
-      view.max[i] = c.max[i];
-      view.scl[i] = c.scl[i];
-    }
-    const SurfaceLayout l = layoutFor(c.w, c.h, view);
+    const SurfaceLayout l = layoutFor(c.w, c.h, c.view());
     const QRect picture(0, 0, c.w, c.h);
     const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
     const std::vector<const FramePart *> labels = labelParts(frame);
