@@ -145,24 +145,26 @@ void fitBarRange(GraphRange &range, const std::vector<double> &given)
     range = fitted;
 }
 
-void fitScatterRange(GraphRange &range, const std::vector<ScatterPoint> &points)
+void fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std::vector<double> &ys,
+                     const std::vector<bool> &pairs)
 {
     double minX = range.min[0], maxX = range.max[0];
     double minY = range.min[1], maxY = range.max[1];
-    for (std::size_t i = 0; i < points.size(); ++i) {
-        const ScatterPoint &p = points[i];
+    const std::size_t size = std::min({xs.size(), ys.size(), pairs.size()});
+    for (std::size_t i = 0; i < size; ++i) {
+        const double x = xs[i], y = ys[i];
         // A pair with a coordinate that is no finite number is drawn nowhere.
-        if (!p.pair || !std::isfinite(p.x) || !std::isfinite(p.y))
+        if (!pairs[i] || !std::isfinite(x) || !std::isfinite(y))
             continue;
         if (i == 0) {
-            minX = maxX = p.x;
-            minY = maxY = p.y;
+            minX = maxX = x;
+            minY = maxY = y;
             continue;
         }
-        minX = std::min(minX, p.x);
-        maxX = std::max(maxX, p.x);
-        minY = std::min(minY, p.y);
-        maxY = std::max(maxY, p.y);
+        minX = std::min(minX, x);
+        maxX = std::max(maxX, x);
+        minY = std::min(minY, y);
+        maxY = std::max(maxY, y);
     }
     roundScatterAxis(minX, maxX, range, 0);
     roundScatterAxis(minY, maxY, range, 1);

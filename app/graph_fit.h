@@ -31,14 +31,9 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples);
 // are, not copied.
 void fitBarRange(GraphRange &range, const std::vector<double> &values);
 
-// One point of a scatter plot; `pair` is false for an element of W that is
-// no pair of numbers, which is drawn at (0, 0) but not fitted.
-struct ScatterPoint {
-    double x = 0;
-    double y = 0;
-    bool pair = false;
-};
-
 // x and y from the pairs, each widened to whole multiples of a scale of one
-// tenth of its decade.
-void fitScatterRange(GraphRange &range, const std::vector<ScatterPoint> &points);
+// tenth of its decade. Point i is (xs[i], ys[i]); pairs[i] is false for an
+// element of W that is no pair of numbers, which is drawn at (0, 0) but not
+// fitted.
+void fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std::vector<double> &ys,
+                     const std::vector<bool> &pairs);

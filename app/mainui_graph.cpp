@@ -256,22 +256,25 @@ void MainUI::slotScatterPlot(bool rescale)
         const zelk::normed &value =
             assigned ? *assigned : eval_node(evaluated, *variableNode('w'), selectedAngle(), false, 0);
         if (value.is_vector()) {
-            std::vector<ScatterPoint> points(value.elements().size());
-            std::vector<double> xs(points.size(), 0.0);
-            std::vector<double> ys(points.size(), 0.0);
-            for (std::size_t i = 0; i < points.size(); ++i) {
+            // The chart takes the coordinates over: a pair costs it no more
+            // than its two doubles and a bit.
+            const std::size_t size = value.elements().size();
+            std::vector<double> xs(size, 0.0);
+            std::vector<double> ys(size, 0.0);
+            std::vector<bool> pairs(size, false);
+            for (std::size_t i = 0; i < size; ++i) {
                 const zelk::normed &element = value.elements()[i];
                 if (element.is_vector() && element.elements().size() == 2) {
-                    xs[i] = points[i].x = leading(element.elements()[0]);
-                    ys[i] = points[i].y = leading(element.elements()[1]);
-                    points[i].pair = true;
+                    xs[i] = leading(element.elements()[0]);
+                    ys[i] = leading(element.elements()[1]);
+                    pairs[i] = true;
                 }
             }
             if (rescale && graph->settings.adjust)
-                fitScatterRange(graph->settings.range, points);
+                fitScatterRange(graph->settings.range, xs, ys, pairs);
             zoomedView(graph->settings.range, zoom, graph->view2D);
             plotVariable = 0;
-            graph->scatterPlot(xs, ys, plotYCallback, true);
+            graph->scatterPlot(std::move(xs), std::move(ys), plotYCallback, true);
         }
     }
     slotScientific(false);

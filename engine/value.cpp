@@ -68,43 +68,111 @@ normed& normed::operator=(const type& value)
     return *this = std::move(copy);
 }
 
+namespace {
+
+// Free fraction holders' memory, linked through their first word. A thread
+// keeps a few, so that a step of fraction arithmetic seldom reaches the
+// allocator; the rest go back to it, and all of them when the thread ends.
+struct free_boxes {
+    void* first = nullptr;
+    int count = 0;
+
+    ~free_boxes()
+    {
+        while (first) {
+            void* next = *static_cast<void**>(first);
+            ::operator delete(first);
+            first = next;
+        }
+    }
+};
+
+thread_local free_boxes spare_boxes;
+constexpr int kept_boxes = 64;
+
+} // namespace
+
+fraction_holder* normed::new_box(const zelk::fraction& value)
+{
+    free_boxes& spare = spare_boxes;
+    void* memory;
+    if (spare.first) {
+        memory = spare.first;
+        spare.first = *static_cast<void**>(memory);
+        --spare.count;
+    } else {
+        memory = ::operator new(sizeof(fraction_holder));
+    }
+    return new (memory) fraction_holder(value);
+}
+
+void normed::delete_box(const fraction_holder* box) noexcept
+{
+    fraction_holder* holder = const_cast<fraction_holder*>(box);
+    holder->~fraction_holder();
+    free_boxes& spare = spare_boxes;
+    if (spare.count == kept_boxes) {
+        ::operator delete(holder);
+        return;
+    }
+    *reinterpret_cast<void**>(holder) = spare.first;
+    spare.first = holder;
+    ++spare.count;
+}
+
 void normed::copy_resources(const normed& other)
 {
-    if (other.kind_ == kind::text)
+    switch (other.kind_) {
+    case kind::text:
         new (raw()) text_holder(other.text());
-    else
+        break;
+    case kind::fraction:
+        new (raw()) fraction_box(new_box(other.fraction()));
+        break;
+    default:
         new (raw()) vector_holder(other.elements());
+        break;
+    }
 }
 
 void normed::move_resources(normed&& other) noexcept
 {
     if (other.kind_ == kind::text)
-        new (raw()) text_holder(std::move(static_cast<text_holder&>(const_cast<type&>(other.get())).payload));
+        new (raw()) text_holder(std::move(static_cast<text_holder&>(const_cast<type&>(other.held())).payload));
     else
         new (raw()) vector_holder(std::move(other.elements()));
 }
 
 void normed::destroy_resources() noexcept
 {
-    if (kind_ == kind::text)
+    switch (kind_) {
+    case kind::text:
         static_cast<text_holder*>(reinterpret_cast<type*>(raw()))->~text_holder();
-    else
+        break;
+    case kind::fraction:
+        delete_box(boxed());
+        break;
+    default:
         static_cast<vector_holder*>(reinterpret_cast<type*>(raw()))->~vector_holder();
+        break;
+    }
 }
 
 const zelk::vector<normed>& normed::elements() const
 {
-    return static_cast<const vector_holder&>(get()).payload;
+    return static_cast<const vector_holder&>(held()).payload;
 }
 
 zelk::vector<normed>& normed::elements()
 {
-    return static_cast<vector_holder&>(const_cast<type&>(get())).payload;
+    return static_cast<vector_holder&>(const_cast<type&>(held())).payload;
 }
 
-static_assert(sizeof(fraction_holder) <= 80, "normed storage too small for a fraction");
-static_assert(sizeof(vector_holder) <= 80, "normed storage too small for a vector");
-static_assert(sizeof(text_holder) <= 80, "normed storage too small for a text");
+static_assert(sizeof(real_holder) <= 48, "normed storage too small for a real");
+static_assert(sizeof(integer_holder) <= 48, "normed storage too small for an integer");
+static_assert(sizeof(vector_holder) <= 48, "normed storage too small for a vector");
+static_assert(sizeof(text_holder) <= 48, "normed storage too small for a text");
+static_assert(sizeof(normed) <= 56, "a vector element should stay small");
 
 bool is_matrix(const normed& value)
 {

@@ -1,7 +1,8 @@
 // The value family: every value the calculator computes and every node of an
 // expression tree derives from zelk::type. Heap objects are shared through the
 // intrusive handle zelk::mutable_ptr; values that live inside other values
-// (vector elements, results, cached values) are held in place by zelk::normed.
+// (vector elements, results, cached values) are held by zelk::normed, in
+// place but for fractions.
 //
 // A value is one of five kinds: a text (how an error travels), a 64-bit
 // integer, an exact fraction, a `floating` real, or a vector of values (a
@@ -174,11 +175,14 @@ extern const std::string recursiveExpression; // "Recursive Expression"
 extern const std::string cancelled;     // "Cancelled"
 extern const std::string tooManySteps;  // "Too Many Steps"
 
-// In-place holder of exactly one value of one of the five kinds.
+// Holder of exactly one value of one of the five kinds. Texts, integers,
+// reals and vectors are constructed in place; a fraction, whose two reals
+// would double the size of every element of every vector, lives in a holder
+// of its own on the heap that this normed owns outright (a copy copies it).
 //
-// Copying, moving and destroying numbers are the hot path of evaluation (a
-// graph evaluates its expression for every sample), so they are inline here;
-// texts and vectors take the out-of-line path.
+// Copying, moving and destroying integers and reals are the hot path of
+// evaluation (a graph evaluates its expression for every sample), so they
+// are inline here; texts, fractions and vectors take the out-of-line path.
 class normed {
 public:
     enum class kind : unsigned char { text, integer, fraction, real, vector };
@@ -191,9 +195,9 @@ public:
     explicit normed(const type& value);
     explicit normed(long long value) noexcept : kind_(kind::integer) { new (raw()) type_t<long long>(value); }
     explicit normed(const floating& value) noexcept : kind_(kind::real) { new (raw()) type_t<floating>(value); }
-    explicit normed(const zelk::fraction& value) noexcept : kind_(kind::fraction)
+    explicit normed(const zelk::fraction& value) : kind_(kind::fraction)
     {
-        new (raw()) type_t<zelk::fraction>(value);
+        new (raw()) fraction_box(new_box(value));
     }
     explicit normed(const std::string& text);
     explicit normed(std::string&& text) noexcept;
@@ -215,7 +219,7 @@ public:
     }
 
     // The held object, for kind tests and payload access.
-    const type& get() const { return *reinterpret_cast<const type*>(&storage_); }
+    const type& get() const { return kind_ == kind::fraction ? *boxed() : held(); }
     operator const type&() const { return get(); }
 
     kind which() const { return kind_; }
@@ -230,23 +234,25 @@ public:
     bool is_error() const { return kind_ == kind::text && !text().empty(); }
 
     // Payload access; the kind must match.
-    const std::string& text() const { return static_cast<const type_t<std::string>&>(get()).payload; }
-    long long integer() const { return static_cast<const type_t<long long>&>(get()).payload; }
-    const zelk::fraction& fraction() const { return static_cast<const type_t<zelk::fraction>&>(get()).payload; }
-    const floating& real() const { return static_cast<const type_t<floating>&>(get()).payload; }
+    const std::string& text() const { return static_cast<const type_t<std::string>&>(held()).payload; }
+    long long integer() const { return static_cast<const type_t<long long>&>(held()).payload; }
+    const zelk::fraction& fraction() const { return boxed()->payload; }
+    const floating& real() const { return static_cast<const type_t<floating>&>(held()).payload; }
     const zelk::vector<normed>& elements() const;
     zelk::vector<normed>& elements();
 
 private:
-    bool holds_resources() const { return kind_ == kind::text || kind_ == kind::vector; }
+    // What a fraction keeps in the storage: its heap holder.
+    using fraction_box = type_t<zelk::fraction>*;
+
+    const type& held() const { return *reinterpret_cast<const type*>(&storage_); }
+    const type_t<zelk::fraction>* boxed() const { return *reinterpret_cast<const fraction_box*>(&storage_); }
+    bool holds_resources() const { return kind_ != kind::integer && kind_ != kind::real; }
     void copy_from(const normed& other)
     {
         switch (other.kind_) {
         case kind::integer:
             new (raw()) type_t<long long>(other.integer());
-            break;
-        case kind::fraction:
-            new (raw()) type_t<zelk::fraction>(other.fraction());
             break;
         case kind::real:
             new (raw()) type_t<floating>(other.real());
@@ -258,24 +264,36 @@ private:
     }
     void move_from(normed&& other) noexcept
     {
-        if (other.holds_resources())
+        if (other.kind_ == kind::fraction) {
+            // The holder changes hands; other is left the integer 0.
+            new (raw()) fraction_box(const_cast<type_t<zelk::fraction>*>(other.boxed()));
+            other.kind_ = kind::integer;
+            new (other.raw()) type_t<long long>(0LL);
+        } else if (other.holds_resources()) {
             move_resources(std::move(other));
-        else
+        } else {
             copy_from(other);
+        }
     }
-    // Numbers hold nothing that needs their destructor; texts and vectors do.
+    // Integers and reals hold nothing that needs their destructor; texts,
+    // fractions and vectors do.
     void destroy() noexcept
     {
         if (holds_resources())
             destroy_resources();
     }
+    // A fraction's heap holder, from a small store of free ones each thread
+    // keeps (fraction arithmetic makes and drops one at every step).
+    static type_t<zelk::fraction>* new_box(const zelk::fraction& value);
+    static void delete_box(const type_t<zelk::fraction>* box) noexcept;
     void copy_resources(const normed& other);
     void move_resources(normed&& other) noexcept;
     void destroy_resources() noexcept;
     void* raw() { return &storage_; }
 
-    // Large enough for the largest holder (the fraction holder).
-    static constexpr std::size_t storage_size = 80;
+    // Large enough for the largest holder kept in place (the real and the
+    // text holders).
+    static constexpr std::size_t storage_size = 48;
     alignas(8) unsigned char storage_[storage_size];
     kind kind_;
 };

@@ -130,13 +130,13 @@ void GraphUI::barChart(std::vector<double> values, CurveCallback f, bool) {
   startDrawing(true);
 }
 
-void GraphUI::scatterPlot(const std::vector<double> &xs, const std::vector<double> &ys,
+void GraphUI::scatterPlot(std::vector<double> xs, std::vector<double> ys,
                           CurveCallback f, bool) {
   mode = 1;
   stat = 2;
   curve = f;
-  statData[0] = xs;
-  statData[1] = ys;
+  statData[0] = std::move(xs);
+  statData[1] = std::move(ys);
   startDrawing(true);
 }
 

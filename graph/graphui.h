@@ -64,9 +64,10 @@ class GraphUI : public QWidget {
   // The curves of a series (see DrawSeries) with f, in one drawing: the
   // frame with the first, the scale numbers once over the last.
   void plotCurves(CurveCallback f, const DrawSeries &series, const KeptCurveSamples &kept = KeptCurveSamples());
-  // The values are taken over: a chart of ten million keeps one list of them.
+  // The values (for a scatter plot the lists of x and of y) are taken over:
+  // a chart of ten million keeps one copy of them.
   void barChart(std::vector<double> values, CurveCallback f, bool = true);
-  void scatterPlot(const std::vector<double> &xs, const std::vector<double> &ys,
+  void scatterPlot(std::vector<double> xs, std::vector<double> ys,
                    CurveCallback f, bool = true);
   void clearGraph();
 

@@ -116,9 +116,13 @@ TEST(GraphFit, BarChartFromRunsOfValues)
 
 TEST(GraphFit, ScatterPlotOnDecadeSteps)
 {
+    struct Point {
+        double x, y;
+        bool pair;
+    };
     struct Case {
         const char *name;
-        std::vector<ScatterPoint> points;
+        std::vector<Point> points;
         double minX, maxX, sclX, minY, maxY, sclY;
     } cases[] = {
         {"two pairs", {{0, 0, true}, {250, 40, true}}, 0, 270, 30, 0, 40, 4},
@@ -130,8 +134,15 @@ TEST(GraphFit, ScatterPlotOnDecadeSteps)
         {"a pair that is no number", {{1, 1, true}, {nan, 5, true}, {2, 2, true}}, 1, 2, 1, 1, 2, 1},
     };
     for (const Case &c : cases) {
+        std::vector<double> xs, ys;
+        std::vector<bool> pairs;
+        for (const Point &p : c.points) {
+            xs.push_back(p.x);
+            ys.push_back(p.y);
+            pairs.push_back(p.pair);
+        }
         GraphRange r = rangeOf(-100, 100, 25);
-        fitScatterRange(r, c.points);
+        fitScatterRange(r, xs, ys, pairs);
         expectAxis(r, 0, c.minX, c.maxX, c.sclX, c.name);
         expectAxis(r, 1, c.minY, c.maxY, c.sclY, c.name);
     }

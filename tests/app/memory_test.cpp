@@ -190,37 +190,46 @@ TEST_F(MemoryTest, CommandsThatRunOutChangeNothing)
 }
 
 // An import takes its value and a little more: a million values of
-// seventeen digits each (every one distinct, as measured data is) come in
-// where the memory holds 128 bytes a value beyond the window, text, value,
-// chart and all. Their definition used to be held three times over, twice
-// at two bytes a character, and the chart kept each bar: some 240 bytes a
-// value, which ran out.
+// seventeen digits each (every one distinct, as measured data is), alone or
+// in pairs, come in where the memory holds 128 bytes a value beyond the
+// window, text, value, chart and all. Their definition used to be held three
+// times over, twice at two bytes a character, and the chart kept each bar:
+// some 240 bytes a value, which ran out. A pair's value alone took 280 bytes
+// (every number held in room for a fraction), and the scatter plot kept its
+// points three times while it built them.
 TEST_F(MemoryTest, AnImportFitsInLittleMoreThanItsValue)
 {
     if (addressSanitizer)
         GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
     ASSERT_TRUE(files.isValid());
     const int values = 1000000;
-    QByteArray text;
-    for (int i = 0; i < values; ++i)
-        text += QByteArray::number(1.0 + std::fmod(i * 0.6180339887498949, 999.0), 'g', 17) + "\r\n";
-    FileDialogAnswers::path() = writeFile("digits.csv", text);
-    text = QByteArray();
-    const std::string report = inChild(
-        [this] {
-            open();
-            boxes.clear();
-        },
-        128LL * values + 32 * mebibyte, [this] { window->fileImportSingle_VariablesAction->trigger(); },
-        [&] {
-            std::string report;
-            for (const BoxRequest &box : boxes)
-                report += "box " + box.text.toStdString() + "; ";
-            if (!window->lastResult.is_vector() || window->lastResult.elements().size() != std::size_t(values))
-                report += "V was not imported; ";
-            return report;
-        });
-    EXPECT_EQ(report, "");
+    const auto digits = [](int i) { return QByteArray::number(1.0 + std::fmod(i * 0.6180339887498949, 999.0), 'g', 17); };
+    for (const bool paired : {false, true}) {
+        QByteArray text;
+        const int lines = paired ? values / 2 : values;
+        for (int i = 0; i < lines; ++i)
+            text += (paired ? digits(2 * i) + ',' + digits(2 * i + 1) : digits(i)) + "\r\n";
+        FileDialogAnswers::path() = writeFile("digits.csv", text);
+        text = QByteArray();
+        const std::string report = inChild(
+            [this] {
+                open();
+                boxes.clear();
+            },
+            128LL * values + 32 * mebibyte,
+            [this, paired] {
+                (paired ? window->fileImportPaired_VariablesAction : window->fileImportSingle_VariablesAction)->trigger();
+            },
+            [&] {
+                std::string report;
+                for (const BoxRequest &box : boxes)
+                    report += "box " + box.text.toStdString() + "; ";
+                if (!window->lastResult.is_vector() || window->lastResult.elements().size() != std::size_t(lines))
+                    report += "the data was not imported; ";
+                return report;
+            });
+        EXPECT_EQ(report, "") << (paired ? "W" : "V");
+    }
 }
 
 }  // namespace

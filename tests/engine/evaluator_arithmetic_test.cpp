@@ -419,4 +419,35 @@ TEST(Normed, HoldsEveryKindByValue)
     EXPECT_EQ(show(normed(*zelk::make_real(2.0))), "r2");
 }
 
+// A fraction is held in a holder of its own, not in the vector element: each
+// copy owns its own, a move hands it over, and a fraction taken from the
+// value it replaces survives the replacement.
+TEST(Normed, FractionsKeepTheirOwnHolder)
+{
+    normed f = F(1, 2);
+    EXPECT_TRUE(zelk::is<zelk::fraction>(f.get()));
+    normed copy = f;
+    EXPECT_NE(&copy.get(), &f.get());
+    normed moved = std::move(copy);
+    EXPECT_EQ(show(moved), "f1/2");
+    copy = F(2, 3);
+    EXPECT_EQ(show(copy), "f2/3");
+    f = f;
+    EXPECT_EQ(show(f), "f1/2");
+    f = R(1.5);
+    EXPECT_EQ(show(f), "r1.5");
+    normed v = V({F(1, 3), F(2, 3), V({F(3, 4), I(1)})});
+    v = v.elements()[1];
+    EXPECT_EQ(show(v), "f2/3");
+    v = V({F(1, 3), V({F(3, 4), I(1)})});
+    v = std::move(v.elements()[1]);
+    EXPECT_EQ(show(v), "[f3/4, i1]");
+    v = std::move(v.elements()[0]);
+    EXPECT_EQ(show(v), "f3/4");
+    zelk::vector<normed> many(1000, F(5, 7));
+    many.resize(3000, F(1, 9));
+    EXPECT_EQ(show(many[999]) + show(many[2999]), "f5/7f1/9");
+    EXPECT_EQ(show(normed(*zelk::make_fraction(zelk::fraction(floating(4.0), floating(6.0))))), "f2/3");
+}
+
 } // namespace
