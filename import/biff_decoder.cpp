@@ -28,8 +28,6 @@ namespace {
 // tiny part of it.
 constexpr std::uint64_t range_cell_budget = std::uint64_t(1) << 20;
 
-constexpr std::size_t max_pool_size = 0xFFFFFFFFu;
-
 // Records whose rule stores every byte and acts at the record's last one.
 bool stores_whole_record(std::uint16_t id) {
     switch (id) {
@@ -74,12 +72,12 @@ TextView BiffDecoder::text_of(const Cell& cell) const {
     view.length = cell.length;
     view.code_page = version_ == 0x0600 ? &latin1_code_page() : &code_page(code_page_ ? code_page_ : 1252);
     if (cell.flags & Cell::shared) {
-        const SharedString* s = cell.text < strings_.size() ? strings_[cell.text].get() : nullptr;
-        view.bytes = s ? s->bytes.data() : "";
-        if (!s)
+        const SharedString* s = cell.text < strings_.size() ? &strings_[cell.text] : nullptr;
+        view.bytes = s && s->present ? pool_.at(s->offset) : "";
+        if (!s || !s->present)
             view.length = 0;
     } else {
-        view.bytes = pool_.data() + cell.text;
+        view.bytes = pool_.at(cell.text);
     }
     return view;
 }
@@ -299,36 +297,61 @@ void BiffDecoder::finish_string() {
     auto& s = sst_;
     s.in_body = false;
     s.header_count = 0;
+    SharedString string;
     if (s.characters == 0) {
-        strings_.push_back(nullptr);  // an empty string leaves its slot empty
+        strings_.push_back(string);  // an empty string leaves its slot empty
         return;
     }
-    auto string = std::make_unique<SharedString>();
+    string.present = true;
     if (s.wide) {
-        string->width = 2;
-        string->bytes.resize(2 * s.units.size());
+        string.width = 2;
+        string.length = std::uint32_t(2 * s.units.size());
+        char* bytes = pool_.add(string.length, string.offset);
         for (std::size_t i = 0; i < s.units.size(); ++i) {
-            string->bytes[2 * i] = char(s.units[i] & 0xFF);
-            string->bytes[2 * i + 1] = char(s.units[i] >> 8);
+            bytes[2 * i] = char(s.units[i] & 0xFF);
+            bytes[2 * i + 1] = char(s.units[i] >> 8);
         }
     } else {
-        string->bytes.resize(s.units.size());
+        string.length = std::uint32_t(s.units.size());
+        char* bytes = pool_.add(string.length, string.offset);
         for (std::size_t i = 0; i < s.units.size(); ++i)
-            string->bytes[i] = char(s.units[i]);
-        string->width = any_high_byte(string->bytes.data(), string->bytes.size()) ? 1 : 0;
+            bytes[i] = char(s.units[i]);
+        string.width = any_high_byte(bytes, string.length) ? 1 : 0;
     }
-    strings_.push_back(std::move(string));
+    strings_.push_back(string);
 }
 
-// Cell texts are kept in one pool and referred to by 32-bit offsets; a
+char* TextPool::add(std::size_t length, std::uint32_t& offset) {
+    if (length > longest)
+        throw std::bad_alloc();
+    if (block_size - used_ < length + 1) {
+        // The offsets reach 4 GiB, 4096 blocks.
+        if (blocks_.size() == (std::size_t(1) << 32) / block_size)
+            throw std::bad_alloc();
+        blocks_.push_back(std::unique_ptr<char[]>(new char[block_size]));
+        used_ = 0;
+    }
+    offset = std::uint32_t((blocks_.size() - 1) * block_size + used_);
+    char* bytes = blocks_.back().get() + used_;
+    bytes[length] = '\0';
+    used_ += length + 1;
+    return bytes;
+}
+
+std::uint32_t TextPool::add(const char* bytes, std::size_t length) {
+    std::uint32_t offset = 0;
+    if (length > 0)
+        std::memcpy(add(length, offset), bytes, length);
+    else
+        add(length, offset);
+    return offset;
+}
+
+// Cell texts are kept in the pool and referred to by 32-bit offsets; a
 // pool that would pass 4 GB is as far as the memory goes.
 BiffDecoder::CellText BiffDecoder::pool_text(const char* bytes, std::size_t length, std::uint8_t width) {
-    if (length >= max_pool_size || pool_.size() > max_pool_size - length - 1)
-        throw std::bad_alloc();
     CellText text;
-    text.offset = std::uint32_t(pool_.size());
-    pool_.append(bytes, length);
-    pool_ += '\0';
+    text.offset = pool_.add(bytes, length);
     text.source = CellText::pooled;
     text.length = std::uint32_t(length);
     text.width = width;
@@ -684,11 +707,11 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
         if (index >= strings_.size())
             break;
         CellText text;
-        if (const SharedString* s = strings_[index].get()) {
+        if (const SharedString& s = strings_[index]; s.present) {
             text.source = CellText::shared;
             text.offset = index;
-            text.length = std::uint32_t(s->bytes.size());
-            text.width = s->width;
+            text.length = s.length;
+            text.width = s.width;
         } else {
             text = pool_text("String Table Error", 18, 0);
         }

@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,14 +69,34 @@ struct Page {
     std::vector<std::vector<Cell>> rows;
 };
 
-struct SharedString {
-    std::string bytes;
-    std::uint8_t width = 0;
-};
-
 struct XfRecord {
     std::uint16_t font = 0;
     std::uint16_t format = 0;
+};
+
+// The bytes of cell and shared-string texts, each followed by a NUL, in
+// blocks of a mebibyte and found by a 32-bit offset. A text never spans two
+// blocks, and a full block is never moved: the pool grows by a block at a
+// time, never by copying all it holds (which, for the hundreds of megabytes
+// a large sheet holds, kept the conversion from its stop checks for most of
+// a second).
+class TextPool {
+public:
+    static constexpr std::size_t block_size = std::size_t(1) << 20;
+    // The longest text one add takes: every text of a record or a shared
+    // string (65,535 two-byte characters) fits.
+    static constexpr std::size_t longest = block_size / 2;
+
+    // Copies [bytes, bytes + length) in; throws std::bad_alloc when the
+    // memory, or the 4 GiB the offsets reach, runs out.
+    std::uint32_t add(const char* bytes, std::size_t length);
+    // Room for `length` bytes (and the NUL) that the caller fills.
+    char* add(std::size_t length, std::uint32_t& offset);
+    const char* at(std::uint32_t offset) const { return blocks_[offset / block_size].get() + offset % block_size; }
+
+private:
+    std::vector<std::unique_ptr<char[]>> blocks_;
+    std::size_t used_ = block_size;  // bytes taken in the last block
 };
 
 class BiffDecoder {
@@ -179,10 +200,19 @@ private:
         std::vector<std::uint16_t> units;
     } sst_;
 
+    // A shared string: its text in the pool, or none for an empty one.
+    struct SharedString {
+        std::uint32_t offset = 0;
+        std::uint32_t length = 0;
+        std::uint8_t width = 0;
+        bool present = false;
+    };
+
     std::unique_ptr<Page> page_;
-    std::vector<std::unique_ptr<SharedString>> strings_;
+    // A deque, like the pool, so that millions of strings never move.
+    std::deque<SharedString> strings_;
     std::vector<XfRecord> xfs_;
-    std::string pool_;
+    TextPool pool_;
     std::uint32_t array_text_ = 0;
     bool array_text_pooled_ = false;
     std::uint64_t range_budget_;

@@ -378,6 +378,32 @@ TEST(SharedStrings, LongStringsAcrossManyContinuations) {
     EXPECT_EQ(sheet_of_strings({wide(long_wide), narrow("b")}, 8224, 1), utf8_of(long_wide) + "\nb\n");
 }
 
+// The texts are kept in blocks of a mebibyte: a sheet whose texts fill
+// several blocks, texts of every length up to the longest a shared string
+// holds (65,535 two-byte characters), comes out whole, every text where it
+// belongs.
+TEST(SharedStrings, TextsThatFillManyBlocksComeOutWhole) {
+    std::vector<SstString> strings;
+    std::string expected;
+    for (unsigned i = 0; i < 40; ++i) {
+        std::u16string text(i == 0 ? 65535 : 1000 + i * 4093 % 60000, char16_t(i % 2 ? 0x3B1 + i : 'a' + i));
+        text.back() = u'|';
+        strings.push_back(i % 2 ? wide(text) : narrow(std::string(text.begin(), text.end())));
+        expected += utf8_of(text) + "\n";
+    }
+    EXPECT_EQ(sheet_of_strings(strings, 8224, 0), expected);
+
+    std::string labels;
+    const std::string sheet = csv(workbook([&](Biff& b) {
+        for (unsigned row = 0; row < 600; ++row) {
+            const std::string text = std::to_string(row) + std::string(row * 37 % 8000, char('a' + row % 26));
+            b.label(row, 0, text).number(row, 1, row + 0.5);
+            labels += text + "," + std::to_string(row) + ".5\n";
+        }
+    }));
+    EXPECT_EQ(sheet, labels);
+}
+
 TEST(SharedStrings, IndexesAndEmptyStrings) {
     const std::string out = csv(workbook(
         [](Biff& b) { b.labelsst(0, 0, 0).labelsst(0, 1, 1).labelsst(0, 2, 2).labelsst(0, 3, 3).labelsst(0, 4, 0xFFFFFFFFu); },

@@ -526,14 +526,14 @@ TEST_F(Converter, SheetThatDoesNotFitInMemoryIsOutOfMemory) {
                  b.number(row, 256, 1);
          },
          96LL << 20},
-        // 16 MB of texts, one a row, beside the 16 MB document: the grid
-        // fits, the texts do not.
+        // 16 MB of texts, one a row, beside the 16 MB document held in
+        // memory: the grid fits, and about half the texts.
         {"cell texts",
          [](Biff& b) {
              for (unsigned row = 0; row < 4000; ++row)
                  b.label5(row, 0, std::string(4000, char('a' + row % 26)));
          },
-         36LL << 20},
+         24LL << 20},
     };
     for (const auto& c : cases) {
         // Made in a child process, so that the memory the making took is not
