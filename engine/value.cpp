@@ -73,22 +73,27 @@ namespace {
 // Free fraction holders' memory, linked through their first word. A thread
 // keeps a few, so that a step of fraction arithmetic seldom reaches the
 // allocator; the rest go back to it, and all of them when the thread ends.
+// A fraction released after that (a static value destroyed at the end of
+// the program) finds the store full and goes straight back too.
 struct free_boxes {
     void* first = nullptr;
     int count = 0;
 
-    ~free_boxes()
-    {
-        while (first) {
-            void* next = *static_cast<void**>(first);
-            ::operator delete(first);
-            first = next;
-        }
-    }
+    ~free_boxes();
 };
 
 thread_local free_boxes spare_boxes;
 constexpr int kept_boxes = 64;
+
+free_boxes::~free_boxes()
+{
+    while (first) {
+        void* next = *static_cast<void**>(first);
+        ::operator delete(first);
+        first = next;
+    }
+    count = kept_boxes;
+}
 
 } // namespace
 
@@ -111,7 +116,7 @@ void normed::delete_box(const fraction_holder* box) noexcept
     fraction_holder* holder = const_cast<fraction_holder*>(box);
     holder->~fraction_holder();
     free_boxes& spare = spare_boxes;
-    if (spare.count == kept_boxes) {
+    if (spare.count >= kept_boxes) {
         ::operator delete(holder);
         return;
     }

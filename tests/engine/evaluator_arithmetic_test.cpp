@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <random>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -448,6 +449,24 @@ TEST(Normed, FractionsKeepTheirOwnHolder)
     many.resize(3000, F(1, 9));
     EXPECT_EQ(show(many[999]) + show(many[2999]), "f5/7f1/9");
     EXPECT_EQ(show(normed(*zelk::make_fraction(zelk::fraction(floating(4.0), floating(6.0))))), "f2/3");
+}
+
+// Fraction holders made and dropped on threads that then end, some copied
+// from one this thread made: each goes back to the allocator, not into a
+// store of free holders that ends with its thread (a sanitized build's leak
+// check sees any that do not).
+TEST(Normed, FractionHoldersGoBackWhateverTheThread)
+{
+    normed made_here = F(1, 7);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 4; ++t)
+        threads.emplace_back([&made_here, t] {
+            zelk::vector<normed> fractions(200, made_here);
+            fractions.resize(10, F(t, 9));
+        });
+    for (std::thread& thread : threads)
+        thread.join();
+    EXPECT_EQ(show(made_here), "f1/7");
 }
 
 } // namespace
