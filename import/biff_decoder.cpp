@@ -340,10 +340,9 @@ char* TextPool::add(std::size_t length, std::uint32_t& offset) {
 
 std::uint32_t TextPool::add(const char* bytes, std::size_t length) {
     std::uint32_t offset = 0;
+    char* room = add(length, offset);
     if (length > 0)
-        std::memcpy(add(length, offset), bytes, length);
-    else
-        add(length, offset);
+        std::memcpy(room, bytes, length);
     return offset;
 }
 

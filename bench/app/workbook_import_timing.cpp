@@ -25,13 +25,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
-#include <sys/stat.h>
-#include <thread>
-#include <vector>
 
 #include "app/mainui.h"
 #include "app/modal.h"
@@ -39,7 +35,7 @@
 #include "engine/evaluator.h"
 #include "forms/dialogseams.h"
 #include "forms/formfonts.h"
-#include "tests/import/ole2_builder.h"
+#include "tests/app/long_text_workbook.h"
 
 namespace {
 
@@ -58,61 +54,11 @@ double since(Clock::time_point start, Clock::time_point end = Clock::now())
     return std::chrono::duration<double>(end - start).count();
 }
 
-// Each row: a ROW record and three cells that show string 0 of the SST.
+// Rows of three cells that show one string of 32,767 letters or digits.
 QByteArray hostileWorkbook(unsigned rows, bool digits)
 {
-    using namespace xls_test;
-    const std::string text = digits ? std::string(32766, '0') + "1" : std::string(32767, 'x');
-    Biff b;
-    b.globals().sst({narrow(text)}).eof().bof();
-    for (unsigned r = 0; r < rows; ++r) {
-        b.row(r, 0, 3);
-        for (unsigned c = 0; c < 3; ++c)
-            b.labelsst(r, c, 0);
-    }
-    b.eof();
-    const Bytes document = workbook_document(b.bytes);
-    return QByteArray(reinterpret_cast<const char *>(document.data()), int(document.size()));
+    return sameTextEverywhere(rows, 3, digits ? std::string(32766, '0') + "1" : std::string(32767, 'x'));
 }
-
-// The largest size of any file in the folder, looked at every 5 ms.
-class FolderWatch {
-public:
-    explicit FolderWatch(const QString &folder) : folder_(QFile::encodeName(folder).toStdString())
-    {
-        thread_ = std::thread([this] {
-            while (!done_) {
-                look();
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-            look();
-        });
-    }
-    ~FolderWatch() { stop(); }
-    long long stop()
-    {
-        done_ = true;
-        if (thread_.joinable())
-            thread_.join();
-        return largest_;
-    }
-
-private:
-    void look()
-    {
-        const QStringList names = QDir(QString::fromStdString(folder_)).entryList(QDir::Files | QDir::Hidden);
-        for (const QString &name : names) {
-            struct stat st;
-            if (::stat((folder_ + "/" + name.toStdString()).c_str(), &st) == 0 && st.st_size > largest_)
-                largest_ = st.st_size;
-        }
-    }
-
-    std::string folder_;
-    std::atomic<bool> done_{false};
-    std::atomic<long long> largest_{0};
-    std::thread thread_;
-};
 
 // Notes when a progress dialog shows, and presses its Cancel a second later
 // when asked to.
@@ -153,7 +99,7 @@ void run(MainUI &w, const QString &folder, const QString &temporary, unsigned ro
     qApp->installEventFilter(&dialogs);
     boxTexts.clear();
     documentSaved = true;
-    FolderWatch watch(temporary);
+    LargestFile watch(temporary);
     const Clock::time_point start = Clock::now();
     w.fileImportSingle_VariablesAction->trigger();
     const Clock::time_point end = Clock::now();

@@ -8,8 +8,6 @@
 #include "forms/graphicui.h"
 #include "forms/optionui.h"
 #include "forms/setupui.h"
-#include "tests/scale_factor.h"
-#include "tests/test_fonts.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -117,14 +115,3 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, SectionLineTest, ::testing::ValuesIn(sectionLi
                          });
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  useScaleFactorArgument(argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  useTestFonts();
-  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-  QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}

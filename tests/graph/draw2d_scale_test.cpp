@@ -6,10 +6,7 @@
 
 #include "graph/graphui.h"
 #include "tests/graph/recorder.h"
-#include "tests/scale_factor.h"
-#include "tests/test_fonts.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -223,14 +220,3 @@ TEST_F(Draw2DScaleTest, KeptSamplesServeTheSamplesOnThem) {
 }
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  useScaleFactorArgument(argc, argv);
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  useTestFonts();
-  QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
-  QCoreApplication::setAttribute(Qt::AA_UseHighDpiPixmaps);
-  QApplication app(argc, argv);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
-}
