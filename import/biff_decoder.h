@@ -117,7 +117,8 @@ public:
     // The cell's text, with the characters its 8-bit bytes stand for: BIFF8
     // stores Latin-1, older versions the workbook's code page (1252 when
     // the workbook names none), whose double-byte characters are pairs of
-    // bytes, all lengths counting bytes.
+    // bytes, all lengths counting bytes. Texts of 16-bit units are UTF-16:
+    // BIFF8's own, and those of an older workbook of code page 1200.
     TextView text_of(const Cell& cell) const;
     const std::vector<XfRecord>& xf_table() const { return xfs_; }
     std::size_t xf_capacity() const;
@@ -149,6 +150,7 @@ private:
 
     CellText pool_text(const char* bytes, std::size_t length, std::uint8_t width);
     CellText pool_8bit(std::size_t offset, std::size_t length);
+    CellText pool_old_text(std::size_t offset, std::size_t count, std::size_t available, bool may_count_characters);
     CellText pool_biff8_string();
     CellText pool_number(double value);
     CellText pool_integer(long long value, bool leading_space);

@@ -326,6 +326,29 @@ TEST_F(ImportTest, Excel95WorkbookInAJapaneseCodePage)
     EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 1: '漢字名のテスト' is not a number.");
 }
 
+// An Excel 95 workbook of code page 1200, as Gnumeric writes it: a text
+// beyond ASCII is UTF-16 and reads as it was written, in the box that names
+// a header; an ASCII text, a number among them, comes in as before.
+TEST_F(ImportTest, Excel95WorkbookOfCodePage1200)
+{
+    MainUI &w = open();
+    const auto book = [](const std::u16string &second) {
+        xls_test::Biff b;
+        b.globals({}, 0x0500).codepage(1200).eof().bof(0x10, 0x0500);
+        b.number(0, 0, 1.5).label5(1, 0, xls_test::Biff::utf16_page_text(second)).number(2, 0, 3).eof();
+        return workbook(b);
+    };
+    import(w, false, write("numbers.xls", book(u"25")));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('v'), "[1.5, 25, 3]");
+
+    documentSaved = true;
+    import(w, false, write("header.xls", book(u"Gr\u00f6\u00dfe \u03a9 \u6f22\u5b57")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 2: 'Größe Ω 漢字' is not a number.");
+    EXPECT_EQ(definition('v'), "[1.5, 25, 3]");
+}
+
 // Every row of a sheet comes in, up to the 65,536 a sheet holds.
 TEST_F(ImportTest, WorkbookOfManyRowsComesInWhole)
 {

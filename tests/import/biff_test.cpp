@@ -242,6 +242,79 @@ const VersionCase text_cases[] = {
 INSTANTIATE_TEST_SUITE_P(LabelAndRichText, Texts, ::testing::ValuesIn(text_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An Excel 95 workbook of code page 1200 holds UTF-16: Gnumeric writes each
+// text beyond ASCII as UTF-16LE units counted in bytes, and an ASCII text
+// one byte a character, in labels, rich texts and string results alike; a
+// count of characters, which the record's bytes hold twice over, is read
+// too. Nothing is read past the record.
+struct Utf16PageCase {
+    const char* name;
+    std::function<void(Biff&)> sheet;
+    std::string expected;
+};
+
+class Utf16Page : public ::testing::TestWithParam<Utf16PageCase> {};
+
+TEST_P(Utf16Page, TextsAreUtf16) {
+    Biff b;
+    b.globals({}, 0x0500).codepage(1200).eof().bof(0x10, 0x0500);
+    GetParam().sheet(b);
+    b.eof();
+    EXPECT_EQ(csv(b), GetParam().expected);
+}
+
+Bytes label5_of(unsigned count, const std::string& bytes) {
+    Bytes d = Biff::cell(0, 0, 0);
+    put16(d, count);
+    d.insert(d.end(), bytes.begin(), bytes.end());
+    return d;
+}
+
+const Utf16PageCase utf16_page_cases[] = {
+    {"LatinGreekAndIdeographs",
+     [](Biff& b) {
+         b.label5(0, 0, Biff::utf16_page_text(u"Gr\u00f6\u00dfe")).number(0, 1, 1);
+         b.label5(1, 0, Biff::utf16_page_text(u"\u03a9mega \u6f22\u5b57")).number(1, 1, 2.5);
+     },
+     "Gr\xC3\xB6\xC3\x9F" "e,1\n\xCE\xA9mega \xE6\xBC\xA2\xE5\xAD\x97,2.5\n"},
+    // Units whose bytes are all below 0x80: a control byte, or a tab as
+    // every high byte, tells them from ASCII.
+    {"CyrillicAndDevanagari",
+     [](Biff& b) {
+         b.label5(0, 0, Biff::utf16_page_text(u"\u041f\u0440\u0438\u0432\u0435\u0442"));
+         b.label5(0, 1, Biff::utf16_page_text(u"\u0928\u092e\u0938\u094d\u0924\u0947"));
+     },
+     "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82,"
+     "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87\n"},
+    // ASCII texts stay one byte a character, whatever their length.
+    {"AsciiStaysAscii",
+     [](Biff& b) {
+         b.label5(0, 0, Biff::utf16_page_text(u"12")).label5(0, 1, Biff::utf16_page_text(u"abc"));
+         b.label5(0, 2, Biff::utf16_page_text(u"a\tbc")).label5(0, 3, Biff::utf16_page_text(u"Name"));
+     },
+     "12,abc,a\tbc,Name\n"},
+    {"RichTextAndStringResult",
+     [](Biff& b) {
+         b.rstring5(0, 0, Biff::utf16_page_text(u"\u00c5se"), 1);
+         b.formula_special(0, 1, 0, 0).string5(Biff::utf16_page_text(u"Gr\u00f6\u00dfe"));
+         b.formula_special(0, 2, 0, 0).string5(Biff::utf16_page_text(u"abcd"));
+     },
+     "\xC3\x85se,Gr\xC3\xB6\xC3\x9F" "e,abcd\n"},
+    {"CountOfCharacters",
+     [](Biff& b) {
+         b.record(0x0204, label5_of(5, Biff::utf16_page_text(u"Gr\u00f6\u00dfe"))).number(0, 1, 1);
+     },
+     "Gr\xC3\xB6\xC3\x9F" "e,1\n"},
+    {"CountBeyondTheRecord",
+     [](Biff& b) { b.record(0x0204, label5_of(200, std::string("G\0r\0", 4))).number(0, 1, 1); }, "Gr,1\n"},
+    {"OddCountOfUnits",
+     [](Biff& b) { b.record(0x0204, label5_of(3, std::string("G\0r\0", 4))).number(0, 1, 1); },
+     std::string("G\0r,1\n", 6)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Biff5, Utf16Page, ::testing::ValuesIn(utf16_page_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Dispatch, RecordsSharingALowByteAddNoCells) {
     // DV (0x01BE) and 0x08xx records share their low byte with cell
     // records; chart records (0x10xx) likewise.
