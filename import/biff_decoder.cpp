@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -424,10 +425,29 @@ BiffDecoder::CellText BiffDecoder::pool_biff8_string() {
     return pool_8bit(9, n);
 }
 
+// A number's text is "%.15g" of it. The few values whose 15 digits round
+// past the largest double, and so read as infinite, are kept whole beside
+// their text.
 BiffDecoder::CellText BiffDecoder::pool_number(double value) {
     char buffer[32];  // "%.15g" needs at most 23 characters
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return pool_text(buffer, result.ec == std::errc() ? std::size_t(result.ptr - buffer) : 0, 0);
+    const std::size_t length = result.ec == std::errc() ? std::size_t(result.ptr - buffer) : 0;
+    const CellText text = pool_text(buffer, length, 0);
+    double read = 0;
+    if (std::fabs(value) >= 1e308 && std::isfinite(value) &&
+        std::from_chars(buffer, buffer + length, read).ec != std::errc())
+        beyond_range_.emplace(text.offset, value);
+    return text;
+}
+
+bool BiffDecoder::number_beyond_text(const Cell& cell, double& value) const {
+    if (beyond_range_.empty() || !(cell.flags & Cell::has_text) || (cell.flags & Cell::shared))
+        return false;
+    const auto found = beyond_range_.find(cell.text);
+    if (found == beyond_range_.end())
+        return false;
+    value = found->second;
+    return true;
 }
 
 BiffDecoder::CellText BiffDecoder::pool_integer(long long value, bool leading_space) {

@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace xls {
@@ -120,6 +121,10 @@ public:
     // bytes, all lengths counting bytes. Texts of 16-bit units are UTF-16:
     // BIFF8's own, and those of an older workbook of code page 1200.
     TextView text_of(const Cell& cell) const;
+    // The number of a numeric cell whose text, its 15 significant digits,
+    // rounds past the largest double; false for any other cell, whose text
+    // holds its number.
+    bool number_beyond_text(const Cell& cell, double& value) const;
     const std::vector<XfRecord>& xf_table() const { return xfs_; }
     std::size_t xf_capacity() const;
     bool date1904() const { return date1904_ != 0; }
@@ -215,6 +220,8 @@ private:
     std::deque<SharedString> strings_;
     std::vector<XfRecord> xfs_;
     TextPool pool_;
+    // Numbers whose text rounded past the largest double, by text offset.
+    std::unordered_map<std::uint32_t, double> beyond_range_;
     std::uint32_t array_text_ = 0;
     bool array_text_pooled_ = false;
     std::uint64_t range_budget_;
