@@ -179,9 +179,10 @@ void appendWithoutCommas(QStringView text, int begin, int end, QString *out)
 
 // The bound of the magnitudes the calculator reads as numbers: its leading
 // significant digits and the decimal exponent of the first of them (0.1797…
-// times ten to this power, a little below the largest double, whose last
-// digits the reading may round up to "not a number").
-const char boundDigits[] = "1797693134862315";
+// times ten to this power). The largest double, 1.7976931348623157e308,
+// lies below it, and so does every text the reading holds as a finite
+// number; from a little above the bound on, it reads "not a number".
+const char boundDigits[] = "17976931348623158";
 const long long boundExponent = 309;
 
 // Whether the number whose mantissa is text[begin, end) (digits, group

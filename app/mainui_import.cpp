@@ -67,6 +67,10 @@ public:
     }
 
     bool stop() override { return LongWork::poll(); }
+    // A number comes in as the value its cell holds, not as its format
+    // shows it (rounded, grouped, as a fraction); dates and times still
+    // come as they show, and are refused.
+    bool number_values() const override { return true; }
 
     ImportReader reader;
     quint64 bytes = 0;

@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <new>
 
@@ -52,6 +53,38 @@ bool any_high_byte(const char* bytes, std::size_t length) {
         if (static_cast<unsigned char>(bytes[i]) > 0x7F)
             return true;
     return false;
+}
+
+// The CODEPAGE of UTF-16. Gnumeric declares it in the Excel 95 files it
+// writes and then stores a text that is all ASCII as one byte a character,
+// any other as UTF-16LE units; the count before the text counts its bytes
+// either way.
+constexpr unsigned utf16_code_page = 1200;
+
+bool is_line_control(std::uint8_t byte) {
+    return byte == '\t' || byte == '\n' || byte == '\r';
+}
+
+// Whether the bytes of a text in such a workbook are UTF-16 units rather
+// than ASCII characters. A text beyond ASCII in UTF-16 holds a byte of 0x80
+// or more, or a NUL or another control byte as the high byte of its units
+// (0x00 for Latin-1, 0x04 for Cyrillic), or, in the scripts at U+0900,
+// U+0A00 and U+0D00, a tab or line break as the high byte of every unit;
+// an ASCII text that an office suite writes holds none of these. A text of
+// printable ASCII bytes alone is ASCII (a few ideographs have units of two
+// such bytes, and cannot be told from it).
+bool reads_as_utf16(const std::uint8_t* bytes, std::size_t length) {
+    if (length == 0 || length % 2 != 0)
+        return false;
+    bool line_controls_high = true;
+    for (std::size_t i = 0; i < length; ++i) {
+        const std::uint8_t byte = bytes[i];
+        if (byte >= 0x80 || (byte < 0x20 && !is_line_control(byte)))
+            return true;
+        if (i % 2 == 0 ? byte < 0x20 : !is_line_control(byte))
+            line_controls_high = false;
+    }
+    return line_controls_high;
 }
 
 }  // namespace
@@ -365,6 +398,24 @@ BiffDecoder::CellText BiffDecoder::pool_8bit(std::size_t offset, std::size_t len
     return pool_text(bytes, length, any_high_byte(bytes, length) ? 1 : 0);
 }
 
+// A text of an older workbook: `count` at most `available` bytes from
+// `offset`, 8-bit characters of the workbook's code page, or UTF-16 units
+// in a workbook of code page 1200. A count that a record's `available`
+// bytes hold twice over (`may_count_characters`) counts UTF-16 units.
+BiffDecoder::CellText BiffDecoder::pool_old_text(std::size_t offset, std::size_t count, std::size_t available,
+                                                 bool may_count_characters) {
+    std::size_t bytes = std::min(count, available);
+    if (code_page_ != utf16_code_page)
+        return pool_8bit(offset, bytes);
+    offset = std::min(offset, record_buffer_size);
+    if (may_count_characters && count > 0 && available == 2 * count)
+        bytes = available;
+    bytes = std::min(bytes, record_buffer_size - offset);
+    if (!reads_as_utf16(buffer_ + offset, bytes))
+        return pool_8bit(offset, bytes);
+    return pool_text(reinterpret_cast<const char*>(buffer_ + offset), bytes, 2);
+}
+
 // A BIFF8 string as LABEL and RSTRING hold it: the character count at 6, a
 // flags byte at 8 (1: 16-bit characters) and the characters from 9.
 BiffDecoder::CellText BiffDecoder::pool_biff8_string() {
@@ -374,10 +425,29 @@ BiffDecoder::CellText BiffDecoder::pool_biff8_string() {
     return pool_8bit(9, n);
 }
 
+// A number's text is "%.15g" of it. The few values whose 15 digits round
+// past the largest double, and so read as infinite, are kept whole beside
+// their text.
 BiffDecoder::CellText BiffDecoder::pool_number(double value) {
     char buffer[32];  // "%.15g" needs at most 23 characters
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 15);
-    return pool_text(buffer, result.ec == std::errc() ? std::size_t(result.ptr - buffer) : 0, 0);
+    const std::size_t length = result.ec == std::errc() ? std::size_t(result.ptr - buffer) : 0;
+    const CellText text = pool_text(buffer, length, 0);
+    double read = 0;
+    if (std::fabs(value) >= 1e308 && std::isfinite(value) &&
+        std::from_chars(buffer, buffer + length, read).ec != std::errc())
+        beyond_range_.emplace(text.offset, value);
+    return text;
+}
+
+bool BiffDecoder::number_beyond_text(const Cell& cell, double& value) const {
+    if (beyond_range_.empty() || !(cell.flags & Cell::has_text) || (cell.flags & Cell::shared))
+        return false;
+    const auto found = beyond_range_.find(cell.text);
+    if (found == beyond_range_.end())
+        return false;
+    value = found->second;
+    return true;
 }
 
 BiffDecoder::CellText BiffDecoder::pool_integer(long long value, bool leading_space) {
@@ -603,8 +673,7 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
         if (version_ == 0x0600)
             add_cell(u16(0), u16(2), u16(4), 4, pool_biff8_string());
         else if (version_ == 0x0500)
-            add_cell(u16(0), u16(2), u16(4), 4,
-                     pool_8bit(8, std::min<std::size_t>(u16(6), length > 8 ? length - 8u : 0u)));
+            add_cell(u16(0), u16(2), u16(4), 4, pool_old_text(8, u16(6), length > 8 ? length - 8u : 0u, true));
         break;
     case id_boolerr: {
         char text[8];
@@ -641,8 +710,7 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
             else
                 text = pool_8bit(3, n);
         } else if (version_ == 0x0500) {
-            n = std::min<std::size_t>(n, length >= 2 ? length - 2u : 0u);
-            text = pool_8bit(2, n);
+            text = pool_old_text(2, n, length >= 2 ? length - 2u : 0u, true);
         } else {
             text = pool_text("String Formula", 14, 0);
         }
@@ -693,7 +761,8 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
     }
     case id_rstring:
         // The formatting runs after the text are not read.
-        add_cell(u16(0), u16(2), u16(4), 0xD6, version_ == 0x0600 ? pool_biff8_string() : pool_8bit(8, u16(6)));
+        add_cell(u16(0), u16(2), u16(4), 0xD6,
+                 version_ == 0x0600 ? pool_biff8_string() : pool_old_text(8, u16(6), u16(6), false));
         break;
     case id_xf:
         add_xf(u16(0), u16(2));

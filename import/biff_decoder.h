@@ -17,6 +17,7 @@
 #include <deque>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace xls {
@@ -117,8 +118,13 @@ public:
     // The cell's text, with the characters its 8-bit bytes stand for: BIFF8
     // stores Latin-1, older versions the workbook's code page (1252 when
     // the workbook names none), whose double-byte characters are pairs of
-    // bytes, all lengths counting bytes.
+    // bytes, all lengths counting bytes. Texts of 16-bit units are UTF-16:
+    // BIFF8's own, and those of an older workbook of code page 1200.
     TextView text_of(const Cell& cell) const;
+    // The number of a numeric cell whose text, its 15 significant digits,
+    // rounds past the largest double; false for any other cell, whose text
+    // holds its number.
+    bool number_beyond_text(const Cell& cell, double& value) const;
     const std::vector<XfRecord>& xf_table() const { return xfs_; }
     std::size_t xf_capacity() const;
     bool date1904() const { return date1904_ != 0; }
@@ -149,6 +155,7 @@ private:
 
     CellText pool_text(const char* bytes, std::size_t length, std::uint8_t width);
     CellText pool_8bit(std::size_t offset, std::size_t length);
+    CellText pool_old_text(std::size_t offset, std::size_t count, std::size_t available, bool may_count_characters);
     CellText pool_biff8_string();
     CellText pool_number(double value);
     CellText pool_integer(long long value, bool leading_space);
@@ -213,6 +220,8 @@ private:
     std::deque<SharedString> strings_;
     std::vector<XfRecord> xfs_;
     TextPool pool_;
+    // Numbers whose text rounded past the largest double, by text offset.
+    std::unordered_map<std::uint32_t, double> beyond_range_;
     std::uint32_t array_text_ = 0;
     bool array_text_pooled_ = false;
     std::uint64_t range_budget_;

@@ -94,6 +94,22 @@ void append_integer(std::string& out, long long value) {
     out.append(buffer, result.ptr);
 }
 
+void append_general_value(std::string& out, double value) {
+    const std::size_t start = out.size();
+    for (int precision = 15;; ++precision) {
+        append_general(out, value, precision);
+        double read = 0;
+        if (precision == 17 || !std::isfinite(value) ||
+            std::from_chars(out.data() + start, out.data() + out.size(), read).ec == std::errc())
+            return;
+        out.resize(start);  // out of range: rounded past the largest double
+    }
+}
+
+bool is_date_or_time_format(unsigned format_index) {
+    return (format_index >= 14 && format_index <= 21) || (format_index >= 45 && format_index <= 47);
+}
+
 double text_to_double(const TextView& text) {
     const char* p = text.bytes;
     const char* end = p + text.length;

@@ -29,6 +29,15 @@ struct TextView {
 // full precision, as are the built-in indexes without a form of their own.
 constexpr unsigned first_custom_format = 164;
 
+// Whether a number-format index shows dates or times: 14 to 21 and 45 to
+// 47, which format_number_cell writes as such.
+bool is_date_or_time_format(unsigned format_index);
+
+// A number as the General format writes it: 15 significant digits
+// ("%.15g"), more (at most 17, which read back exactly) only where 15 would
+// round past the largest double.
+void append_general_value(std::string& out, double value);
+
 // Writes the field of a numeric cell by its number-format index.
 void format_number_cell(std::string& out, const TextView& text, unsigned format_index, bool date1904,
                         char currency);

@@ -27,18 +27,41 @@ bool is_numeric(std::uint16_t kind) {
     return low == 2 || low == 3 || low == 0x7E || low == 0xBD;
 }
 
-void write_cell(const BiffDecoder& decoder, const Cell& cell, std::string& out) {
+// A number cell's value in the General form. Its text is that form
+// already ("%.15g", or the digits of a whole number, after MULRK's leading
+// space), unless its 15 digits rounded past the largest double; the
+// placeholders of the oldest versions stay as they are.
+void write_number_value(const BiffDecoder& decoder, const Cell& cell, const TextView& text, std::string& out) {
+    double value;
+    if (decoder.number_beyond_text(cell, value)) {
+        append_general_value(out, value);
+        return;
+    }
+    std::size_t start = 0;
+    while (start < text.length && text.bytes[start] == ' ')
+        ++start;
+    out.append(text.bytes + start, text.length - start);
+}
+
+void write_cell(const BiffDecoder& decoder, const Cell& cell, std::string& out, bool number_values) {
     const TextView text = decoder.text_of(cell);
-    if (is_numeric(cell.kind) && cell.xf < decoder.xf_table().size()) {
+    const bool numeric = is_numeric(cell.kind);
+    if (numeric && cell.xf < decoder.xf_table().size()) {
         const unsigned format = decoder.xf_table()[cell.xf].format;
         // Custom formats are written in full precision whatever the size of
         // the XF table.
         if (format >= first_custom_format || format < decoder.xf_capacity()) {
-            format_number_cell(out, text, format, decoder.date1904(), decoder.currency());
+            if (number_values && !is_date_or_time_format(format))
+                write_number_value(decoder, cell, text, out);
+            else
+                format_number_cell(out, text, format, decoder.date1904(), decoder.currency());
             return;
         }
     }
-    write_cell_text(out, text);
+    if (numeric && number_values)
+        write_number_value(decoder, cell, text, out);
+    else
+        write_cell_text(out, text);
 }
 
 // A field that holds a comma, a double quote or a line break is quoted,
@@ -123,6 +146,7 @@ bool write_csv(const BiffDecoder& decoder, CsvSink& sink) {
     if (!page || page->last_row < 0 || page->last_column < 0)
         return true;
 
+    const bool number_values = sink.number_values();
     std::string line;
     std::string field;
     for (int row = page->first_row; row <= page->last_row; ++row) {
@@ -134,7 +158,7 @@ bool write_csv(const BiffDecoder& decoder, CsvSink& sink) {
             const Cell& cell = (*cells)[std::size_t(column)];
             if ((cell.flags & Cell::exists) && (cell.flags & Cell::has_text) && !(cell.flags & Cell::covered)) {
                 field.clear();
-                write_cell(decoder, cell, field);
+                write_cell(decoder, cell, field, number_values);
                 append_field(line, field);
             }
             if (column < page->last_column)

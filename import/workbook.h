@@ -49,6 +49,11 @@ public:
     // of its workbook stream decoded; true ends the conversion, as a
     // failure.
     virtual bool stop() { return false; }
+    // True: each number cell comes as the number it holds, as the General
+    // format writes it (append_general_value), whatever format it is shown
+    // in; a cell shown as a date or a time still comes as it shows. False:
+    // every cell as it shows.
+    virtual bool number_values() const { return false; }
 };
 
 // Hands the CSV text of the extraction page (the first worksheet) to the

@@ -103,6 +103,7 @@ const LiteralCase literalCases[] = {
     {"values_counts_signs", "1\n-2.5,3\n1e-3\n.5,0\n-0\n7.,1\n-4E2,2\n", false},
     {"tenths_need_every_part", "0.1\n-0.3,2\n2.7\n1e-7\n123456789.123456789123456789\n", false},
     {"extremes", "1.79769313486231e308\n-4.9e-324\n1e-400\n", false},
+    {"largest_doubles", "1.7976931348623157e+308\n-1.7976931348623157e+308,2\n", false},
     {"grouped_and_quoted", "\"-1,234.5\",\"2\"\n\"1,000\",1\n", false},
     {"only_zero_counts", "1,0\n2,0\n", false},
     {"pairs", "1,-2\n-0.1,3e2\n.5,-.5\n0,0\n", true},

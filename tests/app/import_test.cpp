@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <csignal>
 #include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <utility>
@@ -239,8 +240,8 @@ TEST_F(ImportTest, QuestionComesFirst)
 }
 
 // The first sheet of a workbook, numbers formatted with group separators
-// among them; the extension is recognised in capitals, and the converter's
-// file is gone afterwards.
+// among them, which come in as their values; the extension is recognised in
+// capitals, and the converter's file is gone afterwards.
 TEST_F(ImportTest, WorkbookThroughTheConverter)
 {
     MainUI &w = open();
@@ -252,13 +253,13 @@ TEST_F(ImportTest, WorkbookThroughTheConverter)
     const QStringList cachesBefore = cacheFiles();
     import(w, true, write("book.XLS", workbook(book)));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(definition('w'), "[[1.5,2], [1234.50,3], [4,5]]");
+    EXPECT_EQ(definition('w'), "[[1.5,2], [1234.5,3], [4,5]]");
     EXPECT_EQ(cacheFiles(), cachesBefore);
 
     documentSaved = true;
     for (const char *extension : {"xla", "xlt", "xlm", "xlc"}) {
         import(w, false, write(QStringLiteral("book.") + extension, workbook(book)));
-        EXPECT_EQ(definition('v'), "[1.5 {2}, 1234.50 {3}, 4 {5}]") << extension;
+        EXPECT_EQ(definition('v'), "[1.5 {2}, 1234.5 {3}, 4 {5}]") << extension;
     }
 }
 
@@ -274,8 +275,9 @@ TEST_F(ImportTest, OfficeWorkbookWithHeaderAndBlankRow)
 }
 
 // A number is never an empty field on its way from a sheet: a 0 formatted
-// as a fraction comes in as 0, and a whole number of days formatted as a
-// time is a time, which the import names instead of skipping it.
+// as a fraction comes in as 0, a value near it as itself, and a whole number
+// of days formatted as a time is a time, which the import names instead of
+// skipping it.
 TEST_F(ImportTest, WorkbookNumbersNeverVanish)
 {
     MainUI &w = open();
@@ -286,7 +288,7 @@ TEST_F(ImportTest, WorkbookNumbersNeverVanish)
         const char *problem;
     } cases[] = {
         {"fractions", {{3, 0}, {0, 1}, {1, 0}, {0, 2}}, "[3, 0, 1, 0]", nullptr},
-        {"fraction near 0", {{5, 1}, {-0.01, 1}, {7, 0}}, "[5, 0, 7]", nullptr},
+        {"fraction near 0", {{5, 1}, {-0.01, 1}, {7, 0}}, "[5, -0.01, 7]", nullptr},
         {"whole days as a time", {{5, 0}, {0, 3}, {7, 0}}, nullptr, "Row 2: '0:00:00' is not a number."},
         {"two days as a time", {{5, 0}, {2, 3}}, nullptr, "Row 2: '0:00:00' is not a number."},
     };
@@ -312,6 +314,60 @@ TEST_F(ImportTest, WorkbookNumbersNeverVanish)
     }
 }
 
+// A workbook's numbers come in as the values their cells hold, 15
+// significant digits or as many more as keep the largest doubles finite,
+// whatever format shows them: rounded, grouped, as fractions, as
+// percentages. A cell shown as a date or a time is still refused.
+TEST_F(ImportTest, WorkbookNumbersComeInAsTheirValues)
+{
+    MainUI &w = open();
+    const double largest = std::numeric_limits<double>::max();
+    const struct {
+        const char *name;
+        bool paired;
+        std::vector<std::pair<double, unsigned>> cells;  // value, XF; two a row for W
+        const char *definition;
+        const char *problem;
+    } cases[] = {
+        {"whole", false, {{0.5, 1}, {1.25, 1}, {0.125, 1}, {3, 1}}, "[0.5, 1.25, 0.125, 3]", nullptr},
+        {"grouped", false, {{1234567.891, 2}, {0.001, 2}}, "[1234567.891, 0.001]", nullptr},
+        {"fractions", false, {{0.05, 3}, {0.004, 4}, {2.75, 3}}, "[0.05, 0.004, 2.75]", nullptr},
+        {"percent", false, {{0.123, 5}, {2.0 / 3, 1}}, "[0.123, 0.666666666666667]", nullptr},
+        {"pairs", true, {{0.5, 1}, {1234567.891, 2}, {0.05, 3}, {largest, 0}},
+         "[[0.5,1234567.891], [0.05,1.7976931348623157e+308]]", nullptr},
+        {"date", false, {{1.5, 1}, {39000, 6}}, nullptr, "Row 2: '10-10-06' is not a number."},
+        {"time", false, {{1.5, 1}, {0.75, 7}}, nullptr, "Row 2: '6:00 PM' is not a number."},
+        {"largest", false, {{largest, 0}, {-largest, 0}},
+         "[1.7976931348623157e+308, -1.7976931348623157e+308]", nullptr},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        enter(MainUI::graphicTab, c.paired ? "W = [[9,9]]" : "V = [9]");
+        documentSaved = true;
+        // XF 1 "0", 2 "#,##0.00", 3 "# ?/?", 4 "# ??/??", 5 "0%", 6
+        // "m-d-yy", 7 "h:mm AM/PM".
+        xls_test::Biff book;
+        book.globals({0, 1, 4, 12, 13, 9, 14, 18}).eof().bof();
+        const std::size_t columns = c.paired ? 2 : 1;
+        for (std::size_t i = 0; i < c.cells.size(); ++i)
+            book.number(unsigned(i / columns), unsigned(i % columns), c.cells[i].first, c.cells[i].second);
+        book.eof();
+        import(w, c.paired, write("formats.xls", workbook(book)));
+        const char letter = c.paired ? 'w' : 'v';
+        if (c.definition) {
+            EXPECT_TRUE(boxes.empty()) << c.name;
+            EXPECT_EQ(definition(letter), c.definition) << c.name;
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << c.name;
+            EXPECT_EQ(boxes[0].text.toStdString(), std::string("Error processing file.\n\n") + c.problem) << c.name;
+            EXPECT_EQ(definition(letter), "[9]") << c.name;
+        }
+    }
+    // The largest doubles, imported last, are numbers the calculator holds
+    // (shown to the display's 15 digits; an infinity would show NAN).
+    EXPECT_EQ(enter(MainUI::graphicTab, "sort(V)")->text(), "[-1.79769313486232e308; 1.79769313486232e308]");
+}
+
 // An Excel 95 workbook in a double-byte code page: its texts read as they
 // were written, in the box that names a header too.
 TEST_F(ImportTest, Excel95WorkbookInAJapaneseCodePage)
@@ -324,6 +380,29 @@ TEST_F(ImportTest, Excel95WorkbookInAJapaneseCodePage)
     import(w, false, write("japanese.xls", workbook(book)));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 1: '漢字名のテスト' is not a number.");
+}
+
+// An Excel 95 workbook of code page 1200, as Gnumeric writes it: a text
+// beyond ASCII is UTF-16 and reads as it was written, in the box that names
+// a header; an ASCII text, a number among them, comes in as before.
+TEST_F(ImportTest, Excel95WorkbookOfCodePage1200)
+{
+    MainUI &w = open();
+    const auto book = [](const std::u16string &second) {
+        xls_test::Biff b;
+        b.globals({}, 0x0500).codepage(1200).eof().bof(0x10, 0x0500);
+        b.number(0, 0, 1.5).label5(1, 0, xls_test::Biff::utf16_page_text(second)).number(2, 0, 3).eof();
+        return workbook(b);
+    };
+    import(w, false, write("numbers.xls", book(u"25")));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(definition('v'), "[1.5, 25, 3]");
+
+    documentSaved = true;
+    import(w, false, write("header.xls", book(u"Gr\u00f6\u00dfe \u03a9 \u6f22\u5b57")));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 2: 'Größe Ω 漢字' is not a number.");
+    EXPECT_EQ(definition('v'), "[1.5, 25, 3]");
 }
 
 // Every row of a sheet comes in, up to the 65,536 a sheet holds.

@@ -165,6 +165,28 @@ public:
             put16(d, c);
         return record(0x0204, d);
     }
+    // CODEPAGE of the workbook globals.
+    Biff& codepage(unsigned page) {
+        Bytes d;
+        put16(d, page);
+        return record(0x0042, d);
+    }
+    // An Excel 95 text in a workbook of code page 1200 as Gnumeric writes
+    // it: all of ASCII one byte a character, any other UTF-16LE units, the
+    // count before it counting bytes (hand it to label5, string5 or
+    // rstring5).
+    static std::string utf16_page_text(const std::u16string& text) {
+        std::string bytes;
+        bool ascii = true;
+        for (char16_t c : text)
+            ascii = ascii && c < 0x80;
+        for (char16_t c : text) {
+            bytes += char(c & 0xFF);
+            if (!ascii)
+                bytes += char(c >> 8);
+        }
+        return bytes;
+    }
     // BIFF5 LABEL.
     Biff& label5(unsigned row, unsigned column, const std::string& text, unsigned xf = 0) {
         Bytes d = cell(row, column, xf);

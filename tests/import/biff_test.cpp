@@ -9,8 +9,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -242,6 +246,79 @@ const VersionCase text_cases[] = {
 INSTANTIATE_TEST_SUITE_P(LabelAndRichText, Texts, ::testing::ValuesIn(text_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// An Excel 95 workbook of code page 1200 holds UTF-16: Gnumeric writes each
+// text beyond ASCII as UTF-16LE units counted in bytes, and an ASCII text
+// one byte a character, in labels, rich texts and string results alike; a
+// count of characters, which the record's bytes hold twice over, is read
+// too. Nothing is read past the record.
+struct Utf16PageCase {
+    const char* name;
+    std::function<void(Biff&)> sheet;
+    std::string expected;
+};
+
+class Utf16Page : public ::testing::TestWithParam<Utf16PageCase> {};
+
+TEST_P(Utf16Page, TextsAreUtf16) {
+    Biff b;
+    b.globals({}, 0x0500).codepage(1200).eof().bof(0x10, 0x0500);
+    GetParam().sheet(b);
+    b.eof();
+    EXPECT_EQ(csv(b), GetParam().expected);
+}
+
+Bytes label5_of(unsigned count, const std::string& bytes) {
+    Bytes d = Biff::cell(0, 0, 0);
+    put16(d, count);
+    d.insert(d.end(), bytes.begin(), bytes.end());
+    return d;
+}
+
+const Utf16PageCase utf16_page_cases[] = {
+    {"LatinGreekAndIdeographs",
+     [](Biff& b) {
+         b.label5(0, 0, Biff::utf16_page_text(u"Gr\u00f6\u00dfe")).number(0, 1, 1);
+         b.label5(1, 0, Biff::utf16_page_text(u"\u03a9mega \u6f22\u5b57")).number(1, 1, 2.5);
+     },
+     "Gr\xC3\xB6\xC3\x9F" "e,1\n\xCE\xA9mega \xE6\xBC\xA2\xE5\xAD\x97,2.5\n"},
+    // Units whose bytes are all below 0x80: a control byte, or a tab as
+    // every high byte, tells them from ASCII.
+    {"CyrillicAndDevanagari",
+     [](Biff& b) {
+         b.label5(0, 0, Biff::utf16_page_text(u"\u041f\u0440\u0438\u0432\u0435\u0442"));
+         b.label5(0, 1, Biff::utf16_page_text(u"\u0928\u092e\u0938\u094d\u0924\u0947"));
+     },
+     "\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82,"
+     "\xE0\xA4\xA8\xE0\xA4\xAE\xE0\xA4\xB8\xE0\xA5\x8D\xE0\xA4\xA4\xE0\xA5\x87\n"},
+    // ASCII texts stay one byte a character, whatever their length.
+    {"AsciiStaysAscii",
+     [](Biff& b) {
+         b.label5(0, 0, Biff::utf16_page_text(u"12")).label5(0, 1, Biff::utf16_page_text(u"abc"));
+         b.label5(0, 2, Biff::utf16_page_text(u"a\tbc")).label5(0, 3, Biff::utf16_page_text(u"Name"));
+     },
+     "12,abc,a\tbc,Name\n"},
+    {"RichTextAndStringResult",
+     [](Biff& b) {
+         b.rstring5(0, 0, Biff::utf16_page_text(u"\u00c5se"), 1);
+         b.formula_special(0, 1, 0, 0).string5(Biff::utf16_page_text(u"Gr\u00f6\u00dfe"));
+         b.formula_special(0, 2, 0, 0).string5(Biff::utf16_page_text(u"abcd"));
+     },
+     "\xC3\x85se,Gr\xC3\xB6\xC3\x9F" "e,abcd\n"},
+    {"CountOfCharacters",
+     [](Biff& b) {
+         b.record(0x0204, label5_of(5, Biff::utf16_page_text(u"Gr\u00f6\u00dfe"))).number(0, 1, 1);
+     },
+     "Gr\xC3\xB6\xC3\x9F" "e,1\n"},
+    {"CountBeyondTheRecord",
+     [](Biff& b) { b.record(0x0204, label5_of(200, std::string("G\0r\0", 4))).number(0, 1, 1); }, "Gr,1\n"},
+    {"OddCountOfUnits",
+     [](Biff& b) { b.record(0x0204, label5_of(3, std::string("G\0r\0", 4))).number(0, 1, 1); },
+     std::string("G\0r,1\n", 6)},
+};
+
+INSTANTIATE_TEST_SUITE_P(Biff5, Utf16Page, ::testing::ValuesIn(utf16_page_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Dispatch, RecordsSharingALowByteAddNoCells) {
     // DV (0x01BE) and 0x08xx records share their low byte with cell
     // records; chart records (0x10xx) likewise.
@@ -421,6 +498,87 @@ TEST(NumberFormats, CustomFormatsKeepFullPrecisionWhateverTheXfCount) {
             formats));
         EXPECT_EQ(out, "1234,1234,7\n") << count;
     }
+}
+
+// The CSV of a stream as the import takes it: number cells as the values
+// they hold.
+class ValuesSink : public xls::CsvSink {
+public:
+    bool row(int, const char* line, std::size_t size) override {
+        text.append(line, size);
+        return true;
+    }
+    bool number_values() const override { return true; }
+    std::string text;
+};
+
+std::string values_csv(const Biff& b) {
+    xls::BiffDecoder decoder;
+    xls::RecordFramer framer(decoder);
+    framer.feed(b.bytes.data(), b.bytes.size());
+    ValuesSink sink;
+    EXPECT_TRUE(xls::write_csv(decoder, sink));
+    return sink.text;
+}
+
+// Each number cell of a column, its value and XF, shown by its format in the
+// converter's CSV and as its value, in the General form, for the import.
+struct ValueCase {
+    const char* name;
+    std::vector<std::pair<double, unsigned>> column;
+    std::string shown;
+    std::string value;
+};
+
+class NumberValues : public ::testing::TestWithParam<ValueCase> {};
+
+TEST_P(NumberValues, ComeWhateverTheirFormat) {
+    const ValueCase& c = GetParam();
+    // XF 1 "0", 2 "#,##0.00", 3 "# ?/?", 4 "# ??/??", 5 "0%", 6 a custom
+    // format, 7 "m-d-yy", 8 "h:mm:ss", 9 "0.00".
+    const Biff b = workbook(
+        [&c](Biff& s) {
+            for (std::size_t row = 0; row < c.column.size(); ++row)
+                s.number(unsigned(row), 0, c.column[row].first, c.column[row].second);
+        },
+        {0, 1, 4, 12, 13, 9, 164, 14, 21, 2});
+    EXPECT_EQ(csv(b), c.shown);
+    EXPECT_EQ(values_csv(b), c.value);
+}
+
+const double largest = std::numeric_limits<double>::max();
+
+const ValueCase value_cases[] = {
+    {"Whole", {{0.5, 1}, {1.25, 1}, {0.125, 1}, {3, 1}}, "0\n1\n0\n3\n", "0.5\n1.25\n0.125\n3\n"},
+    {"Grouped", {{1234567.891, 2}, {0.001, 2}, {-1234.5, 2}}, "\"1,234,567.89\"\n0.00\n\"-1,234.50\"\n",
+     "1234567.891\n0.001\n-1234.5\n"},
+    {"Fractions", {{0.05, 3}, {0.004, 4}, {2.75, 3}, {-0.01, 4}}, "0\n0\n2 3/4\n-1/99\n",
+     "0.05\n0.004\n2.75\n-0.01\n"},
+    {"PercentAndCustom", {{0.123, 5}, {2.0 / 3, 6}, {2.0 / 3, 9}}, "12%\n0.666666666666667\n0.67\n",
+     "0.123\n0.666666666666667\n0.666666666666667\n"},
+    // 15 digits of the largest doubles round past the range: 16 or 17 are
+    // written, as few as stay within it.
+    {"LargestDoubles",
+     {{largest, 0}, {-largest, 0}, {std::nextafter(std::nextafter(largest, 0.0), 0.0), 0}, {1e308, 0}},
+     "inf\n-inf\ninf\n1e+308\n", "1.7976931348623157e+308\n-1.7976931348623157e+308\n1.797693134862315e+308\n1e+308\n"},
+    {"WithoutXf", {{largest, 40}, {0.5, 40}}, "1.79769313486232e+308\n0.5\n", "1.7976931348623157e+308\n0.5\n"},
+    // Dates and times come as they show.
+    {"DatesAndTimes", {{39000, 7}, {0.5, 8}, {2.5, 1}}, "10-10-06\n12:00:00\n2\n", "10-10-06\n12:00:00\n2.5\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Formats, NumberValues, ::testing::ValuesIn(value_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Whole numbers of RK and MULRK records, and formula results.
+TEST(NumberValues, RkMulrkAndFormulas) {
+    const Biff b = workbook(
+        [](Biff& s) {
+            s.rk(0, 0, rk_integer(42) | 1, 1).mulrk(0, 1, {{2, rk_integer(-7)}, {1, rk_double(2.5)}});
+            s.formula(0, 3, 1.0 / 3, 2).formula(0, 4, largest, 1);
+        },
+        {0, 1, 4});
+    EXPECT_EQ(csv(b), "0,-7.00,2,0.33,inf\n");
+    EXPECT_EQ(values_csv(b), "0.42,-7,2.5,0.333333333333333,1.7976931348623157e+308\n");
 }
 
 TEST(NumberFormats, BuiltInFormatsAndDateSystem) {
