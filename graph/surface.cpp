@@ -167,7 +167,8 @@ SurfaceLayout::Projection SurfaceLayout::projection() const {
 QPointF SurfaceLayout::window(double u, double v, double s) const {
   const Projection p = projection();
   const double across = u + static_cast<double>(depth) / front * v, up = 0.67 * v + s;
-  return QPointF((across - p.left) / (p.right - p.left) * width, height - (up - p.bottom) / (p.top - p.bottom) * height);
+  return QPointF((across - p.left) / (p.right - p.left) * width,
+                 height - (up - p.bottom) / (p.top - p.bottom) * height);
 }
 
 int SurfaceLayout::traceColumnOf(double x) const { return toPixel(columnAt(x, 0.0)); }
@@ -346,7 +347,8 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
   // above the other by 3 pixels.
   const int sideReach = 2 * metrics.height(), stackReach = 3;
   auto reach = [&](const QRect &box) {
-    const int side = std::max(sideReach - LabelSpace::sideGap, 0), stack = std::max(stackReach - LabelSpace::stackGap, 0);
+    const int side = std::max(sideReach - LabelSpace::sideGap, 0);
+    const int stack = std::max(stackReach - LabelSpace::stackGap, 0);
     return box.adjusted(-side, -stack, side, stack);
   };
   // The least room a number takes: every number holds a digit.
@@ -465,7 +467,8 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
       return n;
     };
     auto parted = [&](const EveryKth<Placed> &n) {
-      return std::all_of(n.numbers.begin(), n.numbers.end(), [&](const Placed &p) { return space.clear(reach(p.box)); });
+      return std::all_of(n.numbers.begin(), n.numbers.end(),
+                         [&](const Placed &p) { return space.clear(reach(p.box)); });
     };
     const EveryKth<Placed> first = from(room / stepPixels);
     EveryKth<Placed> numbers = yieldAtCrossing(first);
