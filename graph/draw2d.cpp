@@ -117,9 +117,6 @@ inline int rowOf(double y, double ymax, double perPixel) {
 
 // The pixel mapping of a picture with `scale` device pixels per pixel, in
 // device pixels: the curve is sampled and drawn at the device's pixels.
-inline int deviceColumnOf(double x, double xmin, double perPixel, double scale) {
-  return toPixel(((x - xmin) / perPixel + leftMargin) * scale);
-}
 inline int deviceRowOf(double y, double ymax, double perPixel, double scale) {
   return toPixel((topMargin - (y - ymax) / perPixel) * scale);
 }
@@ -524,6 +521,13 @@ void GraphUI::drawCurve(QPainter *painter) {
   SeriesDrawing &drawing = series_ ? *series_ : single;
   SeriesDrawing::Grid &grid = drawing.grid;
   const std::size_t n = static_cast<std::size_t>(std::max(steps, 0)) + 1;
+  // Sample i stands `sampleStep` device pixels right of sample i - 1, at
+  // the device column of its index. Its x, mapped back to a column, may fall
+  // into the column before: on a narrow view far from 0 (x from 1000000 to
+  // 1000000.001) x is rounded to a 1/20000 of a pixel, and a curve drawn by
+  // the columns of its x wiggled along its whole length.
+  const double firstColumn = leftMargin * scale;
+  auto position = [&](std::size_t i) { return firstColumn + static_cast<double>(i) * sampleStep; };
   if (!grid.fits(xmin, xmax, dx, xpp, steps, scale)) {
     grid = SeriesDrawing::Grid{xmin, xmax, dx, xpp, scale, steps, 0, {}, {}};
     grid.x.resize(n);
@@ -533,7 +537,7 @@ void GraphUI::drawCurve(QPainter *painter) {
       const double x = i == 0 ? xmin : xmin + static_cast<int>(i) * dx;
       if (i > 0 && !(x <= xmax) && grid.exact == n) grid.exact = i;
       grid.x[i] = std::min(x, xmax);
-      grid.column[i] = deviceColumnOf(grid.x[i], xmin, xpp, scale);
+      grid.column[i] = toPixel(position(i));
     }
     drawing.previousRows.clear();
   }
@@ -597,13 +601,14 @@ void GraphUI::drawCurve(QPainter *painter) {
     }
     const double yp = y[i - 1], yi = y[i];
     if (std::isnan(yp) || std::isnan(yi) || (yp < ymin && yi < ymin) || (yp > ymax && yi > ymax)) continue;
-    PointList segment = {QPointF(grid.x[i - 1], yp), QPointF(grid.x[i], yi)};
+    // Clipped between the samples' device columns, which x maps to linearly.
+    PointList segment = {QPointF(position(i - 1), yp), QPointF(position(i), yi)};
     segment = clipPolyline(clipPolyline(segment, ymin, false), ymax, true);
     // A sample exactly on a limit with the other beyond it clips to a
     // single point: nothing of the segment is visible.
     if (segment.size() >= 2) {
-      lines.emplace_back(deviceColumnOf(segment[0].x(), xmin, xpp, scale), deviceRowOf(segment[0].y(), ymax, ypp, scale),
-                         deviceColumnOf(segment[1].x(), xmin, xpp, scale), deviceRowOf(segment[1].y(), ymax, ypp, scale));
+      lines.emplace_back(toPixel(segment[0].x()), deviceRowOf(segment[0].y(), ymax, ypp, scale),
+                         toPixel(segment[1].x()), deviceRowOf(segment[1].y(), ymax, ypp, scale));
     }
   }
   if (series) {

@@ -7,8 +7,9 @@
 //
 // The picture is the unit cube seen obliquely: the model matrix takes a
 // normalised vertex (u, v, s) to (u + (D/P) v, 0.67 v + s, -v), and the
-// orthographic projection shows [0, D/P + 1] x [0, 1.67] with a margin of
-// 10 pixels, P being the front width, D the depth and F the height in pixels.
+// orthographic projection shows [0, D/P + 1] x [0, 1.67] with a margin of a
+// few pixels on every side (SurfaceLayout::projection), P being the front
+// width and D the depth in pixels.
 
 #include "graph/glwidget.h"
 
@@ -105,11 +106,14 @@ void GLWidgetUI::resizeGL(int w, int h) {
   width = static_cast<int>(std::lround(w / ratio));
   height = static_cast<int>(std::lround(h / ratio));
   if (!graph->layout3D(width, height)) return;
-  const double P = graph->plotWidth, D = graph->plotHeight, F = 3 * height / 5;
-  ortho[0] = D / P + 1 + 10 / P;
-  ortho[1] = 10 / D + 1.67;
-  ortho[2] = 10 / F + 1;
-  shear = D / P;
+  const SurfaceLayout layout = SurfaceLayout::of(*graph);
+  const SurfaceLayout::Projection p = layout.projection();
+  ortho[0] = p.left;
+  ortho[1] = p.right;
+  ortho[2] = p.bottom;
+  ortho[3] = p.top;
+  ortho[4] = p.far;
+  shear = static_cast<double>(layout.depth) / layout.front;
   loadMatrices();
 }
 
@@ -117,7 +121,7 @@ void GLWidgetUI::loadMatrices() {
   glViewport(0, 0, deviceWidth, deviceHeight);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  glOrtho(0, ortho[0], 0, ortho[1], 0, ortho[2]);
+  glOrtho(ortho[0], ortho[1], ortho[2], ortho[3], 0, ortho[4]);
   glMatrixMode(GL_MODELVIEW);
   const GLdouble model[16] = {1, 0, 0, 0, shear, 0.67, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1};
   glLoadMatrixd(model);
@@ -312,7 +316,8 @@ QPixmap GraphUI::renderSurface(int w, int h, double ratio) {
   const int width = gl->width, height = gl->height;
   const int deviceWidth = gl->deviceWidth, deviceHeight = gl->deviceHeight;
   const double screenRatio = gl->ratio;
-  const double ortho[3] = {gl->ortho[0], gl->ortho[1], gl->ortho[2]};
+  double ortho[5];
+  std::copy(gl->ortho, gl->ortho + 5, ortho);
   const double shear = gl->shear;
 
   // Drawn into a framebuffer object of the widget's own context: the screen
@@ -351,7 +356,7 @@ QPixmap GraphUI::renderSurface(int w, int h, double ratio) {
   gl->deviceWidth = deviceWidth;
   gl->deviceHeight = deviceHeight;
   gl->ratio = screenRatio;
-  std::copy(ortho, ortho + 3, gl->ortho);
+  std::copy(ortho, ortho + 5, gl->ortho);
   gl->shear = shear;
   if (width > 0 && height > 0) layout3D(width, height);
   return picture;

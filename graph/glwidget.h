@@ -77,9 +77,10 @@ class GLWidgetUI : public QGLWidget {
   bool stale = true;
   bool printing = false;
   SampledFor sampledFor;
-  // The projection's right, top and far planes and the model matrix's shear
-  // of the depth to the right, for the last size with a layout.
-  double ortho[3] = {1.0, 1.0, 1.0};
+  // The projection's left, right, bottom, top and far planes and the model
+  // matrix's shear of the depth to the right, for the last size with a
+  // layout.
+  double ortho[5] = {0.0, 1.0, 0.0, 1.0, 1.0};
   double shear = 0.0;
   // The viewport: the picture in device pixels.
   int deviceWidth = 0;

@@ -175,7 +175,7 @@ void GraphUI::paintEvent(QPaintEvent *event) {
   }
   if (traceVisible) {
     if (mode == 1) {
-      drawTraceCursor(column(trace2D[0]), row(trace2D[1]));
+      drawTraceCursor(traceCursorColumn(), row(trace2D[1]));
     } else if (mode == 2) {
       QPoint p = project3D(trace3D[0], trace3D[1], trace3D[2]);
       drawTraceCursor(p.x(), p.y());

@@ -207,6 +207,7 @@ class GraphUI : public QWidget {
   void keepDrawTime(qint64 ms);
   bool hasLayout2D() const;
   double columnToX(int c) const;
+  int traceCursorColumn() const;
   bool traceInRange(double v) const;
   bool walkTrace2D(int step);
   void drawBars(QPainter *painter);

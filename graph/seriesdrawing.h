@@ -17,7 +17,9 @@
 struct SeriesDrawing {
   // The sample grid of one layout: x[i] = min(xmin + i * dx, xmax) for
   // i = 0 .. steps, and column[i] its column in the device pixels of a
-  // picture of `scale` device pixels per pixel. `exact` counts the leading
+  // picture of `scale` device pixels per pixel, i sampling steps right of
+  // the plot's left edge (not the column x maps to, which rounding may put
+  // one before). `exact` counts the leading
   // samples that the maximum did not cut short, which lie exactly at
   // xmin + i * dx.
   struct Grid {

@@ -153,10 +153,22 @@ QPointF SurfaceLayout::windowAt(double x, double y, double z) const {
   return QPointF(clamped(p.x()), clamped(p.y()));
 }
 
-QPointF SurfaceLayout::window(double u, double v, double s) const {
+SurfaceLayout::Projection SurfaceLayout::projection() const {
   const double P = front, D = depth;
-  const double right = D / P + 1 + 10 / P, top = 10 / D + 1.67;
-  return QPointF((u + D / P * v) / right * width, height - (0.67 * v + s) / top * height);
+  // The box spans 1 + D/P across and 1.67 up; the margins are shares of the
+  // picture's pixels left over.
+  const double across = 1 + D / P, up = 1.67;
+  const double perPixelAcross = across / std::max(width - marginLeft - marginRight, 1);
+  const double perPixelUp = up / std::max(height - marginBottom - marginTop, 1);
+  return {-marginLeft * perPixelAcross, across + marginRight * perPixelAcross, -marginBottom * perPixelUp,
+          up + marginTop * perPixelUp, 1 + 10 / D};
+}
+
+QPointF SurfaceLayout::window(double u, double v, double s) const {
+  const Projection p = projection();
+  const double across = u + static_cast<double>(depth) / front * v, up = 0.67 * v + s;
+  return QPointF((across - p.left) / (p.right - p.left) * width,
+                 height - (up - p.bottom) / (p.top - p.bottom) * height);
 }
 
 int SurfaceLayout::traceColumnOf(double x) const { return toPixel(columnAt(x, 0.0)); }
@@ -292,8 +304,9 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
   // still stands by its tick.
   LabelSpace space;
   const QRect picture(0, 0, l.width, l.height);
-  const double right = static_cast<double>(l.depth) / l.front + 1 + 10.0 / l.front;
-  const double top = 10.0 / l.depth + 1.67;
+  const SurfaceLayout::Projection projection = l.projection();
+  const double acrossPerPixel = (projection.right - projection.left) / l.width;
+  const double upPerPixel = (projection.top - projection.bottom) / l.height;
   auto inside = [&](Point3 *at, const QRect &box) {
     const QPointF p = l.window(at->x, at->y, at->z);
     if (!(std::fabs(p.x()) < 1e6 && std::fabs(p.y()) < 1e6)) return false;
@@ -304,8 +317,8 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
     const int dy = std::max(0, picture.top() - placed.top()) -
                    std::max(0, placed.bottom() - picture.bottom());
     if (2 * std::abs(dx) > placed.width() || 2 * std::abs(dy) > placed.height()) return false;
-    at->x += dx * right / l.width;
-    at->z -= dy * top / l.height;
+    at->x += dx * acrossPerPixel;
+    at->z -= dy * upPerPixel;
     return true;
   };
   // A number as placed: where its baseline starts, its text and its box on
@@ -327,6 +340,16 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
   auto apart = [](const Placed &a, const Placed &b) {
     return !a.box.adjusted(-LabelSpace::sideGap, -LabelSpace::stackGap, LabelSpace::sideGap, LabelSpace::stackGap)
                 .intersects(b.box);
+  };
+  // Numbers of different axes keep further apart than those of one axis:
+  // side by side on one line, as far as two lines are high (20 pixels
+  // between the height's "20" and the depth's "4" read as "20  4"), one
+  // above the other by 3 pixels.
+  const int sideReach = 2 * metrics.height(), stackReach = 3;
+  auto reach = [&](const QRect &box) {
+    const int side = std::max(sideReach - LabelSpace::sideGap, 0);
+    const int stack = std::max(stackReach - LabelSpace::stackGap, 0);
+    return box.adjusted(-side, -stack, side, stack);
   };
   // The least room a number takes: every number holds a digit.
   QSize digit(INT_MAX, INT_MAX);
@@ -401,9 +424,17 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
         case 0:
           return place(t, {l.u(t) - (W / 2) * J, vc - 4 * K, sc - (H - 2) * L},
                        {l.u(t) - (W / 2) * J, vc - 4 * K, sc + (box.bottom() + 4) * L}, text, box, out);
-        case 1:
-          return place(t, {uc - (W + 6) * J, l.v(t), sc - (H / 2 - 2) * L},
-                       {uc + 6 * J, l.v(t), sc - (H / 2 - 2) * L}, text, box, out);
+        case 1: {
+          // Beside the depth axis on its side away from the height axis,
+          // whose numbers stand left of it: from the crossing back right of
+          // the tick and hanging below it (at the crossing, below the x
+          // axis, where it gives way to the x numbers), in front of it left
+          // of the tick and above it, so that the axis, running up to the
+          // right through the tick, passes the number's corner by.
+          const Point3 right{uc + 6 * acrossPerPixel, l.v(t), sc - (1 - box.top()) * upPerPixel};
+          const Point3 left{uc - (W + 6) * acrossPerPixel, l.v(t), sc + (1 + box.bottom()) * upPerPixel};
+          return t >= l.cross[1] ? place(t, right, left, text, box, out) : place(t, left, right, text, box, out);
+        }
         default:
           return place(t, {uc - (W + 6) * J, vc, l.s(t) - (H / 2 - 2) * L},
                        {uc + 6 * J, vc, l.s(t) - (H / 2 - 2) * L}, text, box, out);
@@ -430,13 +461,14 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
       v.erase(std::remove_if(v.begin(), v.end(),
                              [&](const Placed &p) {
                                return std::fabs(p.tick - l.cross[axis]) < 0.5 * l.perPixel[axis] &&
-                                      !space.clear(p.box);
+                                      !space.clear(reach(p.box));
                              }),
               v.end());
       return n;
     };
     auto parted = [&](const EveryKth<Placed> &n) {
-      return std::all_of(n.numbers.begin(), n.numbers.end(), [&](const Placed &p) { return space.clear(p.box); });
+      return std::all_of(n.numbers.begin(), n.numbers.end(),
+                         [&](const Placed &p) { return space.clear(reach(p.box)); });
     };
     const EveryKth<Placed> first = from(room / stepPixels);
     EveryKth<Placed> numbers = yieldAtCrossing(first);
@@ -453,9 +485,13 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
         }
       }
     }
+    // Those that keep clear of the other axes' numbers, then taken together.
+    std::vector<const Placed *> kept;
     for (const Placed &n : numbers.numbers)
-      if (space.claim(n.box))
-        frame.parts.push_back({FramePart::Label, {n.at, {}, {}, {}}, QColor(Qt::black), 0.0, n.text});
+      if (space.clear(reach(n.box))) kept.push_back(&n);
+    for (const Placed *n : kept)
+      if (space.claim(n->box))
+        frame.parts.push_back({FramePart::Label, {n->at, {}, {}, {}}, QColor(Qt::black), 0.0, n->text, axis});
   }
   return frame;
 }

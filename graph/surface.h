@@ -53,9 +53,19 @@ struct SurfaceLayout {
   double v(double y) const { return (y - view.min[1]) / (view.max[1] - view.min[1]); }
   double s(double z) const { return (z - view.min[2]) / (view.max[2] - view.min[2]); }
 
+  // The orthographic projection of the OpenGL view, in the coordinates of
+  // its model matrix (x' = u + (depth/front) v, y' = 0.67 v + s, z' = -v):
+  // the view box with a margin of whole pixels on every side, wide enough
+  // for the axes, their arrow heads and ticks where they run along the box's
+  // edges (a range that starts or ends at 0), and a far plane behind the
+  // tip of the depth axis's arrow head.
+  struct Projection {
+    double left, right, bottom, top, far;
+  };
+  static constexpr int marginLeft = 6, marginRight = 14, marginBottom = 6, marginTop = 14;
+  Projection projection() const;
   // Where the OpenGL projection puts a normalised point in the picture, from
-  // its top-left corner. It differs from pixel() by the projection's margin
-  // of 10 pixels.
+  // its top-left corner. It differs from pixel() by the projection's margins.
   QPointF window(double u, double v, double s) const;
   // The same for a point in value units, clamped like pixel() (not a number
   // gives the lower limit): where the trace cursor and its lines are drawn.
@@ -117,6 +127,7 @@ struct FramePart {
   QColor color;    // Line and Head
   double width;    // Line
   QString text;    // Label: its text, drawn with its baseline at p[0]
+  int axis = -1;   // Label: the axis it numbers, 0 to 2
 };
 
 struct SurfaceFrame {

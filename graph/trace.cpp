@@ -33,6 +33,17 @@ double GraphUI::columnToX(int c) const {
   return std::clamp(x, view2D.min[0], view2D.max[0]);
 }
 
+// The cursor's column where the layout still gives the cursor's x to its
+// column; otherwise (a new layout) the column of its x. The column of the x
+// worked out from a column may be the one before it (a narrow view far from
+// 0 rounds x to a small part of a pixel), and the cursor would then stand
+// beside its point and creep left with each drawing.
+int GraphUI::traceCursorColumn() const {
+  if (traceColumn >= leftMargin && traceColumn <= rightColumn && columnToX(traceColumn) == trace2D[0])
+    return traceColumn;
+  return column(trace2D[0]);
+}
+
 bool GraphUI::traceInRange(double v) const {
   return v >= view2D.min[1] && v <= view2D.max[1];
 }
@@ -100,7 +111,7 @@ bool GraphUI::moveTrace(int dx, int dy) {
     // A drawing since the last move (a resize, a zoom, a drag) may have laid
     // the view out anew, where the cursor's column stands for another x; the
     // cursor is drawn at its point, so the walk goes on from there.
-    if (traceLayout != layoutSerial) traceColumn = column(trace2D[0]);
+    if (traceLayout != layoutSerial) traceColumn = traceCursorColumn();
     traceColumn = addClamped(traceColumn, dx);
     walkTrace2D(stepSign(dx));
   } else if (mode == 2) {

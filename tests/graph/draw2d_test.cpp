@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -361,6 +362,64 @@ TEST_F(Draw2DTest, CurvesOfASeries) {
   EXPECT_EQ(r.linesIn(lighter(0)).size(), 3u * 400);
   // The numbers come after the last curve.
   EXPECT_EQ(r.lines.back().second, QColor(Qt::black));
+}
+
+// On a narrow view far from 0 each line of the curve joins a sample to the
+// next one a device pixel to its right, at every screen scale, for a curve
+// alone and for the curves of a series: x there is rounded to a small part
+// of a pixel, and the column of a sample worked out from its x fell into the
+// column before for about one sample in three (a wiggle along the whole
+// curve, and a dotted underline under a level one).
+TEST_F(Draw2DTest, CurvesOnANarrowViewFarFromZeroStepOneColumnASample) {
+  static double shift;
+  auto sine = [](double x) { return 50 * std::sin((x - 1000000) * 5000) + shift; };
+  auto level = [](double) { return 50 + shift; };
+  auto fartherSine = [](double x) { return 50 * std::sin((x - 1e9) * 5000) + shift; };
+  struct Case {
+    const char *name;
+    double x0, x1;
+    CurveCallback f;
+  } cases[] = {
+      {"a sine on 1000000 .. 1000000.001", 1000000, 1000000.001, sine},
+      {"a level on -1000000.001 .. -1000000", -1000000.001, -1000000, level},
+      {"a sine on 1e9 .. 1e9 + 0.001, x a 21st of a pixel", 1e9, 1e9 + 0.001, fartherSine},
+  };
+  auto twoCurves = [&](const std::function<void(bool)> &draw) {
+    shift = 0;
+    draw(true);
+    shift = 10;  // never on a line of the first
+    draw(false);
+    shift = 0;
+  };
+  view.settings.x.numbers = view.settings.y.numbers = false;
+  for (const Case &c : cases) {
+    for (const double scale : {1.0, 1.5, 2.0}) {
+      for (const bool series : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + " at scale " + std::to_string(scale) + (series ? ", a series" : ""));
+        setView(c.x0, c.x1, (c.x1 - c.x0) / 4, -100, 100, 25);
+        shift = 0;
+        view.plotY(c.f, true);
+        RecordingDevice device(view.width(), view.height());
+        {
+          QPainter painter(&device);
+          painter.scale(scale, scale);
+          if (series)
+            view.drawSeries2D(&painter, view.width(), view.height(), twoCurves);
+          else
+            view.draw2D(&painter, view.width(), view.height(), true);
+        }
+        const std::vector<QLineF> lines = device.recording.linesIn(lighter(0));
+        const int perCurve = static_cast<int>(400 * scale), first = static_cast<int>(34 * scale);
+        ASSERT_EQ(static_cast<int>(lines.size()), (series ? 2 : 1) * perCurve);
+        int wrong = 0;
+        for (size_t i = 0; i < lines.size(); ++i) {
+          const int column = first + static_cast<int>(i) % perCurve;
+          wrong += lines[i].x1() != column || lines[i].x2() != column + 1;
+        }
+        EXPECT_EQ(wrong, 0) << "of " << lines.size() << " lines";
+      }
+    }
+  }
 }
 
 // Curves of a series that lie on top of each other, as the elements of a

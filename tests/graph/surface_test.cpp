@@ -141,8 +141,9 @@ TEST(SurfaceLayoutTest, GraphKeepsTheLayout) {
   // The ends of the x, y and z axes.
   const int ends[6] = {440, 150, 120, 90, 60, 60};
   for (int i = 0; i < 6; ++i) EXPECT_EQ(view.axisEnds3D[i], ends[i]) << i;
-  // The back top corner, where OpenGL puts it.
-  EXPECT_EQ(view.project3D(150, 100, 100), QPoint(490, 14));
+  // The back top corner, where OpenGL puts it: 14 pixels in from the right
+  // edge and the top, the margin the arrow heads take there.
+  EXPECT_EQ(view.project3D(150, 100, 100), QPoint(486, 14));
 
   EXPECT_FALSE(view.layout3D(40, 100));
   EXPECT_EQ(view.widgetWidth, 40);
@@ -390,8 +391,8 @@ TEST(SurfaceFrameTest, AxesByTheirOwnFlags) {
   EXPECT_EQ(heads, 2);
   EXPECT_EQ(vertical, 0);  // no z axis
   // Nine x numbers in front of and below their axis, then the y numbers
-  // that find room to the left of theirs (the axes cross at the middle of
-  // the view).
+  // that find room beside theirs (the axes cross at the middle of the view):
+  // behind the crossing right of the axis, in front of it left of it.
   const std::vector<const FramePart *> parts = labelParts(frame);
   ASSERT_GT(parts.size(), 10u);
   ASSERT_LE(parts.size(), 18u);
@@ -400,7 +401,12 @@ TEST(SurfaceFrameTest, AxesByTheirOwnFlags) {
       EXPECT_LT(parts[i]->p[0].y, 0.5);
       EXPECT_LT(parts[i]->p[0].z, 0.5);
     } else {
-      EXPECT_LT(parts[i]->p[0].x, 0.5);
+      EXPECT_EQ(parts[i]->axis, 1);
+      if (parts[i]->p[0].y > 0.5) {
+        EXPECT_GT(parts[i]->p[0].x, 0.5);
+      } else {
+        EXPECT_LT(parts[i]->p[0].x, 0.5);
+      }
     }
   }
 }
@@ -435,7 +441,9 @@ TEST(SurfaceFrameTest, NumbersNeverTouch) {
       boxes.push_back(metrics.boundingRect(p->text).translated(at));
       texts.push_back(p->text);
     }
-    ASSERT_GE(boxes.size(), 9u);
+    // A small window keeps five x numbers and two up z: the depth's, which
+    // would stand on the lines of the others, give way.
+    ASSERT_GE(boxes.size(), c.w < 400 ? 7u : 9u);
     for (size_t i = 0; i < boxes.size(); ++i)
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(boxes[i].intersects(boxes[j]))
@@ -513,7 +521,10 @@ TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
           const QRect box = metrics.boundingRect(label);
           widest = std::max(widest, axis == 0 ? box.width() : box.height());
         }
-        const double pixels = (k - 1) * c.scl[axis] / l.perPixel[axis];
+        // The step on the screen, where OpenGL puts the multiples.
+        const QPointF from = l.window(l.u(0), l.v(0), l.s(0));
+        const QPointF to = l.window(l.u(axis == 0 ? c.scl[0] : 0), l.v(0), l.s(axis == 2 ? c.scl[2] : 0));
+        const double pixels = (k - 1) * std::hypot(to.x() - from.x(), to.y() - from.y());
         EXPECT_LT(pixels, widest + (axis == 0 ? LabelSpace::sideGap : LabelSpace::stackGap) + 1);
       }
     }
@@ -588,7 +599,9 @@ TEST(SurfaceFrameTest, NumbersWholeInsideThePicture) {
     const QRect picture(0, 0, c.w, c.h);
     const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
     const std::vector<const FramePart *> labels = labelParts(frame);
-    EXPECT_GE(labels.size(), 9u);
+    // All up to 0 keeps eight: the axes meet in a corner, where the depth's
+    // numbers would stand on the lines of the others.
+    EXPECT_GE(labels.size(), 8u);
     for (const FramePart *p : labels) {
       const QPointF at = l.window(p->p[0].x, p->p[0].y, p->p[0].z);
       const QRect box = metrics.boundingRect(p->text).translated(at.toPoint()).adjusted(-1, -1, 1, 1);
@@ -596,6 +609,94 @@ TEST(SurfaceFrameTest, NumbersWholeInsideThePicture) {
                                          << box.y() << " size " << box.width() << " x "
                                          << box.height();
     }
+  }
+}
+
+// The views of the next tests: ranges that put an axis on an edge of the
+// view box, or all three in a corner, and surfaces people draw.
+const FrameCase edgeCases[] = {
+    {"the default cube", 575, 255, {-100, -100, -100}, {100, 100, 100}, {25, 25, 25}},
+    {"all from 0", 575, 255, {0, 0, 0}, {100, 100, 100}, {25, 25, 25}},
+    {"all up to 0", 575, 255, {-100, -100, -100}, {0, 0, 0}, {25, 25, 25}},
+    {"x and y from 0", 575, 255, {0, 0, -100}, {100, 100, 100}, {25, 25, 25}},
+    {"x up to 0, y from 0, z up to 0", 575, 255, {-100, 0, -100}, {0, 100, 0}, {25, 25, 25}},
+    {"a bowl: x and y to 7, z from 0", 575, 255, {-7, -7, 0}, {7, 7, 100}, {1, 1, 10}},
+    {"a bowl, coarser", 575, 255, {-7, -7, 0}, {7, 7, 100}, {2, 2, 20}},
+    {"z from 1e6 to 1e6 + 1", 575, 255, {-10, -10, 1000000}, {10, 10, 1000001}, {2, 2, 0.1}},
+    {"a small window, all from 0", 300, 200, {0, 0, 0}, {100, 100, 100}, {25, 25, 25}},
+    {"a large window, all up to 0", 1000, 490, {-100, -100, -100}, {0, 0, 0}, {25, 25, 25}},
+};
+
+// The axes, their arrow heads and ticks stand whole inside the picture, a
+// pixel from its edges at least, and in front of the projection's far plane:
+// the axes of ranges that start or end at 0 ran along the picture's edges,
+// half of each line and arrow head cut off, and the tip of the depth axis's
+// arrow head lay behind the far plane.
+TEST(SurfaceFrameTest, AxesAndArrowHeadsWholeInsideThePicture) {
+  GraphSettings settings;
+  settings.x.grid = settings.y.grid = settings.z.grid = false;
+  const QFontMetrics metrics{QFont()};
+  for (const FrameCase &c : edgeCases) {
+    SCOPED_TRACE(c.name);
+    const SurfaceLayout l = layoutFor(c.w, c.h, c.view());
+    const SurfaceLayout::Projection projection = l.projection();
+    const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
+    int heads = 0, cut = 0;
+    for (const FramePart &part : frame.parts) {
+      if (part.kind == FramePart::Label) continue;
+      heads += part.kind == FramePart::Head;
+      for (int i = 0; i < (part.kind == FramePart::Head ? 4 : 2); ++i) {
+        const Point3 &p = part.p[i];
+        const QPointF at = l.window(p.x, p.y, p.z);
+        const bool inside = at.x() >= 1 && at.x() <= c.w - 1 && at.y() >= 1 && at.y() <= c.h - 1 && p.y >= 0 &&
+                            p.y <= projection.far;
+        if (!inside) {
+          ++cut;
+          ADD_FAILURE() << (part.kind == FramePart::Head ? "a head" : "a line") << " at " << at.x() << ", " << at.y()
+                        << ", depth " << p.y;
+        }
+      }
+    }
+    EXPECT_EQ(heads, 3);
+    EXPECT_EQ(cut, 0);
+  }
+}
+
+// Numbers of different axes never read as one group: on one line they keep
+// two lines' height apart, and they never touch. The depth axis's number
+// "5" of the bowl stood 20 to 30 pixels right of the height's "20" on the
+// same line, reading as "20  5".
+TEST(SurfaceFrameTest, NumbersOfDifferentAxesStandApart) {
+  GraphSettings settings;
+  const QFontMetrics metrics{QFont()};
+  const int apart = 2 * metrics.height();
+  for (const FrameCase &c : edgeCases) {
+    SCOPED_TRACE(c.name);
+    const SurfaceLayout l = layoutFor(c.w, c.h, c.view());
+    const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
+    const std::vector<const FramePart *> parts = labelParts(frame);
+    std::vector<QRect> boxes;
+    for (const FramePart *p : parts)
+      boxes.push_back(metrics.boundingRect(p->text).translated(l.window(p->p[0].x, p->p[0].y, p->p[0].z).toPoint()));
+    int axes[3] = {0, 0, 0};
+    for (size_t i = 0; i < parts.size(); ++i) {
+      ASSERT_TRUE(parts[i]->axis >= 0 && parts[i]->axis < 3);
+      ++axes[parts[i]->axis];
+      for (size_t j = i + 1; j < parts.size(); ++j) {
+        if (parts[i]->axis == parts[j]->axis) continue;
+        const QRect &a = boxes[i], &b = boxes[j];
+        const bool oneLine = a.top() <= b.bottom() && b.top() <= a.bottom();
+        const int gap = std::max(a.left() - b.right(), b.left() - a.right()) - 1;
+        EXPECT_FALSE(a.intersects(b)) << parts[i]->text.toStdString() << " on " << parts[j]->text.toStdString();
+        if (oneLine) {
+          EXPECT_GE(gap, apart) << parts[i]->text.toStdString() << " and " << parts[j]->text.toStdString()
+                                << " on one line";
+        }
+      }
+    }
+    // Numbers along x and up z stay.
+    EXPECT_GE(axes[0], 2);
+    EXPECT_GE(axes[2], 2);
   }
 }
 

@@ -186,6 +186,39 @@ TEST_F(TraceTest, MoveWithoutPointInRangeEndsOnTheLastTry) {
   view.grab();
 }
 
+// On a narrow view far from 0 the cursor is drawn on its own column, and a
+// drawing of the same view does not move it: the column of its x, worked
+// out from the column, was the one before for about one column in three.
+TEST_F(TraceTest, CursorOnANarrowViewFarFromZeroStandsOnItsColumn) {
+  view.view2D.min[0] = 1000000;
+  view.view2D.max[0] = 1000000.001;
+  view.view2D.scl[0] = 0.00025;
+  view.settings.x.numbers = view.settings.y.numbers = false;
+  auto level = [](double) { return 40.0; };
+  view.plotY(level, true);
+  ASSERT_TRUE(view.setTraceMode(true));
+  view.timer->stop();
+  ASSERT_TRUE(view.moveTrace(5, 0));  // clear of the y axis at the left edge
+  int misplaced = 0, moved = 0;
+  for (int step = 0; step < 60; ++step) {
+    ASSERT_TRUE(view.moveTrace(1, 0));
+    const int c = view.traceColumn;
+    // The cross's upper arm, three pixels wide, on columns c - 1 to c + 1.
+    const QImage shown = view.grab().toImage();
+    const int y = view.row(40) - 10;
+    const bool onColumn = shown.pixelColor(c - 2, y) == QColor(Qt::white) &&
+                          shown.pixelColor(c - 1, y) == QColor(Qt::black) &&
+                          shown.pixelColor(c + 1, y) == QColor(Qt::black) &&
+                          shown.pixelColor(c + 2, y) == QColor(Qt::white);
+    misplaced += !onColumn;
+    view.plotY(level, true);
+    ASSERT_TRUE(view.moveTrace(0, 0));
+    moved += view.traceColumn != c;
+  }
+  EXPECT_EQ(misplaced, 0);
+  EXPECT_EQ(moved, 0);
+}
+
 TEST_F(TraceTest, CursorIsDrawnAndBlinks) {
   offset = -50;
   view.plotY(line, true);
