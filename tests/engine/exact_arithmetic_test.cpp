@@ -868,3 +868,23 @@ TEST(ExactInverse, RandomMatricesAgreeWithRationals)
             }
     EXPECT_GT(count, 100);
 }
+
+// Past the exact work's budget (the Hadamard bound's bits times the number
+// of elements above 2^30: here 60 × 60 fractions whose rows scale to whole
+// numbers of some 12,000 bits) real elimination answers: the matrix times
+// its inverse is the identity within rounding.
+TEST(ExactInverse, PastTheBudgetRealEliminationAnswers)
+{
+    rational_rows rows = random_rows(60, 200, true, 60);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i][i] += 1000; // well conditioned
+    const normed m = matrix_of(rows, element_kind::fraction);
+    const normed inv = zelk::inverse(m);
+    ASSERT_TRUE(inv.is_vector()) << (inv.is_text() ? inv.text() : "");
+    const normed product = zelk::matrix_product(m, inv);
+    ASSERT_TRUE(product.is_vector());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows.size(); ++j)
+            EXPECT_NEAR(to_floating(product.elements()[i].elements()[j]).x0, i == j ? 1.0 : 0.0, 1e-50)
+                << "element " << i << ", " << j;
+}
