@@ -363,6 +363,12 @@ bool modular_elimination(const whole_matrix& w, fmpz_t det, std::vector<mp_limb_
     // elimination (two with the inverse).
     const long width = std::labs(fmpz_mat_max_bits(w.s));
     const long cost = (n * n * (width / 64 + 1) + n * n * n * (adjugate ? 1 : 0) + n * n * n / 3) / wordsPerStep + 1;
+    if (adjugate) {
+        // One prime of 62 bits for every 61 of the bound, and a few spare.
+        const auto expected = static_cast<std::size_t>(fmpz_bits(target.v) / 61 + 4);
+        primes->reserve(expected);
+        adjugate->reserve(expected * static_cast<std::size_t>(n * n));
+    }
     mp_limb_t p = UWORD(1) << 62;
     while (fmpz_cmp(modulus.v, target.v) <= 0
            || (adjugate && !fmpz_is_zero(det) && fmpz_cmp(adjugate_modulus.v, target.v) <= 0)) {
@@ -496,7 +502,9 @@ exactness wide_inverse(const normed& m, bool keep_fraction, normed& inv, step_wa
     std::vector<mp_limb_t> own(primes.size());
     whole element;
     whole numerator;
-    const long cost = (count * 4) / wordsPerStep + 1;
+    // Each element: its residues joined into a whole number of about count
+    // limbs, then a quotient (and a common divisor) of two such numbers.
+    const long cost = count * 16 / wordsPerStep + 1;
     rows result;
     result.reserve(static_cast<std::size_t>(n));
     bool stopped = false;
