@@ -436,28 +436,47 @@ floating nearest_real(const fmpz_t n, const fmpz_t d)
     return x;
 }
 
+// n/d (d not zero) reduced into p/q, q positive, when both reduced parts
+// are below 2^212. Euclid's remainders from |d| and |n| stop as soon as one
+// is below |d| / 2^212: the common divisor, which divides each of them, is
+// then too small for the reduced denominator to fit. So a quotient of wide
+// whole numbers costs at most a few hundred steps of long division, not a
+// whole greatest common divisor.
+bool narrow_fraction(const fmpz_t n, const fmpz_t d, fmpz_t p, fmpz_t q)
+{
+    whole a, b, r, limit;
+    fmpz_abs(a.v, d);
+    fmpz_sub_ui(limit.v, a.v, 1);
+    fmpz_fdiv_q_2exp(limit.v, limit.v, exact_integer::floatingBits);
+    fmpz_abs(b.v, n);
+    while (!fmpz_is_zero(b.v)) {
+        // b · 2^212 <= |d| - 1: the reduced denominator would be above 2^212.
+        if (fmpz_cmp(b.v, limit.v) <= 0)
+            return false;
+        fmpz_fdiv_r(r.v, a.v, b.v);
+        fmpz_swap(a.v, b.v);
+        fmpz_swap(b.v, r.v);
+    }
+    fmpz_divexact(p, n, a.v);
+    fmpz_divexact(q, d, a.v);
+    if (fmpz_sgn(q) < 0) {
+        fmpz_neg(p, p);
+        fmpz_neg(q, q);
+    }
+    return fmpz_bits(p) <= exact_integer::floatingBits && fmpz_bits(q) <= exact_integer::floatingBits;
+}
+
 // n/d (d not zero) as a value: the reduced fraction when keep_fraction and
 // its parts are whole numbers below 2^212, else the nearest real.
 normed quotient_value(const fmpz_t n, const fmpz_t d, bool keep_fraction)
 {
     if (fmpz_is_zero(n))
         return keep_fraction ? normed(fraction()) : normed(floating(0.0));
-    if (keep_fraction) {
-        whole common, p, q;
-        fmpz_gcd(common.v, n, d);
-        fmpz_divexact(p.v, n, common.v);
-        fmpz_divexact(q.v, d, common.v);
-        if (fmpz_sgn(q.v) < 0) {
-            fmpz_neg(p.v, p.v);
-            fmpz_neg(q.v, q.v);
-        }
-        if (fmpz_bits(p.v) <= exact_integer::floatingBits && fmpz_bits(q.v) <= exact_integer::floatingBits)
-        {
-            whole one;
-            fmpz_one(one.v);
-            return normed(fraction(nearest_real(p.v, one.v), nearest_real(q.v, one.v)));
-        }
-        return normed(nearest_real(p.v, q.v));
+    whole p, q;
+    if (keep_fraction && narrow_fraction(n, d, p.v, q.v)) {
+        whole one;
+        fmpz_one(one.v);
+        return normed(fraction(nearest_real(p.v, one.v), nearest_real(q.v, one.v)));
     }
     return normed(nearest_real(n, d));
 }
