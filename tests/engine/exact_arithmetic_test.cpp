@@ -796,6 +796,7 @@ TEST(ExactInverse, WholeNumbersOfAnyWidthStayExact)
         {"determinant_one_20x20", element_kind::real, unimodular(20, 30, 20)},
         {"twenty_digits_20x20_typed_n:1", element_kind::fraction, random_rows(20, 66, false, 20)},
         {"twenty_digits_20x20", element_kind::real, random_rows(20, 66, false, 21)},
+        // Its determinant, near 1e-932, is below every real: 0 rounded once.
         {"hilbert_40", element_kind::fraction, hilbert},
         {"fractions_of_20_digit_parts_6x6", element_kind::fraction, random_rows(6, 66, true, 22)},
         {"whole_reals_of_200_bits", element_kind::real, random_rows(5, 200, false, 30)},
@@ -807,8 +808,7 @@ TEST(ExactInverse, WholeNumbersOfAnyWidthStayExact)
 }
 
 // Results past the range of reals are NAN; huge and tiny ones are the
-// exact ones rounded once (the 40 × 40 Hilbert matrix's determinant, near
-// 1e-965, is below every real).
+// exact ones rounded once.
 TEST(ExactInverse, ResultsAtTheEndsOfTheRange)
 {
     // Whole numbers that reals hold exactly: 2^600 + 2^500 + 3^40 and the like.
