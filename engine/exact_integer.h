@@ -1,10 +1,8 @@
-// Whole numbers wider than `floating` holds, for exact fraction arithmetic
-// and exact matrix elimination: the parts of a fraction are whole numbers
-// below 2^212, their products and sums need up to 427 bits, and rounding a
-// quotient of those to a `floating` needs a numerator of up to 641 bits; the
-// fraction-free elimination of a matrix works while each of its products
-// stays within the 768 bits. Sign and magnitude, the magnitude in 64-bit
-// limbs; no allocation.
+// Whole numbers wider than `floating` holds, for exact fraction arithmetic:
+// the parts of a fraction are whole numbers below 2^212, their products and
+// sums need up to 427 bits, and rounding a quotient of those to a `floating`
+// needs a numerator of up to 641 bits. Sign and magnitude, the magnitude in
+// 64-bit limbs; no allocation.
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Matrix kernels behind the operators: products, powers, determinant,
 // adjugate, inverse and the Euclidean norm. Determinants and inverses use
-// elimination (exact over integers, fractions and whole-number reals while
-// their whole numbers fit 768 bits, partial pivoting over other reals), so
+// elimination (exact over integers, fractions and reals that are whole after
+// a power of two, partial pivoting over other reals), so
 // large matrices answer in polynomial time and a singular matrix of whole
 // numbers is always found singular.
 #pragma once

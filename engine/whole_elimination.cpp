@@ -1,10 +1,9 @@
-// Fraction-free elimination, twice: in 128-bit integers for reals and
-// integers, where it is quick, and in exact_integer once those overflow or
-// the matrix holds fractions. Bareiss's rule keeps every element of the
+// Exact elimination, twice: fraction-free in 128-bit integers for reals and
+// integers, where it is quick (Bareiss's rule keeps every element of the
 // elimination a minor of the scaled matrix, so its whole numbers grow with
-// the determinant, not with the number of steps; the wide kind holds them
-// while every product of two stays within 768 bits (a 28 × 28 Hilbert matrix,
-// a 40 × 40 matrix of digits).
+// the determinant, not with the number of steps), and modulo primes with
+// FLINT's whole numbers of any width once those overflow or the matrix holds
+// fractions.
 #include "engine/whole_elimination.h"
 
 #include <algorithm>
@@ -12,6 +11,12 @@
 #include <cstdint>
 #include <utility>
 #include <vector>
+
+#include <flint/fmpz.h>
+#include <flint/fmpz_mat.h>
+#include <flint/nmod_mat.h>
+#include <flint/ulong_extras.h>
+#include <mpfr.h>
 
 #include "engine/exact_integer.h"
 #include "engine/fraction.h"
@@ -210,317 +215,339 @@ exactness narrow_inverse(const normed& m, grid<floating>& inv, step_watch& watch
     return exactness::nonzero;
 }
 
-// ---- 768-bit whole numbers: any integers, fractions whose parts are whole
-// numbers below 2^212, and reals that are whole below 2^212 after a power of
-// two.
+// ---- Whole numbers of any width: any integers, fractions of whole parts,
+// and reals that are whole after a power of two. Each row is scaled by the
+// least common multiple of its denominators, and the scaled matrix s is
+// worked out modulo primes of 62 bits, one prime a step, until their product
+// passes twice the Hadamard bound of s, which bounds its determinant and
+// every minor; the residues then give the determinant and the adjugate
+// exactly. The work grows with the product of the bound's bits and the
+// elements' count; past wholeBudget bits the real elimination takes over.
 
-// A product of two elements must leave a bit for the difference of two.
-constexpr int productBits = 64 * exact_integer::capacity - 1;
+// Whole numbers, results and residues take about this many bits at most.
+constexpr double wholeBudget = 0x1p30;
 
-// The denominators nearest_quotient takes.
-constexpr int quotientBits = 64 * exact_integer::capacity - 214;
+// One step of the watch is worth about eight word operations here.
+constexpr long wordsPerStep = 8;
 
-bool fits_product(const exact_integer& a, const exact_integer& b)
+// An fmpz of its own.
+struct whole {
+    whole() { fmpz_init(v); }
+    ~whole() { fmpz_clear(v); }
+    whole(const whole&) = delete;
+    whole& operator=(const whole&) = delete;
+    fmpz_t v;
+};
+
+struct whole_matrix {
+    explicit whole_matrix(slong n) : n(n), scales(static_cast<std::size_t>(n))
+    {
+        fmpz_mat_init(s, n, n);
+    }
+    ~whole_matrix() { fmpz_mat_clear(s); }
+    whole_matrix(const whole_matrix&) = delete;
+    whole_matrix& operator=(const whole_matrix&) = delete;
+
+    slong n;
+    // Row i of s is row i of the matrix times scales[i].
+    fmpz_mat_t s;
+    std::vector<whole> scales;
+};
+
+// x as the whole number it is; false when a part is not whole.
+bool whole_of(const floating& x, int shift, fmpz_t out)
 {
-    return a.bit_length() + b.bit_length() <= productBits;
+    whole part;
+    fmpz_zero(out);
+    for (double p : {x.x0, x.x1, x.x2, x.x3}) {
+        if (!std::isfinite(p))
+            return false;
+        if (p == 0.0)
+            continue;
+        fmpz_set_d_2exp(part.v, p, shift);
+        fmpz_add(out, out, part.v);
+    }
+    return true;
 }
 
-exact_integer of_integer(long long v)
+// An element as n/d exactly, d positive; false when it is no such quotient
+// (a decimal real, a text, a fraction of zero denominator).
+bool exact_parts(const normed& e, fmpz_t n, fmpz_t d)
 {
-    const unsigned long long magnitude = v < 0 ? 0ULL - static_cast<unsigned long long>(v)
-                                               : static_cast<unsigned long long>(v);
-    return exact_integer(magnitude, v < 0);
-}
-
-// An element as n/d exactly, d positive; false when it is no such quotient.
-// shift is k when d is 2^k from an integer or a real, -1 for a fraction.
-bool exact_parts(const normed& e, exact_integer& n, exact_integer& d, int& shift)
-{
-    d = exact_integer(1);
-    shift = 0;
+    fmpz_one(d);
     if (e.is_integer()) {
-        n = of_integer(e.integer());
+        fmpz_set_si(n, e.integer());
         return true;
     }
     if (e.is_fraction()) {
-        shift = -1;
         const fraction& f = e.fraction();
-        if (!exact_integer::from_floating(f.numerator, n) || !exact_integer::from_floating(f.denominator, d) ||
-            d.is_zero())
+        if (whole_shift(f.numerator) != 0 || whole_shift(f.denominator) != 0 || !whole_of(f.numerator, 0, n)
+            || !whole_of(f.denominator, 0, d) || fmpz_is_zero(d))
             return false;
-        if (d.is_negative()) {
-            n = -n;
-            d = -d;
+        if (fmpz_sgn(d) < 0) {
+            fmpz_neg(n, n);
+            fmpz_neg(d, d);
         }
         return true;
     }
     if (!e.is_real())
         return false;
-    shift = whole_shift(e.real());
-    if (shift < 0 || !exact_integer::from_floating(scaled(e.real(), shift), n))
+    const int shift = whole_shift(e.real());
+    if (shift < 0 || !whole_of(e.real(), shift, n))
         return false;
-    d = exact_integer(static_cast<unsigned __int128>(1) << shift);
+    fmpz_one(d);
+    fmpz_mul_2exp(d, d, static_cast<ulong>(shift));
     return true;
 }
 
-exact_integer power_of_two(int k)
+// The scaled matrix; false when an element is not exact or the whole
+// numbers pass the budget.
+bool scaled_matrix(const normed& m, whole_matrix& w)
 {
-    return exact_integer(static_cast<unsigned __int128>(1) << k);
+    const slong n = w.n;
+    std::vector<whole> numerators(static_cast<std::size_t>(n));
+    std::vector<whole> denominators(static_cast<std::size_t>(n));
+    whole factor;
+    // The bits of the Hadamard bound, as the rows come.
+    double bound = 0.0;
+    for (slong i = 0; i < n; ++i) {
+        const vector<normed>& row = m.elements()[static_cast<std::size_t>(i)].elements();
+        fmpz* scale = w.scales[static_cast<std::size_t>(i)].v;
+        fmpz_one(scale);
+        for (slong j = 0; j < n; ++j) {
+            const auto k = static_cast<std::size_t>(j);
+            if (!exact_parts(row[k], numerators[k].v, denominators[k].v))
+                return false;
+            fmpz_lcm(scale, scale, denominators[k].v);
+        }
+        flint_bitcnt_t widest = 0;
+        for (slong j = 0; j < n; ++j) {
+            const auto k = static_cast<std::size_t>(j);
+            fmpz_divexact(factor.v, scale, denominators[k].v);
+            fmpz_mul(fmpz_mat_entry(w.s, i, j), numerators[k].v, factor.v);
+            widest = std::max(widest, fmpz_bits(fmpz_mat_entry(w.s, i, j)));
+        }
+        bound += static_cast<double>(widest) + 0.5 * std::log2(static_cast<double>(n));
+        if (bound * static_cast<double>(n) * static_cast<double>(n) > wholeBudget)
+            return false;
+    }
+    return true;
 }
 
-struct whole_rows {
-    grid<exact_integer> g;
-    // Row i of g is row i of the matrix times scales[i], which is 2^shifts[i]
-    // for a row of integers and reals; shifts[i] is -1 for a row with
-    // fractions.
-    std::vector<exact_integer> scales;
-    std::vector<int> shifts;
+struct residue_matrix {
+    residue_matrix(slong n, ulong p) { nmod_mat_init(a, n, n, p); }
+    ~residue_matrix() { nmod_mat_clear(a); }
+    residue_matrix(const residue_matrix&) = delete;
+    residue_matrix& operator=(const residue_matrix&) = delete;
+    nmod_mat_t a;
 };
 
-// columns: the room to keep in each row, for the inverse's right half.
-bool wide_grid(const normed& m, std::size_t columns, whole_rows& w)
+// The determinant of w.s, and with adjugate its adjugate's residues modulo
+// the primes it keeps in primes (the adjugate is det times the inverse, so
+// only primes that do not divide det serve). False when the watch stopped
+// the work.
+bool modular_elimination(const whole_matrix& w, fmpz_t det, std::vector<mp_limb_t>* primes,
+                         std::vector<mp_limb_t>* adjugate, step_watch& watch)
 {
-    std::vector<exact_integer> numerators;
-    std::vector<exact_integer> denominators;
-    std::vector<int> shifts;
-    numerators.reserve(m.elements().size());
-    denominators.reserve(m.elements().size());
-    shifts.reserve(m.elements().size());
-    w.g.reserve(m.elements().size());
-    for (const normed& row : m.elements()) {
-        numerators.clear();
-        denominators.clear();
-        shifts.clear();
-        // A power of two needs no common multiple: the largest one is it.
-        int row_shift = 0;
-        for (const normed& e : row.elements()) {
-            numerators.emplace_back();
-            denominators.emplace_back();
-            shifts.push_back(0);
-            if (!exact_parts(e, numerators.back(), denominators.back(), shifts.back()))
-                return false;
-            row_shift = shifts.back() < 0 || row_shift < 0 ? -1 : std::max(row_shift, shifts.back());
-        }
-        exact_integer scale(1);
-        if (row_shift >= 0) {
-            scale = power_of_two(row_shift);
-        } else {
-            for (const exact_integer& d : denominators) {
-                if (d.is_one())
-                    continue;
-                const exact_integer factor = divide_exactly(d, gcd(scale, d));
-                if (!fits_product(scale, factor))
-                    return false;
-                scale = scale * factor;
-            }
-        }
-        w.g.emplace_back();
-        w.g.back().reserve(columns);
-        for (std::size_t k = 0; k < numerators.size(); ++k) {
-            if (scale.is_one()) {
-                w.g.back().push_back(numerators[k]);
-                continue;
-            }
-            const exact_integer factor =
-                row_shift >= 0 ? power_of_two(row_shift - shifts[k]) : divide_exactly(scale, denominators[k]);
-            if (!fits_product(numerators[k], factor))
-                return false;
-            w.g.back().push_back(numerators[k] * factor);
-        }
-        w.scales.push_back(scale);
-        w.shifts.push_back(row_shift);
+    const slong n = w.n;
+    whole target;
+    fmpz_mat_det_bound(target.v, w.s);
+    fmpz_mul_2exp(target.v, target.v, 1);
+    whole modulus;
+    whole adjugate_modulus;
+    whole next;
+    fmpz_one(modulus.v);
+    fmpz_one(adjugate_modulus.v);
+    fmpz_zero(det);
+    // The cost of one prime: the residues of the elements, then an
+    // elimination (two with the inverse).
+    const long width = std::labs(fmpz_mat_max_bits(w.s));
+    const long cost = (n * n * (width / 64 + 1) + n * n * n * (adjugate ? 1 : 0) + n * n * n / 3) / wordsPerStep + 1;
+    if (adjugate) {
+        // One prime of 62 bits for every 61 of the bound, and a few spare.
+        const auto expected = static_cast<std::size_t>(fmpz_bits(target.v) / 61 + 4);
+        primes->reserve(expected);
+        adjugate->reserve(expected * static_cast<std::size_t>(n * n));
     }
-    return true;
-}
-
-// The fraction-free step in wide whole numbers; false when a product would
-// not fit.
-bool eliminate(grid<exact_integer>& g, std::size_t r, std::size_t c, const exact_integer& previous)
-{
-    const exact_integer& pivot = g[c][c];
-    const exact_integer lead = g[r][c];
-    for (std::size_t k = c + 1; k < g[r].size(); ++k) {
-        exact_integer& x = g[r][k];
-        const exact_integer& y = g[c][k];
-        if (!fits_product(x, pivot) || !fits_product(lead, y))
+    mp_limb_t p = UWORD(1) << 62;
+    while (fmpz_cmp(modulus.v, target.v) <= 0
+           || (adjugate && !fmpz_is_zero(det) && fmpz_cmp(adjugate_modulus.v, target.v) <= 0)) {
+        if (watch.step(cost))
             return false;
-        if (y.is_zero()) {
-            if (!x.is_zero())
-                x = previous.is_one() ? x * pivot : divide_exactly(x * pivot, previous);
-        } else {
-            const exact_integer difference = x * pivot - lead * y;
-            x = previous.is_one() ? difference : divide_exactly(difference, previous);
+        p = n_nextprime(p, 1);
+        residue_matrix a(n, p);
+        fmpz_mat_get_nmod_mat(a.a, w.s);
+        const mp_limb_t r = nmod_mat_det(a.a);
+        if (fmpz_cmp(modulus.v, target.v) <= 0) {
+            fmpz_CRT_ui(next.v, det, modulus.v, r, p, 1);
+            fmpz_swap(next.v, det);
+            fmpz_mul_ui(modulus.v, modulus.v, p);
         }
-    }
-    g[r][c] = exact_integer();
-    return true;
-}
-
-// n/d as a value: a fraction when keep_fraction and its reduced parts fit,
-// else the nearest real. d is positive; false when it is too wide to divide
-// by.
-bool quotient_value(exact_integer n, exact_integer d, bool keep_fraction, normed& out)
-{
-    if (n.is_zero()) {
-        out = keep_fraction ? normed(fraction()) : normed(floating(0.0));
-        return true;
-    }
-    if (keep_fraction) {
-        const exact_integer common = gcd(n, d);
-        if (!common.is_one()) {
-            n = divide_exactly(n, common);
-            d = divide_exactly(d, common);
-        }
-        if (n.bit_length() <= exact_integer::floatingBits && d.bit_length() <= exact_integer::floatingBits) {
-            out = normed(fraction(n.to_floating(), d.to_floating()));
-            return true;
-        }
-    }
-    if (d.bit_length() > quotientBits)
-        return false;
-    out = normed(nearest_quotient(n, d));
-    return true;
-}
-
-// n (not zero) over the product of the scales. Without fractions every
-// scale is a power of two, which the real takes exactly. Otherwise the
-// quotient is reduced as it goes; the product can pass what the division
-// takes (a Hilbert matrix's row scales multiply to thousands of bits), and
-// the scales beyond that divide the real one by one.
-bool determinant_value(exact_integer n, const whole_rows& w, bool keep_fraction, normed& out)
-{
-    if (!keep_fraction && std::none_of(w.shifts.begin(), w.shifts.end(), [](int s) { return s < 0; })) {
-        int shift = 0;
-        for (int s : w.shifts)
-            shift += s;
-        out = normed(scaled(nearest_quotient(n, exact_integer(1)), -shift));
-        return true;
-    }
-    const std::vector<exact_integer>& scales = w.scales;
-    exact_integer d(1);
-    floating rest(1.0);
-    bool exact = true;
-    for (const exact_integer& scale : scales) {
-        if (scale.is_one())
+        if (!adjugate || r == 0 || fmpz_cmp(adjugate_modulus.v, target.v) > 0)
             continue;
-        exact_integer s = scale;
-        if (!n.is_zero()) {
-            const exact_integer common = gcd(n, s);
-            if (!common.is_one()) {
-                n = divide_exactly(n, common);
-                s = divide_exactly(s, common);
-            }
-        }
-        if (d.bit_length() + s.bit_length() <= quotientBits) {
-            d = d * s;
-        } else {
-            rest = multiply(rest, s.to_floating());
-            exact = false;
-        }
+        residue_matrix inverse(n, p);
+        if (!nmod_mat_inv(inverse.a, a.a))
+            continue;
+        nmod_mat_scalar_mul(inverse.a, inverse.a, r);
+        primes->push_back(p);
+        for (slong i = 0; i < n; ++i)
+            for (slong j = 0; j < n; ++j)
+                adjugate->push_back(nmod_mat_entry(inverse.a, i, j));
+        fmpz_mul_ui(adjugate_modulus.v, adjugate_modulus.v, p);
     }
-    if (!quotient_value(n, d, keep_fraction && exact, out))
-        return false;
-    if (!exact)
-        out = normed(divide(out.real(), rest));
     return true;
+}
+
+// An exact real of at most 212 significant bits as the four doubles that hold
+// it, each the nearest to what the ones before leave over; NaN past the range.
+floating held_real(const mpfr_t x)
+{
+    if (mpfr_zero_p(x))
+        return floating(0.0);
+    double parts[4] = {};
+    mpfr_t rest;
+    mpfr_init2(rest, mpfr_get_prec(x));
+    mpfr_set(rest, x, MPFR_RNDN);
+    for (double& part : parts) {
+        part = mpfr_get_d(rest, MPFR_RNDN);
+        mpfr_sub_d(rest, rest, part, MPFR_RNDN);
+    }
+    mpfr_clear(rest);
+    if (!std::isfinite(parts[0]))
+        return floatingNaN;
+    return floating(parts[0], parts[1], parts[2], parts[3]);
+}
+
+// n/d rounded once to the nearest real of 212 significant bits, ties to
+// even; NaN past the range of reals. d is not zero.
+floating nearest_real(const fmpz_t n, const fmpz_t d)
+{
+    if (fmpz_is_zero(n))
+        return floating(0.0);
+    mpfr_t a, b, q;
+    mpfr_init2(a, static_cast<mpfr_prec_t>(std::max<flint_bitcnt_t>(fmpz_bits(n), 2)));
+    mpfr_init2(b, static_cast<mpfr_prec_t>(std::max<flint_bitcnt_t>(fmpz_bits(d), 2)));
+    mpfr_init2(q, exact_integer::floatingBits);
+    fmpz_get_mpfr(a, n, MPFR_RNDN);
+    fmpz_get_mpfr(b, d, MPFR_RNDN);
+    mpfr_div(q, a, b, MPFR_RNDN);
+    const floating x = held_real(q);
+    mpfr_clears(a, b, q, static_cast<mpfr_ptr>(nullptr));
+    return x;
+}
+
+// n/d (d not zero) reduced into p/q, q positive, when both reduced parts
+// are below 2^212. Euclid's remainders from |d| and |n| stop as soon as one
+// is below |d| / 2^212: the common divisor, which divides each of them, is
+// then too small for the reduced denominator to fit. So a quotient of wide
+// whole numbers costs at most a few hundred steps of long division, not a
+// whole greatest common divisor.
+bool narrow_fraction(const fmpz_t n, const fmpz_t d, fmpz_t p, fmpz_t q)
+{
+    whole a, b, r, limit;
+    fmpz_abs(a.v, d);
+    fmpz_sub_ui(limit.v, a.v, 1);
+    fmpz_fdiv_q_2exp(limit.v, limit.v, exact_integer::floatingBits);
+    fmpz_abs(b.v, n);
+    while (!fmpz_is_zero(b.v)) {
+        // b · 2^212 <= |d| - 1: the reduced denominator would be above 2^212.
+        if (fmpz_cmp(b.v, limit.v) <= 0)
+            return false;
+        fmpz_fdiv_r(r.v, a.v, b.v);
+        fmpz_swap(a.v, b.v);
+        fmpz_swap(b.v, r.v);
+    }
+    fmpz_divexact(p, n, a.v);
+    fmpz_divexact(q, d, a.v);
+    if (fmpz_sgn(q) < 0) {
+        fmpz_neg(p, p);
+        fmpz_neg(q, q);
+    }
+    return fmpz_bits(p) <= exact_integer::floatingBits && fmpz_bits(q) <= exact_integer::floatingBits;
+}
+
+// n/d (d not zero) as a value: the reduced fraction when keep_fraction and
+// its parts are whole numbers below 2^212, else the nearest real.
+normed quotient_value(const fmpz_t n, const fmpz_t d, bool keep_fraction)
+{
+    if (fmpz_is_zero(n))
+        return keep_fraction ? normed(fraction()) : normed(floating(0.0));
+    whole p, q;
+    if (keep_fraction && narrow_fraction(n, d, p.v, q.v)) {
+        whole one;
+        fmpz_one(one.v);
+        return normed(fraction(nearest_real(p.v, one.v), nearest_real(q.v, one.v)));
+    }
+    return normed(nearest_real(n, d));
 }
 
 exactness wide_determinant(const normed& m, bool keep_fraction, normed& det, step_watch& watch)
 {
-    whole_rows w;
-    if (!wide_grid(m, m.elements().size(), w))
+    whole_matrix w(static_cast<slong>(m.elements().size()));
+    whole d;
+    if (!scaled_matrix(m, w) || !modular_elimination(w, d.v, nullptr, nullptr, watch))
         return exactness::unknown;
-    grid<exact_integer>& g = w.g;
-    const std::size_t n = g.size();
-    bool negative = false;
-    exact_integer previous(1);
-    for (std::size_t c = 0; c < n; ++c) {
-        std::size_t p = c;
-        while (p < n && g[p][c].is_zero())
-            ++p;
-        if (p == n) {
-            det = keep_fraction ? normed(fraction()) : normed(floating(0.0));
-            return exactness::zero;
-        }
-        if (p != c) {
-            std::swap(g[p], g[c]);
-            negative = !negative;
-        }
-        for (std::size_t r = c + 1; r < n; ++r) {
-            if (watch.step(n - c))
-                return exactness::unknown;
-            if (!eliminate(g, r, c, previous))
-                return exactness::unknown;
-        }
-        previous = g[c][c];
+    if (fmpz_is_zero(d.v)) {
+        det = keep_fraction ? normed(fraction()) : normed(floating(0.0));
+        return exactness::zero;
     }
-    if (!determinant_value(negative ? -previous : previous, w, keep_fraction, det))
-        return exactness::unknown;
+    whole scale;
+    fmpz_one(scale.v);
+    for (const whole& s : w.scales)
+        fmpz_mul(scale.v, scale.v, s.v);
+    det = quotient_value(d.v, scale.v, keep_fraction);
     return exactness::nonzero;
 }
 
+// The inverse is the adjugate of s over det(s), times the scale of row j in
+// column j.
 exactness wide_inverse(const normed& m, bool keep_fraction, normed& inv, step_watch& watch)
 {
-    whole_rows w;
-    if (!wide_grid(m, 2 * m.elements().size(), w))
+    const slong n = static_cast<slong>(m.elements().size());
+    whole_matrix w(n);
+    whole d;
+    std::vector<mp_limb_t> primes;
+    std::vector<mp_limb_t> residues;
+    if (!scaled_matrix(m, w) || !modular_elimination(w, d.v, &primes, &residues, watch))
         return exactness::unknown;
-    grid<exact_integer>& g = w.g;
-    const std::size_t n = g.size();
-    for (std::size_t i = 0; i < n; ++i) {
-        g[i].resize(2 * n);
-        g[i][n + i] = exact_integer(1);
-    }
-    exact_integer previous(1);
-    for (std::size_t c = 0; c < n; ++c) {
-        std::size_t p = c;
-        while (p < n && g[p][c].is_zero())
-            ++p;
-        if (p == n)
-            return exactness::zero;
-        std::swap(g[p], g[c]);
-        for (std::size_t r = 0; r < n; ++r) {
-            if (watch.step(2 * n - c))
-                return exactness::unknown;
-            if (r != c && !eliminate(g, r, c, previous))
-                return exactness::unknown;
-        }
-        previous = g[c][c];
-    }
-    // Element (i, j) is g[i][n + j] times the scale of row j over d; d's sign
-    // goes to the numerator.
-    const bool negative = previous.is_negative();
-    const exact_integer d = negative ? -previous : previous;
+    if (fmpz_is_zero(d.v))
+        return exactness::zero;
+    const auto count = static_cast<slong>(primes.size());
+    const auto entries = static_cast<std::size_t>(n * n);
+    fmpz_comb_t comb;
+    fmpz_comb_temp_t temp;
+    fmpz_comb_init(comb, primes.data(), count);
+    fmpz_comb_temp_init(temp, comb);
+    std::vector<mp_limb_t> own(primes.size());
+    whole element;
+    whole numerator;
+    // Each element: its residues joined into a whole number of about count
+    // limbs, then a quotient (and a common divisor) of two such numbers.
+    const long cost = count * 16 / wordsPerStep + 1;
     rows result;
-    result.reserve(n);
-    for (std::size_t i = 0; i < n; ++i) {
+    result.reserve(static_cast<std::size_t>(n));
+    bool stopped = false;
+    for (slong i = 0; i < n && !stopped; ++i) {
         rows row;
-        row.reserve(n);
-        for (std::size_t j = 0; j < n; ++j) {
-            exact_integer a = negative ? -g[i][n + j] : g[i][n + j];
-            exact_integer below = d;
-            const exact_integer& scale = w.scales[j];
-            if (!keep_fraction && w.shifts[j] >= 0) {
-                // A power of two scales the real exactly.
-                normed x;
-                if (!quotient_value(a, below, false, x))
-                    return exactness::unknown;
-                row.push_back(normed(scaled(x.real(), w.shifts[j])));
-                continue;
+        row.reserve(static_cast<std::size_t>(n));
+        for (slong j = 0; j < n; ++j) {
+            if (watch.step(cost)) {
+                stopped = true;
+                break;
             }
-            if (!scale.is_one() && !a.is_zero()) {
-                const exact_integer common = gcd(scale, d);
-                const exact_integer factor = divide_exactly(scale, common);
-                below = divide_exactly(d, common);
-                if (!fits_product(a, factor))
-                    return exactness::unknown;
-                a = a * factor;
-            }
-            row.emplace_back();
-            if (!quotient_value(a, below, keep_fraction, row.back()))
-                return exactness::unknown;
+            const auto e = static_cast<std::size_t>(i * n + j);
+            for (std::size_t k = 0; k < primes.size(); ++k)
+                own[k] = residues[k * entries + e];
+            fmpz_multi_CRT_ui(element.v, own.data(), comb, temp, 1);
+            fmpz_mul(numerator.v, element.v, w.scales[static_cast<std::size_t>(j)].v);
+            row.push_back(quotient_value(numerator.v, d.v, keep_fraction));
         }
         result.push_back(normed(std::move(row)));
     }
+    fmpz_comb_temp_clear(temp);
+    fmpz_comb_clear(comb);
+    if (stopped)
+        return exactness::unknown;
     inv = normed(std::move(result));
     return exactness::nonzero;
 }

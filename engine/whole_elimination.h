@@ -2,10 +2,9 @@
 // once scaled: each row is multiplied by the least number that makes all its
 // elements whole (a power of two for reals such as 1.5, the least common
 // multiple of the denominators for fractions), and the scaled matrix is
-// eliminated by Bareiss's fraction-free rule, every division exact. A
-// singular matrix is then known to be singular whatever its pivots, and each
-// element of an inverse is one quotient of two exact whole numbers, rounded
-// at most once.
+// eliminated exactly. A singular matrix is then known to be singular
+// whatever its pivots, and each element of an inverse is one quotient of two
+// exact whole numbers, rounded at most once.
 #pragma once
 
 #include "engine/evaluator.h"
@@ -14,15 +13,17 @@
 namespace zelk {
 
 // Unknown: an element is not whole after scaling (a decimal real such as
-// 0.1, a fraction 1:0), the whole numbers outgrew what the elimination holds,
-// or the watch stopped the work.
+// 0.1, a fraction 1:0), the whole numbers outgrew the work's budget (their
+// Hadamard bound's bits times the number of elements past 2^30), or the
+// watch stopped the work.
 enum class exactness { zero, nonzero, unknown };
 
 // The determinant of a square matrix of numbers, at least 2 × 2. When known,
 // det is a fraction if keep_fraction and its reduced parts are whole numbers
-// below 2^212, else the real nearest to it. 128-bit integers are tried
-// first, then 768-bit whole numbers; matrices with fractions, whose results
-// are meant to stay fractions, go to the wide ones directly.
+// below 2^212, else the real nearest to it (NaN past the range of reals).
+// 128-bit integers are tried first, then whole numbers of any width;
+// matrices with fractions, whose results are meant to stay fractions, go to
+// the wide ones directly.
 exactness whole_determinant(const normed& m, bool keep_fraction, normed& det, step_watch& watch);
 
 // The inverse of a square matrix of numbers, the same way: when the matrix is

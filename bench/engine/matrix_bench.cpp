@@ -6,7 +6,9 @@
 // all the machine's cores is measured beside the one-thread figure. The
 // inverse of a matrix of whole numbers (random, from -9 to 9) is measured at
 // 8 × 8, where it is worked out exactly in 128-bit integers, and at 40 × 40,
-// where its exact integers outgrow 128 bits and are worked out in wide ones.
+// where its exact integers outgrow 128 bits and are worked out modulo primes;
+// so are the determinant and the inverse of 40 × 40 matrices of 60-digit
+// whole numbers and of fractions whose parts have 20 digits.
 #include <benchmark/benchmark.h>
 #include <qd/qd_real.h>
 
@@ -124,6 +126,46 @@ zelk::normed whole_matrix(std::size_t n)
     return zelk::normed(std::move(rows));
 }
 
+// Random whole numbers of `digits` digits, over random ones of
+// `denominator_digits` digits when that is not 0: as reals (whole numbers
+// below 2^212 are held exactly) or as fractions.
+zelk::normed wide_matrix(std::size_t n, int digits, int denominator_digits)
+{
+    std::mt19937_64 rng(n * 100 + static_cast<std::size_t>(digits));
+    std::uniform_int_distribution<int> digit(0, 9);
+    auto number = [&](int count) {
+        floating x(static_cast<double>(1 + digit(rng) % 9));
+        for (int k = 1; k < count; ++k)
+            x = add(multiply(x, floating(10.0)), floating(static_cast<double>(digit(rng))));
+        return x;
+    };
+    zelk::vector<zelk::normed> rows;
+    for (std::size_t i = 0; i < n; ++i) {
+        zelk::vector<zelk::normed> row;
+        for (std::size_t j = 0; j < n; ++j) {
+            const floating x = digit(rng) < 5 ? negate(number(digits)) : number(digits);
+            row.push_back(denominator_digits == 0 ? zelk::normed(x)
+                                                  : zelk::normed(zelk::fraction(x, number(denominator_digits))));
+        }
+        rows.push_back(zelk::normed(std::move(row)));
+    }
+    return zelk::normed(std::move(rows));
+}
+
+void wideDeterminant(benchmark::State& state)
+{
+    const zelk::normed m = wide_matrix(40, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zelk::determinant(m));
+}
+
+void wideInverse(benchmark::State& state)
+{
+    const zelk::normed m = wide_matrix(40, static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(zelk::inverse(m));
+}
+
 void wholeInverse(benchmark::State& state)
 {
     const zelk::normed m = whole_matrix(static_cast<std::size_t>(state.range(0)));
@@ -161,6 +203,15 @@ int main(int argc, char** argv)
     benchmark::RegisterBenchmark("product/libqd", qdProduct)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("product/boxed", boxedProduct)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("inverse/whole", wholeInverse)->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond);
+    // 40 × 40: 60-digit whole numbers, and fractions of 20-digit parts.
+    benchmark::RegisterBenchmark("determinant/wide", wideDeterminant)
+        ->Args({60, 0})
+        ->Args({20, 20})
+        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("inverse/wide", wideInverse)
+        ->Args({60, 0})
+        ->Args({20, 20})
+        ->Unit(benchmark::kMillisecond);
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -85,6 +85,15 @@ TEST_F(BuiltinWatch, StopsOneLongCallBetweenItsSteps)
     });
     const normed halves = lower_triangle(40, F(1, 2));
     const normed twos = lower_triangle(80, R(2));
+    // Whole numbers past 2^100 and fractions of parts past 2^90, which only
+    // the elimination modulo primes works out exactly.
+    const normed wide = square(24, [](std::size_t i, std::size_t j) {
+        return i == j ? R(1) : i > j ? R(std::ldexp(static_cast<double>((i * 7 + j * 13) % 23) + 1, 100)) : R(0);
+    });
+    const normed wide_fractions = square(12, [](std::size_t i, std::size_t j) {
+        const floating denominator(std::ldexp(1.0, 90), static_cast<double>(2 * (i + j) + 1), 0.0, 0.0);
+        return normed(zelk::fraction(floating(static_cast<double>((i * 7 + j * 13) % 23) + 1), denominator));
+    });
     const normed reals = square(40, [](std::size_t i, std::size_t j) { return R(1.0 / (1 + i + j) + (i == j)); });
     // Elements that are matrices: their products are the elements' own work.
     const normed nested = V({I(1), integers});
@@ -115,6 +124,9 @@ TEST_F(BuiltinWatch, StopsOneLongCallBetweenItsSteps)
         {"whole determinant", [&] { return zelk::determinant(twos); }},
         {"real determinant", [&] { return zelk::determinant(reals); }},
         {"exact inverse", [&] { return zelk::inverse(lower_triangle(24, F(1, 2))); }},
+        {"wide exact determinant", [&] { return zelk::determinant(wide); }},
+        {"wide exact inverse", [&] { return zelk::inverse(wide); }},
+        {"wide exact inverse of fractions", [&] { return zelk::inverse(wide_fractions); }},
         {"real inverse", [&] { return zelk::inverse(square(20, [](std::size_t i, std::size_t j) {
                                        return R(1.0 / (1 + i + j) + (i == j));
                                    })); }},

@@ -572,9 +572,8 @@ std::vector<wide_case> wide_cases()
     // Hilbert matrices typed as fractions. The 28 × 28 one's inverse is
     // whole numbers of up to 132 bits (784 first, which showed as
     // 783.99...); its determinant, near 1e-450, is below what a real holds.
-    // The 16 × 16 one's determinant has a denominator of 472 bits, and its
-    // row scales multiply to more than a division takes: the real comes from
-    // a few roundings.
+    // The 16 × 16 one's determinant has a denominator of 472 bits: the
+    // nearest real.
     auto hilbert = [](std::size_t n) {
         rational_rows rows(n, std::vector<mpq_class>(n));
         for (std::size_t i = 0; i < n; ++i)
@@ -583,7 +582,7 @@ std::vector<wide_case> wide_cases()
         return rows;
     };
     cases.push_back({"hilbert_28", element_kind::fraction, hilbert(28), unchecked});
-    cases.push_back({"hilbert_16", element_kind::fraction, hilbert(16), 200});
+    cases.push_back({"hilbert_16", element_kind::fraction, hilbert(16)});
     cases.push_back({"integers_of_60_bits", element_kind::integer, random_rows(6, 60, false, 1)});
     cases.push_back({"integers_of_ten_billions", element_kind::integer, cases[1].rows});
     // Each row of fractions is scaled by the product of its denominators,
@@ -656,9 +655,9 @@ TEST(ExactInverse, WideSingularMatricesAreSingular)
     }
 }
 
-// Whole numbers whose exact elimination outgrows 768 bits are inverted by
-// real elimination as before.
-TEST(ExactInverse, WiderMatricesFallBackToElimination)
+// Whole numbers whose fraction-free elimination outgrows 768 bits: the
+// matrix times its inverse is the identity.
+TEST(ExactInverse, WiderMatricesTimesTheirInverse)
 {
     const rational_rows rows = random_rows(5, 200, false, 30);
     const normed m = matrix_of(rows, element_kind::real);
@@ -674,3 +673,218 @@ TEST(ExactInverse, WiderMatricesFallBackToElimination)
 }
 
 } // namespace
+
+// ---- Exact elimination without a width limit.
+
+// The exact value q as the program must give it: a fraction when kind is
+// fraction and q's reduced parts are below 2^212, else the real nearest to
+// q (NaN past the range of reals), rounded once.
+::testing::AssertionResult is_nearest(const normed& got, const mpq_class& q, element_kind kind)
+{
+    if (kind == element_kind::fraction && abs(q.get_num()) < limit && q.get_den() < limit)
+        return is_rounded(got, q, kind);
+    if (!got.is_real())
+        return ::testing::AssertionFailure() << "a real expected";
+    const mpq_class want = rounded(q);
+    if (abs(want) >= mpq_class(mpz_class(1) << 1024)) {
+        if (std::isnan(got.real().x0))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "NAN expected past the range, got " << got.real().x0;
+    }
+    const mpq_class have = value_of(got.real());
+    // Below the normal range the lower parts cannot hold all of it: within
+    // the smallest subnormal of it (0 for values below half of that).
+    const mpq_class smallest(1, mpz_class(1) << 1074);
+    if (have == want || (abs(want) < mpq_class(1, mpz_class(1) << 1022) && abs(have - q) <= smallest))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "got " << got.real().x0 << " (" << have << "), expected " << want;
+}
+
+// L·U of unit triangles with random entries of the given bits: determinant 1.
+rational_rows unimodular(std::size_t n, unsigned bits, unsigned seed)
+{
+    gmp_randclass random(gmp_randinit_mt);
+    random.seed(seed);
+    rational_rows lower(n, std::vector<mpq_class>(n, 0));
+    rational_rows upper = lower;
+    for (std::size_t i = 0; i < n; ++i) {
+        lower[i][i] = upper[i][i] = 1;
+        for (std::size_t j = 0; j < i; ++j) {
+            const mpz_class a = random.get_z_bits(bits);
+            const mpz_class b = random.get_z_bits(bits);
+            lower[i][j] = random.get_z_bits(1) == 0 ? a : mpz_class(-a);
+            upper[j][i] = random.get_z_bits(1) == 0 ? b : mpz_class(-b);
+        }
+    }
+    rational_rows product(n, std::vector<mpq_class>(n, 0));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            for (std::size_t k = 0; k < n; ++k)
+                product[i][j] += lower[i][k] * upper[k][j];
+    return product;
+}
+
+mpz_class decimal(const char* digits)
+{
+    return mpz_class(digits, 10);
+}
+
+struct exact_case {
+    std::string name;
+    element_kind kind;
+    rational_rows rows;
+};
+
+// The matrix's determinant and inverse against the exact ones: each the
+// exact value rounded once, 0 and "Invalid Type" only where it is singular.
+// Loosely: the inverse's reals may be within 2^-208 of it instead, as the
+// quick elimination in 128 bits gives them.
+void check_nearest(const exact_case& c, bool loosely = false)
+{
+    const normed m = matrix_of(c.rows, c.kind);
+    const mpq_class det = rational_determinant(c.rows);
+    const normed got_det = zelk::determinant(m);
+    const normed got = zelk::inverse(m);
+    if (det == 0) {
+        EXPECT_EQ(to_floating(got_det).x0, 0.0) << "determinant";
+        ASSERT_TRUE(got.is_text()) << "an inverse of a singular matrix";
+        EXPECT_EQ(got.text(), "Invalid Type");
+        return;
+    }
+    EXPECT_TRUE(is_nearest(got_det, det, c.kind)) << "determinant";
+    const rational_rows exact = rational_inverse(c.rows);
+    ASSERT_TRUE(got.is_vector()) << (got.is_text() ? got.text() : "");
+    int wrong = 0;
+    for (std::size_t i = 0; i < exact.size() && wrong < 3; ++i)
+        for (std::size_t j = 0; j < exact.size() && wrong < 3; ++j) {
+            const normed& e = got.elements()[i].elements()[j];
+            const ::testing::AssertionResult element =
+                loosely && c.kind != element_kind::fraction ? is_rounded(e, exact[i][j], c.kind)
+                                                            : is_nearest(e, exact[i][j], c.kind);
+            EXPECT_TRUE(element) << "element " << i << ", " << j;
+            wrong += element ? 0 : 1;
+        }
+}
+
+// Matrices whose fraction-free elimination needs more than 768 bits, which
+// were found singular (a determinant of 0, an inverse "Invalid Type") or
+// inverted by real elimination a few digits off.
+TEST(ExactInverse, WholeNumbersOfAnyWidthStayExact)
+{
+    const rational_rows sixty_digits = {
+        {decimal("735371632421722208450873739424579191568067893453839868153774"),
+         decimal("386928783120220354753591636757810608063984459835750499998415"),
+         decimal("114853068852642685360598590987063416709751212770120912069635")},
+        {decimal("-211206506019417925270931718288319249282890485857380049441964"),
+         decimal("-712855816177697634797940489549598740791914942287485720938748"),
+         decimal("-662759947369875571740792084737842192872888058617545849667699")},
+        {decimal("524165126402304283179942021136259942285177407596459818711805"),
+         decimal("-325927033057477280044348852791788132727930482451735220940326"),
+         decimal("-547906878517232886380193493750778776163136845847424937598060")},
+    };
+    rational_rows hilbert(40, std::vector<mpq_class>(40));
+    for (std::size_t i = 0; i < 40; ++i)
+        for (std::size_t j = 0; j < 40; ++j)
+            hilbert[i][j] = mpq_class(1, static_cast<unsigned long>(i + j + 1));
+    const exact_case cases[] = {
+        // A determinant of 2.3e120, 60 orders below its terms.
+        {"sixty_digits_3x3", element_kind::real, sixty_digits},
+        {"sixty_digits_3x3_typed_n:1", element_kind::fraction, sixty_digits},
+        // Determinant 1, entries up to about 1e39.
+        {"determinant_one_8x8", element_kind::real, unimodular(8, 63, 8)},
+        {"determinant_one_12x12", element_kind::real, unimodular(12, 40, 12)},
+        {"determinant_one_20x20", element_kind::real, unimodular(20, 30, 20)},
+        {"twenty_digits_20x20_typed_n:1", element_kind::fraction, random_rows(20, 66, false, 20)},
+        {"twenty_digits_20x20", element_kind::real, random_rows(20, 66, false, 21)},
+        // Its determinant, near 1e-932, is below every real: 0 rounded once.
+        {"hilbert_40", element_kind::fraction, hilbert},
+        {"fractions_of_20_digit_parts_6x6", element_kind::fraction, random_rows(6, 66, true, 22)},
+        {"whole_reals_of_200_bits", element_kind::real, random_rows(5, 200, false, 30)},
+    };
+    for (const exact_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check_nearest(c);
+    }
+}
+
+// Results past the range of reals are NAN; huge and tiny ones are the
+// exact ones rounded once.
+TEST(ExactInverse, ResultsAtTheEndsOfTheRange)
+{
+    // Whole numbers that reals hold exactly: 2^600 + 2^500 + 3^40 and the like.
+    const mpz_class wide = (mpz_class(1) << 600) + (mpz_class(1) << 500) + power(3, 40);
+    const mpz_class wider = (mpz_class(1) << 700) + power(3, 60);
+    const exact_case cases[] = {
+        {"determinant_past_the_range", element_kind::real, {{wider, 1}, {-1, wider}}},
+        {"huge_determinant", element_kind::real, {{wide, 3}, {7, wide + 1}}},
+        {"huge_and_tiny_inverse", element_kind::real, {{wide, 3}, {7, 1}}},
+        {"inverse_past_the_range", element_kind::real, {{mpq_class(1, mpz_class(1) << 600), 0}, {0, 1}}},
+        {"wide_fraction_determinant", element_kind::fraction,
+         {{mpq_class(wide, wide + 1), mpq_class(1, 3)}, {mpq_class(2, wide - 1), mpq_class(wider + 1, 7)}}},
+    };
+    for (const exact_case& c : cases) {
+        SCOPED_TRACE(c.name);
+        check_nearest(c);
+    }
+}
+
+// A table of random matrices of every kind the exact elimination takes,
+// against Gauss-Jordan on GMP's rationals: integers, fractions and whole or
+// binary reals from a few bits to past 128, regular and singular (the last
+// row the sum of two others).
+TEST(ExactInverse, RandomMatricesAgreeWithRationals)
+{
+    const struct {
+        element_kind kind;
+        unsigned bits;
+        bool fractions;
+    } kinds[] = {
+        {element_kind::integer, 8, false},   {element_kind::integer, 62, false}, {element_kind::real, 30, false},
+        {element_kind::real, 120, false},    {element_kind::real, 200, false},   {element_kind::fraction, 5, true},
+        {element_kind::fraction, 30, true},  {element_kind::fraction, 90, false},
+    };
+    unsigned seed = 100;
+    int count = 0;
+    for (const auto& k : kinds)
+        for (std::size_t n = 2; n <= 9; n += 1)
+            for (bool singular : {false, true}) {
+                rational_rows rows = random_rows(n, k.bits, k.fractions, ++seed);
+                if (singular) {
+                    if (k.kind == element_kind::integer && k.bits > 60)
+                        continue;
+                    for (std::size_t j = 0; j < n; ++j)
+                        rows[n - 1][j] = rows[0][j] + rows[n / 2][j];
+                }
+                if (k.kind == element_kind::real)
+                    for (auto& row : rows)
+                        for (mpq_class& x : row)
+                            x /= 1 << (seed % 5);
+                SCOPED_TRACE("seed " + std::to_string(seed) + ", " + std::to_string(n) + "x" + std::to_string(n)
+                             + ", " + std::to_string(k.bits) + " bits");
+                check_nearest({"", k.kind, rows}, true);
+                ++count;
+                if (::testing::Test::HasFailure())
+                    return;
+            }
+    EXPECT_GT(count, 100);
+}
+
+// Past the exact work's budget (the Hadamard bound's bits times the number
+// of elements above 2^30: here 60 × 60 fractions whose rows scale to whole
+// numbers of some 12,000 bits) real elimination answers: the matrix times
+// its inverse is the identity within rounding.
+TEST(ExactInverse, PastTheBudgetRealEliminationAnswers)
+{
+    rational_rows rows = random_rows(60, 200, true, 60);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        rows[i][i] += 1000; // well conditioned
+    const normed m = matrix_of(rows, element_kind::fraction);
+    const normed inv = zelk::inverse(m);
+    ASSERT_TRUE(inv.is_vector()) << (inv.is_text() ? inv.text() : "");
+    const normed product = zelk::matrix_product(m, inv);
+    ASSERT_TRUE(product.is_vector());
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        for (std::size_t j = 0; j < rows.size(); ++j)
+            EXPECT_NEAR(to_floating(product.elements()[i].elements()[j]).x0, i == j ? 1.0 : 0.0, 1e-50)
+                << "element " << i << ", " << j;
+}

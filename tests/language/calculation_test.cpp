@@ -361,6 +361,19 @@ const Case matrixCases[] = {
     {"wide_fraction_beside_reals_determinant", "|[[100000000000000000001:3, 1],[1, 1:100000000000000000003]]|",
      "-0.666666666666666666673333333333"},
     {"fraction_beside_reals_inverse", "[[1:2, 2],[3, 4]]^-1", "[[-1., 0.5], [0.75, -0.125]]"},
+    // Whole numbers of 60 digits: a determinant 60 orders below the
+    // products of the elements, which showed as 0 (and the inverse as an
+    // error) while the exact elimination stopped at 768 bits.
+    {"sixty_digits_determinant", "|[[735371632421722208450873739424579191568067893453839868153774,386928783120220354753591636757810608063984459835750499998415,114853068852642685360598590987063416709751212770120912069635],[-211206506019417925270931718288319249282890485857380049441964,-712855816177697634797940489549598740791914942287485720938748,-662759947369875571740792084737842192872888058617545849667699],[524165126402304283179942021136259942285177407596459818711805,-325927033057477280044348852791788132727930482451735220940326,-547906878517232886380193493750778776163136845847424937598060]]|", "2.34468787670695419670183440138e120"},
+    {"sixty_digits_inverse", "part(0,part(0,[[735371632421722208450873739424579191568067893453839868153774,386928783120220354753591636757810608063984459835750499998415,114853068852642685360598590987063416709751212770120912069635],[-211206506019417925270931718288319249282890485857380049441964,-712855816177697634797940489549598740791914942287485720938748,-662759947369875571740792084737842192872888058617545849667699],[524165126402304283179942021136259942285177407596459818711805,-325927033057477280044348852791788132727930482451735220940326,-547906878517232886380193493750778776163136845847424937598060]]^-1))", "0.074452221779027541348685859875"},
+    // An exact result past the range of reals is NAN.
+    {"determinant_past_the_range", "|[[2^700,1],[-1,2^700]]|", "NAN"},
+    // Decimals singular as typed stay singular, though the reals that hold
+    // them are not exactly.
+    {"decimal_2x2_determinant", "|[[0.1,0.3],[0.7,2.1]]|", "0."},
+    {"decimal_2x2_inverse", "[[0.1,0.3],[0.7,2.1]]^-1", invalidType},
+    {"decimal_3x3_determinant", "|[[1.1,2.2,3.3],[4.4,5.5,6.6],[7.7,8.8,9.9]]|", "0."},
+    {"decimal_3x3_inverse", "[[1.1,2.2,3.3],[4.4,5.5,6.6],[7.7,8.8,9.9]]^-1", invalidType},
 };
 INSTANTIATE_TEST_SUITE_P(Matrices, Calculation, ::testing::ValuesIn(matrixCases), caseName);
 
@@ -387,6 +400,25 @@ TEST(Matrices, HilbertInverseIsWhole)
         "-9567260337634822368, 1471886205789972672, -107081668410646160], [";
     EXPECT_EQ(shown.substr(0, firstRow.size()), firstRow);
     // Whole fractions are shown without a point, reals with one.
+    EXPECT_EQ(shown.find('.'), std::string::npos) << shown.substr(0, 300);
+    resetVariables();
+}
+
+// The 40 × 40 one's inverse is exact as well: 1600 first (it showed
+// 1599.99999865... once its elimination outgrew 768 bits), whole numbers all.
+TEST(Matrices, FortyByFortyHilbertInverseIsWhole)
+{
+    QString text = "[";
+    for (int i = 1; i <= 40; ++i) {
+        text += i > 1 ? ",[" : "[";
+        for (int j = 0; j < 40; ++j)
+            text += QString(j > 0 ? ",1:%1" : "1:%1").arg(i + j);
+        text += "]";
+    }
+    text += "]^-1";
+    resetVariables();
+    const std::string shown = calculate(text, infix()).last().toStdString();
+    EXPECT_EQ(shown.substr(0, 16), "[[1600, -1279200");
     EXPECT_EQ(shown.find('.'), std::string::npos) << shown.substr(0, 300);
     resetVariables();
 }
