@@ -27,8 +27,8 @@ int ParserBase::parser_yylex(semantic_value *value, source_span *location)
         tokensUntilWatch_ = watchInterval;
         stopped_ = checkEvaluationWatch();
     }
-    // A tree that grew too deep, or a stopped parse, ends the parse: no rule
-    // takes this code.
+    // A tree that grew too deep, a stopped parse or a failed scan ends the
+    // parse: no rule takes this code.
     if (builder_.too_deep() || stopped_ || outOfMemory_ || faulted_)
         return tooDeep;
     // A failure of the scanner ends the parse here, so that the driver
