@@ -1,6 +1,6 @@
-// The program's entry: the application attributes that must come first, the
-// application object (which builds and shows the main window), and the event
-// loop.
+// The program's entry: the application attributes that must come first and
+// the file-size signal ignored (prepareApplication), the application object
+// (which builds and shows the main window), and the event loop.
 #include "app/app.h"
 #include "widgets/pictures.h"
 

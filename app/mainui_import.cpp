@@ -6,8 +6,11 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <functional>
 #include <new>
 #include <optional>
+#include <string>
+#include <utility>
 #include <stdexcept>
 
 #include "app/import_literal.h"
@@ -205,7 +208,10 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
 
     // The assignment's tree is built from the checked numbers themselves:
     // a parse of millions of them would cost more than their value.
-    const zelk::node_ptr statement = importedStatement(importedLiteral(assignment));
+    ImportedLiteral literal = importedLiteral(assignment);
+    const char letter = literal.letter;
+    const zelk::type *const value = literal.node.get();
+    const zelk::node_ptr statement = importedStatement(std::move(literal));
     assignment = QString();
     if (LongWork::poll())
         return false;
@@ -217,13 +223,36 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
         MainUI &window;
         const ReadingModes modes;
     };
+    // The statement's value is shown, not handed back: an assignment that
+    // ends on a limit of the evaluator ("Too Many Steps") assigns nothing,
+    // and the box names the error the line shows, as the import must not
+    // end without a word.
+    struct KeptFailure {
+        KeptFailure() : shown(::printResult)
+        {
+            ::printResult = [this](zelk::normed &&result) {
+                if (result.is_error())
+                    text = result.text();
+                if (shown)
+                    shown(std::move(result));
+            };
+        }
+        ~KeptFailure() { ::printResult = shown; }
+        KeptFailure(const KeptFailure &) = delete;
+        KeptFailure &operator=(const KeptFailure &) = delete;
+        const std::function<void(zelk::normed &&)> shown;
+        std::string text;
+    };
     bool assigned;
+    std::string failure;
     {
+        KeptFailure kept;
         const DecimalInfix decimal(*this);
-        assigned = evaluate(*statement);
+        assigned = evaluate(*statement) && variableNode(letter).get() == value;
+        failure = kept.text;
     }
     if (!assigned) {
-        *problem = QStringLiteral("Error processing file.\n\n");
+        *problem = processError + QString::fromLatin1(failure.data(), int(failure.size()));
         return false;
     }
     resetInput(false, true);

@@ -1,7 +1,9 @@
 #include "app/settings_store.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <climits>
+#include <sys/stat.h>
 
 #include "app/user_file.h"
 
@@ -22,6 +24,19 @@ QString settingsFolder(QSettings::Scope scope)
     return QFileInfo(QFileInfo(probe.fileName()).path()).path();
 }
 
+// Whether Qt can take its lock at path: nothing is there, or a regular file
+// (a link to one included), which it reads to tell whether the lock's owner
+// is gone. Any other entry of that name, a link that leads nowhere too,
+// cannot be made anew in its place nor read, and Qt waits on it for ever.
+bool lockFileUsable(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat info;
+    if (::lstat(name.constData(), &info) != 0)
+        return true;
+    return ::stat(name.constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
 }  // namespace
 
 std::unique_ptr<QSettings> openSettingsStore()
@@ -35,8 +50,9 @@ std::unique_ptr<QSettings> openSettingsStore()
         // Qt takes the lock file beside the file it writes before writing,
         // and while it is there reads it again and again to tell whether its
         // owner is gone: a FIFO would hold the close for ever, and a device
-        // would be removed as a stale lock.
-        if (scope == QSettings::UserScope && !isRegularOrAbsent(written + QStringLiteral(".lock")))
+        // would be removed as a stale lock; a dangling link is neither
+        // made anew nor read, and the close waits on it for ever.
+        if (scope == QSettings::UserScope && !lockFileUsable(written + QStringLiteral(".lock")))
             return nullptr;
     }
     return std::make_unique<QSettings>(QLatin1String(organisation), QLatin1String(application));

@@ -9,9 +9,10 @@
 
 // The store, or none when one of its files, or the lock file Qt takes
 // beside the one it writes ("Calculator.conf.lock"), is there but is no
-// regular file (a FIFO, a device, a folder): Qt reads every file of the
-// store as it opens it and would wait on a FIFO for ever, it writes the
-// first one by putting a new file in its place, which would replace a
-// device, and it waits on its lock file until that is gone. Without a store
-// the window starts as on a first start and keeps nothing.
+// regular file (a FIFO, a device, a folder; for the lock file also a link
+// that leads nowhere): Qt reads every file of the store as it opens it and
+// would wait on a FIFO for ever, it writes the first one by putting a new
+// file in its place, which would replace a device, and it waits on its lock
+// file until that is gone. Without a store the window starts as on a first
+// start and keeps nothing.
 std::unique_ptr<QSettings> openSettingsStore();

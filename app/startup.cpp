@@ -4,6 +4,7 @@
 #include <QEventLoop>
 #include <QSplashScreen>
 #include <QTimer>
+#include <csignal>
 
 void prepareApplication()
 {
@@ -14,6 +15,10 @@ void prepareApplication()
     // megabytes) when it is first shown. The surface view, a native OpenGL
     // child of its own, loads it when the first surface is drawn.
     QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets);
+    // A write past the file-size limit (RLIMIT_FSIZE) would end the process
+    // by SIGXFSZ, the window and its unsaved work with it; ignored, the
+    // write fails with EFBIG and the save reports it like a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 QString startupDocument(int argc, char **argv)

@@ -10,7 +10,9 @@ class QSplashScreen;
 
 // High-DPI scaling and pixmaps: set before the application object exists, so
 // that the forms' fixed sizes are logical pixels on a high-density screen;
-// and raster windows, which load no OpenGL until a surface is drawn.
+// raster windows, which load no OpenGL until a surface is drawn; and the
+// signal of the file-size limit ignored, so that a save past it fails as a
+// save instead of ending the program.
 void prepareApplication();
 
 // The document named by the first argument, decoded with the local 8-bit

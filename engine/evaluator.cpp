@@ -31,8 +31,11 @@ std::list<zelk::mutable_ptr<zelk::type>> plotLists[6];
 // Node evaluations one statement may take. Variables are evaluated anew at
 // every use, so definitions that use their predecessors several times each
 // («B = A+A+A», «C = B+B+B», ...) multiply; beyond this many evaluations the
-// statement fails with "Too Many Steps" instead of running for years.
-long evaluationBudget = 1L << 24;
+// statement fails with "Too Many Steps" instead of running for years. The
+// largest literal the program takes in, an import of ten million values,
+// costs up to 25 million: each value a node and a negation when it is
+// negative, and five million pairs a node each beside their numbers.
+long evaluationBudget = 30000000;
 bool keepDefinitionsOnError = false;
 
 namespace {

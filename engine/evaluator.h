@@ -52,7 +52,8 @@ void resetVariables();
 // The handle of the variable named by letter (either case).
 zelk::mutable_ptr<zelk::type>& variableNode(char letter);
 
-// Node evaluations one statement may take (2^24); a test harness may lower it.
+// Node evaluations one statement may take (30 million, room for the largest
+// import); a test harness may lower it.
 extern long evaluationBudget;
 
 // Long work's way out. While a watch is set, it is asked every

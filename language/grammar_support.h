@@ -9,6 +9,11 @@
 #define RPN_LTYPE_IS_TRIVIAL 1
 #define YYINITDEPTH 200
 #define YYMAXDEPTH 10000
+// Beyond 10000 entries, and when the memory for a larger stack cannot be
+// had, the driver gives up with "memory exhausted"; the second is told apart
+// here, so that the parse ends as any other failed allocation does
+// (ParserBase::stack_memory). parser is the drivers' parse parameter.
+#define YYMALLOC(size) (parser).stack_memory(size)
 
 // A rule covers its symbols' text; an empty rule sits where the previous
 // symbol ended.

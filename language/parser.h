@@ -14,8 +14,12 @@
 // the parse asks the evaluation watch (engine/evaluator.h) every
 // watchInterval tokens, and the scanner between the parts of a huge text
 // (one long token among them); when the watch stops the work, yyparse answers
-// stoppedStatus and writes no message.
+// stoppedStatus and writes no message. Memory that cannot be had, in the
+// scanner or for the driver's stacks, makes yyparse throw std::bad_alloc,
+// as switch_streams does for the scanner's buffer.
 #pragma once
+
+#include <cstddef>
 
 #include "engine/nodes.h"
 #include "language/scanner.h"
@@ -34,6 +38,11 @@ public:
     // The driver's token hook.
     virtual int parser_yylex(semantic_value *value, source_span *location);
 
+    // Room for the driver's grown stacks; when it cannot be had, the
+    // driver gives up and yyparse throws std::bad_alloc once it has
+    // released what it held.
+    void *stack_memory(std::size_t size);
+
     TreeBuilder &builder() { return builder_; }
     // The rule for the whole input hands over the statement list; false
     // when the tree is too deep to keep or the parse was stopped.
@@ -41,8 +50,9 @@ public:
     int line() const { return yylineno; }
 
 protected:
-    // The driver's answer, or stoppedStatus.
-    int outcome(int status) const { return stopped_ ? stoppedStatus : status; }
+    // The driver's answer, or stoppedStatus; throws std::bad_alloc when
+    // memory ran out in the scanner or for the driver's stacks.
+    int outcome(int status) const;
 
 private:
     // A token code beyond every grammar's tokens.
@@ -53,6 +63,8 @@ private:
     TreeBuilder builder_;
     long tokensUntilWatch_;
     bool stopped_ = false;
+    bool outOfMemory_ = false;  // in the scanner or for the driver's stacks
+    bool faulted_ = false;      // the scanner's automaton failed otherwise
 
 public:
     // Set while the second and later factors of an implicit product are

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <new>
 
 #include "engine/evaluator.h"
 
@@ -73,6 +74,15 @@ int ExpressionScanner::LexerInput(char *buf, int max_size)
     if (count > 0)
         read_.append(buf, static_cast<std::size_t>(count));
     return count;
+}
+
+void scanner_fault(const char *message)
+{
+    const std::string text = message ? message : "";
+    if (text.find("out of dynamic memory") != std::string::npos || text.find("out of memory") != std::string::npos ||
+        text.find("buffer overflow") != std::string::npos)
+        throw std::bad_alloc();
+    throw scanner_failure(text);
 }
 
 std::u16string ExpressionScanner::source_text(source_span span) const

@@ -13,6 +13,7 @@
 #endif
 
 #include <cstddef>
+#include <stdexcept>
 #include <string>
 
 #include "language/semantic_value.h"
@@ -80,6 +81,15 @@ private:
 char toLexerByte(char16_t unit);
 // The inverse, for a byte other than 0.
 char16_t fromLexerByte(unsigned char byte);
+
+// What the generated scanner does where flex would end the process: throws
+// std::bad_alloc when message names a failed allocation (flex's "out of
+// dynamic memory" and "out of memory", and its buffer that cannot grow),
+// and scanner_failure for any other fault of the automaton.
+struct scanner_failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+[[noreturn]] void scanner_fault(const char *message);
 
 // The literal converters the number rules use.
 floating decimal_to_floating(const char *text);

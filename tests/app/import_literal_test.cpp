@@ -140,6 +140,28 @@ TEST(ImportLimit, MoreValuesThanACalculationHolds)
     EXPECT_EQ(mostImportedValues, 10000000u);
 }
 
+// The evaluation of the largest imports fits in the steps one calculation
+// may take, with every number negative (a negation each) and every pair a
+// node of its own, beside the statement, the assignment and the list's own
+// node: ten million values used to leave room for 6,777,216 negative ones,
+// and five million pairs for 1,777,216.
+TEST(ImportLimit, LargestImportsFitTheEvaluationBudget)
+{
+    const std::size_t pairs = mostImportedValues / 2;
+    const QString values = QStringLiteral("V = [") + QStringLiteral("-1, ").repeated(int(mostImportedValues) - 1) +
+                           QStringLiteral("-1]");
+    const QString paired = QStringLiteral("W = [") + QStringLiteral("[-1,-1], ").repeated(int(pairs) - 1) +
+                           QStringLiteral("[-1,-1]]");
+    const QString repeated = QStringLiteral("V = [") + QStringLiteral("-1 {1000000}, ").repeated(9) +
+                             QStringLiteral("-1 {1000000}]");
+    for (const QString &assignment : {values, paired, repeated}) {
+        const ImportedLiteral literal = importedLiteral(assignment);
+        const auto &list = zelk::payload_of<zelk::number_list>(*literal.node);
+        EXPECT_EQ(list.size, assignment.startsWith(QLatin1Char('W')) ? pairs : mostImportedValues);
+        EXPECT_LE(list.steps + 3, std::size_t(evaluationBudget)) << assignment.left(20).toStdString();
+    }
+}
+
 // Texts of a few mebibytes are decoded a part at a time: characters cut by
 // a part's end, and one cut by the end of the file, come out as from a
 // decoding of the whole.

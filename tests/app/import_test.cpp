@@ -671,6 +671,60 @@ public:
     std::vector<std::pair<char, bool>> refreshed;
 };
 
+// The largest files an import takes come in whole, however many of their
+// numbers are negative, though each negative one costs the evaluation a
+// step more: ten million values of which seven million are negative, and
+// five million pairs a quarter of whose numbers are. Such a file used to
+// end with nothing imported and nothing said.
+TEST_F(ImportTest, LargestFilesComeInWhole)
+{
+    MainUI &w = open();
+    const auto negatives = [&w](std::size_t size, bool paired) -> std::size_t {
+        const zelk::normed &value = w.lastResult;
+        if (!value.is_vector() || value.elements().size() != size)
+            return 0;
+        const auto negative = [](const zelk::normed &number) { return number.is_real() && number.real().x0 < 0; };
+        std::size_t count = 0;
+        for (const zelk::normed &element : value.elements()) {
+            if (!paired)
+                count += negative(element) ? 1 : 0;
+            else if (element.is_vector() && element.elements().size() == 2)
+                count += (negative(element.elements()[0]) ? 1 : 0) + (negative(element.elements()[1]) ? 1 : 0);
+        }
+        return count;
+    };
+    import(w, false, write("values.txt", QByteArray("-1\n").repeated(7000000) + QByteArray("1\n").repeated(3000000)));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(documentSaved);
+    EXPECT_TRUE(definition('v').startsWith(QLatin1String("[-1, -1, ")));
+    EXPECT_EQ(negatives(10000000, false), 7000000u);
+
+    w.evaluate(QStringLiteral("V = 0"));  // the memory of its values free for W's
+    documentSaved = true;
+    import(w, true, write("pairs.txt", QByteArray("-1,2\n3,-4\n1,2\n3,4\n").repeated(1250000)));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_FALSE(documentSaved);
+    EXPECT_TRUE(definition('w').startsWith(QLatin1String("[[-1,2], [3,-4], ")));
+    EXPECT_EQ(negatives(5000000, true), 2500000u);
+}
+
+// An import that ends on a limit of the evaluator says so: the box names
+// the error, and V is as it was. It used to end without a word.
+TEST_F(ImportTest, ImportOutOfStepsSaysSo)
+{
+    MainUI &w = open();
+    enter(MainUI::graphicTab, "V = 5");
+    documentSaved = true;
+    const long budget = std::exchange(evaluationBudget, 6L);
+    import(w, false, write("values.txt", "1\n-2\n3\n-4\n5\n"));
+    evaluationBudget = budget;
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, "Error processing file.\n\nToo Many Steps");
+    EXPECT_EQ(definition('v'), "5");
+    EXPECT_TRUE(documentSaved);
+}
+
 TEST_F(ImportTest, ImportedVariableIsDrawn)
 {
     auto probe = std::make_unique<RefreshProbe>(nullptr, "Tallyon");

@@ -150,6 +150,20 @@ TEST_F(MemoryTest, CommandsThatRunOutChangeNothing)
              FileDialogAnswers::path() = file.fileName();
          },
          96 * mebibyte, [this] { window->fileOpenAction->trigger(); }},
+        // A document of one long line (V of a million numbers, 18 MB)
+        // that fits, but not its parse.
+        {"Open of a long line",
+         [this] {
+             QString line = QStringLiteral("V = [");
+             for (int i = 0; i < 1000000; ++i)
+                 line += QString::number(100 + i * 0.001, 'f', 3) + QStringLiteral(", ");
+             line.chop(2);
+             line += QStringLiteral("]\n");
+             QByteArray bytes("\xFF\xFE");
+             bytes.append(reinterpret_cast<const char *>(line.utf16()), line.size() * 2);
+             FileDialogAnswers::path() = writeFile("long.wdq", bytes);
+         },
+         64 * mebibyte, [this] { window->fileOpenAction->trigger(); }},
         {"calculation", nullptr, 48 * mebibyte,
          [this] {
              window->lineEdit1_1->setText(QStringLiteral("A = [1 {1000000}]"));

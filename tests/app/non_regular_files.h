@@ -1,6 +1,7 @@
 // Files that are no regular files, made for a test: a FIFO, a character
-// device like /dev/null (only root may make one) and a symbolic link to
-// such a device; and what is at a path, to tell that it was left alone.
+// device like /dev/null (only root may make one), a symbolic link to such a
+// device and one that leads nowhere; and what is at a path, to tell that it
+// was left alone.
 #pragma once
 
 #include <QFile>
@@ -11,7 +12,7 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-enum class NonRegularFile { fifo, device, linkToDevice };
+enum class NonRegularFile { fifo, device, linkToDevice, danglingLink };
 
 inline const char *nonRegularFileName(NonRegularFile kind)
 {
@@ -22,12 +23,15 @@ inline const char *nonRegularFileName(NonRegularFile kind)
         return "device";
     case NonRegularFile::linkToDevice:
         return "link to a device";
+    case NonRegularFile::danglingLink:
+        return "link that leads nowhere";
     }
     return "";
 }
 
 // Makes one at path; a link points to a device made beside it under the
-// name path + ".device". False when it may not be made here.
+// name path + ".device", or to the name path + ".missing", which is not
+// made. False when it may not be made here.
 inline bool makeNonRegularFile(NonRegularFile kind, const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
@@ -42,6 +46,9 @@ inline bool makeNonRegularFile(NonRegularFile kind, const QString &path)
     case NonRegularFile::linkToDevice:
         return makeDevice(name + ".device") &&
                ::symlink(QFile::encodeName(QFileInfo(path).fileName() + QStringLiteral(".device")).constData(),
+                         name.constData()) == 0;
+    case NonRegularFile::danglingLink:
+        return ::symlink(QFile::encodeName(QFileInfo(path).fileName() + QStringLiteral(".missing")).constData(),
                          name.constData()) == 0;
     }
     return false;

@@ -3,18 +3,25 @@
 // window from the command line. The splash wait is shortened.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <vector>
+
 #include "app/app.h"
 #include "app/mainui.h"
+#include "app/modal.h"
 #include "app/process_state.h"
 #include "engine/evaluator.h"
 #include "tests/test_fonts.h"
@@ -55,6 +62,43 @@ TEST(ProgramStart, SplashScreenWaitedAndClosed)
     QTRY_VERIFY(!app->splash->isVisible());
 }
 
+// A save past the file-size limit fails as a save does on a full disk: the
+// box, the document still modified, the file as it was. The signal of the
+// limit is at its default in this process until the program's start-up
+// ignores it; otherwise the write would end the process.
+TEST(ProgramStart, SavePastTheFileSizeLimitSaysSo)
+{
+    MainUI &w = *app->mainWindow;
+    QFile file(documentPath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_TRUE(w.evaluate(QStringLiteral("A = 8")));
+    ASSERT_FALSE(documentSaved);
+
+    std::vector<BoxRequest> boxes;
+    const BoxAnswerer previous = setBoxAnswerer([&boxes](const BoxRequest &request) {
+        boxes.push_back(request);
+        return QMessageBox::Ok;
+    });
+    rlimit saved{};
+    ::getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit lowered = saved;
+    lowered.rlim_cur = 4;
+    ::setrlimit(RLIMIT_FSIZE, &lowered);
+    w.fileSaveAction->trigger();
+    ::setrlimit(RLIMIT_FSIZE, &saved);
+    setBoxAnswerer(previous);
+
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].title, "Error");
+    EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
+    EXPECT_FALSE(documentSaved);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(QFileInfo(documentPath).path()).entryList(QDir::Files | QDir::Hidden), QStringList("sums.wdq"));
+}
+
 }  // namespace
 
 int main(int argc, char **argv)
@@ -82,6 +126,9 @@ int main(int argc, char **argv)
     char program[] = "calculator";
     char *programArgv[] = {program, document.data(), nullptr};
 
+    // As the program is started: with the file-size limit's signal at its
+    // default, whatever the test runner left it at.
+    std::signal(SIGXFSZ, SIG_DFL);
     prepareApplication();
     QElapsedTimer clock;
     clock.start();

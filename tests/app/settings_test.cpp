@@ -224,14 +224,24 @@ TEST_F(SettingsTest, CancelledCloseWritesNothing)
 }
 
 // The lock file Qt takes beside the file it writes counts as one of the
-// store's files: as a FIFO, the close would wait on it for ever.
+// store's files: as a FIFO, or as a link that leads nowhere, the close would
+// wait on it for ever.
 TEST_F(SettingsTest, AStoreFileThatIsAFifoIsNeitherReadNorWritten)
 {
     ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
-    for (const char *name : {"Oblarn/Calculator.conf", "Oblarn.conf", "Oblarn/Calculator.conf.lock"}) {
-        const QString file = settingsDir.filePath(QLatin1String(name));
-        ASSERT_TRUE(makeNonRegularFile(NonRegularFile::fifo, file));
-        expectStoreFileLeftAlone(QLatin1String(name), NonRegularFile::fifo);
+    const struct {
+        const char *name;
+        NonRegularFile kind;
+    } cases[] = {
+        {"Oblarn/Calculator.conf", NonRegularFile::fifo},
+        {"Oblarn.conf", NonRegularFile::fifo},
+        {"Oblarn/Calculator.conf.lock", NonRegularFile::fifo},
+        {"Oblarn/Calculator.conf.lock", NonRegularFile::danglingLink},
+    };
+    for (const auto &c : cases) {
+        const QString file = settingsDir.filePath(QLatin1String(c.name));
+        ASSERT_TRUE(makeNonRegularFile(c.kind, file));
+        expectStoreFileLeftAlone(QLatin1String(c.name), c.kind);
         ASSERT_TRUE(QFile::remove(file));
     }
 }
