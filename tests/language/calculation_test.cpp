@@ -141,6 +141,9 @@ const Case literalCases[] = {
     {"mixed_fraction", "1:2:3", "5:3"},
     {"negative_fraction", "-1:2", "-1:2"},
     {"fraction_of_reals", "1:2.5", invalid},
+    // Just above half the smallest subnormal double: the nearest double is
+    // that subnormal, not 0.
+    {"just_above_half_the_smallest_subnormal", "2.4703282292062328e-324 == 4.9406564584124654e-324", "1."},
     {"fraction_zero_denominator", "1:0", "1:0"},
     // A fraction is exact only while its parts are below 2^212; a wider
     // literal or result is the real nearest to it, every digit right.
