@@ -120,14 +120,32 @@ const normed& as_value(const normed& x)
     return x;
 }
 
-// The size of a real, for choosing a scale; other kinds never need one.
+// The size of a number, for choosing a scale: every number among the data
+// counts, whatever its kind, since a fraction beside a tiny real is as large
+// as the scaled data must stay in range for.
 double magnitude(const floating& x)
 {
     return std::fabs(x.x0);
 }
 double magnitude(const normed& x)
 {
-    return x.is_real() ? std::fabs(x.real().x0) : 0.0;
+    if (x.is_real())
+        return std::fabs(x.real().x0);
+    if (x.is_integer())
+        return std::fabs(static_cast<double>(x.integer()));
+    if (x.is_fraction())
+        return std::fabs(x.fraction().numerator.x0 / x.fraction().denominator.x0);
+    return 0.0;
+}
+
+// Whether x is a real, the only kind whose arithmetic can leave the range.
+bool is_real(const floating&)
+{
+    return true;
+}
+bool is_real(const normed& x)
+{
+    return x.is_real();
 }
 
 bool finite(const floating& x)
@@ -253,6 +271,7 @@ public:
             sum_ = plus(sum_, minus(e, origin_));
         }
         largest_ = std::fmax(largest_, magnitude(e));
+        anyReal_ = anyReal_ || is_real(e);
         allFinite_ = allFinite_ && finite(e);
     }
 
@@ -267,8 +286,10 @@ public:
                 return true;
             }
         }
-        // Infinite or undefined data gives no range to scale into.
-        const bool inside = largest_ <= unscaledAbove && (largest_ >= unscaledBelow || largest_ == 0.0);
+        // Infinite or undefined data gives no range to scale into. Data
+        // without a real (integers and fractions) keeps in range, and exact.
+        const bool inside =
+            !anyReal_ || (largest_ <= unscaledAbove && (largest_ >= unscaledBelow || largest_ == 0.0));
         if (!allFinite_ || (inside && finite(sum_))) {
             mean_ = plain ? over(sum_, n) : plus(origin_, over(sum_, n));
             return true;
@@ -315,7 +336,7 @@ private:
     T origin_;
     T sum_ = constant<T>(0);
     double largest_ = 0.0;
-    bool allFinite_ = true, allSame_ = true;
+    bool allFinite_ = true, allSame_ = true, anyReal_ = false;
     T mean_ = constant<T>(0);
     int k_ = 0;
 };
@@ -412,13 +433,20 @@ normed covariance(const normed& pairs)
     return as_value(times_power_of_two(c, s.x.power() + s.y.power()));
 }
 
-// The slope Σ dx·dy / Σ dx²; no slope exists when all x are equal.
+// The slope Σ dx·dy / Σ dx² of the scaled data; no slope exists when all x
+// are equal.
 template <class T>
-T slope(const deviation_sums<T>& s)
+T scaled_slope(const deviation_sums<T>& s)
 {
     if (is_zero(s.sxx))
         return constant<T>(floatingNaN.x0);
-    return times_power_of_two(over(s.sxy, s.sxx), s.y.power() - s.x.power());
+    return over(s.sxy, s.sxx);
+}
+
+template <class T>
+T slope(const deviation_sums<T>& s)
+{
+    return times_power_of_two(scaled_slope(s), s.y.power() - s.x.power());
 }
 
 template <class T>
@@ -430,14 +458,19 @@ normed beta(const normed& pairs)
     return as_value(slope(s));
 }
 
-// The line passes through the point of the means: α = ȳ − β·x̄.
+// The line passes through the point of the means: α = ȳ − β·x̄. It is
+// worked out on the scaled data and scaled back once, as the slope of data
+// at either end of the range (tiny x, or huge x with small y) may itself lie
+// beyond the range or among the subnormals, where its product with x̄ does
+// not.
 template <class T>
 normed alpha(const normed& pairs)
 {
     deviation_sums<T> s(pairs.elements());
     if (!accumulate(pairs.elements(), s, products::xx_xy))
         return normed(zelk::cancelled);
-    return as_value(minus(s.y.mean(), times(slope(s), s.x.mean())));
+    const T scaled = minus(s.y.scaled_mean(), times(scaled_slope(s), s.x.scaled_mean()));
+    return as_value(times_power_of_two(scaled, s.y.power()));
 }
 
 // Σ dx·dy / √(Σ dx² · Σ dy²), which the scale of either coordinate does not
@@ -520,6 +553,127 @@ normed fold(const normed& v, double start, normed (*op)(const normed&, const nor
     return s;
 }
 
+// Whether a value holds a real that is infinite or not a number, itself or
+// among its elements at any depth.
+bool holds_non_finite(const normed& v)
+{
+    if (v.is_vector()) {
+        for (const normed& e : v.elements())
+            if (holds_non_finite(e))
+                return true;
+        return false;
+    }
+    return v.is_real() && !isfinite(v.real());
+}
+
+// Whether every element is a vector of the first element's length.
+bool all_vectors_alike(const rows& values)
+{
+    if (values.empty() || !values.front().is_vector())
+        return false;
+    const std::size_t width = values.front().elements().size();
+    for (const normed& e : values)
+        if (!e.is_vector() || e.elements().size() != width)
+            return false;
+    return true;
+}
+
+// The statistic of each column of data whose elements are vectors of one
+// length (each column holds the i-th element of every vector), as a vector:
+// what the value arithmetic gives element by element, but with each column
+// scaled by a power of two of its own where its way leaves the range.
+normed by_column(const rows& values, normed (*statistic)(const normed&))
+{
+    const std::size_t width = values.front().elements().size();
+    rows result;
+    result.reserve(width);
+    for (std::size_t i = 0; i < width; ++i) {
+        rows column;
+        column.reserve(values.size());
+        for (const normed& e : values)
+            column.push_back(e.elements()[i]);
+        result.push_back(statistic(normed(std::move(column))));
+        if (result.back().is_text() && result.back().text() == zelk::cancelled)
+            return result.back();
+    }
+    return normed(std::move(result));
+}
+
+// Whether the statistic of vectors came out beyond the range on its way
+// although no element is, so that it is worked out again column by column.
+bool columns_overflowed(const rows& values, const normed& plain)
+{
+    if (!plain.is_vector() || !holds_non_finite(plain) || !all_vectors_alike(values))
+        return false;
+    for (const normed& e : values)
+        if (holds_non_finite(e))
+            return false;
+    return true;
+}
+
+// A real m·2^e with m in [0.5, 1) and an exponent of any size, for products
+// and sums of products whose way leaves the range of a real although the
+// result does not.
+struct wide_real {
+    floating m;
+    long e = 0;
+
+    explicit wide_real(const floating& x) : m(x)
+    {
+        int k = 0;
+        if (x.x0 != 0.0 && std::isfinite(x.x0))
+            std::frexp(x.x0, &k);
+        m = scaled(x, -k);
+        e = k;
+    }
+
+    // x·2^k part by part, exact while no part leaves the range.
+    static floating scaled(const floating& x, int k)
+    {
+        return floating(std::ldexp(x.x0, k), std::ldexp(x.x1, k), std::ldexp(x.x2, k), std::ldexp(x.x3, k));
+    }
+
+    wide_real times(const wide_real& b) const
+    {
+        wide_real p(multiply(m, b.m));
+        p.e += e + b.e;
+        return p;
+    }
+
+    // The sum, in the frame of the larger term: a smaller term more than
+    // some 1100 binary places below it is beyond the digits a real holds.
+    wide_real plus(const wide_real& b) const
+    {
+        if (m.x0 == 0.0)
+            return b;
+        if (b.m.x0 == 0.0)
+            return *this;
+        const long top = std::max(e, b.e);
+        const auto shift = [top](const wide_real& x) {
+            return scaled(x.m, static_cast<int>(std::max(x.e - top, -1100L)));
+        };
+        wide_real s(add(shift(*this), shift(b)));
+        s.e += top;
+        return s;
+    }
+
+    // As a real: infinite or 0 only where the result itself leaves the range.
+    floating value() const
+    {
+        const long k = std::max(-2200L, std::min(2200L, e));
+        return times_power_of_two(m, static_cast<int>(k));
+    }
+};
+
+// Whether every element (or x and y of every row) is a finite number.
+bool finite_numbers(const rows& values)
+{
+    for (const normed& e : values)
+        if (!e.is_number() || !finite(e))
+            return false;
+    return true;
+}
+
 } // namespace
 
 normed builtin_sum(const normed& v)
@@ -531,12 +685,37 @@ normed builtin_sum(const normed& v)
     int k;
     bool stopped;
     const normed s = sum_of(v.elements(), k, stopped);
-    return stopped ? normed(zelk::cancelled) : times_power_of_two(s, k);
+    if (stopped)
+        return normed(zelk::cancelled);
+    if (columns_overflowed(v.elements(), s))
+        return by_column(v.elements(), builtin_sum);
+    return times_power_of_two(s, k);
 }
 
+// The product in order with the value arithmetic; where that leaves the
+// range on its way although the product lies inside it (1e200·1e200·1e-200),
+// the product of reals is taken again with an exponent of its own.
 normed builtin_product(const normed& v)
 {
-    return fold(v, 1, zelk::value_multiply);
+    const normed p = fold(v, 1, zelk::value_multiply);
+    if (!v.is_vector())
+        return p;
+    const rows& values = v.elements();
+    if (columns_overflowed(values, p))
+        return by_column(values, builtin_product);
+    const bool lost = p.is_real() && (!isfinite(p.real()) || p.real().x0 == 0.0);
+    if (!lost || !finite_numbers(values))
+        return p;
+    step_watch watch;
+    wide_real product(floating(1.0));
+    for (const normed& e : values) {
+        if (watch.step())
+            return normed(zelk::cancelled);
+        if (is_zero(e))
+            return p;
+        product = product.times(wide_real(zelk::to_floating(e)));
+    }
+    return normed(product.value());
 }
 
 normed builtin_mean(const normed& v)
@@ -550,6 +729,8 @@ normed builtin_mean(const normed& v)
     const normed s = sum_of(v.elements(), k, stopped);
     if (stopped)
         return normed(zelk::cancelled);
+    if (columns_overflowed(v.elements(), s))
+        return by_column(v.elements(), builtin_mean);
     return times_power_of_two(zelk::value_divide(s, count(v)), k);
 }
 
@@ -576,7 +757,8 @@ normed builtin_variance(const normed& v)
         return v;
     if (!v.is_vector() || v.elements().empty())
         return normed(zelk::invalidType);
-    return spread_of(v, static_cast<double>(v.elements().size()) - 1.0);
+    const normed spread = spread_of(v, static_cast<double>(v.elements().size()) - 1.0);
+    return columns_overflowed(v.elements(), spread) ? by_column(v.elements(), builtin_variance) : spread;
 }
 
 normed builtin_variancemle(const normed& v)
@@ -585,7 +767,8 @@ normed builtin_variancemle(const normed& v)
         return v;
     if (!v.is_vector())
         return normed(zelk::invalidType);
-    return spread_of(v, static_cast<double>(v.elements().size()));
+    const normed spread = spread_of(v, static_cast<double>(v.elements().size()));
+    return columns_overflowed(v.elements(), spread) ? by_column(v.elements(), builtin_variancemle) : spread;
 }
 
 normed builtin_covariance(const normed& pairs)
@@ -610,7 +793,20 @@ normed builtin_sumxy(const normed& pairs)
             return normed(zelk::cancelled);
         s = zelk::value_add(s, zelk::value_multiply(x_of(row), y_of(row)));
     }
-    return s;
+    // Products beyond the range on the way to a sum inside it
+    // (1e200·1e200 − 1e200·1e200 + 1): the sum again, each product and the
+    // running sum with an exponent of its own.
+    if (!s.is_real() || isfinite(s.real()))
+        return s;
+    wide_real sum(floating(0.0));
+    for (const normed& row : pairs.elements()) {
+        if (watch.step())
+            return normed(zelk::cancelled);
+        if (!x_of(row).is_number() || !y_of(row).is_number() || !finite(x_of(row)) || !finite(y_of(row)))
+            return s;
+        sum = sum.plus(wide_real(zelk::to_floating(x_of(row))).times(wide_real(zelk::to_floating(y_of(row)))));
+    }
+    return normed(sum.value());
 }
 
 normed builtin_alpha(const normed& pairs)
