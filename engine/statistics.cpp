@@ -6,8 +6,11 @@
 // from sums of squares, and a sum whose way would leave the range of a real
 // is taken with a power of two taken out of every term.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <type_traits>
+
+#include <gmp.h>
 
 #include "engine/arithmetic.h"
 #include "engine/callbacks.h"
@@ -458,6 +461,125 @@ normed beta(const normed& pairs)
     return as_value(slope(s));
 }
 
+// A rational number of any width, freed with its scope.
+class rational {
+public:
+    rational() { mpq_init(value_); }
+    ~rational() { mpq_clear(value_); }
+    rational(const rational&) = delete;
+    rational& operator=(const rational&) = delete;
+    mpq_ptr get() { return value_; }
+
+private:
+    mpq_t value_;
+};
+
+// A real exactly: the sum of its parts, each double a rational.
+void set_exact(mpq_ptr q, const floating& x)
+{
+    rational part;
+    mpq_set_d(q, x.x0);
+    for (const double d : {x.x1, x.x2, x.x3}) {
+        if (d == 0.0)
+            continue;
+        mpq_set_d(part.get(), d);
+        mpq_add(q, q, part.get());
+    }
+}
+
+// A number of any kind exactly.
+void set_exact(mpq_ptr q, const normed& x)
+{
+    if (x.is_integer()) {
+        mpq_set_si(q, x.integer(), 1);
+    } else if (x.is_fraction()) {
+        rational denominator;
+        set_exact(q, x.fraction().numerator);
+        set_exact(denominator.get(), x.fraction().denominator);
+        mpq_div(q, q, denominator.get());
+    } else {
+        set_exact(q, x.real());
+    }
+}
+
+// numerator/denominator as a real, to the digits a real holds.
+floating quotient(mpz_srcptr numerator, mpz_srcptr denominator)
+{
+    // A quotient of some 240 bits: the parts of a real and a few more.
+    const long shift = 240 - static_cast<long>(mpz_sizeinbase(numerator, 2)) +
+                       static_cast<long>(mpz_sizeinbase(denominator, 2));
+    mpz_t q, taken;
+    mpz_inits(q, taken, nullptr);
+    if (shift >= 0)
+        mpz_mul_2exp(q, numerator, static_cast<mp_bitcnt_t>(shift));
+    else
+        mpz_tdiv_q_2exp(q, numerator, static_cast<mp_bitcnt_t>(-shift));
+    mpz_tdiv_q(q, q, denominator);
+    floating r;
+    if (shift > 4000 || shift < -4000) {
+        r = shift > 0 ? floating() : floatingInf;
+        if (mpz_sgn(q) < 0)
+            r = negate(r);
+    } else {
+        for (int k = 0; k < 4 && mpz_sgn(q) != 0; ++k) {
+            const double d = mpz_get_d(q);  // toward zero
+            mpz_set_d(taken, d);
+            mpz_sub(q, q, taken);
+            // In two steps: 2^-shift alone may lie beyond the range.
+            r = add_quad_double(r, std::ldexp(std::ldexp(d, -static_cast<int>(shift) / 2),
+                                              -static_cast<int>(shift) + static_cast<int>(shift) / 2));
+        }
+    }
+    mpz_clears(q, taken, nullptr);
+    return r;
+}
+
+// The intercept exactly, (Σy·Σx² − Σx·Σxy) / (n·Σx² − (Σx)²), in rationals
+// (every real is a sum of doubles, so a rational), rounded once: for data
+// whose intercept lies far below the terms it is the difference of (x far
+// from 0 against the line's height there), where the slope would need more
+// digits than a real holds. False when the watch stopped the work.
+bool exact_alpha(const rows& pairs, floating& alpha)
+{
+    rational sx, sy, sxx, sxy, x, y, t;
+    step_watch watch;
+    for (const normed& row : pairs) {
+        if (watch.step())
+            return false;
+        set_exact(x.get(), x_of(row));
+        set_exact(y.get(), y_of(row));
+        mpq_add(sx.get(), sx.get(), x.get());
+        mpq_add(sy.get(), sy.get(), y.get());
+        mpq_mul(t.get(), x.get(), x.get());
+        mpq_add(sxx.get(), sxx.get(), t.get());
+        mpq_mul(t.get(), x.get(), y.get());
+        mpq_add(sxy.get(), sxy.get(), t.get());
+    }
+    rational numerator, denominator, n;
+    mpq_mul(numerator.get(), sy.get(), sxx.get());
+    mpq_mul(t.get(), sx.get(), sxy.get());
+    mpq_sub(numerator.get(), numerator.get(), t.get());
+    mpq_set_ui(n.get(), static_cast<unsigned long>(pairs.size()), 1);
+    mpq_mul(denominator.get(), n.get(), sxx.get());
+    mpq_mul(t.get(), sx.get(), sx.get());
+    mpq_sub(denominator.get(), denominator.get(), t.get());
+    if (mpq_sgn(denominator.get()) == 0)
+        return true;
+    mpq_div(t.get(), numerator.get(), denominator.get());
+    alpha = mpq_sgn(t.get()) == 0 ? floating() : quotient(mpq_numref(t.get()), mpq_denref(t.get()));
+    return true;
+}
+
+// Whether every x and y is a finite number.
+bool finite_data(const rows& pairs)
+{
+    for (const normed& row : pairs)
+        for (const normed& e : row.elements())
+            if (!e.is_number() || !finite(e))
+                return false;
+    return true;
+}
+
 // The line passes through the point of the means: α = ȳ − β·x̄. It is
 // worked out on the scaled data and scaled back once, as the slope of data
 // at either end of the range (tiny x, or huge x with small y) may itself lie
@@ -469,7 +591,19 @@ normed alpha(const normed& pairs)
     deviation_sums<T> s(pairs.elements());
     if (!accumulate(pairs.elements(), s, products::xx_xy))
         return normed(zelk::cancelled);
-    const T scaled = minus(s.y.scaled_mean(), times(scaled_slope(s), s.x.scaled_mean()));
+    const T along = times(scaled_slope(s), s.x.scaled_mean());
+    const T scaled = minus(s.y.scaled_mean(), along);
+    // Where the difference lost more than a few of the digits its terms
+    // held, the intercept is worked out exactly.
+    const normed& a = as_value(along);
+    const normed& d = as_value(scaled);
+    if (!fastDouble && a.is_real() && d.is_real() && isfinite(d.real()) &&
+        std::fabs(d.real().x0) < std::fabs(a.real().x0) * 0x1p-8 && finite_data(pairs.elements())) {
+        floating exact = times_power_of_two(d.real(), s.y.power());
+        if (!exact_alpha(pairs.elements(), exact))
+            return normed(zelk::cancelled);
+        return normed(exact);
+    }
     return as_value(times_power_of_two(scaled, s.y.power()));
 }
 
