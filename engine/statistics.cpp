@@ -4,7 +4,9 @@
 // data of reals alone takes a shorter road to the same digits. Spreads, the
 // least-squares line and the correlation are worked out from deviations, not
 // from sums of squares, and a sum whose way would leave the range of a real
-// is taken with a power of two taken out of every term.
+// is taken with a power of two taken out of every term. An intercept far
+// below the terms it is the difference of is worked out exactly, in GMP's
+// rationals.
 #include <algorithm>
 #include <climits>
 #include <cmath>
@@ -525,9 +527,7 @@ floating quotient(mpz_srcptr numerator, mpz_srcptr denominator)
             const double d = mpz_get_d(q);  // toward zero
             mpz_set_d(taken, d);
             mpz_sub(q, q, taken);
-            // In two steps: 2^-shift alone may lie beyond the range.
-            r = add_quad_double(r, std::ldexp(std::ldexp(d, -static_cast<int>(shift) / 2),
-                                              -static_cast<int>(shift) + static_cast<int>(shift) / 2));
+            r = add_quad_double(r, std::ldexp(d, -static_cast<int>(shift)));
         }
     }
     mpz_clears(q, taken, nullptr);
@@ -535,7 +535,8 @@ floating quotient(mpz_srcptr numerator, mpz_srcptr denominator)
 }
 
 // The intercept exactly, (Σy·Σx² − Σx·Σxy) / (n·Σx² − (Σx)²), in rationals
-// (every real is a sum of doubles, so a rational), rounded once: for data
+// (every real is a sum of doubles, so a rational), then to the digits a real
+// holds: for data
 // whose intercept lies far below the terms it is the difference of (x far
 // from 0 against the line's height there), where the slope would need more
 // digits than a real holds. False when the watch stopped the work.
