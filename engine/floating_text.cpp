@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -98,6 +99,34 @@ floating scaledByPowerOfTwo(const floating& a, int k)
     return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
 }
 
+// Values whose decimal exponent lies below this are scaled up by 2^lift
+// while they are worked out, out of the range where the parts of a
+// quad-double lose bits.
+constexpr double liftedBelow = -300.0;
+constexpr int lift = 600;
+
+// The double nearest to v·2^-lift, for a v of a few hundred bits lifted by
+// 2^lift: below the smallest normal double the leading part alone, rounded
+// to the coarser step there, misses a value just off halfway between two
+// steps (2.4703282292062328e-324 lies above half the smallest step), so the
+// lower parts decide which way the halfway case goes.
+floating unlifted(const floating& v)
+{
+    if (std::fabs(v.x0) >= std::ldexp(std::numeric_limits<double>::min(), lift))
+        return scaledByPowerOfTwo(v, -lift);
+    const double t = std::ldexp(v.x0, -lift);
+    // What the rounded leading part left out, in lifted units: within half a
+    // step of 0 apart from the lower parts, so one step either way mends it.
+    const floating rest = add_quad_double(v, -std::ldexp(t, lift));
+    const floating half(std::ldexp(1.0, lift - 1075));
+    const double step = std::numeric_limits<double>::denorm_min();
+    if (rest > half)
+        return floating(t + step);
+    if (rest < negate_quad(half))
+        return floating(t - step);
+    return floating(t);
+}
+
 // r * 10^k for r >= 1 built from at most significantDigitLimit digits;
 // results beyond the double range are 0 or infinity.
 floating scaleByPowerOfTen(floating r, long long k)
@@ -124,12 +153,16 @@ floating scaleByPowerOfTen(floating r, long long k)
     }
     // Divide by the exact power (10^k is exact in a quad-double for the
     // powers that matter), so that «0.5» and «2.5» come out exact.
+    const bool lifted = magnitude < liftedBelow;
+    if (lifted)
+        r = scaledByPowerOfTwo(r, lift);
     k = -k;
     while (k > scaleStep) {
         r = divide_quad(r, tenTo(scaleStep));
         k -= scaleStep;
     }
-    return divide_quad(r, tenTo(static_cast<int>(k)));
+    r = divide_quad(r, tenTo(static_cast<int>(k)));
+    return lifted ? unlifted(r) : r;
 }
 
 // Takes the digit in front of r (r in [0, 11) or so) and leaves ten times

@@ -4,10 +4,15 @@
 // data of reals alone takes a shorter road to the same digits. Spreads, the
 // least-squares line and the correlation are worked out from deviations, not
 // from sums of squares, and a sum whose way would leave the range of a real
-// is taken with a power of two taken out of every term.
+// is taken with a power of two taken out of every term. An intercept far
+// below the terms it is the difference of is worked out exactly, in GMP's
+// rationals.
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <type_traits>
+
+#include <gmp.h>
 
 #include "engine/arithmetic.h"
 #include "engine/callbacks.h"
@@ -120,14 +125,32 @@ const normed& as_value(const normed& x)
     return x;
 }
 
-// The size of a real, for choosing a scale; other kinds never need one.
+// The size of a number, for choosing a scale: every number among the data
+// counts, whatever its kind, since a fraction beside a tiny real is as large
+// as the scaled data must stay in range for.
 double magnitude(const floating& x)
 {
     return std::fabs(x.x0);
 }
 double magnitude(const normed& x)
 {
-    return x.is_real() ? std::fabs(x.real().x0) : 0.0;
+    if (x.is_real())
+        return std::fabs(x.real().x0);
+    if (x.is_integer())
+        return std::fabs(static_cast<double>(x.integer()));
+    if (x.is_fraction())
+        return std::fabs(x.fraction().numerator.x0 / x.fraction().denominator.x0);
+    return 0.0;
+}
+
+// Whether x is a real, the only kind whose arithmetic can leave the range.
+bool is_real(const floating&)
+{
+    return true;
+}
+bool is_real(const normed& x)
+{
+    return x.is_real();
 }
 
 bool finite(const floating& x)
@@ -253,6 +276,7 @@ public:
             sum_ = plus(sum_, minus(e, origin_));
         }
         largest_ = std::fmax(largest_, magnitude(e));
+        anyReal_ = anyReal_ || is_real(e);
         allFinite_ = allFinite_ && finite(e);
     }
 
@@ -267,8 +291,10 @@ public:
                 return true;
             }
         }
-        // Infinite or undefined data gives no range to scale into.
-        const bool inside = largest_ <= unscaledAbove && (largest_ >= unscaledBelow || largest_ == 0.0);
+        // Infinite or undefined data gives no range to scale into. Data
+        // without a real (integers and fractions) keeps in range, and exact.
+        const bool inside =
+            !anyReal_ || (largest_ <= unscaledAbove && (largest_ >= unscaledBelow || largest_ == 0.0));
         if (!allFinite_ || (inside && finite(sum_))) {
             mean_ = plain ? over(sum_, n) : plus(origin_, over(sum_, n));
             return true;
@@ -315,7 +341,7 @@ private:
     T origin_;
     T sum_ = constant<T>(0);
     double largest_ = 0.0;
-    bool allFinite_ = true, allSame_ = true;
+    bool allFinite_ = true, allSame_ = true, anyReal_ = false;
     T mean_ = constant<T>(0);
     int k_ = 0;
 };
@@ -412,13 +438,20 @@ normed covariance(const normed& pairs)
     return as_value(times_power_of_two(c, s.x.power() + s.y.power()));
 }
 
-// The slope Σ dx·dy / Σ dx²; no slope exists when all x are equal.
+// The slope Σ dx·dy / Σ dx² of the scaled data; no slope exists when all x
+// are equal.
 template <class T>
-T slope(const deviation_sums<T>& s)
+T scaled_slope(const deviation_sums<T>& s)
 {
     if (is_zero(s.sxx))
         return constant<T>(floatingNaN.x0);
-    return times_power_of_two(over(s.sxy, s.sxx), s.y.power() - s.x.power());
+    return over(s.sxy, s.sxx);
+}
+
+template <class T>
+T slope(const deviation_sums<T>& s)
+{
+    return times_power_of_two(scaled_slope(s), s.y.power() - s.x.power());
 }
 
 template <class T>
@@ -430,14 +463,149 @@ normed beta(const normed& pairs)
     return as_value(slope(s));
 }
 
-// The line passes through the point of the means: α = ȳ − β·x̄.
+// A rational number of any width, freed with its scope.
+class rational {
+public:
+    rational() { mpq_init(value_); }
+    ~rational() { mpq_clear(value_); }
+    rational(const rational&) = delete;
+    rational& operator=(const rational&) = delete;
+    mpq_ptr get() { return value_; }
+
+private:
+    mpq_t value_;
+};
+
+// A real exactly: the sum of its parts, each double a rational.
+void set_exact(mpq_ptr q, const floating& x)
+{
+    rational part;
+    mpq_set_d(q, x.x0);
+    for (const double d : {x.x1, x.x2, x.x3}) {
+        if (d == 0.0)
+            continue;
+        mpq_set_d(part.get(), d);
+        mpq_add(q, q, part.get());
+    }
+}
+
+// A number of any kind exactly.
+void set_exact(mpq_ptr q, const normed& x)
+{
+    if (x.is_integer()) {
+        mpq_set_si(q, x.integer(), 1);
+    } else if (x.is_fraction()) {
+        rational denominator;
+        set_exact(q, x.fraction().numerator);
+        set_exact(denominator.get(), x.fraction().denominator);
+        mpq_div(q, q, denominator.get());
+    } else {
+        set_exact(q, x.real());
+    }
+}
+
+// numerator/denominator as a real, to the digits a real holds.
+floating quotient(mpz_srcptr numerator, mpz_srcptr denominator)
+{
+    // A quotient of some 240 bits: the parts of a real and a few more.
+    const long shift = 240 - static_cast<long>(mpz_sizeinbase(numerator, 2)) +
+                       static_cast<long>(mpz_sizeinbase(denominator, 2));
+    mpz_t q, taken;
+    mpz_inits(q, taken, nullptr);
+    if (shift >= 0)
+        mpz_mul_2exp(q, numerator, static_cast<mp_bitcnt_t>(shift));
+    else
+        mpz_tdiv_q_2exp(q, numerator, static_cast<mp_bitcnt_t>(-shift));
+    mpz_tdiv_q(q, q, denominator);
+    floating r;
+    if (shift > 4000 || shift < -4000) {
+        r = shift > 0 ? floating() : floatingInf;
+        if (mpz_sgn(q) < 0)
+            r = negate(r);
+    } else {
+        for (int k = 0; k < 4 && mpz_sgn(q) != 0; ++k) {
+            const double d = mpz_get_d(q);  // toward zero
+            mpz_set_d(taken, d);
+            mpz_sub(q, q, taken);
+            r = add_quad_double(r, std::ldexp(d, -static_cast<int>(shift)));
+        }
+    }
+    mpz_clears(q, taken, nullptr);
+    return r;
+}
+
+// The intercept exactly, (Σy·Σx² − Σx·Σxy) / (n·Σx² − (Σx)²), in rationals
+// (every real is a sum of doubles, so a rational), then to the digits a real
+// holds: for data
+// whose intercept lies far below the terms it is the difference of (x far
+// from 0 against the line's height there), where the slope would need more
+// digits than a real holds. False when the watch stopped the work.
+bool exact_alpha(const rows& pairs, floating& alpha)
+{
+    rational sx, sy, sxx, sxy, x, y, t;
+    step_watch watch;
+    for (const normed& row : pairs) {
+        if (watch.step())
+            return false;
+        set_exact(x.get(), x_of(row));
+        set_exact(y.get(), y_of(row));
+        mpq_add(sx.get(), sx.get(), x.get());
+        mpq_add(sy.get(), sy.get(), y.get());
+        mpq_mul(t.get(), x.get(), x.get());
+        mpq_add(sxx.get(), sxx.get(), t.get());
+        mpq_mul(t.get(), x.get(), y.get());
+        mpq_add(sxy.get(), sxy.get(), t.get());
+    }
+    rational numerator, denominator, n;
+    mpq_mul(numerator.get(), sy.get(), sxx.get());
+    mpq_mul(t.get(), sx.get(), sxy.get());
+    mpq_sub(numerator.get(), numerator.get(), t.get());
+    mpq_set_ui(n.get(), static_cast<unsigned long>(pairs.size()), 1);
+    mpq_mul(denominator.get(), n.get(), sxx.get());
+    mpq_mul(t.get(), sx.get(), sx.get());
+    mpq_sub(denominator.get(), denominator.get(), t.get());
+    if (mpq_sgn(denominator.get()) == 0)
+        return true;
+    mpq_div(t.get(), numerator.get(), denominator.get());
+    alpha = mpq_sgn(t.get()) == 0 ? floating() : quotient(mpq_numref(t.get()), mpq_denref(t.get()));
+    return true;
+}
+
+// Whether every x and y is a finite number.
+bool finite_data(const rows& pairs)
+{
+    for (const normed& row : pairs)
+        for (const normed& e : row.elements())
+            if (!e.is_number() || !finite(e))
+                return false;
+    return true;
+}
+
+// The line passes through the point of the means: α = ȳ − β·x̄. It is
+// worked out on the scaled data and scaled back once, as the slope of data
+// at either end of the range (tiny x, or huge x with small y) may itself lie
+// beyond the range or among the subnormals, where its product with x̄ does
+// not.
 template <class T>
 normed alpha(const normed& pairs)
 {
     deviation_sums<T> s(pairs.elements());
     if (!accumulate(pairs.elements(), s, products::xx_xy))
         return normed(zelk::cancelled);
-    return as_value(minus(s.y.mean(), times(slope(s), s.x.mean())));
+    const T along = times(scaled_slope(s), s.x.scaled_mean());
+    const T scaled = minus(s.y.scaled_mean(), along);
+    // Where the difference lost more than a few of the digits its terms
+    // held, the intercept is worked out exactly.
+    const normed& a = as_value(along);
+    const normed& d = as_value(scaled);
+    if (!fastDouble && a.is_real() && d.is_real() && isfinite(d.real()) &&
+        std::fabs(d.real().x0) < std::fabs(a.real().x0) * 0x1p-8 && finite_data(pairs.elements())) {
+        floating exact = times_power_of_two(d.real(), s.y.power());
+        if (!exact_alpha(pairs.elements(), exact))
+            return normed(zelk::cancelled);
+        return normed(exact);
+    }
+    return as_value(times_power_of_two(scaled, s.y.power()));
 }
 
 // Σ dx·dy / √(Σ dx² · Σ dy²), which the scale of either coordinate does not
@@ -520,6 +688,127 @@ normed fold(const normed& v, double start, normed (*op)(const normed&, const nor
     return s;
 }
 
+// Whether a value holds a real that is infinite or not a number, itself or
+// among its elements at any depth.
+bool holds_non_finite(const normed& v)
+{
+    if (v.is_vector()) {
+        for (const normed& e : v.elements())
+            if (holds_non_finite(e))
+                return true;
+        return false;
+    }
+    return v.is_real() && !isfinite(v.real());
+}
+
+// Whether every element is a vector of the first element's length.
+bool all_vectors_alike(const rows& values)
+{
+    if (values.empty() || !values.front().is_vector())
+        return false;
+    const std::size_t width = values.front().elements().size();
+    for (const normed& e : values)
+        if (!e.is_vector() || e.elements().size() != width)
+            return false;
+    return true;
+}
+
+// The statistic of each column of data whose elements are vectors of one
+// length (each column holds the i-th element of every vector), as a vector:
+// what the value arithmetic gives element by element, but with each column
+// scaled by a power of two of its own where its way leaves the range.
+normed by_column(const rows& values, normed (*statistic)(const normed&))
+{
+    const std::size_t width = values.front().elements().size();
+    rows result;
+    result.reserve(width);
+    for (std::size_t i = 0; i < width; ++i) {
+        rows column;
+        column.reserve(values.size());
+        for (const normed& e : values)
+            column.push_back(e.elements()[i]);
+        result.push_back(statistic(normed(std::move(column))));
+        if (result.back().is_text() && result.back().text() == zelk::cancelled)
+            return result.back();
+    }
+    return normed(std::move(result));
+}
+
+// Whether the statistic of vectors came out beyond the range on its way
+// although no element is, so that it is worked out again column by column.
+bool columns_overflowed(const rows& values, const normed& plain)
+{
+    if (!plain.is_vector() || !holds_non_finite(plain) || !all_vectors_alike(values))
+        return false;
+    for (const normed& e : values)
+        if (holds_non_finite(e))
+            return false;
+    return true;
+}
+
+// A real m·2^e with m in [0.5, 1) and an exponent of any size, for products
+// and sums of products whose way leaves the range of a real although the
+// result does not.
+struct wide_real {
+    floating m;
+    long e = 0;
+
+    explicit wide_real(const floating& x) : m(x)
+    {
+        int k = 0;
+        if (x.x0 != 0.0 && std::isfinite(x.x0))
+            std::frexp(x.x0, &k);
+        m = scaled(x, -k);
+        e = k;
+    }
+
+    // x·2^k part by part, exact while no part leaves the range.
+    static floating scaled(const floating& x, int k)
+    {
+        return floating(std::ldexp(x.x0, k), std::ldexp(x.x1, k), std::ldexp(x.x2, k), std::ldexp(x.x3, k));
+    }
+
+    wide_real times(const wide_real& b) const
+    {
+        wide_real p(multiply(m, b.m));
+        p.e += e + b.e;
+        return p;
+    }
+
+    // The sum, in the frame of the larger term: a smaller term more than
+    // some 1100 binary places below it is beyond the digits a real holds.
+    wide_real plus(const wide_real& b) const
+    {
+        if (m.x0 == 0.0)
+            return b;
+        if (b.m.x0 == 0.0)
+            return *this;
+        const long top = std::max(e, b.e);
+        const auto shift = [top](const wide_real& x) {
+            return scaled(x.m, static_cast<int>(std::max(x.e - top, -1100L)));
+        };
+        wide_real s(add(shift(*this), shift(b)));
+        s.e += top;
+        return s;
+    }
+
+    // As a real: infinite or 0 only where the result itself leaves the range.
+    floating value() const
+    {
+        const long k = std::max(-2200L, std::min(2200L, e));
+        return times_power_of_two(m, static_cast<int>(k));
+    }
+};
+
+// Whether every element (or x and y of every row) is a finite number.
+bool finite_numbers(const rows& values)
+{
+    for (const normed& e : values)
+        if (!e.is_number() || !finite(e))
+            return false;
+    return true;
+}
+
 } // namespace
 
 normed builtin_sum(const normed& v)
@@ -531,12 +820,37 @@ normed builtin_sum(const normed& v)
     int k;
     bool stopped;
     const normed s = sum_of(v.elements(), k, stopped);
-    return stopped ? normed(zelk::cancelled) : times_power_of_two(s, k);
+    if (stopped)
+        return normed(zelk::cancelled);
+    if (columns_overflowed(v.elements(), s))
+        return by_column(v.elements(), builtin_sum);
+    return times_power_of_two(s, k);
 }
 
+// The product in order with the value arithmetic; where that leaves the
+// range on its way although the product lies inside it (1e200·1e200·1e-200),
+// the product of reals is taken again with an exponent of its own.
 normed builtin_product(const normed& v)
 {
-    return fold(v, 1, zelk::value_multiply);
+    const normed p = fold(v, 1, zelk::value_multiply);
+    if (!v.is_vector())
+        return p;
+    const rows& values = v.elements();
+    if (columns_overflowed(values, p))
+        return by_column(values, builtin_product);
+    const bool lost = p.is_real() && (!isfinite(p.real()) || p.real().x0 == 0.0);
+    if (!lost || !finite_numbers(values))
+        return p;
+    step_watch watch;
+    wide_real product(floating(1.0));
+    for (const normed& e : values) {
+        if (watch.step())
+            return normed(zelk::cancelled);
+        if (is_zero(e))
+            return p;
+        product = product.times(wide_real(zelk::to_floating(e)));
+    }
+    return normed(product.value());
 }
 
 normed builtin_mean(const normed& v)
@@ -550,6 +864,8 @@ normed builtin_mean(const normed& v)
     const normed s = sum_of(v.elements(), k, stopped);
     if (stopped)
         return normed(zelk::cancelled);
+    if (columns_overflowed(v.elements(), s))
+        return by_column(v.elements(), builtin_mean);
     return times_power_of_two(zelk::value_divide(s, count(v)), k);
 }
 
@@ -576,7 +892,8 @@ normed builtin_variance(const normed& v)
         return v;
     if (!v.is_vector() || v.elements().empty())
         return normed(zelk::invalidType);
-    return spread_of(v, static_cast<double>(v.elements().size()) - 1.0);
+    const normed spread = spread_of(v, static_cast<double>(v.elements().size()) - 1.0);
+    return columns_overflowed(v.elements(), spread) ? by_column(v.elements(), builtin_variance) : spread;
 }
 
 normed builtin_variancemle(const normed& v)
@@ -585,7 +902,8 @@ normed builtin_variancemle(const normed& v)
         return v;
     if (!v.is_vector())
         return normed(zelk::invalidType);
-    return spread_of(v, static_cast<double>(v.elements().size()));
+    const normed spread = spread_of(v, static_cast<double>(v.elements().size()));
+    return columns_overflowed(v.elements(), spread) ? by_column(v.elements(), builtin_variancemle) : spread;
 }
 
 normed builtin_covariance(const normed& pairs)
@@ -610,7 +928,20 @@ normed builtin_sumxy(const normed& pairs)
             return normed(zelk::cancelled);
         s = zelk::value_add(s, zelk::value_multiply(x_of(row), y_of(row)));
     }
-    return s;
+    // Products beyond the range on the way to a sum inside it
+    // (1e200·1e200 − 1e200·1e200 + 1): the sum again, each product and the
+    // running sum with an exponent of its own.
+    if (!s.is_real() || isfinite(s.real()))
+        return s;
+    wide_real sum(floating(0.0));
+    for (const normed& row : pairs.elements()) {
+        if (watch.step())
+            return normed(zelk::cancelled);
+        if (!x_of(row).is_number() || !y_of(row).is_number() || !finite(x_of(row)) || !finite(y_of(row)))
+            return s;
+        sum = sum.plus(wide_real(zelk::to_floating(x_of(row))).times(wide_real(zelk::to_floating(y_of(row)))));
+    }
+    return normed(sum.value());
 }
 
 normed builtin_alpha(const normed& pairs)

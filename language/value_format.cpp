@@ -120,42 +120,39 @@ void writeZero(std::ostream &out)
 }
 
 // Degrees, minutes and seconds of a finite x ≥ 0: «1° 30'», «0° 0' 36"».
+// All three come from one split of x: the whole degrees, then the whole
+// minutes of what is left, then the seconds of what is left of that. Each
+// part is taken from the remainder of the one before, so a value a hair
+// below a whole degree is 81° 59' 59.99…", never a minute more; where a
+// rounded remainder reaches 60 the whole part above takes it over.
 void writeSexagesimalMagnitude(std::ostream &out, const floating &x)
 {
     const displayFlags flags = displayFlagsOf(out);
     const floating sixty(60.0);
-    const floating x60 = multiply(x, sixty);
-    const floating x3600 = multiply(x, floating(3600.0));
-    const floating d = x;
-    floating m = subtract(x60, multiply(sixty, floor(divide(x60, sixty))));
-    floating s = subtract(x3600, multiply(sixty, floor(divide(x3600, sixty))));
-    // Far beyond the digits a quad-double holds (or where 3600 x overflows),
-    // the remainders are noise or not numbers at all: no minutes, no seconds.
-    if (!(m.x0 >= 0.0 && m.x0 <= 60.0))
-        m = floating();
-    if (!(s.x0 >= 0.0 && s.x0 <= 60.0))
-        s = floating();
-    floating wholeDegrees = floor(d);
-    // Minutes whose leading part is 60 are a whole degree (the seconds are
-    // then a hair below 60 as well, or a hair above 0).
-    const bool minutesAtSixty = m.x0 == 60.0;
-    floating wholeMinutes = minutesAtSixty ? sixty : floor(m);
+    const floating one(1.0);
+    floating wholeDegrees = floor(x);
+    // x less its whole degrees is exact, and below 1; far beyond the digits
+    // a quad-double holds it is 0 (no minutes, no seconds).
+    floating fraction = subtract(x, wholeDegrees);
+    if (!(fraction >= floating() && fraction < one))
+        fraction = floating();
+    const floating minutes = multiply(fraction, sixty);
+    floating wholeMinutes = floor(minutes);
+    floating s = multiply(subtract(minutes, wholeMinutes), sixty);
     // Minutes that reach 60 pass on into the degrees: 0° 59' 60" is
     // 1° 0' 0", never 0° 60'.
     const auto carryMinutes = [&] {
         if (wholeMinutes >= sixty) {
             wholeMinutes = subtract(wholeMinutes, sixty);
-            wholeDegrees = add(wholeDegrees, floating(1.0));
+            wholeDegrees = add(wholeDegrees, one);
         }
     };
     carryMinutes();
-    // Seconds a hair below 60 (their leading part is 60) are a whole minute.
-    if (s.x0 == 60.0) {
+    // Seconds whose leading part rounded to 60 are a whole minute.
+    if (s.x0 >= 60.0) {
         s = floating();
-        if (!minutesAtSixty) {
-            wholeMinutes = add(wholeMinutes, floating(1.0));
-            carryMinutes();
-        }
+        wholeMinutes = add(wholeMinutes, one);
+        carryMinutes();
     }
 
     const bool trim = flags.has(displayFlags::trim);

@@ -108,6 +108,7 @@ const LiteralCase literalCases[] = {
     {"only_zero_counts", "1,0\n2,0\n", false},
     {"pairs", "1,-2\n-0.1,3e2\n.5,-.5\n0,0\n", true},
     {"seventeen_digits", "0.12345678901234567\n-98765.432109876543,2\n1.7976931348623149e308\n-2.2250738585072014E-308\n", false},
+    {"just_above_half_the_smallest_subnormal", "2.4703282292062328e-324\n-2.4703282292062327e-324\n", false},
     {"pairs_of_seventeen_digits", "0.12345678901234567,-98765.432109876543\n-1.0000000000000002,4.9406564584124654e-324\n", true},
 };
 

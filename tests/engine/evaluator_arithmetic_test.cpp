@@ -1,10 +1,13 @@
 // Value arithmetic and the matrix kernels: kind promotion, element-wise
 // application, matrix products and powers, determinants and inverses, and the
 // integer corner cases that must never trap.
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 #include <random>
 #include <thread>
 
@@ -451,21 +454,62 @@ TEST(Normed, FractionsKeepTheirOwnHolder)
     EXPECT_EQ(show(normed(*zelk::make_fraction(zelk::fraction(floating(4.0), floating(6.0))))), "f2/3");
 }
 
+} // namespace
+
+// Blocks the global operator new handed out and not yet got back, in every
+// build: a block kept past its thread's end shows here, not only to a
+// sanitized build's leak check. The array, sized, nothrow forms reach these
+// two.
+namespace {
+std::atomic<long> liveBlocks{0};
+}
+
+[[gnu::noinline]] void* operator new(std::size_t size)
+{
+    void* block = std::malloc(size == 0 ? 1 : size);
+    if (!block)
+        throw std::bad_alloc();
+    liveBlocks.fetch_add(1, std::memory_order_relaxed);
+    return block;
+}
+
+[[gnu::noinline]] void operator delete(void* block) noexcept
+{
+    if (!block)
+        return;
+    liveBlocks.fetch_sub(1, std::memory_order_relaxed);
+    std::free(block);
+}
+
+void operator delete(void* block, std::size_t) noexcept
+{
+    operator delete(block);
+}
+
+namespace {
+
 // Fraction holders made and dropped on threads that then end, some copied
 // from one this thread made: each goes back to the allocator, not into a
-// store of free holders that ends with its thread (a sanitized build's leak
-// check sees any that do not).
+// store of free holders that ends with its thread.
 TEST(Normed, FractionHoldersGoBackWhateverTheThread)
 {
     normed made_here = F(1, 7);
-    std::vector<std::thread> threads;
-    for (int t = 0; t < 4; ++t)
-        threads.emplace_back([&made_here, t] {
-            zelk::vector<normed> fractions(200, made_here);
-            fractions.resize(10, F(t, 9));
-        });
-    for (std::thread& thread : threads)
-        thread.join();
+    const auto work = [&made_here](int t) {
+        zelk::vector<normed> fractions(200, made_here);
+        fractions.resize(10, F(t, 9));
+    };
+    // Once here first, so that whatever a first use sets up for good is
+    // counted before.
+    work(0);
+    const long before = liveBlocks.load();
+    {
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t)
+            threads.emplace_back(work, t);
+        for (std::thread& thread : threads)
+            thread.join();
+    }
+    EXPECT_EQ(liveBlocks.load(), before) << "blocks kept past their thread's end";
     EXPECT_EQ(show(made_here), "f1/7");
 }
 

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <iomanip>
+#include <limits>
 #include <sstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -322,6 +324,55 @@ TEST(Parse, RangeLimits)
     EXPECT_EQ(parse("1.7976931348623157e308").x0, 1.7976931348623157e308);
 }
 
+// Below the smallest normal double a value is the double nearest to it,
+// however close it lies to halfway between two steps: the digits beyond the
+// leading part decide, as MPFR's correctly rounded double does.
+TEST(Parse, NearestDoubleBelowTheNormalRange)
+{
+    const char* texts[] = {
+        // Just above and just below half the smallest subnormal.
+        "2.4703282292062328e-324",
+        "2.470328229206232720882843964341106861825e-324",
+        "2.4703282292062327e-324",
+        // Just above and below halfway between the first and second step.
+        "7.4109846876186982e-324",
+        "7.4109846876186981e-324",
+        // Halfway cases higher up the subnormal range, and near its top.
+        "1.2351641146031164e-320",
+        "2.2250738585072011e-308",
+        "2.2250738585072012e-308",
+        "-2.4703282292062328e-324",
+        "1e-320",
+        "3e-310",
+    };
+    for (const char* text : texts) {
+        Mp exact(2000);
+        mpfr_set_str(exact.get(), text, 10, MPFR_RNDN);
+        mpfr_subnormalize(exact.get(), 0, MPFR_RNDN);
+        const double nearest = mpfr_get_d(exact.get(), MPFR_RNDN);
+        EXPECT_EQ(parse(text).x0, nearest) << text;
+    }
+    // Twenty digits just above and just below random points halfway between
+    // two neighbouring subnormals, and between the subnormals and the
+    // smallest normal double.
+    std::mt19937_64 rng(39);
+    for (int i = 0; i < 200; ++i) {
+        const unsigned long long below = i == 0 ? (1ULL << 52) - 1 : rng() >> (12 + rng() % 52);
+        Mp halfway(80);
+        mpfr_set_ui(halfway.get(), 2 * below + 1, MPFR_RNDN);
+        mpfr_mul_2si(halfway.get(), halfway.get(), -1075, MPFR_RNDN);
+        for (const mpfr_rnd_t side : {MPFR_RNDU, MPFR_RNDD}) {
+            mpfr_exp_t exp;
+            char* digits = mpfr_get_str(nullptr, &exp, 10, 20, halfway.get(), side);
+            const std::string text = std::string("0.") + digits + "e" + std::to_string(exp);
+            mpfr_free_str(digits);
+            const double step = std::numeric_limits<double>::denorm_min();
+            const double expected = static_cast<double>(below + (side == MPFR_RNDU ? 1 : 0)) * step;
+            EXPECT_EQ(parse(text.c_str()).x0, expected) << text;
+        }
+    }
+}
+
 TEST(Parse, AccurateAgainstMpfr)
 {
     const char* texts[] = {
@@ -526,8 +577,9 @@ TEST(Format, ShowsOnlyTheDigitsAValueHolds)
                 }
                 // And not cut shorter than the bits held need.
                 const int needed = std::min<long>(p, static_cast<long>(std::floor(held * 0.30103)) - 2);
-                if (v->name.rfind("read", 0) == 0)
+                if (v->name.rfind("read", 0) == 0) {
                     EXPECT_GE(n.digits, needed) << v->name << " at precision " << p << " gives «" << text << "»";
+                }
             }
         }
     }

@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 #include <map>
 #include <memory>
 #include <vector>
@@ -508,6 +509,22 @@ TEST_F(KeypadTest, Clicks) {
   EXPECT_EQ(upDown.at(1).at(0).toInt(), 5);
   ASSERT_EQ(history.count(), 1);
   EXPECT_EQ(history.at(0).at(0).toInt(), 3);
+}
+
+// Shift and Alpha each have their place in their row, Shift first: a click
+// where Shift is shown presses Shift, and Alpha is not laid over it.
+TEST_F(KeypadTest, ShiftAndAlphaSideBySide) {
+  showActive();
+  QPushButton *shift = form->pushButton1, *alpha = form->pushButton2;
+  EXPECT_EQ(form->hboxLayout11->indexOf(shift), 0);
+  EXPECT_EQ(form->hboxLayout11->indexOf(alpha), 1);
+  EXPECT_EQ(shift->y(), alpha->y());
+  EXPECT_LT(shift->geometry().right(), alpha->x());
+  const QPoint onShift = shift->mapTo(form.get(), shift->rect().center());
+  EXPECT_EQ(form->childAt(onShift), shift);
+  QTest::mouseClick(form->windowHandle(), Qt::LeftButton, Qt::NoModifier, onShift);
+  EXPECT_TRUE(shift->isChecked());
+  EXPECT_FALSE(alpha->isChecked());
 }
 
 TEST_F(KeypadTest, StatisticsSwitch) {

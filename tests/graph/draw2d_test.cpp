@@ -599,13 +599,19 @@ TEST_F(Draw2DTest, AxesAndArrowHeads) {
         if (b == l) return true;
       return false;
     };
+    // Each head is 7 pixels wide where its axis ends, narrows to 1 pixel
+    // over its 10 pixels of length, and sits on its axis.
     if (c.shownX) {
       EXPECT_TRUE(has(QLineF(34, c.row, 444, c.row)));
       EXPECT_TRUE(r.polygons.front().contains(QPointF(454, c.row)));
+      EXPECT_EQ(r.polygons.front(), QPolygonF({QPointF(444, c.row - 4), QPointF(454, c.row - 1),
+                                               QPointF(454, c.row), QPointF(444, c.row + 3)}));
     }
     if (c.shownY) {
       EXPECT_TRUE(has(QLineF(c.column, view.row(c.y0), c.column, 10)));
       EXPECT_TRUE(r.polygons.back().contains(QPointF(c.column, 0)));
+      EXPECT_EQ(r.polygons.back(), QPolygonF({QPointF(c.column - 4, 10), QPointF(c.column - 1, 0),
+                                              QPointF(c.column, 0), QPointF(c.column + 3, 10)}));
     }
     // Without its axis an axis has no numbers either.
     EXPECT_EQ(r.textsIn(Qt::black).size(), c.numbers);

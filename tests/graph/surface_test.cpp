@@ -413,6 +413,40 @@ TEST(SurfaceFrameTest, AxesByTheirOwnFlags) {
 
 // No number's box on the screen touches another's, on any axis, for the
 // surfaces a person typically draws.
+// Each axis ends in a head along it, 8 pixels wide where the axis ends and
+// 2 pixels at its far end, centred on the axis: the z axis's head rises 10
+// pixels, the y axis's runs 8 pixels deep.
+TEST(SurfaceFrameTest, ArrowHeadsAlongTheirAxes) {
+  GraphSettings settings;
+  const SurfaceLayout l = layoutFor(500, 300);
+  SurfaceFrame frame = surfaceFrame(l, settings, QFontMetrics(QFont()));
+  std::vector<const FramePart *> heads;
+  for (const FramePart &p : frame.parts)
+    if (p.kind == FramePart::Head) heads.push_back(&p);
+  ASSERT_EQ(heads.size(), 3u);
+  const double uc = l.u(l.cross[0]), vc = l.v(l.cross[1]);
+  // In pixels: u across the front, s up.
+  const auto across = [&](double u) { return u * l.front; };
+  const auto up = [&](double s) { return s * l.rise; };
+  const FramePart &z = *heads[2];
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(z.p[i].y, vc) << i;
+  EXPECT_DOUBLE_EQ(z.p[0].z, 1.0);
+  EXPECT_DOUBLE_EQ(z.p[1].z, 1.0);
+  EXPECT_NEAR(up(z.p[2].z - 1.0), 10.0, 1e-9);
+  EXPECT_NEAR(up(z.p[3].z - 1.0), 10.0, 1e-9);
+  EXPECT_NEAR(across(z.p[1].x - z.p[0].x), 8.0, 1e-9);
+  EXPECT_NEAR(across(z.p[2].x - z.p[3].x), 2.0, 1e-9);
+  EXPECT_NEAR(across((z.p[0].x + z.p[1].x) / 2 - uc), 0.0, 1e-9);
+  EXPECT_NEAR(across((z.p[2].x + z.p[3].x) / 2 - uc), 0.0, 1e-9);
+  const FramePart &y = *heads[1];
+  EXPECT_DOUBLE_EQ(y.p[0].y, 1.0);
+  EXPECT_DOUBLE_EQ(y.p[1].y, 1.0);
+  EXPECT_NEAR((y.p[2].y - 1.0) * l.depth, 8.0, 1e-9);
+  EXPECT_NEAR((y.p[3].y - 1.0) * l.depth, 8.0, 1e-9);
+  EXPECT_NEAR(across(y.p[1].x - y.p[0].x), 8.0, 1e-9);
+  EXPECT_NEAR(across(y.p[2].x - y.p[3].x), 2.0, 1e-9);
+}
+
 TEST(SurfaceFrameTest, NumbersNeverTouch) {
   struct Case {
     const char *name;

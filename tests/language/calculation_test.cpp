@@ -141,6 +141,9 @@ const Case literalCases[] = {
     {"mixed_fraction", "1:2:3", "5:3"},
     {"negative_fraction", "-1:2", "-1:2"},
     {"fraction_of_reals", "1:2.5", invalid},
+    // Just above half the smallest subnormal double: the nearest double is
+    // that subnormal, not 0.
+    {"just_above_half_the_smallest_subnormal", "2.4703282292062328e-324 == 4.9406564584124654e-324", "1."},
     {"fraction_zero_denominator", "1:0", "1:0"},
     // A fraction is exact only while its parts are below 2^212; a wider
     // literal or result is the real nearest to it, every digit right.
@@ -473,6 +476,39 @@ const Case displayCases[] = {
      with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
     {"untrimmed_sexagesimal_seconds", "1°30'36.123456789\"", "1° 30' 36.123456789\"", infix(),
      with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    // Degrees, minutes and seconds of a value a hair below a whole degree
+    // or minute, against the exact split of the typed value: never a minute
+    // too much, and seconds rounding up to 60 carry on into the degrees.
+    {"sexagesimal_below_whole_degree", "82-1e-17", "81° 59' 59.999999999999964\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_below_whole_degree_trimmed", "1-2e-17", "1° 0' 0.\"", infix(),
+     with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
+    {"sexagesimal_typed_seconds_below_minute", "10°59'59.99999999999999\"", "10° 59' 59.99999999999999\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_split_0", "107-1e-14", "106° 59' 59.999999999964\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_split_1", "13°13'-1e-12", "13° 13' 0.\"", infix(),
+     with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
+    {"sexagesimal_split_2", "202°46'59.9999999999\"", "202° 46' 59.9999999999\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_split_3", "330-1e-13", "330° 0' 0.\"", infix(),
+     with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
+    {"sexagesimal_split_4", "346°23'-1e-16", "346° 22' 59.99999999999964\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_split_5", "91°52'59.999999999999\"", "91° 53' 0.\"", infix(),
+     with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
+    {"sexagesimal_split_6", "345-1e-11", "344° 59' 59.999999964\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_split_7", "187°1'-1e-11", "187° 0' 59.99999996\"", infix(),
+     with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
+    {"sexagesimal_split_8", "217°22'59.9999999999\"", "217° 22' 59.9999999999\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_split_9", "200-1e-15", "200° 0' 0.\"", infix(),
+     with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
+    {"sexagesimal_split_10", "153°18'-1e-16", "153° 17' 59.99999999999964\"", infix(),
+     with([](DisplayOptions &o) { o.sexagesimal = true; })},
+    {"sexagesimal_split_11", "34°29'59.999999999999\"", "34° 30' 0.\"", infix(),
+     with([](DisplayOptions &o) { o.trim = o.sexagesimal = true; })},
     {"real_in_hex", "10/4", "4", infix(0)},
     {"vector_in_binary", "[1, 10]", "0", infix(3)},
 };

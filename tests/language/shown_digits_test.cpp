@@ -182,6 +182,55 @@ const Case wayCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(SumsOnTheirWay, ShownDigits, ::testing::ValuesIn(wayCases), caseName);
 
+// Data of mixed kinds, data at either end of the range and products on
+// their way out of it: the power of two that scales the data is chosen from
+// every value, whatever its kind; the line's intercept is worked out on the
+// scaled data; products and sums of products keep an exponent of their own
+// where a real's range ends; each column of nested data is scaled by itself.
+const Case endsCases[] = {
+    {"variance_of_a_tiny_real_and_a_fraction", "variance([1e-200, 1:2])", "0.125", 1, 30},
+    {"variancemle_of_a_tiny_real_and_fractions", "variancemle([1e-250, 1:3, 2])", "0.765432098765432098765432098765", 1, 30},
+    {"beta_of_a_tiny_real_and_a_fraction", "beta([[1e-200, 1], [1:2, 2]])", "2.", 1, 30},
+    {"alpha_of_a_tiny_real_and_a_fraction", "alpha([[1e-200, 1], [1:2, 2], [3, 1:3]])", "1.53763440860215053763440860215", 1, 30},
+    {"covariance_of_tiny_reals_and_fractions", "covariance([[1e-300, 1e-300], [1:2, 1:3]])", "0.0833333333333333333333333333333", 1, 30},
+    {"correlation_of_tiny_reals_and_fractions", "correlation([[1e-300, 2], [1:2, 1:3], [2, 1e-250]])", "-0.797016770218748633272047790343", 1, 30},
+    {"alpha_of_subnormal_x", "alpha([[1e-310, 1], [2e-310, 3], [4e-310, 4]])", "0.5", 1, 30},
+    {"alpha_of_subnormal_x_unevenly", "alpha([[1e-310, 1], [3e-310, 3], [7e-310, 4]])", "0.964285714285714285714285714286", 1, 30},
+    {"alpha_of_a_huge_and_a_small_x", "alpha([[5, 0.125], [8.9e307, 2]])", "0.125", 1, 30},
+    // An intercept far below the terms it is the difference of, exact.
+    {"alpha_of_a_huge_point_and_a_small_one", "alpha([[1.7e308, 1.7e308], [5, 2]])", "-3.", 1, 30},
+    {"alpha_far_from_zero_at_60",
+     "alpha([[100000000000000000000.1, 1], [100000000000000000000.2, 2], [100000000000000000000.3, 4]])",
+     "-1500000000000000000000.66666666666666666666666666698027105932", 1, 60},
+    {"alpha_of_exactly_held_data_far_from_zero_at_60",
+     "alpha([[100000000000000000001, 3], [100000000000000000002, 5], [100000000000000000004, 4], "
+     "[100000000000000000000.5, 1.75]])",
+     "-56956521739130434780.2391304347826086956521739130434782608696", 1, 60},
+    {"alpha_of_a_line_through_near_the_origin_at_60",
+     "alpha([[100000000000000000000, 100000000000000000000.5], [100000000010000000000, 100000000010000000000], "
+     "[100000000030000000000, 100000000030000000000.25]])",
+     "535714286.035714285714285714285714285714285714285714285714286", 1, 60},
+    {"alpha_of_quarters_far_from_zero_at_60",
+     "alpha([[100000000000000000000.25, 0.125], [100000000000000000001.5, -2.5], [100000000000000000003, 2.25]])",
+     "-85164835164835164836.5549450549450549450549450549450549450549", 1, 60},
+    {"alpha_far_from_zero_of_mixed_kinds", "alpha([[-5, -3:5], [999e200, 720e120], [48:39, 602], [-168, 384e10], [257, -16:45]])",
+     "960000000150.261111111111111111", 1, 30},
+    {"alpha_of_huge_y_and_mixed_kinds", "alpha([[11:23, 121e-300], [135, 43:19], [624e120, 984e250], [36:10, 22:28]])",
+     "-7.31052396878483835005574136009e131", 1, 30},
+    {"alpha_of_huge_x_and_small_y", "alpha([[1e300, 1], [3e300, 2], [2e300, 4]])", "1.33333333333333333333333333333", 1, 30},
+    {"product_over_the_top_on_its_way", "product([1e200, 1e200, 1e-200])", "1.e200", 1, 30},
+    {"product_under_the_bottom_on_its_way", "product([1e-200, 1e-200, 1e200])", "1.e-200", 1, 30},
+    {"product_with_a_fraction_over_the_top", "product([1e250, 1:3, 1e250, 1e-250])", "3.33333333333333333333333333333e249", 1, 30},
+    {"sumxy_over_the_top_on_its_way", "sumxy([[1e200, 1e200], [1e200, -1e200], [1, 1]])", "1.", 1, 30},
+    {"sumxy_of_huge_products", "sumxy([[1e200, 3e200], [2e-200, 1e-100], [1e200, -3e200], [7, 1:2]])", "3.5", 1, 30},
+    {"mean_of_huge_columns", "mean([[1e308, 1], [1e308, 2]])", "[1.e308, 1.5]", 1, 30},
+    {"sum_of_columns_over_the_top_on_its_way", "sum([[1e308, 1], [1e308, 2], [-1e308, 1:2]])", "[1.e308, 7:2]", 1, 30},
+    {"variance_of_huge_columns", "variance([[1e200, 1], [3e200, 2], [2e200, 4]])", "[NAN, 2.33333333333333333333333333333]", 1, 30},
+    {"variancemle_of_columns_near_the_top", "variancemle([[1e154, 1], [-1e154, 2]])", "[1.e308, 0.25]", 1, 30},
+    {"product_of_huge_columns", "product([[1e200, 1], [1e200, 2], [1e-200, 3]])", "[1.e200, 6.]", 1, 30},
+};
+INSTANTIATE_TEST_SUITE_P(MixedKindsAndTheEnds, ShownDigits, ::testing::ValuesIn(endsCases), caseName);
+
 // An undefined argument gives an undefined angle, on the axes too.
 const Case undefinedCases[] = {
     {"atan2_undefined_y", "atan2(acos(2), 0)", "NAN", 0, 30},

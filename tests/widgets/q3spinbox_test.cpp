@@ -6,6 +6,7 @@
 #include "widgets/spinwidget.h"
 #include "tests/widgets/spin_events.h"
 
+#include <QImage>
 #include <QLineEdit>
 #include <QLocale>
 #include <QSignalSpy>
@@ -260,6 +261,28 @@ TEST_F(Q3SpinBoxTest, ButtonsStepAndADisabledButtonDoesNothing) {
   EXPECT_EQ(box->value(), 0);
   QTest::mouseClick(controls, Qt::LeftButton, Qt::NoModifier, controls->downRect().center());
   EXPECT_EQ(box->value(), 0);
+}
+
+// Each step arrow is drawn as its button is enabled: at a bound that arrow is
+// greyed and the other drawn as between the bounds.
+TEST_F(Q3SpinBoxTest, EachArrowIsDrawnAsItsButtonIsEnabled) {
+  window->show();
+  SpinWidget *controls = box->spinWidget();
+  const auto drawn = [controls](const QRect &r) { return controls->grab(r).toImage(); };
+  box->setValue(50);
+  const QImage up = drawn(controls->upRect());
+  const QImage down = drawn(controls->downRect());
+  EXPECT_NE(up, down);  // the two arrows point different ways
+  box->setValue(0);
+  ASSERT_TRUE(upEnabled());
+  ASSERT_FALSE(downEnabled());
+  EXPECT_EQ(drawn(controls->upRect()), up);
+  EXPECT_NE(drawn(controls->downRect()), down);
+  box->setValue(99);
+  ASSERT_FALSE(upEnabled());
+  ASSERT_TRUE(downEnabled());
+  EXPECT_NE(drawn(controls->upRect()), up);
+  EXPECT_EQ(drawn(controls->downRect()), down);
 }
 
 TEST_F(Q3SpinBoxTest, HoldingAButtonRepeatsTheStep) {
