@@ -10,6 +10,7 @@
 #include "graph/graphui.h"
 #include "graph/labelspace.h"
 #include "graph/surface.h"
+#include "tests/graph/number_distances.h"
 #include "tests/graph/recorder.h"
 
 #include <QFontMetrics>
@@ -435,7 +436,8 @@ TEST(SurfaceFrameTest, NumbersNeverTouch) {
       boxes.push_back(metrics.boundingRect(p->text).translated(at));
       texts.push_back(p->text);
     }
-    ASSERT_GE(boxes.size(), 9u);
+    // (A small window's depth holds two numbers a round distance apart.)
+    ASSERT_GE(boxes.size(), 8u);
     for (size_t i = 0; i < boxes.size(); ++i)
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(boxes[i].intersects(boxes[j]))
@@ -469,8 +471,8 @@ struct FrameCase {
 };
 
 // Each axis numbers every k-th multiple of its scale step counted from 0,
-// each reading its tick's value: the steps between its numbers are even, and
-// k is the smallest at which they keep clear of each other. With all three
+// each reading its tick's value: the steps between its numbers are even and
+// round, and k is the smallest such at which they keep clear of each other. With all three
 // axes numbered they stay evenly spaced.
 TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
   const FrameCase cases[] = {
@@ -499,21 +501,30 @@ TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
         values.push_back(tick);
       }
       std::sort(values.begin(), values.end());
-      ASSERT_GE(values.size(), 3u);
+      // The depth, whose numbers step up and aside at once, holds two
+      // numbers a round distance apart at least (100 and 0 in a small
+      // window); every other axis three.
+      ASSERT_GE(values.size(), axis == 1 ? 2u : 3u);
       const double step = values[1] - values[0];
       const double k = std::round(step / c.scl[axis]);
       for (size_t i = 1; i < values.size(); ++i)
         EXPECT_NEAR(values[i] - values[i - 1], step, 1e-9 * step) << values[i - 1] << " to " << values[i];
       // Every k-th multiple from 0.
       EXPECT_NEAR(std::remainder(values[0] / c.scl[axis], k), 0, 1e-6);
-      // One step fewer would not give the numbers along x or z their room.
-      if (k > 1 && axis != 1) {
+      // A round distance apart (or the step's own), on ticks; the next
+      // narrower such distance would not give the numbers along x or z
+      // their room.
+      EXPECT_TRUE(numberDistance(step, c.scl[axis])) << step;
+      const double tick = viewmath::markStep(c.scl[axis], l.perPixel[axis]);
+      EXPECT_TRUE(wholeRatio(step, tick)) << step << " on ticks " << tick;
+      const double narrower = narrowerDistance(step, c.scl[axis], tick);
+      if (narrower > 0 && axis != 1) {
         int widest = 0;
         for (const QString &label : alone) {
           const QRect box = metrics.boundingRect(label);
           widest = std::max(widest, axis == 0 ? box.width() : box.height());
         }
-        const double pixels = (k - 1) * c.scl[axis] / l.perPixel[axis];
+        const double pixels = narrower / l.perPixel[axis];
         EXPECT_LT(pixels, widest + (axis == 0 ? LabelSpace::sideGap : LabelSpace::stackGap) + 1);
       }
     }
