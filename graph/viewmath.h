@@ -214,7 +214,9 @@ inline LabelUnit labelUnit(double step) {
 // the decimal.
 inline double roundedLabel(double t, double step) {
   const LabelUnit u = labelUnit(step);
-  if (!(u.unit > 0)) return t;
+  // Past 2^53 units the double itself is coarser than the unit: it has no
+  // digits to lose, and the count of units would add its own rounding.
+  if (!(u.unit > 0) || !(std::fabs(t) / u.unit < 9007199254740992.0)) return t;
   const double count = std::floor(t / u.unit + 0.5);
   const double r = u.exponent < 0 ? count / std::pow(10.0, -u.exponent) : count * u.unit;
   return std::isfinite(r) ? r : t;
@@ -231,8 +233,12 @@ inline int labelDigits(double r, double step) {
   if (!(u.unit > 0) || !(r != 0) || !std::isfinite(r)) return 6;
   const double digits = std::floor(std::log10(std::fabs(r))) - u.exponent + 1;
   if (digits <= 15) return static_cast<int>(std::max(digits, 6.0));
+  // Enough digits for the whole part, where it has no more than 17, so
+  // that 1000000000000010 is not written 1.00000000000001e+15 beside
+  // 1000000000000005.
+  const int whole = static_cast<int>(std::floor(std::log10(std::fabs(r)))) + 1;
   char text[40];
-  for (int p = 15; p < 17; ++p) {
+  for (int p = std::max(15, whole <= 17 ? whole : 0); p < 17; ++p) {
     const std::to_chars_result written = std::to_chars(text, text + sizeof text, r, std::chars_format::general, p);
     double back = 0;
     if (written.ec == std::errc() && std::from_chars(text, written.ptr, back).ec == std::errc() && back == r) return p;

@@ -509,3 +509,120 @@ TEST_F(Draw2DTest, ScaleFontIsUsedOnEveryDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+double cube(double x) { return x * x * x; }
+double wave50(double x) { return std::sin(x) * 50; }
+
+// What a person reads off a graph at a glance: grid lines and ticks a few
+// pixels apart (never a grey block), numbers a round distance apart (or
+// the step's own, for a step that allows none), each on its tick and
+// distinct from the others, none struck through by an axis. The views are
+// those users drew: a bar chart of widely spread values and the curve drawn
+// after it in its range, a typed step of 0.01 over -2..2, a number at the
+// low end of a range, an axis standing at the picture's edge, and ticks that
+// need 16 or 17 digits.
+TEST_F(Draw2DTest, ScaleMarksReadAtAGlance) {
+  struct Case {
+    const char *name;
+    double x0, x1, xs, y0, y1, ys;
+    CurveCallback curve;
+    std::vector<double> bars;
+    std::vector<std::string> shown;  // among the numbers drawn
+  } cases[] = {
+      {"V=[2,3,3,4,1234.5]", 1.5, 1235, 1, 0, 2, 1, nullptr, {2, 3, 3, 4, 1234.5}, {}},
+      {"then Y=sin(X)*50", 1.5, 1235, 1, -49.99999, 49.99999, 0.1, wave50, {}, {}},
+      {"a typed step of 0.01 on -2..2", -2, 2, 0.01, -2, 2, 0.01, identity, {}, {"0.5", "-0.5"}},
+      {"0.001..1000", 0.001, 1000, 0.001, 0.001, 1000, 0.001, identity, {}, {"500", "1000"}},
+      {"a typed step of 0.7", -10, 10, 0.7, -10, 10, 0.7, identity, {}, {"-7", "7"}},
+      {"-6 at the low end", -6, -5.3, 0.1, -1, 1, 0.5, identity, {}, {"-6", "-5.5"}},
+      {"Y=X^3 with the y axis at the edge", 1, 10, 1, -1000, 1000, 250, cube, {}, {"0", "1000", "-1000"}},
+      {"a narrow range far from 0", 1e6, 1e6 + 1e-3, 1e-4, -1, 1, 0.25, identity, {}, {"0"}},
+      {"16 digits", 1e11, 1e11 + 0.001, 1e-4, -1, 1, 0.25, identity, {}, {"100000000000.001"}},
+      {"17 digits", 1e15, 1e15 + 10, 1, -1, 1, 0.25, identity, {}, {"1000000000000010"}},
+  };
+  view.resize(575, 255);
+  view.settings.z.color = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setView(c.x0, c.x1, c.xs, c.y0, c.y1, c.ys);
+    if (c.bars.empty())
+      view.plotY(c.curve, true);
+    else
+      view.barChart(c.bars, c.curve);
+    const Recording r = record();
+    const double scales[2] = {c.xs, c.ys};
+
+    // Grid lines and ticks, each axis's 4 pixels apart at least.
+    std::vector<int> grid[2];
+    for (const QLineF &l : r.linesIn(curveColors[0])) {
+      if (l.x1() == l.x2()) grid[0].push_back(static_cast<int>(l.x1()));
+      if (l.y1() == l.y2()) grid[1].push_back(static_cast<int>(l.y1()));
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+      SCOPED_TRACE(axis == 0 ? "x" : "y");
+      for (std::vector<int> marks : {grid[axis], ticksOf(view, r, axis)}) {
+        std::sort(marks.begin(), marks.end());
+        ASSERT_GE(marks.size(), 2u);
+        for (size_t i = 1; i < marks.size(); ++i) EXPECT_GE(marks[i] - marks[i - 1], 4) << marks[i];
+      }
+    }
+
+    // The numbers of each axis, each on a tick of its own and clear of both
+    // axis lines; the "0" that stands in the corner at a crossing is read
+    // apart.
+    const std::vector<int> xTicks = ticksOf(view, r, 0), yTicks = ticksOf(view, r, 1);
+    const QRect xAxis(QPoint(34, view.xAxisRow - 1), QPoint(view.rightColumn + 20, view.xAxisRow + 1));
+    const QRect yAxis(QPoint(view.yAxisColumn - 1, 0), QPoint(view.yAxisColumn + 1, view.row(view.view2D.min[1])));
+    std::vector<double> values[2];
+    std::vector<std::string> texts[2], all;
+    for (const RecordedText &t : r.textsIn(Qt::black)) {
+      const QRect ink = inkOf(t);
+      all.push_back(t.text.toStdString());
+      EXPECT_FALSE(ink.intersects(xAxis)) << t.text.toStdString() << " struck by the x axis";
+      EXPECT_FALSE(ink.intersects(yAxis)) << t.text.toStdString() << " struck by the y axis";
+      const bool below = ink.top() > view.xAxisRow || ink.bottom() < view.xAxisRow;
+      const bool beside = ink.right() < view.yAxisColumn || ink.left() > view.yAxisColumn;
+      // (A number moved into the picture at its end may stand off centre.)
+      const bool onX = below && std::any_of(xTicks.begin(), xTicks.end(), [&](int c) {
+        return c >= ink.left() - 1 && c <= ink.right() + 1;
+      });
+      const bool onY = beside && std::any_of(yTicks.begin(), yTicks.end(), [&](int row) {
+        return row >= ink.top() - 1 && row <= ink.bottom() + 1;
+      });
+      if (onX && (!onY || std::abs(ink.center().y() - view.xAxisRow) < std::abs(ink.center().x() - view.yAxisColumn))) {
+        values[0].push_back(t.text.toDouble());
+        texts[0].push_back(t.text.toStdString());
+      } else if (onY) {
+        values[1].push_back(t.text.toDouble());
+        texts[1].push_back(t.text.toStdString());
+      } else {
+        EXPECT_EQ(t.text, "0") << "a number at no tick";
+      }
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+      SCOPED_TRACE(axis == 0 ? "x" : "y");
+      std::vector<std::string> distinct = texts[axis];
+      std::sort(distinct.begin(), distinct.end());
+      EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "numbers that read alike";
+      std::vector<double> &v = values[axis];
+      std::sort(v.begin(), v.end());
+      for (size_t i = 1; i < v.size(); ++i) {
+        // Within 5 %: far from 0 the difference of two numbers read back
+        // carries the rounding of both.
+        const double d = v[i] - v[i - 1];
+        bool round = false;
+        for (const double e : numberDistances(scales[axis], 2.2 * d))
+          round = round || std::fabs(e - d) <= 0.05 * d || std::fabs(2 * e - d) <= 0.05 * d;
+        // Neighbours a round distance apart (or twice that, where one gave
+        // way at the crossing).
+        EXPECT_TRUE(round) << texts[axis][0] << ": " << v[i - 1] << " to " << v[i];
+      }
+    }
+    for (const std::string &text : c.shown)
+      EXPECT_NE(std::find(all.begin(), all.end(), text), all.end()) << text << " among " << ::testing::PrintToString(all);
+  }
+}
+
+}  // namespace
