@@ -858,3 +858,56 @@ TEST_F(SurfaceTraceTest, NoSurfaceNoTrace) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every number of the frame stands on a tick of its axis: ticks and numbers
+// take the same multiples, so "-6" at the low end of x from -6 to -5.3 by
+// 0.1 has its tick (ticks found by repeated subtraction stopped a last bit
+// short of it); and ticks stand 4 pixels apart at least.
+TEST(SurfaceFrameTest, EveryNumberOnATick) {
+  const FrameCase cases[] = {
+      {"x at the low end", 575, 255, {-6, -1, -1}, {-5.3, 1, 1}, {0.1, 0.5, 0.5}},
+      {"all three far from 0", 575, 255, {-6, 12345, 1e6}, {-5.3, 12346, 1e6 + 1e-3}, {0.1, 0.1, 1e-4}},
+      {"fine steps", 575, 255, {-2, -2, -2}, {2, 2, 2}, {0.01, 0.01, 0.01}},
+  };
+  GraphSettings settings;
+  const QFontMetrics metrics{QFont()};
+  for (const FrameCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SurfaceLayout l = layoutFor(c.w, c.h, c.view());
+    for (int axis = 0; axis < 3; ++axis) {
+      SCOPED_TRACE(axis);
+      AxisSettings *axes[3] = {&settings.x, &settings.y, &settings.z};
+      for (int i = 0; i < 3; ++i) axes[i]->numbers = i == axis;
+      const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
+      // The ticks: short black lines across the axis, at the axis's
+      // coordinate of the unit cube.
+      auto along = [axis](const Point3 &p) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+      std::vector<double> ticks;
+      for (const FramePart &p : frame.parts)
+        if (p.kind == FramePart::Line && p.color == QColor(Qt::black) && p.width == 2.0 &&
+            along(p.p[0]) == along(p.p[1])) {
+          const double extent = std::fabs(p.p[0].x - p.p[1].x) + std::fabs(p.p[0].y - p.p[1].y) +
+                                std::fabs(p.p[0].z - p.p[1].z);
+          if (extent < 0.1) ticks.push_back(along(p.p[0]));
+        }
+      std::sort(ticks.begin(), ticks.end());
+      const double perPixel = l.perPixel[axis], width = c.max[axis] - c.min[axis];
+      for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE((ticks[i] - ticks[i - 1]) * width / perPixel, 4.0);
+      const std::vector<QString> numbers = labels(frame);
+      ASSERT_GE(numbers.size(), 2u);
+      for (const QString &n : numbers) {
+        const double v = n.toDouble();
+        const double at = (v - c.min[axis]) / width;
+        const bool onTick = std::any_of(ticks.begin(), ticks.end(),
+                                        [&](double t) { return std::fabs(t - at) * width < 1e-6 * std::fabs(width); });
+        EXPECT_TRUE(onTick) << n.toStdString();
+      }
+      if (axis == 0 && &c == &cases[0])
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), QString("-6")), numbers.end());
+    }
+  }
+}
+
+}  // namespace
