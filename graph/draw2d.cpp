@@ -671,14 +671,16 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
     return picture.contains(n->ink);
   };
 
-  // Whether an axis would strike a number of the other axis through: such a
-  // number is left out. (The "0" of an axis through 0 where the other axis
-  // stands at the plot's edge then stands in the corner, as the origin's
-  // does; see below.)
+  // Whether an axis would strike a number of the other axis through: an
+  // axis at an edge of the plot (its view holding no 0) any number near it,
+  // an axis through 0 the number at its crossing. Such a number is left
+  // out. (The "0" that an axis through 0 would strike then stands in the
+  // corner, as the origin's does; see below.)
   const QRect xAxisLine(QPoint(leftMargin, xAxisRow - 1), QPoint(rightColumn + 20, xAxisRow + 1));
   const QRect yAxisLine(QPoint(yAxisColumn - 1, topRow - 20), QPoint(yAxisColumn + 1, row(view2D.min[1])));
-  auto struck = [&](const QRect &ink) {
-    return (axisShown2D[0] && ink.intersects(xAxisLine)) || (axisShown2D[1] && ink.intersects(yAxisLine));
+  auto struck = [&](const QRect &ink, bool onXAxis, bool onYAxis) {
+    return (axisShown2D[0] && (cross2D[1] != 0 || onXAxis) && ink.intersects(xAxisLine)) ||
+           (axisShown2D[1] && (cross2D[0] != 0 || onYAxis) && ink.intersects(yAxisLine));
   };
 
   // Each axis's numbers from its k on; k starts where the numbers, each with
@@ -694,7 +696,7 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
     n->at = QPoint(column(t) - line.width() / 2, xAxisRow + line.height() + 4);
     if (n->at.y() + ink.bottom() > picture.bottom()) n->at.setY(xAxisRow - 5 - ink.bottom());
     n->ink = ink.translated(n->at);
-    return inside(n) && !struck(n->ink);
+    return inside(n) && !struck(n->ink, false, column(t) == yAxisColumn);
   };
   const double xStep = view2D.scl[0] / perPixel2D[0];
   const double xFirst = (boxes.leastDigitInk().width() + inkSideGap) / xStep;
@@ -720,7 +722,7 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
       offLeft = true;
       return false;
     }
-    return inside(n) && !struck(n->ink);
+    return inside(n) && !struck(n->ink, row(t) == xAxisRow, false);
   };
   const double yStep = view2D.scl[1] / perPixel2D[1];
   const double yFirst = (boxes.leastDigitInk().height() + inkStackGap) / yStep;
@@ -766,7 +768,7 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
     }
     zero.at = QPoint(x, y);
     zero.ink = ink.translated(zero.at);
-    if (!inside(&zero) || struck(zero.ink)) return;
+    if (!inside(&zero) || struck(zero.ink, true, true)) return;
     for (const PlacedNumber &n : v)
       if (!apart(n.ink, zero.ink, inkSideGap, inkStackGap)) return;
     // In the order of the others, from the largest down.
