@@ -25,10 +25,40 @@ bool finite(double a, double b, double c)
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
 }
 
+// The round step (1, 2, 2.5 or 5 x 10^n) nearest to a fitted one, on a
+// logarithmic scale, so that a fitted axis is numbered 0.05 0.1 0.15 or
+// 5e+07 1e+08, not every 4.85e7; `whole` keeps to whole numbers (counts of
+// a bar chart: 1, 2, 5, 10, 20, 25 ...) and takes the least at least the
+// step. A step that is no positive finite number is left as it is.
+double roundStep(double step, bool whole = false)
+{
+    if (!(step > 0) || !std::isfinite(step))
+        return step;
+    const int decade = static_cast<int>(std::floor(std::log10(step)));
+    double best = step;
+    double bestDistance = INFINITY;
+    for (int e = decade - 1; e <= decade + 1; ++e) {
+        const double power = e < 0 ? 1 / std::pow(10.0, -e) : std::pow(10.0, e);
+        for (const double c : {1.0, 2.0, 2.5, 5.0}) {
+            const double v = c * power;
+            if (!std::isfinite(v) || !(v > 0))
+                continue;
+            if (whole && (v < 1 || v != std::floor(v) || v < step))
+                continue;
+            const double distance = whole ? v - step : std::fabs(std::log(v / step));
+            if (distance < bestDistance) {
+                best = v;
+                bestDistance = distance;
+            }
+        }
+    }
+    return best;
+}
+
 // One axis of a scatter plot: a scale of one tenth of the decade of the
-// largest value (at least of 10), times the span in whole decades, and the
-// ends on multiples of it, into axis i of the range; the axis is left as it
-// was when nothing finite comes of it.
+// largest value (at least of 10), times the span in whole decades rounded up
+// to 1, 2, 5, 10 or 20, and the ends on multiples of it, into axis i of the
+// range; the axis is left as it was when nothing finite comes of it.
 void roundScatterAxis(double min, double max, GraphRange &range, int i)
 {
     // The decade of a largest value that is 0 or negative has no logarithm;
@@ -37,7 +67,7 @@ void roundScatterAxis(double min, double max, GraphRange &range, int i)
     if (e < 1)
         e = 1;
     const double unit = std::pow(10.0, e - 1);
-    double step = unit * std::ceil((max - min) / std::pow(10.0, e));
+    double step = unit * roundStep(std::ceil((max - min) / std::pow(10.0, e)), true);
     // Pairs that all share the value span nothing; one unit still shows them.
     if (!(step > 0))
         step = unit;
@@ -85,7 +115,7 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples)
     }
     if (!any || !(smallest < largest))
         return false;
-    const double scale = (largest - smallest) / (range.max[0] - range.min[0]) * range.scl[0];
+    const double scale = roundStep((largest - smallest) / (range.max[0] - range.min[0]) * range.scl[0]);
     if (!finite(largest - smallest, scale, 0) || !(scale > 0))
         return false;
     range.min[1] = smallest;
@@ -135,7 +165,7 @@ void fitBarRange(GraphRange &range, const std::vector<double> &given)
         minX = -(std::max(0.0, -values.front() + sclX) - sclX / 2);
         maxX = 0;
     }
-    sclY = std::ceil(maxY / (maxX - minX) * sclX);
+    sclY = roundStep(std::ceil(maxY / (maxX - minX) * sclX), true);
     maxY = std::ceil(maxY / sclY) * sclY;
 
     for (int i = 0; i < 2; ++i)

@@ -19,20 +19,21 @@ void zoomedView(const GraphRange &range, int zoom, ViewRange3D &view);
 
 // The y range from the samples of a curve taken over the x range: the
 // smallest and the largest finite sample, with a y scale that keeps the
-// ratio of scale to width of the x axis. False, and the range unchanged,
-// when the samples span no range.
+// ratio of scale to width of the x axis, rounded to the nearest 1, 2, 2.5
+// or 5 x 10^n. False, and the range unchanged, when the samples span no
+// range.
 bool fitCurveRange(GraphRange &range, const std::vector<double> &samples);
 
 // x from the first two distinct values (the bar width is their distance)
 // to half a bar past the last, y from 0 to the largest count rounded up to
-// a whole y scale. Values that are no finite numbers are not counted, as the
-// chart does not draw them; without any, the range stays as it is. Values
-// already finite and ascending (as the chart keeps them) are read as they
-// are, not copied.
+// a whole y scale, itself one of 1, 2, 5, 10, 20, 25, 50 ... . Values that
+// are no finite numbers are not counted, as the chart does not draw them;
+// without any, the range stays as it is. Values already finite and
+// ascending (as the chart keeps them) are read as they are, not copied.
 void fitBarRange(GraphRange &range, const std::vector<double> &values);
 
 // x and y from the pairs, each widened to whole multiples of a scale of one
-// tenth of its decade. Point i is (xs[i], ys[i]); pairs[i] is false for an
+// tenth of its decade times 1, 2, 5, 10, 20 ... . Point i is (xs[i], ys[i]); pairs[i] is false for an
 // element of W that is no pair of numbers, which is drawn at (0, 0) but not
 // fitted.
 void fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std::vector<double> &ys,

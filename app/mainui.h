@@ -107,6 +107,9 @@ public:
     QString documentName;
     QPrinter *printer = nullptr;
     RangeUI *rangeDialog = nullptr;
+    // The minimum, maximum and scale of each axis as the Range dialog
+    // opened with them.
+    double rangeOpened[3][3] = {};
     AboutUI *aboutDialog = nullptr;
     SetupUI *setupDialog = nullptr;
     OptionUI *optionDialog = nullptr;

@@ -418,6 +418,8 @@ void MainUI::slotRange()
         boxes[axis][0]->setValue(range.min[axis]);
         boxes[axis][1]->setValue(range.max[axis]);
         boxes[axis][2]->setValue(range.scl[axis]);
+        for (int which = 0; which < 3; ++which)
+            rangeOpened[axis][which] = boxes[axis][which]->realValue;
     }
     for (SpinBoxUI *box : {dialog.spinBoxUI1, dialog.spinBoxUI2, dialog.spinBoxUI3, dialog.spinBoxUI4,
                            dialog.spinBoxUI5, dialog.spinBoxUI6, dialog.spinBoxUI7, dialog.spinBoxUI8,
@@ -448,15 +450,29 @@ void MainUI::slotRangeChanged()
     SpinBoxUI *const boxes[3][3] = {{dialog->spinBoxUI1, dialog->spinBoxUI4, dialog->spinBoxUI7},
                                     {dialog->spinBoxUI2, dialog->spinBoxUI5, dialog->spinBoxUI8},
                                     {dialog->spinBoxUI3, dialog->spinBoxUI6, dialog->spinBoxUI9}};
-    for (auto &axis : boxes) {
-        SpinBoxUI *minimum = axis[0], *maximum = axis[1], *scale = axis[2];
+    // An axis's range as the dialog opened with it stays as it is, also
+    // where the rules below would not allow it (a scale of 1 over a bar
+    // chart 1233 wide, the minimum of 1000000 .. 1000000.001): OK without a
+    // change draws the same picture again. The grid and the numbers keep
+    // themselves apart however fine the scale.
+    for (int i = 0; i < 3; ++i) {
+        SpinBoxUI *minimum = boxes[i][0], *maximum = boxes[i][1], *scale = boxes[i][2];
+        const double *opened = rangeOpened[i];
         const double max = maximum->realValue;
         // The minimum stays a relative 10^-5 below the maximum.
         const double margin = max == 0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(max))) - 5);
-        minimum->setMaxValue(max - margin);
+        double highest = max - margin;
+        if (max == opened[1] && opened[0] < max)
+            highest = std::max(highest, opened[0]);
+        minimum->setMaxValue(highest);
         maximum->setMinValue(minimum->realValue);
         const double d = maximum->realValue - minimum->realValue;
-        scale->setMinValue(0.02 * d);
-        scale->setMaxValue(d);
+        double least = 0.02 * d, most = d;
+        if (minimum->realValue == opened[0] && maximum->realValue == opened[1] && opened[2] > 0) {
+            least = std::min(least, opened[2]);
+            most = std::max(most, opened[2]);
+        }
+        scale->setMinValue(least);
+        scale->setMaxValue(most);
     }
 }

@@ -234,9 +234,9 @@ QString writtenNumber(double v, int digits) {
 
 QString GraphUI::numberText(double v) { return writtenNumber(v, 6); }
 
-QString GraphUI::scaleNumberText(double t, double scl) {
-  const double r = roundedLabel(t, scl);
-  return writtenNumber(r, viewmath::labelDigits(r, scl));
+QString GraphUI::scaleNumberText(double t, double step) {
+  const double r = roundedLabel(t, step);
+  return writtenNumber(r, viewmath::labelDigits(r, step));
 }
 
 bool GraphUI::layout2D(int w, int h) {
@@ -676,30 +676,32 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
     return picture.contains(n->ink);
   };
 
-  // Whether an axis at an edge of the plot (its view holding no 0) would
-  // strike a number of the other axis through, at their crossing: such a
-  // number is left out. (Where the axes cross at 0, the origin's "0" stands
-  // in its corner.)
+  // Whether an axis would strike a number of the other axis through: an
+  // axis at an edge of the plot (its view holding no 0) any number near it,
+  // an axis through 0 the number at its crossing. Such a number is left
+  // out. (The "0" that an axis through 0 would strike then stands in the
+  // corner, as the origin's does; see below.)
   const QRect xAxisLine(QPoint(leftMargin, xAxisRow - 1), QPoint(rightColumn + 20, xAxisRow + 1));
   const QRect yAxisLine(QPoint(yAxisColumn - 1, topRow - 20), QPoint(yAxisColumn + 1, row(view2D.min[1])));
-  auto struck = [&](const QRect &ink) {
-    return (axisShown2D[0] && cross2D[1] != 0 && ink.intersects(xAxisLine)) ||
-           (axisShown2D[1] && cross2D[0] != 0 && ink.intersects(yAxisLine));
+  auto struck = [&](const QRect &ink, bool onXAxis, bool onYAxis) {
+    return (axisShown2D[0] && (cross2D[1] != 0 || onXAxis) && ink.intersects(xAxisLine)) ||
+           (axisShown2D[1] && (cross2D[0] != 0 || onYAxis) && ink.intersects(yAxisLine));
   };
 
   // Each axis's numbers from its k on; k starts where the numbers, each with
-  // its gap, can be as far apart as the smallest ink of a digit needs.
+  // its gap, can be as far apart as the smallest ink of a digit needs. A
+  // number is written to the place of the distance between the numbers.
   const double xmin = view2D.min[0], xmax = view2D.max[0];
-  auto placeX = [&](double t, PlacedNumber *n) {
-    if (origin && roundedLabel(t, view2D.scl[0]) == 0) return false;
+  auto placeX = [&](double t, double step, PlacedNumber *n) {
+    if (origin && roundedLabel(t, step) == 0) return false;
     n->tick = t;
-    n->text = scaleNumberText(t, view2D.scl[0]);
+    n->text = scaleNumberText(t, step);
     const QRect line = boxes.line(n->text), ink = boxes.ink(n->text);
     // Below the axis, or above it where the picture ends below.
     n->at = QPoint(column(t) - line.width() / 2, xAxisRow + line.height() + 4);
     if (n->at.y() + ink.bottom() > picture.bottom()) n->at.setY(xAxisRow - 5 - ink.bottom());
     n->ink = ink.translated(n->at);
-    return inside(n) && !struck(n->ink);
+    return inside(n) && !struck(n->ink, false, column(t) == yAxisColumn);
   };
   const double xStep = view2D.scl[0] / perPixel2D[0];
   const double xFirst = (boxes.leastDigitInk().width() + inkSideGap) / xStep;
@@ -713,10 +715,10 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   // the picture's left edge (the y axis at the left edge of the plot).
   const double ymin = view2D.min[1], ymax = view2D.max[1];
   bool right = false, offLeft = false;
-  auto placeY = [&](double t, PlacedNumber *n) {
-    if (origin && roundedLabel(t, view2D.scl[1]) == 0) return false;
+  auto placeY = [&](double t, double step, PlacedNumber *n) {
+    if (origin && roundedLabel(t, step) == 0) return false;
     n->tick = t;
-    n->text = scaleNumberText(t, view2D.scl[1]);
+    n->text = scaleNumberText(t, step);
     const QRect line = boxes.line(n->text), ink = boxes.ink(n->text);
     const int y = row(t) + line.height() / 2 - 4;
     n->at = right ? QPoint(yAxisColumn + 6 - ink.left(), y) : QPoint(yAxisColumn - line.width() - 6, y);
@@ -725,7 +727,7 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
       offLeft = true;
       return false;
     }
-    return inside(n) && !struck(n->ink);
+    return inside(n) && !struck(n->ink, row(t) == xAxisRow, false);
   };
   const double yStep = view2D.scl[1] / perPixel2D[1];
   const double yFirst = (boxes.leastDigitInk().height() + inkStackGap) / yStep;
@@ -744,6 +746,40 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
       ya = yFrom(yFirst);
     }
   }
+  // Where an axis passes through 0 and the origin's "0" is not drawn (the
+  // other axis at the plot's edge, or its numbers off), the "0" of the other
+  // axis's numbers stands on that axis's line, which would strike it
+  // through ("-0-"): it stands in the corner instead, below the x axis and
+  // beside the y axis, as the origin's "0" does, where it keeps clear of
+  // the numbers of its axis; the crossing rule below makes it give way to
+  // the other axis's.
+  auto cornerZero = [&](AxisNumbers *numbers, bool yAxis) {
+    std::vector<PlacedNumber> &v = numbers->numbers;
+    if (v.empty() || std::any_of(v.begin(), v.end(), [](const PlacedNumber &n) { return n.tick == 0; })) return;
+    PlacedNumber zero;
+    zero.text = numberText(0);
+    const QRect line = boxes.line(zero.text), ink = boxes.ink(zero.text);
+    int x = 0, y = 0;
+    if (yAxis) {
+      x = right ? yAxisColumn + 6 - ink.left() : yAxisColumn - line.width() - 6;
+      y = xAxisRow + 2 - line.top();
+    } else {
+      // Left of the y axis, or right of it where the picture ends left; on
+      // the row of the other x numbers.
+      x = yAxisColumn - 3 - ink.right();
+      if (x + ink.left() < picture.left()) x = yAxisColumn + 3 - ink.left();
+      y = xAxisRow + line.height() + 4;
+      if (y + ink.bottom() > picture.bottom()) y = xAxisRow - 5 - ink.bottom();
+    }
+    zero.at = QPoint(x, y);
+    zero.ink = ink.translated(zero.at);
+    if (!inside(&zero) || struck(zero.ink, true, true)) return;
+    for (const PlacedNumber &n : v)
+      if (!apart(n.ink, zero.ink, inkSideGap, inkStackGap)) return;
+    // In the order of the others, from the largest down.
+    v.insert(std::find_if(v.begin(), v.end(), [](const PlacedNumber &n) { return n.tick < 0; }), zero);
+  };
+
   // Where the axes meet, an x and a y number may come too near each other.
   // A number at the axes' crossing stands in the corner of the other axis's
   // numbers, as the origin's "0" does, and gives way to them as it does: the
@@ -752,6 +788,10 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   // spacings of each that leaves out the fewest numbers; where none parts
   // them, the y numbers in the way give way.
   auto yieldAtCrossing = [&](AxisNumbers *xs, AxisNumbers *ys) {
+    if (!origin) {
+      if (yNumbers && cross2D[1] == 0) cornerZero(ys, true);
+      if (xNumbers && cross2D[0] == 0) cornerZero(xs, false);
+    }
     auto drop = [](std::vector<PlacedNumber> *mine, const std::vector<PlacedNumber> &others, auto atCrossing) {
       mine->erase(std::remove_if(mine->begin(), mine->end(),
                                  [&](const PlacedNumber &n) { return atCrossing(n) && crowded({n}, others); }),

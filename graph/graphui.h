@@ -79,9 +79,10 @@ class GraphUI : public QWidget {
   void drawSeries2D(QPainter *painter, int w, int h, const DrawSeries &series);
   static PointList clipPolyline(const PointList &points, double limit, bool upper);
   static QString numberText(double v);
-  // The scale number of the multiple t of the scale step scl: t rounded to a
-  // hundredth of the step's power of ten and written to that place.
-  static QString scaleNumberText(double t, double scl);
+  // The scale number of the multiple t, the numbers standing `step` apart:
+  // t rounded to a hundredth of the step's power of ten and written to that
+  // place.
+  static QString scaleNumberText(double t, double step);
 
   // The values a bar chart can show: finite, ascending; sorted in place.
   static std::vector<double> barValues(std::vector<double> values);

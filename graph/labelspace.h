@@ -1,10 +1,13 @@
 #pragma once
 // The room the scale numbers of one picture take. Each axis numbers every
-// k-th multiple of its scale step counted from 0, k the smallest at which the
-// numbers keep clear of each other, so that they stand evenly spaced; a
-// number is drawn only where its box keeps clear of every number drawn
-// before it, so that numbers never run together, whatever the zoom or the
-// scale. The grid lines and ticks of the numbers left out stay.
+// k-th multiple of its scale step counted from 0, k the smallest of its
+// ladder at which the numbers keep clear of each other, so that they stand
+// evenly spaced, a round distance apart; a number is drawn only where its
+// box keeps clear of every number drawn before it, so that numbers never run
+// together, whatever the zoom or the scale. The grid lines and ticks of the
+// numbers left out stay.
+
+#include "graph/viewmath.h"
 
 #include <QRect>
 
@@ -48,56 +51,51 @@ struct EveryKth {
 };
 
 // The numbers of every k-th multiple of the scale step scl in [min, max],
-// counted from 0, for the smallest k from `k` on at which each keeps clear of
-// the others (clear(a, b) tells). place(t, &number) places the number of the
-// multiple t and answers false to leave it out (it cannot stand whole in the
-// picture), which does not change k. Once a step of k reaches past the
-// axis's `pixels`, one number at most is left, so the search ends. k grows
-// by one at a time first, then by a thirty-second, which bounds the search
-// where steps are far below a pixel; the smallest k between the last that
-// failed and the first that did not is then found by halving.
+// counted from 0, for the smallest k of the axis's ladder (viewmath::Ladder)
+// from `k` on at which each keeps clear of the others (clear(a, b) tells),
+// k·scl a whole multiple of the distance between the axis's ticks, so that
+// every number stands on a tick. The multiples are those of
+// viewmath::forEachMark, worked out the same way as the ticks'. place(t,
+// distance, &number) places the number of the multiple t, the numbers being
+// `distance` apart, and answers false to leave it out (it cannot stand whole
+// in the picture), which does not change k. Each distance of the ladder is
+// at least a quarter wider than the one before, and once one reaches past
+// the axis one number at most is left, so the search ends after a few
+// dozen tries whatever the view.
 template <typename Number, typename Clear, typename Place>
 EveryKth<Number> everyKth(double min, double max, double scl, double k, int pixels, Clear clear, Place place) {
   EveryKth<Number> out;
-  const double high = std::floor(max / scl), low = std::ceil(min / scl);
+  if (!(pixels > 0) || !(scl > 0)) return out;
+  const viewmath::Ladder ladder(scl);
+  const double mark = viewmath::markStep(scl, (max - min) / pixels);
+  const double high = std::floor(max / mark + 1e-9), low = std::ceil(min / mark - 1e-9);
   if (!std::isfinite(high) || !std::isfinite(low) || high < low) return out;
-  const long long cap = static_cast<long long>(std::max(pixels, 0)) + 8;
+  const long long cap = static_cast<long long>(pixels) + 8;
   std::vector<Number> numbers;
-  auto fits = [&](double every) {
+  auto fits = [&](double distance) {
     numbers.clear();
+    const double every = std::round(distance / mark);
     const double first = std::floor(high / every) * every;
     long long count = 0;
-    for (double n = first; n >= low && count < cap; n -= every, ++count) {
-      const double t = n * scl;
+    for (double i = first; i >= low && count < cap; i -= every, ++count) {
       Number number;
-      if (t >= min && t <= max && place(t, &number)) {
+      if (place(i * mark, distance, &number)) {
         for (const Number &other : numbers)
           if (!clear(other, number)) return false;
         numbers.push_back(number);
       }
-      if (n - every == n) break;  // the step is lost in rounding
+      if (i - every == i) break;  // the step is lost in rounding
     }
     return true;
   };
-  k = std::ceil(std::max(k, 1.0));
-  double failed = k - 1;
-  for (int tries = 0;; ++tries) {
-    if (tries == 1000 || !std::isfinite(k)) return out;
-    if (fits(k)) break;
-    failed = k;
-    k += std::max(1.0, std::floor(k / 32));
-  }
-  out.numbers = numbers;
-  out.k = k;
-  while (k - failed > 1) {
-    const double middle = std::floor((failed + k) / 2);
-    if (fits(middle)) {
-      k = middle;
+  double distance = ladder.multipleAtLeast(std::max(k, 1.0) * scl, mark);
+  for (int tries = 0; tries < 64 && std::isfinite(distance); ++tries) {
+    if (fits(distance)) {
       out.numbers = numbers;
-      out.k = k;
-    } else {
-      failed = middle;
+      out.k = distance / scl;
+      return out;
     }
+    distance = ladder.multipleAtLeast(ladder.after(distance), mark);
   }
   return out;
 }

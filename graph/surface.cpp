@@ -415,8 +415,8 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
   // diagonally through the others near the origin.
   for (const int axis : {0, 2, 1}) {
     if (!axes[axis]->axis || !axes[axis]->numbers) continue;
-    auto placeNumber = [&](double t, Placed *out) {
-      const QString text = GraphUI::scaleNumberText(t, view.scl[axis]);
+    auto placeNumber = [&](double t, double step, Placed *out) {
+      const QString text = GraphUI::scaleNumberText(t, step);
       const QRect box = metrics.boundingRect(text);
       const int W = box.width(), H = box.height();
       switch (axis) {

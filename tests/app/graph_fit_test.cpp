@@ -70,7 +70,10 @@ TEST(GraphFit, CurveTakesTheFiniteSamples)
         double min, max, scl;
     } cases[] = {
         {"gaps first and between", {nan, 3, -1, nan, 2}, true, -1, 3, 4.0 / 200 * 25},
-        {"infinite samples are gaps", {inf, 1, -inf, 2}, true, 1, 2, 1.0 / 200 * 25},
+        // 0.125 is numbered on the nearest round step.
+        {"infinite samples are gaps", {inf, 1, -inf, 2}, true, 1, 2, 0.1},
+        // exp(X) over 0..20 spans 4.85e8: numbered every 5e7, not 6.06e7.
+        {"a round step", {1, 4.85165195e8}, true, 1, 4.85165195e8, 5e7},
         {"all gaps", {nan, nan}, false, -100, 100, 25},
         {"one value is no range", {2, 2, nan, 2}, false, -100, 100, 25},
         {"no samples", {}, false, -100, 100, 25},
@@ -93,7 +96,8 @@ TEST(GraphFit, BarChartFromRunsOfValues)
         {"runs of equal values", {1, 2, 2, 3}, 0.5, 3.5, 1, 2, 1},
         {"unsorted", {3, 2, 1, 2}, 0.5, 3.5, 1, 2, 1},
         {"negative values", {-10, -5}, -12.5, -2.5, 5, 1, 1},
-        {"one value keeps the scale", {5, 5}, 0, 17.5, 25, 3, 3},
+        // Three counts to a step would number 3 6 9: five.
+        {"one value keeps the scale", {5, 5}, 0, 17.5, 25, 5, 5},
         // Half a bar past a negative value would end left of 0, where the
         // range starts: the range runs from half a bar before it to 0.
         {"one negative value", {-50}, -62.5, 0, 25, 1, 1},
@@ -125,12 +129,13 @@ TEST(GraphFit, ScatterPlotOnDecadeSteps)
         std::vector<Point> points;
         double minX, maxX, sclX, minY, maxY, sclY;
     } cases[] = {
-        {"two pairs", {{0, 0, true}, {250, 40, true}}, 0, 270, 30, 0, 40, 4},
+        // Three and four tenths of a decade are numbered by five.
+        {"two pairs", {{0, 0, true}, {250, 40, true}}, 0, 250, 50, 0, 40, 5},
         // Not counted, though drawn at (0, 0); the old range is the start.
-        {"first element no pair", {{0, 0, false}, {250, 40, true}}, -120, 280, 40, -100, 100, 20},
+        {"first element no pair", {{0, 0, false}, {250, 40, true}}, -100, 250, 50, -100, 100, 20},
         {"later element no pair", {{10, 10, true}, {0, 0, false}, {30, 20, true}}, 10, 30, 2, 10, 20, 1},
         {"one shared x", {{5, 1, true}, {5, 2, true}}, 4, 6, 1, 1, 2, 1},
-        {"negative largest values", {{-250, -40, true}, {-10, -5, true}}, -264, 0, 24, -40, -4, 4},
+        {"negative largest values", {{-250, -40, true}, {-10, -5, true}}, -250, 0, 25, -40, -5, 5},
         {"a pair that is no number", {{1, 1, true}, {nan, 5, true}, {2, 2, true}}, 1, 2, 1, 1, 2, 1},
     };
     for (const Case &c : cases) {

@@ -164,6 +164,8 @@ TEST_F(GraphScreenshot, TypicalGraphsToLookAt)
         bool rescale;
         double zMin, zMax, zScale;
         QAction *zoom;
+        // A typed x and y range, where xScale is not 0.
+        double xMin = 0, xMax = 0, xScale = 0, yMin = 0, yMax = 0, yScale = 0;
     } cases[] = {
         {"sin", "Y=80*sin(5*X)", false, 0, 0, 0, nullptr},
         {"square", "Y=X^2", true, 0, 0, 0, nullptr},
@@ -178,12 +180,31 @@ TEST_F(GraphScreenshot, TypicalGraphsToLookAt)
         {"surface_sincos", "Z=sin(2.865*X)*cos(2.865*Y)", false, -1, 1, 0.25, nullptr},
         {"surface_saddle", "Z=X^2-Y^2", false, -10000, 10000, 2500, nullptr},
         {"surface_product", "Z=X*Y/100", false, -100, 100, 25, nullptr},
+        {"bar_chart_wide", "V=[1,2,1e20]", true, 0, 0, 0, nullptr},
+        {"bar_chart_spread", "V=[2,3,3,4,1234.5]", true, 0, 0, 0, nullptr},
+        {"spread_then_sin", "Y=sin(X)*50", true, 0, 0, 0, nullptr, 1.5, 1235, 1, -100, 100, 25},
+        {"step_0.01", "Y=X", false, 0, 0, 0, nullptr, -2, 2, 0.01, -2, 2, 0.01},
+        {"step_0.7", "Y=X", false, 0, 0, 0, nullptr, -10, 10, 0.7, -10, 10, 0.7},
+        {"low_end", "Y=X", false, 0, 0, 0, nullptr, -6, -5.3, 0.1, -1, 1, 0.5},
+        {"cube_edge", "Y=X^3", false, 0, 0, 0, nullptr, 1, 10, 1, -1000, 1000, 250},
+        {"far_narrow", "Y=0.5", false, 0, 0, 0, nullptr, 1e6, 1e6 + 1e-3, 1e-4, -1, 1, 0.25},
+        {"digits16", "Y=0.5", false, 0, 0, 0, nullptr, 1e11, 1e11 + 1e-3, 1e-4, -1, 1, 0.25},
+        {"digits17", "Y=0.5", false, 0, 0, 0, nullptr, 1e15, 1e15 + 10, 1, -1, 1, 0.25},
+        {"exp_fitted", "Y=exp(X)", true, 0, 0, 0, nullptr, 0, 20, 2, -100, 100, 25},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         settings.range = GraphRange();
         settings.rescale = c.rescale;
         settings.adjust = c.rescale;
+        if (c.xScale > 0) {
+            const double typed[2][3] = {{c.xMin, c.xMax, c.xScale}, {c.yMin, c.yMax, c.yScale}};
+            for (int axis = 0; axis < 2; ++axis) {
+                settings.range.min[axis] = typed[axis][0];
+                settings.range.max[axis] = typed[axis][1];
+                settings.range.scl[axis] = typed[axis][2];
+            }
+        }
         if (c.zScale > 0) {
             settings.range.min[2] = c.zMin;
             settings.range.max[2] = c.zMax;

@@ -8,7 +8,13 @@
 #include <QPaintEvent>
 #include <QTimerEvent>
 #include <QWheelEvent>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <limits>
+#include <mutex>
+#include <thread>
 #include <utility>
 
 #include "app/long_work.h"
@@ -156,12 +162,13 @@ TEST_F(GraphTest, ScatterPlotOfW)
     calculate("W=[[0,0],[250,40]]");
     EXPECT_EQ(graph().stat, 2);
     const GraphRange &range = graph().settings.range;
+    // Round steps: 50 and 5, not 30 and 4.
     EXPECT_DOUBLE_EQ(range.min[0], 0);
-    EXPECT_DOUBLE_EQ(range.max[0], 270);
-    EXPECT_DOUBLE_EQ(range.scl[0], 30);
+    EXPECT_DOUBLE_EQ(range.max[0], 250);
+    EXPECT_DOUBLE_EQ(range.scl[0], 50);
     EXPECT_DOUBLE_EQ(range.min[1], 0);
     EXPECT_DOUBLE_EQ(range.max[1], 40);
-    EXPECT_DOUBLE_EQ(range.scl[1], 4);
+    EXPECT_DOUBLE_EQ(range.scl[1], 5);
 
     // An element that is no pair is a point at (0, 0).
     calculate("W=[[10,10],5,[30,20]]");
@@ -423,6 +430,58 @@ TEST_F(GraphTest, PanelFramesArePaintedOnlyWhenBothAreWide)
     EXPECT_TRUE(w.eventFilter(w.frame12, &paint));
 }
 
+// Ends the process when the work it watches has not finished in time: a
+// hang fails the test at once instead of holding it until CTest's limit.
+class HangGuard {
+public:
+    HangGuard(const char *what, std::chrono::seconds limit)
+        : thread_([this, what, limit] {
+              std::unique_lock<std::mutex> lock(mutex_);
+              if (!ended_.wait_for(lock, limit, [this] { return done_; })) {
+                  std::fprintf(stderr, "%s did not end within %lld s\n", what,
+                               static_cast<long long>(limit.count()));
+                  std::_Exit(3);
+              }
+          })
+    {
+    }
+    ~HangGuard()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            done_ = true;
+        }
+        ended_.notify_one();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+// Bar charts whose values span past 10^17 are drawn at once, whatever the
+// range their fit gives (the search for the numbers' spacing once ran on
+// for ever where halving a count of steps past 2^53 no longer moved it).
+TEST_F(GraphTest, WideBarChartsAreDrawnInBoundedTime)
+{
+    openProbe();
+    ASSERT_TRUE(graph().settings.adjust);
+    for (const char *typed : {"V=[1e18]", "V=[1,2,1e20]", "V=[1,2,3,1e17]", "V=[1.5,1e299,0.3]", "V=[-1e300]",
+                              "V=[1,1e18]", "V=[1,2,1e16]"}) {
+        SCOPED_TRACE(typed);
+        {
+            HangGuard guard(typed, std::chrono::seconds(60));
+            calculate(typed);
+        }
+        EXPECT_EQ(graph().stat, 1);
+        // Bars, axes and numbers in black.
+        EXPECT_GT(pixelsOf(Qt::black), 100);
+    }
+}
+
 class RangeTest : public GraphTest {
 protected:
     static SpinBoxUI *box(RangeUI *d, int axis, int which)
@@ -538,6 +597,38 @@ TEST_F(RangeTest, OkKeepsTheEnteredRangeOfEveryKind)
             EXPECT_EQ(graph().view2D.max[axis], entered[axis][1]) << axis;
         }
         EXPECT_EQ(graph().stat, kind.stat);
+    }
+}
+
+// The dialog shows the range the picture is drawn in, fitted ones too (a
+// scale of 1 over a bar chart 1233 wide, below the 2 % a typed scale may
+// take), and OK without a change draws the same picture again.
+TEST_F(RangeTest, OkWithoutAChangeDrawsTheSamePicture)
+{
+    GraphProbe &w = openProbe();
+    for (const char *typed : {"V=[2,3,3,4,1234.5]", "Y=sin(X)*50"}) {
+        SCOPED_TRACE(typed);
+        calculate(typed);
+        const GraphRange before = graph().settings.range;
+        const QImage picture = graph().backBuffer->toImage();
+        double shown[3][3] = {};
+        whenShown<RangeUI>([&shown](RangeUI *d) {
+            for (int axis = 0; axis < 3; ++axis)
+                for (int which = 0; which < 3; ++which)
+                    shown[axis][which] = box(d, axis, which)->realValue;
+            d->buttonOk->click();
+        });
+        w.settingsRangeAction->trigger();
+        const GraphRange &range = graph().settings.range;
+        for (int axis = 0; axis < 3; ++axis) {
+            EXPECT_EQ(shown[axis][0], before.min[axis]) << axis;
+            EXPECT_EQ(shown[axis][1], before.max[axis]) << axis;
+            EXPECT_EQ(shown[axis][2], before.scl[axis]) << axis;
+            EXPECT_EQ(range.min[axis], before.min[axis]) << axis;
+            EXPECT_EQ(range.max[axis], before.max[axis]) << axis;
+            EXPECT_EQ(range.scl[axis], before.scl[axis]) << axis;
+        }
+        EXPECT_TRUE(graph().backBuffer->toImage() == picture);
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include "graph/graphui.h"
 #include "tests/graph/draw2d_fixture.h"
+#include "tests/graph/number_distances.h"
 #include "tests/graph/recorder.h"
 
 #include <QFont>
@@ -74,8 +75,14 @@ TEST_F(Draw2DTest, ScaleNumberPlaces) {
   for (size_t i = 0; i < numbers.size(); ++i) {
     const RecordedText &t = numbers[i];
     const QRect box = QFontMetrics(t.font).boundingRect(t.text);
-    EXPECT_NEAR(t.baseline.x(), view.column(100 - 25.0 * i) - box.width() / 2, 1) << i;
     EXPECT_EQ(t.baseline.y(), view.xAxisRow + box.height() + 4);
+    // The y axis would strike "0" through: it stands left of it.
+    if (t.text == "0") {
+      const QRect ink = QFontMetrics(t.font).tightBoundingRect(t.text).translated(t.baseline.toPoint());
+      EXPECT_EQ(ink.right(), view.yAxisColumn - 3);
+      continue;
+    }
+    EXPECT_NEAR(t.baseline.x(), view.column(100 - 25.0 * i) - box.width() / 2, 1) << i;
   }
 }
 
@@ -98,12 +105,13 @@ TEST_F(Draw2DTest, ScaleNumbersNeverTouch) {
     std::vector<double> bars;
     int zeros;  // "0" drawn how often (-1: not checked)
   } cases[] = {
-      // Where the numbers beside the origin take its corner, its "0" gives
-      // way to them.
-      {"zoom 25%", -400, 400, 25, -400, 400, 25, {}, 0},
+      // The origin's "0" stands in its corner where the numbers beside it
+      // leave it room (they stand a round distance apart: 100 and 200 at
+      // 25%), and gives way to them where they take it.
+      {"zoom 25%", -400, 400, 25, -400, 400, 25, {}, 1},
       {"zoom 100%", -100, 100, 25, -100, 100, 25, {}, 1},
       {"zoom 400%", -25, 25, 25, -25, 25, 25, {}, 1},
-      {"a unit scale over a wide range", -1000, 1000, 1, -1000, 1000, 1, {}, 0},
+      {"a unit scale over a wide range", -1000, 1000, 1, -1000, 1000, 1, {}, 1},
       // The chart of 3, 4, 1234.5 and 6 as the window fits it; its axes meet
       // away from the origin, where y's 0 and x's 3 (rounded to tens) both
       // read "0" and compete for the corner.
@@ -160,11 +168,37 @@ AxisValues axisValues(const GraphUI &view, const Recording &r) {
   return out;
 }
 
+// The pixels of the ticks of one axis (columns along x, rows along y),
+// ascending: the black lines 4 pixels long across it.
+std::vector<int> ticksOf(const GraphUI &view, const Recording &r, int axis) {
+  std::vector<int> out;
+  for (const QLineF &l : r.linesIn(Qt::black)) {
+    if (l.length() != 4) continue;
+    if (axis == 0 && l.x1() == l.x2() && std::abs(l.center().y() - view.xAxisRow) <= 1) out.push_back(l.x1());
+    if (axis == 1 && l.y1() == l.y2() && std::abs(l.center().x() - view.yAxisColumn) <= 1) out.push_back(l.y1());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The distance between ticks, in value units: the narrowest of the number
+// distances for the axis's step that lies as far apart as the ticks do.
+double tickDistance(const GraphUI &view, const Recording &r, int axis) {
+  const std::vector<int> ticks = ticksOf(view, r, axis);
+  if (ticks.size() < 2) return 0;
+  const double spacing = static_cast<double>(ticks.back() - ticks.front()) / (ticks.size() - 1);
+  const double scl = view.view2D.scl[axis], pp = view.perPixel2D[axis];
+  for (double d : numberDistances(scl, 1e300))
+    if (std::abs(d / pp - spacing) < 0.5) return d;
+  return 0;
+}
+
 // The numbers of each axis stand at every k-th multiple of the scale step,
-// counted from 0: evenly spaced, none missing beside the origin. Alone on
-// its axis k is the smallest at which the numbers keep clear of each other;
+// counted from 0: evenly spaced, none missing beside the origin, each on a
+// tick, k·step 1, 2, 2.5 or 5 x 10^n where the step allows it. Alone on its
+// axis k is the smallest such at which the numbers keep clear of each other;
 // with both axes' numbers it may grow where they would meet at the origin.
-// The ticks of all multiples stay.
+// The ticks of all multiples of the tick distance stay.
 TEST_F(Draw2DTest, ScaleNumbersAreEvenlySpaced) {
   struct Case {
     const char *name;
@@ -210,21 +244,23 @@ TEST_F(Draw2DTest, ScaleNumbersAreEvenlySpaced) {
           if (n != 0) expected.push_back(n * step);
         ASSERT_EQ(v.size(), expected.size());
         for (size_t i = 0; i < v.size(); ++i) EXPECT_NEAR(v[i], expected[i], 1e-9 * step) << i;
-        // Alone, a spacing one step narrower would not give the widest
+        // A round distance apart, or the step's own; alone, the next
+        // narrower distance that stands on ticks would not give the widest
         // number its room.
-        if (alone == axis && k > 1) {
-          const double pixels = (k - 1) * scales[axis] / view.perPixel2D[axis];
-          EXPECT_LT(pixels, found.widest[axis] + (axis == 0 ? 6 : 3) + 1);
+        EXPECT_TRUE(numberDistance(step, scales[axis])) << step;
+        const double tick = tickDistance(view, r, axis);
+        EXPECT_TRUE(wholeRatio(step, tick)) << step << " on ticks " << tick;
+        if (alone == axis) {
+          const double narrower = narrowerDistance(step, scales[axis], tick);
+          if (narrower > 0) EXPECT_LT(narrower / view.perPixel2D[axis], found.widest[axis] + (axis == 0 ? 6 : 3) + 1);
         }
       }
       if (alone >= 0) continue;
-      // Every multiple keeps its tick, where they are a pixel apart or more.
-      int ticks = 0;
-      for (const QLineF &l : r.linesIn(Qt::black))
-        ticks += (l.x1() == l.x2() && l.length() == 4) || (l.y1() == l.y2() && l.length() == 4);
-      if (c.xs / view.perPixel2D[0] >= 1 && c.ys / view.perPixel2D[1] >= 1) {
-        EXPECT_EQ(ticks, static_cast<int>(std::floor(c.x1 / c.xs) - std::ceil(c.x0 / c.xs) + 1 +
-                                           std::floor(c.y1 / c.ys) - std::ceil(c.y0 / c.ys) + 1));
+      // Every multiple of the tick distance has its tick, and none else.
+      for (int axis = 0; axis < 2; ++axis) {
+        const double tick = tickDistance(view, r, axis);
+        EXPECT_EQ(static_cast<double>(ticksOf(view, r, axis).size()),
+                  std::floor(maxs[axis] / tick + 1e-9) - std::ceil(mins[axis] / tick - 1e-9) + 1);
       }
     }
   }
@@ -357,14 +393,21 @@ TEST_F(Draw2DTest, GridCoversTheAxis) {
   setView(2.5, 1235, 1, 0, 1, 1);
   view.barChart({3, 4, 1234.5, 6}, nullptr);
   const Recording r = record();
-  int leftmost = INT_MAX, rightmost = INT_MIN;
+  std::vector<int> grid;
   for (const QLineF &l : r.linesIn(curveColors[0]))
-    if (l.x1() == l.x2()) {
-      leftmost = std::min(leftmost, static_cast<int>(l.x1()));
-      rightmost = std::max(rightmost, static_cast<int>(l.x1()));
-    }
-  EXPECT_LE(leftmost, view.column(3) + 1);
-  EXPECT_EQ(rightmost, view.column(1235));
+    if (l.x1() == l.x2()) grid.push_back(static_cast<int>(l.x1()));
+  std::sort(grid.begin(), grid.end());
+  ASSERT_GE(grid.size(), 10u);
+  int least = INT_MAX, most = 0;
+  for (size_t i = 1; i < grid.size(); ++i) {
+    least = std::min(least, grid[i] - grid[i - 1]);
+    most = std::max(most, grid[i] - grid[i - 1]);
+  }
+  // Evenly spaced, a few pixels apart, from one end to the other.
+  EXPECT_GE(least, 4);
+  EXPECT_LE(most - least, 1);
+  EXPECT_LE(grid.front() - view.column(2.5), most);
+  EXPECT_LE(view.column(1235) - grid.back(), most);
   // Numbers stand near both ends of the axis.
   std::vector<double> columns;
   for (const RecordedText &t : r.textsIn(Qt::black))
@@ -463,6 +506,123 @@ TEST_F(Draw2DTest, ScaleFontIsUsedOnEveryDrawing) {
   }
   ASSERT_FALSE(device.recording.texts.empty());
   EXPECT_EQ(device.recording.texts.front().font.pointSize(), 13);
+}
+
+}  // namespace
+
+namespace {
+
+double cube(double x) { return x * x * x; }
+double wave50(double x) { return std::sin(x) * 50; }
+
+// What a person reads off a graph at a glance: grid lines and ticks a few
+// pixels apart (never a grey block), numbers a round distance apart (or
+// the step's own, for a step that allows none), each on its tick and
+// distinct from the others, none struck through by an axis. The views are
+// those users drew: a bar chart of widely spread values and the curve drawn
+// after it in its range, a typed step of 0.01 over -2..2, a number at the
+// low end of a range, an axis standing at the picture's edge, and ticks that
+// need 16 or 17 digits.
+TEST_F(Draw2DTest, ScaleMarksReadAtAGlance) {
+  struct Case {
+    const char *name;
+    double x0, x1, xs, y0, y1, ys;
+    CurveCallback curve;
+    std::vector<double> bars;
+    std::vector<std::string> shown;  // among the numbers drawn
+  } cases[] = {
+      {"V=[2,3,3,4,1234.5]", 1.5, 1235, 1, 0, 2, 1, nullptr, {2, 3, 3, 4, 1234.5}, {}},
+      {"then Y=sin(X)*50", 1.5, 1235, 1, -49.99999, 49.99999, 0.1, wave50, {}, {}},
+      {"a typed step of 0.01 on -2..2", -2, 2, 0.01, -2, 2, 0.01, identity, {}, {"0.5", "-0.5"}},
+      {"0.001..1000", 0.001, 1000, 0.001, 0.001, 1000, 0.001, identity, {}, {"500", "1000"}},
+      {"a typed step of 0.7", -10, 10, 0.7, -10, 10, 0.7, identity, {}, {"-7", "7"}},
+      {"-6 at the low end", -6, -5.3, 0.1, -1, 1, 0.5, identity, {}, {"-6", "-5.5"}},
+      {"Y=X^3 with the y axis at the edge", 1, 10, 1, -1000, 1000, 250, cube, {}, {"0", "1000", "-1000"}},
+      {"a narrow range far from 0", 1e6, 1e6 + 1e-3, 1e-4, -1, 1, 0.25, identity, {}, {"0"}},
+      {"16 digits", 1e11, 1e11 + 0.001, 1e-4, -1, 1, 0.25, identity, {}, {"100000000000.001"}},
+      {"17 digits", 1e15, 1e15 + 10, 1, -1, 1, 0.25, identity, {}, {"1000000000000010"}},
+  };
+  view.resize(575, 255);
+  view.settings.z.color = 0;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setView(c.x0, c.x1, c.xs, c.y0, c.y1, c.ys);
+    if (c.bars.empty())
+      view.plotY(c.curve, true);
+    else
+      view.barChart(c.bars, c.curve);
+    const Recording r = record();
+    const double scales[2] = {c.xs, c.ys};
+
+    // Grid lines and ticks, each axis's 4 pixels apart at least.
+    std::vector<int> grid[2];
+    for (const QLineF &l : r.linesIn(curveColors[0])) {
+      if (l.x1() == l.x2()) grid[0].push_back(static_cast<int>(l.x1()));
+      if (l.y1() == l.y2()) grid[1].push_back(static_cast<int>(l.y1()));
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+      SCOPED_TRACE(axis == 0 ? "x" : "y");
+      for (std::vector<int> marks : {grid[axis], ticksOf(view, r, axis)}) {
+        std::sort(marks.begin(), marks.end());
+        ASSERT_GE(marks.size(), 2u);
+        for (size_t i = 1; i < marks.size(); ++i) EXPECT_GE(marks[i] - marks[i - 1], 4) << marks[i];
+      }
+    }
+
+    // The numbers of each axis, each on a tick of its own and clear of both
+    // axis lines; the "0" that stands in the corner at a crossing is read
+    // apart.
+    const std::vector<int> xTicks = ticksOf(view, r, 0), yTicks = ticksOf(view, r, 1);
+    const QRect xAxis(QPoint(34, view.xAxisRow - 1), QPoint(view.rightColumn + 20, view.xAxisRow + 1));
+    const QRect yAxis(QPoint(view.yAxisColumn - 1, 0), QPoint(view.yAxisColumn + 1, view.row(view.view2D.min[1])));
+    std::vector<double> values[2];
+    std::vector<std::string> texts[2], all;
+    for (const RecordedText &t : r.textsIn(Qt::black)) {
+      const QRect ink = inkOf(t);
+      all.push_back(t.text.toStdString());
+      EXPECT_FALSE(ink.intersects(xAxis)) << t.text.toStdString() << " struck by the x axis";
+      EXPECT_FALSE(ink.intersects(yAxis)) << t.text.toStdString() << " struck by the y axis";
+      const bool below = ink.top() > view.xAxisRow || ink.bottom() < view.xAxisRow;
+      const bool beside = ink.right() < view.yAxisColumn || ink.left() > view.yAxisColumn;
+      // (A number moved into the picture at its end may stand off centre.)
+      const bool onX = below && std::any_of(xTicks.begin(), xTicks.end(), [&](int c) {
+        return c >= ink.left() - 1 && c <= ink.right() + 1;
+      });
+      const bool onY = beside && std::any_of(yTicks.begin(), yTicks.end(), [&](int row) {
+        return row >= ink.top() - 1 && row <= ink.bottom() + 1;
+      });
+      if (onX && (!onY || std::abs(ink.center().y() - view.xAxisRow) < std::abs(ink.center().x() - view.yAxisColumn))) {
+        values[0].push_back(t.text.toDouble());
+        texts[0].push_back(t.text.toStdString());
+      } else if (onY) {
+        values[1].push_back(t.text.toDouble());
+        texts[1].push_back(t.text.toStdString());
+      } else {
+        EXPECT_EQ(t.text, "0") << "a number at no tick";
+      }
+    }
+    for (int axis = 0; axis < 2; ++axis) {
+      SCOPED_TRACE(axis == 0 ? "x" : "y");
+      std::vector<std::string> distinct = texts[axis];
+      std::sort(distinct.begin(), distinct.end());
+      EXPECT_EQ(std::unique(distinct.begin(), distinct.end()), distinct.end()) << "numbers that read alike";
+      std::vector<double> &v = values[axis];
+      std::sort(v.begin(), v.end());
+      for (size_t i = 1; i < v.size(); ++i) {
+        // Within 5 %: far from 0 the difference of two numbers read back
+        // carries the rounding of both.
+        const double d = v[i] - v[i - 1];
+        bool round = false;
+        for (const double e : numberDistances(scales[axis], 2.2 * d))
+          round = round || std::fabs(e - d) <= 0.05 * d || std::fabs(2 * e - d) <= 0.05 * d;
+        // Neighbours a round distance apart (or twice that, where one gave
+        // way at the crossing).
+        EXPECT_TRUE(round) << texts[axis][0] << ": " << v[i - 1] << " to " << v[i];
+      }
+    }
+    for (const std::string &text : c.shown)
+      EXPECT_NE(std::find(all.begin(), all.end(), text), all.end()) << text << " among " << ::testing::PrintToString(all);
+  }
 }
 
 }  // namespace

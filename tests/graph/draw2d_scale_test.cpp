@@ -219,4 +219,55 @@ TEST_F(Draw2DScaleTest, KeptSamplesServeTheSamplesOnThem) {
   EXPECT_EQ(view.backBuffer->toImage(), sampled);
 }
 
+// A recording at `ratio` device pixels per pixel, as the screen's picture.
+class ScaledRecordingDevice : public RecordingDevice {
+ public:
+  ScaledRecordingDevice(int w, int h, qreal ratio) : RecordingDevice(w * ratio, h * ratio), ratio_(ratio) {}
+  int metric(PaintDeviceMetric m) const override {
+    if (m == PdmDevicePixelRatio) return static_cast<int>(ratio_);
+    if (m == PdmDevicePixelRatioScaled) return static_cast<int>(ratio_ * QPaintDevice::devicePixelRatioFScale());
+    if (m == PdmWidth || m == PdmHeight) return static_cast<int>(RecordingDevice::metric(m) / ratio_);
+    return RecordingDevice::metric(m);
+  }
+
+ private:
+  qreal ratio_;
+};
+
+// The numbers of a graph at this screen scale are those of scale 1: the same
+// multiples, the same texts, whatever the fonts' hinting at either scale.
+TEST_F(Draw2DScaleTest, TheSameNumbersAsAtScale1) {
+  struct Case {
+    double x0, x1, xs, y0, y1, ys;
+  } cases[] = {
+      {-100, 100, 25, -100, 100, 25},   {-2, 2, 0.01, -2, 2, 0.01},     {0.001, 1000, 0.001, 0.001, 1000, 0.001},
+      {-400, 400, 10, -400, 400, 10},   {-6, -5.3, 0.1, -1, 1, 0.5},    {1, 10, 1, -1000, 1000, 250},
+      {0, 20, 2, 0, 4.85e8, 5e7},       {-10, 10, 0.7, -10, 10, 0.7},   {1.5, 1235, 1, -50, 50, 0.1},
+      {1e11, 1e11 + 1e-3, 1e-4, -1, 1, 0.25},
+  };
+  auto numbers = [&](RecordingDevice &device) {
+    {
+      QPainter painter(&device);
+      view.draw2D(&painter, view.width(), view.height(), true);
+    }
+    std::vector<std::string> texts;
+    for (const RecordedText &t : device.recording.textsIn(Qt::black)) texts.push_back(t.text.toStdString());
+    return texts;
+  };
+  for (const Case &c : cases) {
+    view.view2D.min[0] = c.x0;
+    view.view2D.max[0] = c.x1;
+    view.view2D.scl[0] = c.xs;
+    view.view2D.min[1] = c.y0;
+    view.view2D.max[1] = c.y1;
+    view.view2D.scl[1] = c.ys;
+    view.plotY(wave, true);
+    RecordingDevice one(view.width(), view.height());
+    ScaledRecordingDevice scaled(view.width(), view.height(), ratio);
+    const std::vector<std::string> atOne = numbers(one);
+    EXPECT_GE(atOne.size(), 6u) << c.x0 << " to " << c.x1;
+    EXPECT_EQ(numbers(scaled), atOne) << c.x0 << " to " << c.x1;
+  }
+}
+
 }  // namespace

@@ -10,6 +10,7 @@
 #include "graph/graphui.h"
 #include "graph/labelspace.h"
 #include "graph/surface.h"
+#include "tests/graph/number_distances.h"
 #include "tests/graph/recorder.h"
 
 #include <QFontMetrics>
@@ -475,9 +476,10 @@ TEST(SurfaceFrameTest, NumbersNeverTouch) {
       boxes.push_back(metrics.boundingRect(p->text).translated(at));
       texts.push_back(p->text);
     }
-    // A small window keeps five x numbers and two up z: the depth's, which
-    // would stand on the lines of the others, give way.
-    ASSERT_GE(boxes.size(), c.w < 400 ? 7u : 9u);
+    // A small window keeps its x numbers and two z: the depth's, which
+    // would stand on the lines of the others, give way; its depth holds two
+    // numbers a round distance apart.
+    ASSERT_GE(boxes.size(), c.w < 400 ? 7u : 8u);
     for (size_t i = 0; i < boxes.size(); ++i)
       for (size_t j = i + 1; j < boxes.size(); ++j)
         EXPECT_FALSE(boxes[i].intersects(boxes[j]))
@@ -511,8 +513,8 @@ struct FrameCase {
 };
 
 // Each axis numbers every k-th multiple of its scale step counted from 0,
-// each reading its tick's value: the steps between its numbers are even, and
-// k is the smallest at which they keep clear of each other. With all three
+// each reading its tick's value: the steps between its numbers are even and
+// round, and k is the smallest such at which they keep clear of each other. With all three
 // axes numbered they stay evenly spaced.
 TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
   const FrameCase cases[] = {
@@ -541,24 +543,34 @@ TEST(SurfaceFrameTest, NumbersEvenlySpaced) {
         values.push_back(tick);
       }
       std::sort(values.begin(), values.end());
-      ASSERT_GE(values.size(), 3u);
+      // The depth, whose numbers step up and aside at once, holds two
+      // numbers a round distance apart at least (100 and 0 in a small
+      // window); every other axis three.
+      ASSERT_GE(values.size(), axis == 1 ? 2u : 3u);
       const double step = values[1] - values[0];
       const double k = std::round(step / c.scl[axis]);
       for (size_t i = 1; i < values.size(); ++i)
         EXPECT_NEAR(values[i] - values[i - 1], step, 1e-9 * step) << values[i - 1] << " to " << values[i];
       // Every k-th multiple from 0.
       EXPECT_NEAR(std::remainder(values[0] / c.scl[axis], k), 0, 1e-6);
-      // One step fewer would not give the numbers along x or z their room.
-      if (k > 1 && axis != 1) {
+      // A round distance apart (or the step's own), on ticks; the next
+      // narrower such distance would not give the numbers along x or z
+      // their room.
+      EXPECT_TRUE(numberDistance(step, c.scl[axis])) << step;
+      const double tick = viewmath::markStep(c.scl[axis], l.perPixel[axis]);
+      EXPECT_TRUE(wholeRatio(step, tick)) << step << " on ticks " << tick;
+      const double narrower = narrowerDistance(step, c.scl[axis], tick);
+      if (narrower > 0 && axis != 1) {
         int widest = 0;
         for (const QString &label : alone) {
           const QRect box = metrics.boundingRect(label);
           widest = std::max(widest, axis == 0 ? box.width() : box.height());
         }
-        // The step on the screen, where OpenGL puts the multiples.
+        // The narrower distance on the screen, where OpenGL puts the
+        // multiples.
         const QPointF from = l.window(l.u(0), l.v(0), l.s(0));
-        const QPointF to = l.window(l.u(axis == 0 ? c.scl[0] : 0), l.v(0), l.s(axis == 2 ? c.scl[2] : 0));
-        const double pixels = (k - 1) * std::hypot(to.x() - from.x(), to.y() - from.y());
+        const QPointF to = l.window(l.u(axis == 0 ? narrower : 0), l.v(0), l.s(axis == 2 ? narrower : 0));
+        const double pixels = std::hypot(to.x() - from.x(), to.y() - from.y());
         EXPECT_LT(pixels, widest + (axis == 0 ? LabelSpace::sideGap : LabelSpace::stackGap) + 1);
       }
     }
@@ -979,6 +991,59 @@ TEST_F(SurfaceTraceTest, NoSurfaceNoTrace) {
   view.surface = nullptr;
   EXPECT_FALSE(view.setTraceMode(true));
   EXPECT_TRUE(view.moveTrace(1, 0));  // mode 2 answers true, and nothing moves
+}
+
+}  // namespace
+
+namespace {
+
+// Every number of the frame stands on a tick of its axis: ticks and numbers
+// take the same multiples, so "-6" at the low end of x from -6 to -5.3 by
+// 0.1 has its tick (ticks found by repeated subtraction stopped a last bit
+// short of it); and ticks stand 4 pixels apart at least.
+TEST(SurfaceFrameTest, EveryNumberOnATick) {
+  const FrameCase cases[] = {
+      {"x at the low end", 575, 255, {-6, -1, -1}, {-5.3, 1, 1}, {0.1, 0.5, 0.5}},
+      {"all three far from 0", 575, 255, {-6, 12345, 1e6}, {-5.3, 12346, 1e6 + 1e-3}, {0.1, 0.1, 1e-4}},
+      {"fine steps", 575, 255, {-2, -2, -2}, {2, 2, 2}, {0.01, 0.01, 0.01}},
+  };
+  GraphSettings settings;
+  const QFontMetrics metrics{QFont()};
+  for (const FrameCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SurfaceLayout l = layoutFor(c.w, c.h, c.view());
+    for (int axis = 0; axis < 3; ++axis) {
+      SCOPED_TRACE(axis);
+      AxisSettings *axes[3] = {&settings.x, &settings.y, &settings.z};
+      for (int i = 0; i < 3; ++i) axes[i]->numbers = i == axis;
+      const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
+      // The ticks: short black lines across the axis, at the axis's
+      // coordinate of the unit cube.
+      auto along = [axis](const Point3 &p) { return axis == 0 ? p.x : axis == 1 ? p.y : p.z; };
+      std::vector<double> ticks;
+      for (const FramePart &p : frame.parts)
+        if (p.kind == FramePart::Line && p.color == QColor(Qt::black) && p.width == 2.0 &&
+            along(p.p[0]) == along(p.p[1])) {
+          const double extent = std::fabs(p.p[0].x - p.p[1].x) + std::fabs(p.p[0].y - p.p[1].y) +
+                                std::fabs(p.p[0].z - p.p[1].z);
+          if (extent < 0.1) ticks.push_back(along(p.p[0]));
+        }
+      std::sort(ticks.begin(), ticks.end());
+      const double perPixel = l.perPixel[axis], width = c.max[axis] - c.min[axis];
+      for (size_t i = 1; i < ticks.size(); ++i) EXPECT_GE((ticks[i] - ticks[i - 1]) * width / perPixel, 4.0);
+      const std::vector<QString> numbers = labels(frame);
+      ASSERT_GE(numbers.size(), 2u);
+      for (const QString &n : numbers) {
+        const double v = n.toDouble();
+        const double at = (v - c.min[axis]) / width;
+        const bool onTick = std::any_of(ticks.begin(), ticks.end(),
+                                        [&](double t) { return std::fabs(t - at) * width < 1e-6 * std::fabs(width); });
+        EXPECT_TRUE(onTick) << n.toStdString();
+      }
+      if (axis == 0 && &c == &cases[0])
+        EXPECT_NE(std::find(numbers.begin(), numbers.end(), QString("-6")), numbers.end());
+    }
+  }
 }
 
 }  // namespace
