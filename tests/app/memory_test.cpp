@@ -8,29 +8,16 @@
 #include <QFile>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "tests/app/file_dialogs.h"
+#include "tests/capped_child.h"
 #include "tests/import/ole2_builder.h"
 #include "tests/sanitizers.h"
 #include "widgets/matrixui.h"
 
 namespace {
-
-// The process's address space in bytes.
-long long addressSpace()
-{
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, 7, "VmSize:") == 0)
-            return std::stoll(line.substr(7)) * 1024;
-    return -1;
-}
 
 const long long mebibyte = 1 << 20;
 
@@ -43,39 +30,10 @@ protected:
     std::string inChild(const std::function<void()> &prepare, long long headroom,
                         const std::function<void()> &command, const std::function<std::string()> &check)
     {
-        int pipe[2];
-        if (::pipe(pipe) != 0)
-            return "no pipe";
-        std::fflush(nullptr);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            ::close(pipe[0]);
-            // Whatever escapes ends the child as it would end the program,
-            // never in the test runner's hands.
-            try {
-                prepare();
-                const rlim_t limit = static_cast<rlim_t>(addressSpace() + headroom);
-                const rlimit held{limit, limit};
-                ::setrlimit(RLIMIT_AS, &held);
-                command();
-                const std::string report = check();
-                (void)!::write(pipe[1], report.data(), report.size());
-            } catch (...) {
-                ::_exit(134);
-            }
-            ::_exit(0);
-        }
-        ::close(pipe[1]);
-        std::string report;
-        char buffer[256];
-        for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-            report.append(buffer, static_cast<std::size_t>(got));
-        ::close(pipe[0]);
-        int status = 0;
-        ::waitpid(child, &status, 0);
-        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-            return "the program ended (status " + std::to_string(status) + ")";
-        return report;
+        return inCappedChild(prepare, headroom, [&] {
+            command();
+            return check();
+        });
     }
 
     // What must hold after the command: the one box, and the variables,

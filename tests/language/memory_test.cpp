@@ -5,67 +5,28 @@
 // little.
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <new>
 #include <sstream>
 #include <string>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include "language/parser.h"
+#include "tests/capped_child.h"
 #include "tests/sanitizers.h"
 
 namespace {
 
-long long addressSpace()
-{
-    std::ifstream in("/proc/self/status");
-    for (std::string line; std::getline(in, line);)
-        if (line.compare(0, 7, "VmSize:") == 0)
-            return std::stoll(line.substr(7)) * 1024;
-    return -1;
-}
-
-// Runs command in a child process, with the address space held to its size
-// plus headroom bytes once prepare has run; command's text comes back, or
-// how the child ended when it did not come back.
+// Runs command in a child process under an address-space cap, with the
+// heap trimmed after prepare so that the cap sits close to what is used.
 std::string inChild(const std::function<void()> &prepare, long long headroom, const std::function<std::string()> &command)
 {
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return "no pipe";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        try {
+    return inCappedChild(
+        [&] {
             prepare();
             ::malloc_trim(0);
-            const rlim_t limit = static_cast<rlim_t>(addressSpace() + headroom);
-            const rlimit held{limit, limit};
-            ::setrlimit(RLIMIT_AS, &held);
-            const std::string report = command();
-            (void)!::write(pipe[1], report.data(), report.size());
-        } catch (...) {
-            ::_exit(134);
-        }
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(pipe[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, static_cast<std::size_t>(got));
-    ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return "the process ended (status " + std::to_string(status) + ")";
-    return report;
+        },
+        headroom, command);
 }
 
 struct Parse {
