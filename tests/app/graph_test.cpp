@@ -491,6 +491,18 @@ protected:
                                         {d->spinBoxUI3, d->spinBoxUI6, d->spinBoxUI9}};
         return boxes[axis][which];
     }
+
+    // Opens the dialog, keeps what its nine boxes show and presses OK.
+    void openAndOk(double (&shown)[3][3])
+    {
+        whenShown<RangeUI>([&shown](RangeUI *d) {
+            for (int axis = 0; axis < 3; ++axis)
+                for (int which = 0; which < 3; ++which)
+                    shown[axis][which] = box(d, axis, which)->realValue;
+            d->buttonOk->click();
+        });
+        window->settingsRangeAction->trigger();
+    }
 };
 
 // The boxes show the ranges as they are, also a minimum above 0, and OK
@@ -507,13 +519,7 @@ TEST_F(RangeTest, ShowsTheRangesAndKeepsThemOnOk)
     }
     w.refreshes.clear();
     double shown[3][3] = {};
-    whenShown<RangeUI>([&shown](RangeUI *d) {
-        for (int axis = 0; axis < 3; ++axis)
-            for (int which = 0; which < 3; ++which)
-                shown[axis][which] = box(d, axis, which)->realValue;
-        d->buttonOk->click();
-    });
-    w.settingsRangeAction->trigger();
+    openAndOk(shown);
     for (int axis = 0; axis < 3; ++axis) {
         for (int which = 0; which < 3; ++which)
             EXPECT_EQ(shown[axis][which], values[axis][which]) << axis << which;
@@ -605,20 +611,14 @@ TEST_F(RangeTest, OkKeepsTheEnteredRangeOfEveryKind)
 // take), and OK without a change draws the same picture again.
 TEST_F(RangeTest, OkWithoutAChangeDrawsTheSamePicture)
 {
-    GraphProbe &w = openProbe();
+    openProbe();
     for (const char *typed : {"V=[2,3,3,4,1234.5]", "Y=sin(X)*50"}) {
         SCOPED_TRACE(typed);
         calculate(typed);
         const GraphRange before = graph().settings.range;
         const QImage picture = graph().backBuffer->toImage();
         double shown[3][3] = {};
-        whenShown<RangeUI>([&shown](RangeUI *d) {
-            for (int axis = 0; axis < 3; ++axis)
-                for (int which = 0; which < 3; ++which)
-                    shown[axis][which] = box(d, axis, which)->realValue;
-            d->buttonOk->click();
-        });
-        w.settingsRangeAction->trigger();
+        openAndOk(shown);
         const GraphRange &range = graph().settings.range;
         for (int axis = 0; axis < 3; ++axis) {
             EXPECT_EQ(shown[axis][0], before.min[axis]) << axis;
