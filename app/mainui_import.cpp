@@ -6,8 +6,12 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QTextCodec>
+#include <algorithm>
+#include <memory>
 #include <new>
 #include <optional>
+#include <string>
 #include <stdexcept>
 
 #include "app/import_literal.h"
@@ -50,9 +54,18 @@ public:
             return false;
         }
         try {
-            // Whole, with any NUL a text cell holds: the overload without
-            // a size would stop at the first one.
-            if (!reader.read(QString::fromUtf8(line, int(size)))) {
+            // Whole, with any NUL a text cell holds, and a mebibyte at a
+            // time: a row can be tens of megabytes.
+            QString text;
+            text.reserve(int(size));
+            const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForMib(106)->makeDecoder());
+            const std::size_t part = std::size_t(1) << 20;
+            for (std::size_t at = 0; at < size; at += part) {
+                text += decoder->toUnicode(line + at, int(std::min(part, size - at)));
+                if (LongWork::poll())
+                    return false;
+            }
+            if (!reader.read(text, [] { return LongWork::poll(); })) {
                 problem = reader.problem();
                 return false;
             }
@@ -107,7 +120,10 @@ void MainUI::importVariables(bool paired)
 
     const VariableSnapshot before;
     const LineSnapshot shown(currentLine());
-    const zelk::normed resultBefore = lastResult;
+    // The last result is put aside, not copied, when the evaluation is
+    // about to replace it: a V or W of millions of values would take
+    // seconds to copy, and as much memory again.
+    std::optional<zelk::normed> resultBefore;
     bool imported = false;
     bool cancelled = false;
     bool outOfMemory = false;
@@ -117,7 +133,7 @@ void MainUI::importVariables(bool paired)
         // conversion on, runs inside the progress dialog's reach.
         const LongWork work(this, QStringLiteral("Importing the file..."));
         try {
-            imported = importFile(path, workbook, paired, &problem);
+            imported = importFile(path, workbook, paired, &problem, &resultBefore);
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         } catch (const std::length_error &) {
@@ -129,7 +145,8 @@ void MainUI::importVariables(bool paired)
         // Cancelled or out of memory, the import leaves everything as it
         // was, the graph too.
         before.restore();
-        lastResult = resultBefore;
+        if (resultBefore)
+            lastResult = std::move(*resultBefore);
         if (QLineEdit *line = currentLine())
             line->setText(shown.text);
         resetInput(shown.result, false);
@@ -144,7 +161,8 @@ void MainUI::importVariables(bool paired)
     }
 }
 
-bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString *problem)
+bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString *problem,
+                        std::optional<zelk::normed> *resultBefore)
 {
     const auto stop = [] { return LongWork::poll(); };
     const QString readError = QStringLiteral("Error reading file.\n\n");
@@ -152,10 +170,13 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
     const std::size_t mostRepeated = TreeBuilder::limits().perLiteral;
     // Only numbers checked by the reader reach the evaluator, so the file
     // can change V or W and nothing else; what is wrong with it is named.
-    QString assignment;
+    std::string literalText;
     QString why;
     if (!workbook) {
-        QString content;
+        // The file's text is read as it is decoded, never held whole beside
+        // the literal built from it.
+        ImportReader reader(paired, mostRepeated, ImportPlaces::fileLines, mostImportedValues);
+        bool read = false;
         {
             FileCheck check;
             std::optional<QByteArray> bytes = readUserFile(path, dataSizeLimit, &check, stop);
@@ -165,14 +186,16 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
                 *problem = readError;
                 return false;
             }
-            content = decodeUserText(*bytes, stop);
+            read = importUserText(*bytes, &reader, stop);
         }
         if (LongWork::poll())
             return false;
-        const bool read = importAssignment(content, paired, &assignment, &why, mostRepeated,
-                                           ImportPlaces::fileLines, mostImportedValues, stop);
-        content = QString();
         if (!read) {
+            if (!reader.problem().isEmpty())
+                *problem = processError + reader.problem();
+            return false;
+        }
+        if (!reader.finish(&literalText, &why, stop)) {
             if (!why.isEmpty())
                 *problem = processError + why;
             return false;
@@ -193,18 +216,20 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
             *problem = readError;
             return false;
         }
-        if (!rows.reader.finish(&assignment, &why)) {
-            *problem = processError + why;
+        if (!rows.reader.finish(&literalText, &why, stop)) {
+            if (!why.isEmpty())
+                *problem = processError + why;
             return false;
         }
     }
 
     // The assignment's tree is built from the checked numbers themselves:
-    // a parse of millions of them would cost more than their value.
-    const zelk::node_ptr statement = importedStatement(importedLiteral(assignment));
-    assignment = QString();
-    if (LongWork::poll())
+    // a parse of millions of them would cost more than their value. The
+    // literal's bytes become the definition's.
+    ImportedLiteral literal = importedLiteral(paired ? 'W' : 'V', std::move(literalText), stop);
+    if (LongWork::poll() || !literal.node)
         return false;
+    const zelk::node_ptr statement = importedStatement(std::move(literal));
 
     const ChartAfterAssignment chart(*this);
     struct DecimalInfix {
@@ -216,7 +241,15 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
     bool assigned;
     {
         const DecimalInfix decimal(*this);
+        // An empty text stands for the last result until the evaluation
+        // shows one; none is shown as an empty text.
+        resultBefore->emplace(std::move(lastResult));
+        lastResult = zelk::normed(std::string());
         assigned = evaluate(*statement);
+        if (lastResult.is_text() && lastResult.text().empty()) {
+            lastResult = std::move(**resultBefore);
+            resultBefore->reset();
+        }
     }
     if (!assigned) {
         *problem = QStringLiteral("Error processing file.\n\n");
