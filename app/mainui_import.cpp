@@ -140,6 +140,18 @@ void MainUI::importVariables(bool paired)
             outOfMemory = true;
         }
         cancelled = work.cancelled();
+        // The last result the import replaced goes a block of elements at
+        // a time, the window answering between: ten million of them take a
+        // fifth of a second to free. The import is whole by now; a Cancel
+        // pressed meanwhile changes nothing.
+        if (imported && !cancelled && resultBefore && resultBefore->is_vector()) {
+            zelk::vector<zelk::normed> &elements = resultBefore->elements();
+            const std::size_t block = 65536;
+            while (!elements.empty()) {
+                elements.resize(elements.size() > block ? elements.size() - block : 0);
+                LongWork::poll();
+            }
+        }
     }
     if (cancelled || outOfMemory) {
         // Cancelled or out of memory, the import leaves everything as it
