@@ -588,7 +588,7 @@ bool ImportReader::makeRoom(std::size_t more, const std::function<bool()> &stop)
     return true;
 }
 
-bool ImportReader::finish(std::string *literal, QString *problem, const std::function<bool()> &stop)
+bool ImportReader::close(QString *problem)
 {
     if (ended_ || first_) {
         *problem = ended_ ? problem_ : QStringLiteral("The file holds no numbers.");
@@ -596,6 +596,13 @@ bool ImportReader::finish(std::string *literal, QString *problem, const std::fun
     }
     ended_ = true;
     built_ += ']';
+    return true;
+}
+
+bool ImportReader::finish(std::string *literal, QString *problem, const std::function<bool()> &stop)
+{
+    if (!close(problem))
+        return false;
     // The literal stays as the variable's definition: room made for more
     // than it holds is given back.
     if (built_.capacity() > built_.size() + built_.size() / 8 + 64) {
@@ -611,11 +618,11 @@ bool ImportReader::finish(std::string *literal, QString *problem, const std::fun
 
 bool ImportReader::finish(QString *assignment, QString *problem)
 {
-    std::string literal;
-    if (!finish(&literal, problem))
+    if (!close(problem))
         return false;
     *assignment = (paired_ ? QStringLiteral("W = ") : QStringLiteral("V = ")) +
-                  QString::fromLatin1(literal.data(), int(literal.size()));
+                  QString::fromLatin1(built_.data(), int(built_.size()));
+    built_ = std::string();
     return true;
 }
 

@@ -133,6 +133,9 @@ private:
     QString problem_;
 
     bool readRecords(const QString &piece, const std::function<bool()> &stop, int *consumed);
+    // Ends the literal with its "]"; false, with the problem, when the
+    // reading failed or found no number.
+    bool close(QString *problem);
     // Room for more characters of the literal; false when stop ended the
     // copy that makes it.
     bool makeRoom(std::size_t more, const std::function<bool()> &stop);
