@@ -620,9 +620,13 @@ bool ImportReader::finish(QString *assignment, QString *problem)
 {
     if (!close(problem))
         return false;
-    *assignment = (paired_ ? QStringLiteral("W = ") : QStringLiteral("V = ")) +
-                  QString::fromLatin1(built_.data(), int(built_.size()));
+    // Made once, at its size: no copy of the whole beside it.
+    QString whole;
+    whole.reserve(4 + int(built_.size()));
+    whole += paired_ ? QLatin1String("W = ") : QLatin1String("V = ");
+    whole += QLatin1String(built_.data(), int(built_.size()));
     built_ = std::string();
+    *assignment = std::move(whole);
     return true;
 }
 
