@@ -1,7 +1,6 @@
 #include "app/import_literal.h"
 
 #include <memory>
-#include <string>
 #include <utility>
 
 namespace {
@@ -15,14 +14,20 @@ bool endsNumber(char c)
 
 ImportedLiteral importedLiteral(const QString &assignment)
 {
-    ImportedLiteral literal;
-    literal.letter = static_cast<char>(assignment.at(0).unicode());
     const int begin = 4;  // after "V = "
     // The checked numbers and what joins them are ASCII: a byte each.
-    auto text = std::make_shared<std::string>(static_cast<std::size_t>(assignment.size() - begin), '\0');
+    std::string text(static_cast<std::size_t>(assignment.size() - begin), '\0');
     const QChar *from = assignment.constData() + begin;
-    for (char &c : *text)
+    for (char &c : text)
         c = static_cast<char>((from++)->unicode());
+    return importedLiteral(static_cast<char>(assignment.at(0).unicode()), std::move(text));
+}
+
+ImportedLiteral importedLiteral(char letter, std::string bytes, const std::function<bool()> &stop)
+{
+    ImportedLiteral literal;
+    literal.letter = letter;
+    auto text = std::make_shared<std::string>(std::move(bytes));
 
     zelk::number_list list;
     list.width = literal.letter == 'W' ? 2 : 1;
@@ -35,6 +40,8 @@ ImportedLiteral importedLiteral(const QString &assignment)
             ++at;
     };
     while (at < end) {
+        if (stop && list.elements % 4096 == 0 && stop())
+            return literal;
         std::size_t copies = 1;
         const std::size_t before = negatives;
         if (list.width == 2) {

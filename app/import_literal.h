@@ -5,6 +5,8 @@
 #pragma once
 
 #include <QString>
+#include <functional>
+#include <string>
 
 #include "engine/nodes.h"
 
@@ -19,6 +21,11 @@ struct ImportedLiteral {
 // The definition and the number list share one copy of the literal's text,
 // one byte a character.
 ImportedLiteral importedLiteral(const QString &assignment);
+
+// The same from the literal alone, "[" to "]", as ImportReader::finish gives
+// it in bytes, which become the definition's own. stop, when given, is asked
+// every few thousand elements; when it answers true the literal has no node.
+ImportedLiteral importedLiteral(char letter, std::string literal, const std::function<bool()> &stop = nullptr);
 
 // The statement that assigns the literal, as the parse of the assignment
 // would give it.

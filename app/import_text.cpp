@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <string>
 #include <memory>
 #include <utility>
 
@@ -67,6 +68,9 @@ public:
             }
             break;
         }
+        // A CR at the very end may be the first half of a CR LF that the
+        // text's next part completes.
+        ended_ = at_ < end_ && (*at_ == QLatin1Char('\n') || at_ + 1 < end_);
         if (at_ < end_ && *at_ == QLatin1Char('\r')) {
             ++at_;
             if (at_ < end_ && *at_ == QLatin1Char('\n'))
@@ -78,6 +82,12 @@ public:
         }
         return true;
     }
+
+    // Whether the record last read ended with a line end of its own, rather
+    // than with the end of the text, which may not be the end of the record.
+    bool ended() const { return ended_; }
+    // Where the reading has come to.
+    const QChar *position() const { return at_; }
 
     // The file's line on which the record last read begins, and its place
     // among the records (1 for the first).
@@ -134,6 +144,7 @@ private:
     int line_ = 1;
     int recordLine_ = 1;
     int recordNumber_ = 0;
+    bool ended_ = false;
     std::deque<QString> copies_;  // a deque keeps the views of earlier copies valid
 };
 
@@ -164,17 +175,12 @@ int wholeDigits(QStringView text, int *at, bool grouped)
 }
 
 // Appends the characters of text from begin to end to *out, group commas
-// left out.
-void appendWithoutCommas(QStringView text, int begin, int end, QString *out)
+// left out; they are checked ASCII, a byte each.
+void appendWithoutCommas(QStringView text, int begin, int end, std::string *out)
 {
-    int run = begin;
-    for (int i = begin; i < end; ++i) {
-        if (text[i] == QLatin1Char(',')) {
-            out->append(text.data() + run, i - run);
-            run = i + 1;
-        }
-    }
-    out->append(text.data() + run, end - run);
+    for (int i = begin; i < end; ++i)
+        if (text[i] != QLatin1Char(','))
+            out->push_back(static_cast<char>(text[i].unicode()));
 }
 
 // The bound of the magnitudes the calculator reads as numbers: its leading
@@ -230,7 +236,7 @@ bool beyondRange(QStringView text, int begin, int end, long long exponent)
 
 enum class Reading { number, notANumber, tooLarge };
 
-Reading appendNumber(const FieldView &field, QString *out)
+Reading appendNumber(const FieldView &field, std::string *out)
 {
     const QStringView text = trimmed(field.text);
     int at = 0;
@@ -274,12 +280,12 @@ Reading appendNumber(const FieldView &field, QString *out)
     if (beyondRange(text, begin, mantissaEnd, exponent))
         return Reading::tooLarge;
     if (negative)
-        *out += QLatin1Char('-');
+        out->push_back('-');
     appendWithoutCommas(text, begin, at, out);
     return Reading::number;
 }
 
-bool appendCount(const FieldView &field, QString *out)
+bool appendCount(const FieldView &field, std::string *out)
 {
     const QStringView text = trimmed(field.text);
     int at = 0;
@@ -393,18 +399,18 @@ QVector<CsvRecord> csvRecords(const QString &text)
 
 QString fieldNumber(const CsvField &field)
 {
-    QString number;
+    std::string number;
     if (appendNumber(viewOf(field), &number) != Reading::number)
         number.clear();
-    return number;
+    return QString::fromLatin1(number.data(), int(number.size()));
 }
 
 QString fieldCount(const CsvField &field)
 {
-    QString count;
+    std::string count;
     if (!appendCount(viewOf(field), &count))
         count.clear();
-    return count;
+    return QString::fromLatin1(count.data(), int(count.size()));
 }
 
 bool importAssignment(const QString &text, bool paired, QString *assignment, QString *problem,
@@ -421,58 +427,100 @@ bool importAssignment(const QString &text, bool paired, QString *assignment, QSt
 }
 
 ImportReader::ImportReader(bool paired, std::size_t mostRepeated, ImportPlaces places, std::size_t mostValues)
-    : paired_(paired), mostRepeated_(mostRepeated), places_(places), mostValues_(mostValues),
-      built_(paired ? QStringLiteral("W = [") : QStringLiteral("V = ["))
+    : paired_(paired), mostRepeated_(mostRepeated), places_(places), mostValues_(mostValues), built_("[")
 {
+}
+
+void ImportReader::reserve(std::size_t characters)
+{
+    built_.reserve(built_.size() + characters + 8);
 }
 
 bool ImportReader::read(const QString &piece, const std::function<bool()> &stop)
 {
-    if (ended_)
-        return false;
-    ended_ = true;
     // Room for the longest result, a short line such as "1,2" becoming
     // "1 {2}, ", so that a large file read at once is built without moving
     // it again; pieces after the first grow it as appending does.
-    if (records_ == 0)
-        built_.reserve(built_.size() + 2 * piece.size() + 8);
+    if (records_ == 0 && !ended_)
+        reserve(2 * static_cast<std::size_t>(piece.size()));
+    return readRecords(piece, stop, nullptr);
+}
+
+bool ImportReader::readWhole(const QString &text, int *used, const std::function<bool()> &stop)
+{
+    return readRecords(text, stop, used);
+}
+
+bool ImportReader::readRecords(const QString &piece, const std::function<bool()> &stop, int *consumed)
+{
+    if (ended_)
+        return false;
+    ended_ = true;
     RecordReader reader(piece);
     const auto place = [&](const QString &what) {
         return placedProblem(places_, lines_ + reader.recordLine(), records_ + reader.recordNumber(), what);
     };
+    // Stop is asked every 4096 records, and every 64 Ki characters of
+    // fewer, longer ones.
+    const QChar *asked = piece.constData();
+    const auto stopped = [&] {
+        if (!stop)
+            return false;
+        if ((records_ + reader.recordNumber()) % 4096 != 0 && reader.position() - asked < (1 << 16))
+            return false;
+        asked = reader.position();
+        return stop();
+    };
     QVector<FieldView> fields;
-    while (reader.next(&fields)) {
+    for (;;) {
+        const QChar *const recordBegin = reader.position();
+        const int linesBefore = reader.line();
+        const int recordsBefore = reader.recordNumber();
+        if (!reader.next(&fields))
+            break;
+        if (consumed && !reader.ended()) {
+            // The rest of the record comes with the text's next part.
+            lines_ += linesBefore - 1;
+            records_ += recordsBefore;
+            *consumed = int(recordBegin - piece.constData());
+            ended_ = false;
+            return true;
+        }
         int used = fields.size();
         while (used > 0 && trimmed(fields[used - 1].text).isEmpty())
             --used;
-        if (stop && (records_ + reader.recordNumber()) % 4096 == 0 && stop())
+        if (stopped())
             return false;
         if (used == 0)
             continue;
+        // What the record adds is at most twice its characters: "1,2"
+        // becomes "1 {2}, ".
+        if (!makeRoom(2 * static_cast<std::size_t>(reader.position() - recordBegin) + 8, stop))
+            return false;
         values_ += paired_ ? 2 : 1;
         if (values_ > mostValues_) {
             problem_ = place(QStringLiteral("the file holds more than %1 values.").arg(QString::number(mostValues_)));
             return false;
         }
         if (!first_)
-            built_ += QStringLiteral(", ");
+            built_ += ", ";
         first_ = false;
         if (paired_) {
             if (used != 2) {
                 problem_ = place(QStringLiteral("a pair needs two numbers, not %1.").arg(used));
                 return false;
             }
-            built_ += QLatin1Char('[');
+            built_ += '[';
             for (int f = 0; f < used; ++f) {
                 if (f > 0)
-                    built_ += QLatin1Char(',');
+                    built_ += ',';
                 const Reading reading = appendNumber(fields[f], &built_);
                 if (reading != Reading::number) {
                     problem_ = place(fieldProblem(fields[f], f, reading));
                     return false;
                 }
             }
-            built_ += QLatin1Char(']');
+            built_ += ']';
             continue;
         }
         const Reading reading = appendNumber(fields[0], &built_);
@@ -481,17 +529,17 @@ bool ImportReader::read(const QString &piece, const std::function<bool()> &stop)
             return false;
         }
         if (used > 1 && !trimmed(fields[1].text).isEmpty()) {
-            built_ += QStringLiteral(" {");
-            const int digitsFrom = built_.size();
+            built_ += " {";
+            const std::size_t digitsFrom = built_.size();
             if (!appendCount(fields[1], &built_)) {
                 problem_ = place(QStringLiteral("the count '%1' is not a whole number.").arg(shown(fields[1].text)));
                 return false;
             }
-            const QStringView digits = QStringView(built_).mid(digitsFrom);
+            const std::size_t digits = built_.size() - digitsFrom;
             std::size_t count = 0;
-            bool over = digits.size() > 18;
-            for (int i = 0; !over && i < digits.size(); ++i)
-                count = count * 10 + static_cast<std::size_t>(digits[i].unicode() - '0');
+            bool over = digits > 18;
+            for (std::size_t i = 0; !over && i < digits; ++i)
+                count = count * 10 + static_cast<std::size_t>(built_[digitsFrom + i] - '0');
             over = over || count > mostRepeated_ - repeated_;
             if (over) {
                 problem_ = place(
@@ -499,51 +547,159 @@ bool ImportReader::read(const QString &piece, const std::function<bool()> &stop)
                 return false;
             }
             repeated_ += count;
-            built_ += QLatin1Char('}');
+            built_ += '}';
         }
     }
     lines_ += reader.line() - 1;
     records_ += reader.recordNumber();
+    if (consumed)
+        *consumed = piece.size();
     ended_ = false;
     return true;
 }
 
-bool ImportReader::finish(QString *assignment, QString *problem)
+namespace {
+
+// The text of from copied into *to, whose room is made first, a mebibyte
+// at a time, asking stop between: the literal of a large file is a copy of
+// a hundred megabytes and more. False when stop ended it.
+bool copyInParts(const std::string &from, std::string *to, std::size_t room, const std::function<bool()> &stop)
+{
+    to->reserve(room);
+    const std::size_t part = std::size_t(1) << 20;
+    for (std::size_t at = 0; at < from.size(); at += part) {
+        to->append(from, at, part);
+        if (stop && from.size() > part && stop())
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ImportReader::makeRoom(std::size_t more, const std::function<bool()> &stop)
+{
+    if (built_.capacity() - built_.size() >= more)
+        return true;
+    // Grown as appending grows it, but copied in parts.
+    std::string grown;
+    if (!copyInParts(built_, &grown, std::max(2 * built_.capacity(), built_.size() + more), stop))
+        return false;
+    built_.swap(grown);
+    return true;
+}
+
+bool ImportReader::close(QString *problem)
 {
     if (ended_ || first_) {
         *problem = ended_ ? problem_ : QStringLiteral("The file holds no numbers.");
         return false;
     }
     ended_ = true;
-    built_ += QLatin1Char(']');
-    *assignment = std::move(built_);
-    built_ = QString();
+    built_ += ']';
     return true;
+}
+
+bool ImportReader::finish(std::string *literal, QString *problem, const std::function<bool()> &stop)
+{
+    if (!close(problem))
+        return false;
+    // The literal stays as the variable's definition: room made for more
+    // than it holds is given back.
+    if (built_.capacity() > built_.size() + built_.size() / 8 + 64) {
+        std::string exact;
+        if (!copyInParts(built_, &exact, built_.size(), stop))
+            return false;
+        built_.swap(exact);
+    }
+    *literal = std::move(built_);
+    built_ = std::string();
+    return true;
+}
+
+bool ImportReader::finish(QString *assignment, QString *problem)
+{
+    if (!close(problem))
+        return false;
+    // Made once, at its size: no copy of the whole beside it.
+    QString whole;
+    whole.reserve(4 + int(built_.size()));
+    whole += paired_ ? QLatin1String("W = ") : QLatin1String("V = ");
+    whole += QLatin1String(built_.data(), int(built_.size()));
+    built_ = std::string();
+    *assignment = std::move(whole);
+    return true;
+}
+
+bool importUserText(const QByteArray &bytes, ImportReader *reader, const std::function<bool()> &stop)
+{
+    UserTextDecoder decoder(bytes);
+    reader->reserve(2 * static_cast<std::size_t>(bytes.size()));
+    QString pending;
+    // The size of the unfinished record left over at the last reading: it
+    // is read again only once the text after it has doubled, so that one
+    // record of many parts is not read again from its start at each part.
+    int leftOver = 0;
+    while (!decoder.atEnd()) {
+        pending += decoder.next();
+        if (stop && stop())
+            return false;
+        if (decoder.atEnd())
+            return reader->read(pending, stop);
+        if (pending.size() < 2 * leftOver)
+            continue;
+        int used = 0;
+        if (!reader->readWhole(pending, &used, stop))
+            return false;
+        pending.remove(0, used);
+        leftOver = pending.size();
+    }
+    return reader->read(pending, stop);
+}
+
+UserTextDecoder::UserTextDecoder(const QByteArray &bytes)
+    : bytes_(bytes), codec_(QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale())),
+      decoder_(codec_->makeDecoder())
+{
+}
+
+UserTextDecoder::~UserTextDecoder() = default;
+
+int UserTextDecoder::unit() const
+{
+    // UTF-16 and UTF-32 take two and four bytes a character, others at
+    // least one.
+    const int mib = codec_->mibEnum();
+    return mib >= 1013 && mib <= 1015 ? 2 : mib >= 1017 && mib <= 1019 ? 4 : 1;
+}
+
+QString UserTextDecoder::next()
+{
+    const int part = 1 << 20;
+    const int size = std::min(part, bytes_.size() - at_);
+    QString text = decoder_->toUnicode(bytes_.constData() + at_, size);
+    at_ += size;
+    // A character cut short by the end of the file: one replacement
+    // character for each of its bytes, as a decoding of the whole gives.
+    if (at_ == bytes_.size() && decoder_->needsMoreData() && codec_->mibEnum() == 106) {
+        int at = bytes_.size();
+        while (at > 0 && (static_cast<unsigned char>(bytes_[at - 1]) & 0xC0) == 0x80)
+            --at;
+        text += QString(bytes_.size() - at + 1, QChar::ReplacementCharacter);
+    }
+    return text;
 }
 
 QString decodeUserText(const QByteArray &bytes, const std::function<bool()> &stop)
 {
-    QTextCodec *codec = QTextCodec::codecForUtfText(bytes, QTextCodec::codecForLocale());
-    // Room for the whole text at once: UTF-16 and UTF-32 take two and four
-    // bytes a character, others at least one.
-    const int mib = codec->mibEnum();
-    const int unit = mib >= 1013 && mib <= 1015 ? 2 : mib >= 1017 && mib <= 1019 ? 4 : 1;
+    UserTextDecoder decoder(bytes);
+    // Room for the whole text at once.
     QString text;
-    text.reserve(bytes.size() / unit + 1);
-    const std::unique_ptr<QTextDecoder> decoder(codec->makeDecoder());
-    const int part = 1 << 20;
-    for (int at = 0; at < bytes.size(); at += part) {
-        text += decoder->toUnicode(bytes.constData() + at, std::min(part, bytes.size() - at));
+    text.reserve(bytes.size() / decoder.unit() + 1);
+    do {
+        text += decoder.next();
         if (stop && stop())
             return QString();
-    }
-    // A character cut short by the end of the file: one replacement
-    // character for each of its bytes, as a decoding of the whole gives.
-    if (decoder->needsMoreData() && mib == 106) {
-        int at = bytes.size();
-        while (at > 0 && (static_cast<unsigned char>(bytes[at - 1]) & 0xC0) == 0x80)
-            --at;
-        text += QString(bytes.size() - at + 1, QChar::ReplacementCharacter);
-    }
+    } while (!decoder.atEnd());
     return text;
 }

@@ -16,10 +16,15 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
+#include <string>
 
 #include <QByteArray>
 #include <QString>
 #include <QVector>
+
+class QTextCodec;
+class QTextDecoder;
 
 // The most numbers a data file may hold: ten million, V's values or W's
 // pairs counted two each.
@@ -88,11 +93,24 @@ public:
 
     // Reads the records of the next piece. False at the first record that
     // cannot be imported, with its problem, or when stop ended the reading
-    // (no problem); the reader takes no more pieces then.
+    // (no problem); the reader takes no more pieces then. Stop is asked
+    // every 4096 records, and every 64 Ki characters of longer ones.
     bool read(const QString &piece, const std::function<bool()> &stop = nullptr);
+    // The same for a part of a text that may end inside a record: only
+    // the records ended by a line end of their own are read (a CR at the
+    // very end waits for what follows it), and *used is the count of their
+    // characters, from which the text's next part is to go on.
+    bool readWhole(const QString &text, int *used, const std::function<bool()> &stop = nullptr);
+    // Room for the literal of records of this many characters, made before
+    // the reading when their size is known.
+    void reserve(std::size_t characters);
     // The assignment of all the records read; false when they hold no
     // number, with that problem.
     bool finish(QString *assignment, QString *problem);
+    // The same assignment's literal alone, "[" to "]", a byte a character,
+    // with no room beyond it. stop, when given, is asked while it is
+    // copied into that room; when it answers true, false with no problem.
+    bool finish(std::string *literal, QString *problem, const std::function<bool()> &stop = nullptr);
 
     // The problem that ended the reading; empty while there is none.
     const QString &problem() const { return problem_; }
@@ -111,8 +129,46 @@ private:
     int records_ = 0;  // records of the pieces read before
     bool first_ = true;
     bool ended_ = false;
-    QString built_;
+    std::string built_;  // the literal so far: checked numbers, ASCII
     QString problem_;
+
+    bool readRecords(const QString &piece, const std::function<bool()> &stop, int *consumed);
+    // Ends the literal with its "]"; false, with the problem, when the
+    // reading failed or found no number.
+    bool close(QString *problem);
+    // Room for more characters of the literal; false when stop ended the
+    // copy that makes it.
+    bool makeRoom(std::size_t more, const std::function<bool()> &stop);
+};
+
+// The records of a user's data file, given as its bytes, read into reader
+// as they are decoded, a mebibyte at a time (as decodeUserText decodes):
+// the file's whole text is never held beside the numbers built from it.
+// False when the reading ended at a problem (the reader's) or at stop,
+// which is asked between the parts and as read() asks it.
+bool importUserText(const QByteArray &bytes, ImportReader *reader, const std::function<bool()> &stop = nullptr);
+
+// The decoding of a user's text file (see decodeUserText) a part at a time.
+class UserTextDecoder {
+public:
+    explicit UserTextDecoder(const QByteArray &bytes);
+    ~UserTextDecoder();
+    UserTextDecoder(const UserTextDecoder &) = delete;
+    UserTextDecoder &operator=(const UserTextDecoder &) = delete;
+
+    bool atEnd() const { return at_ == bytes_.size(); }
+    // The text of the next mebibyte of bytes; characters cut by its end
+    // come with the next part, and one cut by the end of the file as one
+    // replacement character for each of its bytes.
+    QString next();
+    // The bytes a character takes at least: 1, 2 for UTF-16, 4 for UTF-32.
+    int unit() const;
+
+private:
+    const QByteArray &bytes_;
+    QTextCodec *codec_;
+    std::unique_ptr<QTextDecoder> decoder_;
+    int at_ = 0;
 };
 
 // A user's text file: UTF-16 or UTF-32 when it begins with their byte-order

@@ -73,10 +73,9 @@ LongWork::~LongWork()
         return;
     setEvaluationWatch(nullptr);
     outermost = nullptr;
-    if (inputGate_) {
-        delete inputGate_;
+    delete inputGate_;
+    if (shown_)
         QApplication::restoreOverrideCursor();
-    }
     delete dialog_.data();
 }
 
@@ -104,14 +103,24 @@ bool LongWork::pollOwn()
     if (cancelled_)
         return true;
     const qint64 now = clock_.elapsed();
-    if (!dialog_) {
-        if (now < showDelay || !window_)
-            return false;
+    if (!shown_ && now >= showDelay && window_) {
         showDialog();
     } else if (now - lastEvents_ < eventsInterval) {
         return false;
     }
     lastEvents_ = now;
+    if (!shown_) {
+        if (!window_)
+            return false;
+        // Before the dialog the window still paints and its timers run;
+        // input waits for the end of the work, and none reaches the
+        // window by another road while these events go through.
+        InputGate gate(window_);
+        qApp->installEventFilter(&gate);
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        qApp->removeEventFilter(&gate);
+        return false;
+    }
     QCoreApplication::processEvents();
     cancelled_ = !dialog_ || dialog_->wasCanceled();
     return cancelled_;
@@ -137,5 +146,6 @@ void LongWork::showDialog()
     qApp->installEventFilter(inputGate_);
     // The wait cursor of a drawing would stand over the Cancel button too.
     QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+    shown_ = true;
     dialog->show();
 }

@@ -5,11 +5,12 @@
 //
 // The work polls: the engine's evaluation watch (engine/evaluator.h) every
 // few thousand node evaluations, and loops outside evaluation through
-// poll(). A poll reads a monotonic clock and, once the dialog shows, lets
-// the dialog's events through now and then. While they go through, input
-// to every other window is held back, so that no second command starts in
-// the middle of this one; timers still fire, and what they would start must
-// ask running() first.
+// poll(). A poll reads a monotonic clock and lets events through now and
+// then: before the dialog shows, all but the user's input, which waits for
+// the end of the work, so that the window still paints; once it shows, the
+// dialog's input too. While they go through, input to every other window is
+// held back, so that no second command starts in the middle of this one;
+// timers still fire, and what they would start must ask running() first.
 //
 // Work nests: an Open draws its graph, an import evaluates. Only the
 // outermost object watches and shows the dialog; the inner ones answer for
@@ -43,9 +44,9 @@ public:
     // How long work runs before its dialog shows, in milliseconds (500);
     // tests set 0 for a dialog at the first poll.
     static int showDelay;
-    // How often the dialog's events go through, in milliseconds (50):
-    // enough for Cancel and the busy bar, and little next to the work
-    // itself. Tests set 0 for events at every poll.
+    // How often events go through, in milliseconds (50): enough for Cancel
+    // and the busy bar, and little next to the work itself. Tests set 0 for
+    // events at every poll.
     static int eventsInterval;
 
 private:
@@ -59,5 +60,6 @@ private:
     qint64 lastEvents_ = 0;
     QPointer<QProgressDialog> dialog_;
     class QObject *inputGate_ = nullptr;
+    bool shown_ = false;  // the dialog, and the arrow cursor over the window
     bool cancelled_ = false;
 };

@@ -26,6 +26,7 @@
 #include <QSize>
 #include <QString>
 #include <functional>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -402,7 +403,8 @@ private:
     void importVariables(bool paired);
     // The import's reading and assignment inside its long work; false with
     // the error box's text in *problem, or with none when it was cancelled.
-    bool importFile(const QString &path, bool workbook, bool paired, QString *problem);
+    bool importFile(const QString &path, bool workbook, bool paired, QString *problem,
+                    std::optional<zelk::normed> *resultBefore);
     // A calculation's road with the modes in force; calculation parses or
     // takes its tree and evaluates it.
     using Calculation = std::function<bool(const CalculationModes &, const std::function<void(const std::string &)> &)>;

@@ -220,14 +220,27 @@ void MainUI::slotBarChart(bool rescale)
         const zelk::normed *assigned = assignedPlotValue('v');
         const zelk::normed &value =
             assigned ? *assigned : eval_node(evaluated, *variableNode('v'), selectedAngle(), false, 0);
-        if (value.is_vector()) {
-            std::vector<double> values;
+        std::vector<double> values;
+        // Ten million values take seconds to gather and sort: Cancel is
+        // answered on the way, and the graph stays as it was.
+        bool stopped = !value.is_vector();
+        if (!stopped) {
             values.reserve(value.elements().size());
-            for (const zelk::normed &element : value.elements())
+            for (const zelk::normed &element : value.elements()) {
+                if (values.size() % 4096 == 0 && LongWork::poll()) {
+                    stopped = true;
+                    break;
+                }
                 values.push_back(leading(element));
+            }
+        }
+        if (!stopped) {
             // Made finite and sorted once, for the fit and the chart alike:
             // ten million values are held once beside V's value.
-            values = GraphUI::barValues(std::move(values));
+            values = GraphUI::barValues(std::move(values), [] { return LongWork::poll(); });
+            stopped = LongWork::poll();
+        }
+        if (!stopped) {
             if (rescale && graph->settings.adjust)
                 fitBarRange(graph->settings.range, values);
             zoomedView(graph->settings.range, zoom, graph->view2D);
@@ -257,24 +270,35 @@ void MainUI::slotScatterPlot(bool rescale)
             assigned ? *assigned : eval_node(evaluated, *variableNode('w'), selectedAngle(), false, 0);
         if (value.is_vector()) {
             // The chart takes the coordinates over: a pair costs it no more
-            // than its two doubles and a bit.
+            // than its two doubles and a bit. They are written as they are
+            // gathered, Cancel answered on the way: ten million pairs are
+            // 160 MB to write.
             const std::size_t size = value.elements().size();
-            std::vector<double> xs(size, 0.0);
-            std::vector<double> ys(size, 0.0);
-            std::vector<bool> pairs(size, false);
+            std::vector<double> xs;
+            std::vector<double> ys;
+            std::vector<bool> pairs;
+            xs.reserve(size);
+            ys.reserve(size);
+            pairs.reserve(size);
+            bool stopped = false;
             for (std::size_t i = 0; i < size; ++i) {
-                const zelk::normed &element = value.elements()[i];
-                if (element.is_vector() && element.elements().size() == 2) {
-                    xs[i] = leading(element.elements()[0]);
-                    ys[i] = leading(element.elements()[1]);
-                    pairs[i] = true;
+                if (i % 4096 == 0 && LongWork::poll()) {
+                    stopped = true;
+                    break;
                 }
+                const zelk::normed &element = value.elements()[i];
+                const bool pair = element.is_vector() && element.elements().size() == 2;
+                xs.push_back(pair ? leading(element.elements()[0]) : 0.0);
+                ys.push_back(pair ? leading(element.elements()[1]) : 0.0);
+                pairs.push_back(pair);
             }
-            if (rescale && graph->settings.adjust)
-                fitScatterRange(graph->settings.range, xs, ys, pairs);
-            zoomedView(graph->settings.range, zoom, graph->view2D);
-            plotVariable = 0;
-            graph->scatterPlot(std::move(xs), std::move(ys), plotYCallback, true);
+            if (!stopped) {
+                if (rescale && graph->settings.adjust)
+                    fitScatterRange(graph->settings.range, xs, ys, pairs);
+                zoomedView(graph->settings.range, zoom, graph->view2D);
+                plotVariable = 0;
+                graph->scatterPlot(std::move(xs), std::move(ys), plotYCallback, true);
+            }
         }
     }
     slotScientific(false);

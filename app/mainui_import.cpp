@@ -6,7 +6,10 @@
 
 #include <QFile>
 #include <QLineEdit>
+#include <QTextCodec>
+#include <algorithm>
 #include <functional>
+#include <memory>
 #include <new>
 #include <optional>
 #include <string>
@@ -53,9 +56,18 @@ public:
             return false;
         }
         try {
-            // Whole, with any NUL a text cell holds: the overload without
-            // a size would stop at the first one.
-            if (!reader.read(QString::fromUtf8(line, int(size)))) {
+            // Whole, with any NUL a text cell holds, and a mebibyte at a
+            // time: a row can be tens of megabytes.
+            QString text;
+            text.reserve(int(size));
+            const std::unique_ptr<QTextDecoder> decoder(QTextCodec::codecForMib(106)->makeDecoder());
+            const std::size_t part = std::size_t(1) << 20;
+            for (std::size_t at = 0; at < size; at += part) {
+                text += decoder->toUnicode(line + at, int(std::min(part, size - at)));
+                if (LongWork::poll())
+                    return false;
+            }
+            if (!reader.read(text, [] { return LongWork::poll(); })) {
                 problem = reader.problem();
                 return false;
             }
@@ -114,7 +126,10 @@ void MainUI::importVariables(bool paired)
 
     const VariableSnapshot before;
     const LineSnapshot shown(currentLine());
-    const zelk::normed resultBefore = lastResult;
+    // The last result is put aside, not copied, when the evaluation is
+    // about to replace it: a V or W of millions of values would take
+    // seconds to copy, and as much memory again.
+    std::optional<zelk::normed> resultBefore;
     bool imported = false;
     bool cancelled = false;
     bool outOfMemory = false;
@@ -124,19 +139,32 @@ void MainUI::importVariables(bool paired)
         // conversion on, runs inside the progress dialog's reach.
         const LongWork work(this, QStringLiteral("Importing the file..."));
         try {
-            imported = importFile(path, workbook, paired, &problem);
+            imported = importFile(path, workbook, paired, &problem, &resultBefore);
         } catch (const std::bad_alloc &) {
             outOfMemory = true;
         } catch (const std::length_error &) {
             outOfMemory = true;
         }
         cancelled = work.cancelled();
+        // The last result the import replaced goes a block of elements at
+        // a time, the window answering between: ten million of them take a
+        // fifth of a second to free. The import is whole by now; a Cancel
+        // pressed meanwhile changes nothing.
+        if (imported && !cancelled && resultBefore && resultBefore->is_vector()) {
+            zelk::vector<zelk::normed> &elements = resultBefore->elements();
+            const std::size_t block = 65536;
+            while (!elements.empty()) {
+                elements.resize(elements.size() > block ? elements.size() - block : 0);
+                LongWork::poll();
+            }
+        }
     }
     if (cancelled || outOfMemory) {
         // Cancelled or out of memory, the import leaves everything as it
         // was, the graph too.
         before.restore();
-        lastResult = resultBefore;
+        if (resultBefore)
+            lastResult = std::move(*resultBefore);
         if (QLineEdit *line = currentLine())
             line->setText(shown.text);
         resetInput(shown.result, false);
@@ -151,7 +179,8 @@ void MainUI::importVariables(bool paired)
     }
 }
 
-bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString *problem)
+bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString *problem,
+                        std::optional<zelk::normed> *resultBefore)
 {
     const auto stop = [] { return LongWork::poll(); };
     const QString readError = QStringLiteral("Error reading file.\n\n");
@@ -159,10 +188,13 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
     const std::size_t mostRepeated = TreeBuilder::limits().perLiteral;
     // Only numbers checked by the reader reach the evaluator, so the file
     // can change V or W and nothing else; what is wrong with it is named.
-    QString assignment;
+    std::string literalText;
     QString why;
     if (!workbook) {
-        QString content;
+        // The file's text is read as it is decoded, never held whole beside
+        // the literal built from it.
+        ImportReader reader(paired, mostRepeated, ImportPlaces::fileLines, mostImportedValues);
+        bool read = false;
         {
             FileCheck check;
             std::optional<QByteArray> bytes = readUserFile(path, dataSizeLimit, &check, stop);
@@ -172,14 +204,16 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
                 *problem = readError;
                 return false;
             }
-            content = decodeUserText(*bytes, stop);
+            read = importUserText(*bytes, &reader, stop);
         }
         if (LongWork::poll())
             return false;
-        const bool read = importAssignment(content, paired, &assignment, &why, mostRepeated,
-                                           ImportPlaces::fileLines, mostImportedValues, stop);
-        content = QString();
         if (!read) {
+            if (!reader.problem().isEmpty())
+                *problem = processError + reader.problem();
+            return false;
+        }
+        if (!reader.finish(&literalText, &why, stop)) {
             if (!why.isEmpty())
                 *problem = processError + why;
             return false;
@@ -200,21 +234,22 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
             *problem = readError;
             return false;
         }
-        if (!rows.reader.finish(&assignment, &why)) {
-            *problem = processError + why;
+        if (!rows.reader.finish(&literalText, &why, stop)) {
+            if (!why.isEmpty())
+                *problem = processError + why;
             return false;
         }
     }
 
     // The assignment's tree is built from the checked numbers themselves:
-    // a parse of millions of them would cost more than their value.
-    ImportedLiteral literal = importedLiteral(assignment);
+    // a parse of millions of them would cost more than their value. The
+    // literal's bytes become the definition's.
+    ImportedLiteral literal = importedLiteral(paired ? 'W' : 'V', std::move(literalText), stop);
+    if (LongWork::poll() || !literal.node)
+        return false;
     const char letter = literal.letter;
     const zelk::type *const value = literal.node.get();
     const zelk::node_ptr statement = importedStatement(std::move(literal));
-    assignment = QString();
-    if (LongWork::poll())
-        return false;
 
     const ChartAfterAssignment chart(*this);
     struct DecimalInfix {
@@ -248,8 +283,16 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
     {
         KeptFailure kept;
         const DecimalInfix decimal(*this);
+        // An empty text stands for the last result until the evaluation
+        // shows one; none is shown as an empty text.
+        resultBefore->emplace(std::move(lastResult));
+        lastResult = zelk::normed(std::string());
         assigned = evaluate(*statement) && variableNode(letter).get() == value;
         failure = kept.text;
+        if (lastResult.is_text() && lastResult.text().empty()) {
+            lastResult = std::move(**resultBefore);
+            resultBefore->reset();
+        }
     }
     if (!assigned) {
         *problem = processError + QString::fromLatin1(failure.data(), int(failure.size()));

@@ -258,6 +258,7 @@ NOINLINE void eval_number_list(normed& result, const type& node)
     std::string digits;
     step_watch watch;
     for (std::size_t i = 0; i < list.elements; ++i) {
+        const char* const elementText = text;
         normed element;
         std::size_t copies = 1;
         if (list.width == 1) {
@@ -279,6 +280,12 @@ NOINLINE void eval_number_list(normed& result, const type& node)
             element = normed(std::move(row));
         }
         text += 2;  // ", ", or the last ']' and the end
+        // A number of thousands of digits takes as long to read as dozens
+        // of short ones: the watch counts its characters too.
+        if (watch.step(static_cast<long>(text - elementText) / 64)) {
+            set_text(result, zelk::cancelled);
+            return;
+        }
         if (watch.step(static_cast<long>(std::min<std::size_t>(copies, 1u << 20)) * (list.width + 1))) {
             set_text(result, zelk::cancelled);
             return;

@@ -148,11 +148,27 @@ void GraphUI::clearGraph() {
   update();
 }
 
-std::vector<double> GraphUI::barValues(std::vector<double> values) {
+std::vector<double> GraphUI::barValues(std::vector<double> values, bool (*stop)()) {
   values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); }),
                values.end());
   // A run of equal values is found by binary search, which needs the order.
-  if (!std::is_sorted(values.begin(), values.end())) std::sort(values.begin(), values.end());
+  if (std::is_sorted(values.begin(), values.end())) return values;
+  if (!stop) {
+    std::sort(values.begin(), values.end());
+    return values;
+  }
+  // Ten million values take a second to sort: the sort asks now and then
+  // whether to go on, and leaves by an exception of its own when not.
+  struct Stopped {};
+  unsigned comparisons = 0;
+  try {
+    std::sort(values.begin(), values.end(), [&](double a, double b) {
+      if (++comparisons % 65536 == 0 && stop()) throw Stopped();
+      return a < b;
+    });
+  } catch (const Stopped &) {
+    values.clear();
+  }
   return values;
 }
 

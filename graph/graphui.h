@@ -85,7 +85,9 @@ class GraphUI : public QWidget {
   static QString scaleNumberText(double t, double step);
 
   // The values a bar chart can show: finite, ascending; sorted in place.
-  static std::vector<double> barValues(std::vector<double> values);
+  // stop, when given, is asked every 65,536 comparisons of the sort; when
+  // it answers true the values come back empty.
+  static std::vector<double> barValues(std::vector<double> values, bool (*stop)() = nullptr);
 
   // Pixel mapping of the last 2D layout, clamped to a range that converts to
   // int safely whatever the value.

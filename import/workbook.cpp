@@ -149,8 +149,12 @@ bool write_csv(const BiffDecoder& decoder, CsvSink& sink) {
     const bool number_values = sink.number_values();
     std::string line;
     std::string field;
+    // A row may show one long text in every cell: its line is asked about
+    // every mebibyte as it grows, tens of megabytes before the sink sees it.
+    const std::size_t ask_every = std::size_t(1) << 20;
     for (int row = page->first_row; row <= page->last_row; ++row) {
         line.clear();
+        std::size_t asked = 0;
         const std::vector<Cell>* cells = std::size_t(row) < page->rows.size() ? &page->rows[std::size_t(row)] : nullptr;
         const int stored = cells ? int(cells->size()) : 0;
         int column = page->first_column;
@@ -159,7 +163,25 @@ bool write_csv(const BiffDecoder& decoder, CsvSink& sink) {
             if ((cell.flags & Cell::exists) && (cell.flags & Cell::has_text) && !(cell.flags & Cell::covered)) {
                 field.clear();
                 write_cell(decoder, cell, field, number_values);
+                // Room for the quoted field, grown as appending grows it
+                // but copied a mebibyte at a time with a question between.
+                const std::size_t needed = line.size() + 2 * field.size() + 3;
+                if (needed > line.capacity()) {
+                    std::string grown;
+                    grown.reserve(std::max(needed, 2 * line.capacity()));
+                    for (std::size_t at = 0; at < line.size(); at += ask_every) {
+                        grown.append(line, at, ask_every);
+                        if (line.size() > ask_every && sink.stop())
+                            return false;
+                    }
+                    line.swap(grown);
+                }
                 append_field(line, field);
+                if (line.size() - asked >= ask_every) {
+                    asked = line.size();
+                    if (sink.stop())
+                        return false;
+                }
             }
             if (column < page->last_column)
                 line += ',';

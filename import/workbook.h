@@ -46,8 +46,8 @@ public:
     // conversion, as a failure.
     virtual bool row(int row, const char* line, std::size_t size) = 0;
     // Asked after each 64 KiB of the workbook file read into memory and
-    // of its workbook stream decoded; true ends the conversion, as a
-    // failure.
+    // of its workbook stream decoded, and after each mebibyte of a long
+    // row's line; true ends the conversion, as a failure.
     virtual bool stop() { return false; }
     // True: each number cell comes as the number it holds, as the General
     // format writes it (append_general_value), whatever format it is shown

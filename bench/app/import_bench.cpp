@@ -2,9 +2,9 @@
 // becomes: a million values (with counts for V, as pairs for W) checked and
 // built into the assignment, and that assignment of a million values parsed
 // and evaluated. Reading should cost a small part of evaluating. And the
-// memory an import of ten million values takes at its peak through the
-// window, a byte count per value, for numbers of one digit to seventeen and
-// for pairs.
+// memory an import of up to ten million values takes at its peak through
+// the window, a byte count per value, for numbers of one character to forty
+// and for pairs.
 #include <benchmark/benchmark.h>
 
 #include <QAction>
@@ -159,13 +159,16 @@ long statusKilobytes(const char *key)
     return -1;
 }
 
-// The data files of the peak measure: ten million values each, a line a
-// value for V or a line a pair for W, in texts from the shortest to those
-// a program writes when it keeps every digit of a double.
+// The data files of the peak measure: up to ten million values each, a
+// line a value for V or a line a pair for W, in texts from the shortest to
+// those a program writes when it keeps every digit of a double, and longer
+// numbers as many as fit in the 256 MiB a data file may hold.
 struct PeakFile {
     const char *label;
     bool paired;
+    int values;
     QByteArray (*line)(int i);
+    const char *lineEnd;
 };
 
 // A double written with the 17 digits that tell it from its neighbours;
@@ -175,18 +178,34 @@ QByteArray seventeenDigits(int i)
     return QByteArray::number(1.0 + std::fmod(i * 0.6180339887498949, 999.0), 'g', 17);
 }
 
-const PeakFile peakFiles[] = {
-    {"\"1\"", false, [](int) { return QByteArray("1"); }},
-    // Dyadic: every value a double.
-    {"dyadic \"123.25\"", false, [](int i) { return QByteArray::number(i % 1000 + 0.25 * (i % 4), 'g', 15); }},
-    // Decimal: most values need all four parts of a real.
-    {"decimal \"123.3\"", false, [](int i) { return QByteArray::number(i % 1000 + 0.1 * (i % 10), 'g', 15); }},
-    {"17 digits", false, seventeenDigits},
-    {"W pairs \"1,2\"", true, [](int) { return QByteArray("1,2"); }},
-    {"W pairs of 17 digits", true, [](int i) { return seventeenDigits(i) + ',' + seventeenDigits(i + 1); }},
-};
+// "0." and digits, count of them, each line's own: a number of count + 2
+// characters.
+QByteArray fractionDigits(int i, int count)
+{
+    QByteArray digits = QByteArray::number(static_cast<qulonglong>(i) * 2654435761ULL % 10000000000000000000ULL);
+    digits += QByteArray::number(i);
+    while (digits.size() < count)
+        digits += digits;
+    return "0." + digits.left(count);
+}
 
-const int peakValues = 10000000;
+const PeakFile peakFiles[] = {
+    {"\"1\"", false, 10000000, [](int) { return QByteArray("1"); }, "\r\n"},
+    // Dyadic: every value a double.
+    {"dyadic \"123.25\"", false, 10000000,
+     [](int i) { return QByteArray::number(i % 1000 + 0.25 * (i % 4), 'g', 15); }, "\r\n"},
+    // Decimal: most values need all four parts of a real.
+    {"decimal \"123.3\"", false, 10000000,
+     [](int i) { return QByteArray::number(i % 1000 + 0.1 * (i % 10), 'g', 15); }, "\r\n"},
+    {"17 digits", false, 10000000, seventeenDigits, "\r\n"},
+    {"W pairs \"1,2\"", true, 10000000, [](int) { return QByteArray("1,2"); }, "\r\n"},
+    {"W pairs of 17 digits", true, 10000000, [](int i) { return seventeenDigits(i) + ',' + seventeenDigits(i + 1); },
+     "\r\n"},
+    // 40 characters a number, 6.5 million of them: 266 MB of file.
+    {"40 characters", false, 6500000, [](int i) { return fractionDigits(i, 38); }, "\n"},
+    {"W pairs of 22 characters", true, 10000000,
+     [](int i) { return fractionDigits(i, 20) + ',' + fractionDigits(i + 1, 20); }, "\r\n"},
+};
 
 QString writePeakFile(const QTemporaryDir &dir, const PeakFile &kind)
 {
@@ -195,8 +214,8 @@ QString writePeakFile(const QTemporaryDir &dir, const PeakFile &kind)
     if (!file.open(QIODevice::WriteOnly))
         return QString();
     QByteArray part;
-    for (int i = 0; i < peakValues / (kind.paired ? 2 : 1); ++i) {
-        part += kind.line(i) + "\r\n";
+    for (int i = 0; i < kind.values / (kind.paired ? 2 : 1); ++i) {
+        part += kind.line(i) + kind.lineEnd;
         if (part.size() > (1 << 20)) {
             file.write(part);
             part.clear();
@@ -214,7 +233,7 @@ bool peakBoxShown = false;
 // chosen in the dialog, until the chart is drawn. The whole process's peak
 // resident size, from its start, divided by the values; or -1 when the
 // window did not import them all.
-double importPeakPerValue(bool paired)
+double importPeakPerValue(bool paired, int values)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QTemporaryDir settings;
@@ -238,12 +257,12 @@ double importPeakPerValue(bool paired)
     (paired ? window.fileImportPaired_VariablesAction : window.fileImportSingle_VariablesAction)->trigger();
     QApplication::processEvents();
     const long peak = statusKilobytes("VmHWM:");
-    const std::size_t elements = static_cast<std::size_t>(peakValues / (paired ? 2 : 1));
+    const std::size_t elements = static_cast<std::size_t>(values / (paired ? 2 : 1));
     const bool whole = !peakBoxShown && window.lastResult.is_vector() && window.lastResult.elements().size() == elements;
-    return whole ? peak * 1024.0 / peakValues : -1.0;
+    return whole ? peak * 1024.0 / values : -1.0;
 }
 
-// The peak resident memory of an import of ten million values, whole
+// The peak resident memory of an import of up to ten million values, whole
 // process, per value: the window with V's or W's value as it keeps it and
 // its chart, and everything the import held on its way there.
 void BM_ImportPeakMemory(benchmark::State &state)
@@ -261,7 +280,7 @@ void BM_ImportPeakMemory(benchmark::State &state)
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(pipe[0]);
-            const double perValue = importPeakPerValue(kind.paired);
+            const double perValue = importPeakPerValue(kind.paired, kind.values);
             (void)!::write(pipe[1], &perValue, sizeof perValue);
             ::_exit(0);
         }

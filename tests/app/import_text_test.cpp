@@ -373,6 +373,80 @@ TEST(UserText, DecodedByItsMarkOrAsTheLocalEncoding)
     EXPECT_EQ(decodeUserText(utf16be), expected);
 }
 
+// A data file read as it is decoded, a mebibyte at a time, comes to what
+// the reading of its whole text gives: records, line ends and quoted
+// fields cut by a part's end, places named after the cut, and one record of
+// several parts.
+TEST(UserText, ReadAsDecodedAsTheWholeText)
+{
+    const int part = 1 << 20;
+    // Lines of "12.5,3" up to the given number of bytes.
+    const auto filler = [](int bytes) {
+        QByteArray text;
+        while (text.size() + 7 <= bytes)
+            text += "12.5,3\n";
+        text += QByteArray(bytes - text.size(), ' ');
+        return text;
+    };
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"CR LF cut", filler(part - 5) + "7,1\r\n8,2\r\n9\n"},
+        {"quoted field cut", filler(part - 4) + "\"1,234\",2\n\"5\n\"\n6\n"},
+        {"doubled quote cut", filler(part - 3) + "\"\"\"\"\n"},
+        {"problem after the cut", filler(part + 30) + "\n\n\"x\ny\",1\n" + filler(100)},
+        {"CR alone at the cut", filler(part - 2) + "4\r5\r"},
+        {"a record of several parts", "1\n\"" + QByteArray(3 * part, '\n') + "\",2\n3\n"},
+        {"one record, no line end", QByteArray(part + 10, '7')},
+        {"UTF-8 character cut", filler(part - 1) + "\xC3\xA9\n"},
+        {"file end inside a character", "1\n\xE2\x82"},
+        {"nothing", ""},
+    };
+    for (const auto &c : cases) {
+        for (const bool paired : {false, true}) {
+            QString whole;
+            QString wholeProblem;
+            const bool wholeRead = importAssignment(decodeUserText(c.bytes), paired, &whole, &wholeProblem);
+            ImportReader reader(paired);
+            QString parts;
+            QString partsProblem;
+            int stops = 0;
+            bool read = importUserText(c.bytes, &reader, [&] {
+                ++stops;
+                return false;
+            });
+            if (read)
+                read = reader.finish(&parts, &partsProblem);
+            else
+                partsProblem = reader.problem();
+            EXPECT_EQ(read, wholeRead) << c.name << paired;
+            EXPECT_EQ(parts.toStdString(), whole.toStdString()) << c.name << paired;
+            EXPECT_EQ(partsProblem.toStdString(), wholeProblem.toStdString()) << c.name << paired;
+            if (wholeRead)
+                EXPECT_GE(stops, c.bytes.size() / part) << c.name;
+        }
+    }
+}
+
+// The reading asks whether to stop every 64 Ki characters of long records
+// too, not only every 4096 records, and stops when told.
+TEST(UserText, LongRecordsStillAskWhetherToStop)
+{
+    const QString row = QStringLiteral("0.") + QString(QLatin1Char('1')).repeated(32765) + QLatin1Char(',');
+    const QString line = row + QStringLiteral("1,") + row.repeated(254) + QStringLiteral("x\n");
+    ImportReader reader(false);
+    int asked = 0;
+    EXPECT_TRUE(reader.read(line.repeated(2), [&] {
+        ++asked;
+        return false;
+    }));
+    EXPECT_GE(asked, 2);
+    ImportReader stopped(false);
+    EXPECT_FALSE(stopped.read(line.repeated(2), [] { return true; }));
+    EXPECT_TRUE(stopped.problem().isEmpty());
+}
+
 TEST(Document, BytesAreUtf16LittleEndianWithMarkAndLineFeeds)
 {
     std::u16string definitions[128];

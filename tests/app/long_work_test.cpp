@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <limits>
 #include <map>
 
 #include "app/launch.h"
@@ -221,6 +222,102 @@ TEST_F(LongWorkTest, CancelLeavesEverythingAsItWas)
             EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
 
         boxes.clear();
+        nextCase();
+    }
+}
+
+// Before its dialog shows, long work still lets the window's events
+// through every so often (its painting and timers), but not the user's
+// input: the window never goes half a second without a turn of its events.
+TEST_F(LongWorkTest, WindowTurnsItsEventsBeforeTheDialog)
+{
+    MainUI &w = open();
+    LongWork::showDelay = std::numeric_limits<int>::max();
+    LongWork::eventsInterval = 0;
+    QLineEdit *line = w.lineEdit1_1;
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!LongWork::running())
+            return;
+        if (++turns == 1)
+            QTest::keyClick(line, '7');
+    });
+    turn.start();
+    FileDialogAnswers::path() = writeFile("many.txt", QByteArray("1\n").repeated(20000));
+    w.fileImportSingle_VariablesAction->trigger();
+    turn.stop();
+    EXPECT_GT(turns, 5);
+    EXPECT_EQ(shows.count, 0);
+    EXPECT_FALSE(line->text().contains(QLatin1Char('7'))) << line->text().toStdString();
+    EXPECT_TRUE(w.lastResult.is_vector() && w.lastResult.elements().size() == 20000u);
+    EXPECT_TRUE(boxes.empty());
+}
+
+// An import answers Cancel at every turn of its events, in each of its
+// phases: the file's reading and decoding, the checking of its records, the
+// literal built from them, its evaluation, and the chart's gathering,
+// sorting and drawing. Each cancelled import leaves everything as it was.
+TEST_F(LongWorkTest, ImportCancelledInEveryPhase)
+{
+    for (const bool paired : {false, true}) {
+        SCOPED_TRACE(paired ? "W" : "V");
+        // Distinct values in falling order, for a sort that has work to do.
+        QByteArray text;
+        for (int i = 20000; i > 0; --i)
+            text += QByteArray::number(i) + (paired ? "," + QByteArray::number(i % 97) : ".5") + "\n";
+        FileDialogAnswers::path() = writeFile("falling.csv", text);
+        openProbe();
+        calculate("Y = X");
+        answer = QMessageBox::No;
+        const auto import = [&] {
+            (paired ? window->fileImportPaired_VariablesAction : window->fileImportSingle_VariablesAction)
+                ->trigger();
+        };
+        // Only the question whether to save first.
+        const auto onlyQuestions = [this] {
+            bool only = true;
+            for (const BoxRequest &box : boxes)
+                only = only && box.title == "Warning";
+            boxes.clear();
+            return only;
+        };
+        // The turns of the whole import, its dialog shown from the start.
+        LongWork::showDelay = 0;
+        LongWork::eventsInterval = 0;
+        int turns = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] { turns += LongWork::running() ? 1 : 0; });
+        turn.start();
+        import();
+        turn.stop();
+        ASSERT_TRUE(onlyQuestions());
+        ASSERT_TRUE(window->lastResult.is_vector() && window->lastResult.elements().size() == 20000u);
+        EXPECT_GT(turns, 30);
+        // Each cancelled import from here leaves this as it is.
+        window->evaluate(paired ? QStringLiteral("W = 0") : QStringLiteral("V = 0"));
+        calculate("Y = X");
+        const State before = state();
+
+        QObject::disconnect(&turn, &QTimer::timeout, nullptr, nullptr);
+        for (int cancelAt = 1; cancelAt <= turns; ++cancelAt) {
+            int seen = 0;
+            QObject::connect(&turn, &QTimer::timeout, [&] {
+                if (!LongWork::running() || ++seen != cancelAt)
+                    return;
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *dialog = qobject_cast<QProgressDialog *>(top); dialog && dialog->isVisible())
+                        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            });
+            turn.start();
+            import();
+            turn.stop();
+            QObject::disconnect(&turn, &QTimer::timeout, nullptr, nullptr);
+            EXPECT_TRUE(before == state()) << "cancelled at turn " << cancelAt << " of " << turns;
+            EXPECT_TRUE(onlyQuestions()) << cancelAt;
+        }
         nextCase();
     }
 }

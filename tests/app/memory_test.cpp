@@ -163,26 +163,51 @@ TEST_F(MemoryTest, CommandsThatRunOutChangeNothing)
 
 // An import takes its value and a little more: a million values of
 // seventeen digits each (every one distinct, as measured data is), alone or
-// in pairs, come in where the memory holds 128 bytes a value beyond the
+// in pairs, and as many numbers of forty characters, or pairs of numbers of
+// twenty-two, come in where the memory holds 128 bytes a value beyond the
 // window, text, value, chart and all. Their definition used to be held three
 // times over, twice at two bytes a character, and the chart kept each bar:
 // some 240 bytes a value, which ran out. A pair's value alone took 280 bytes
 // (every number held in room for a fraction), and the scatter plot kept its
-// points three times while it built them.
+// points three times while it built them. Long numbers ran out while the
+// file's whole text was held, two bytes a character, beside the literal
+// built from it, two bytes a character again.
 TEST_F(MemoryTest, AnImportFitsInLittleMoreThanItsValue)
 {
     if (addressSanitizer)
         GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
     ASSERT_TRUE(files.isValid());
     const int values = 1000000;
-    const auto digits = [](int i) { return QByteArray::number(1.0 + std::fmod(i * 0.6180339887498949, 999.0), 'g', 17); };
-    for (const bool paired : {false, true}) {
+    const auto seventeen = [](int i) {
+        return QByteArray::number(1.0 + std::fmod(i * 0.6180339887498949, 999.0), 'g', 17);
+    };
+    // "0." and count digits, each i its own.
+    const auto fraction = [](int i, int count) {
+        QByteArray digits = QByteArray::number(static_cast<qulonglong>(i) * 2654435761ULL % 10000000000000000000ULL);
+        digits += QByteArray::number(i);
+        while (digits.size() < count)
+            digits += digits;
+        return "0." + digits.left(count);
+    };
+    const struct {
+        const char *name;
+        bool paired;
+        std::function<QByteArray(int)> number;
+    } cases[] = {
+        {"17 digits", false, seventeen},
+        {"W pairs of 17 digits", true, seventeen},
+        {"40 characters", false, [&](int i) { return fraction(i, 38); }},
+        {"W pairs of 22 characters", true, [&](int i) { return fraction(i, 20); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
         QByteArray text;
-        const int lines = paired ? values / 2 : values;
+        const int lines = c.paired ? values / 2 : values;
         for (int i = 0; i < lines; ++i)
-            text += (paired ? digits(2 * i) + ',' + digits(2 * i + 1) : digits(i)) + "\r\n";
+            text += (c.paired ? c.number(2 * i) + ',' + c.number(2 * i + 1) : c.number(i)) + "\r\n";
         FileDialogAnswers::path() = writeFile("digits.csv", text);
         text = QByteArray();
+        const bool paired = c.paired;
         const std::string report = inChild(
             [this] {
                 open();
@@ -200,7 +225,7 @@ TEST_F(MemoryTest, AnImportFitsInLittleMoreThanItsValue)
                     report += "the data was not imported; ";
                 return report;
             });
-        EXPECT_EQ(report, "") << (paired ? "W" : "V");
+        EXPECT_EQ(report, "");
     }
 }
 

@@ -433,6 +433,30 @@ TEST_F(Converter, FullSheetEndsWhereTheSinkStops) {
     EXPECT_EQ(sink.text, ten);
 }
 
+// A row whose cells all show one long shared string is a line of
+// megabytes: the sink is asked whether to stop while the line is built, and
+// a stop there ends the conversion before the row is handed over.
+TEST_F(Converter, LongRowAsksWhetherToStopWhileItIsBuilt) {
+    Biff b;
+    b.globals().sst({narrow(std::string(32767, '7'))}).eof().bof();
+    for (unsigned column = 0; column < 256; ++column)
+        b.labelsst(0, column, 0);
+    b.eof();
+    xls::BiffDecoder decoder;
+    xls::RecordFramer framer(decoder);
+    framer.feed(b.bytes.data(), b.bytes.size());
+
+    RowTaker asked;
+    EXPECT_TRUE(xls::write_csv(decoder, asked));
+    EXPECT_EQ(asked.text.size(), 256u * 32768u);
+    EXPECT_GE(asked.asked, 7);  // a line of 8 MiB
+
+    RowTaker stopped;
+    stopped.stop_at = 1;
+    EXPECT_FALSE(xls::write_csv(decoder, stopped));
+    EXPECT_TRUE(stopped.rows.empty());
+}
+
 TEST_F(Converter, SimpleSheetLinesEndWithLineFeed) {
     std::string csv;
     EXPECT_EQ(convert(write("book.xls", workbook_document(simple_sheet())), &csv), 1);
