@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "app/long_work.h"
@@ -36,7 +37,7 @@ private:
     ViewRange2D view2D_;
     double perPixel2D_[2];
     CurveCallback curve_;
-    std::vector<double> statData_[2];
+    std::shared_ptr<const std::vector<double>> statData_[2];  // shared, not copied
     bool axisShown3D_[3];
     int axisEnds3D_[6];
     double trace3D_[3], cross3D_[3];

@@ -343,7 +343,7 @@ static bool forEachBar(const std::vector<double> &values, F f, Stop stopped) {
 void GraphUI::drawBars(QPainter *painter) {
   const QPen outline = framePen(Qt::black, 1.0);
   const QBrush fill(curveColor(settings.statistic_color).lighter(110), Qt::SolidPattern);
-  const std::vector<double> &values = statData[0];
+  const std::vector<double> &values = statValues(0);
   const double xsc = view2D.scl[0];
   // Each bar covers the columns left to left + width and the rows from its
   // count's row to the x axis, outline included.
@@ -467,14 +467,15 @@ void GraphUI::drawScatter(QPainter *painter) {
   const QColor color = curveColor(settings.statistic_color).lighter(110);
   painter->setPen(QPen(color));
   painter->setBrush(QBrush(color, Qt::SolidPattern));
-  const size_t n = std::min(statData[0].size(), statData[1].size());
+  const std::vector<double> &xs = statValues(0), &ys = statValues(1);
+  const size_t n = std::min(xs.size(), ys.size());
   // Points in the view fall on the plot's pixels; a dot already drawn at a
   // pixel is not drawn again, so that the cost is bounded by the plot's area.
   const int columns = plotWidth + 1, rows = plotHeight + 1;
   std::vector<bool> drawn(static_cast<size_t>(columns) * static_cast<size_t>(rows), false);
   for (size_t i = 0; i < n; ++i) {
     if (drawingStopped()) return;
-    const double x = statData[0][i], y = statData[1][i];
+    const double x = xs[i], y = ys[i];
     if (!(x >= view2D.min[0] && x <= view2D.max[0] && y >= view2D.min[1] && y <= view2D.max[1]))
       continue;
     const int c = column(x), r = row(y);

@@ -125,8 +125,8 @@ void GraphUI::barChart(std::vector<double> values, CurveCallback f, bool) {
   mode = 1;
   stat = 1;
   curve = f;
-  statData[0] = barValues(std::move(values));
-  statData[1].clear();
+  statData[0] = std::make_shared<const std::vector<double>>(barValues(std::move(values)));
+  statData[1].reset();
   startDrawing(true);
 }
 
@@ -135,9 +135,14 @@ void GraphUI::scatterPlot(std::vector<double> xs, std::vector<double> ys,
   mode = 1;
   stat = 2;
   curve = f;
-  statData[0] = std::move(xs);
-  statData[1] = std::move(ys);
+  statData[0] = std::make_shared<const std::vector<double>>(std::move(xs));
+  statData[1] = std::make_shared<const std::vector<double>>(std::move(ys));
   startDrawing(true);
+}
+
+const std::vector<double> &GraphUI::statValues(int i) const {
+  static const std::vector<double> none;
+  return statData[i] ? *statData[i] : none;
 }
 
 void GraphUI::clearGraph() {

@@ -18,6 +18,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class GLWidgetUI;
@@ -160,7 +161,11 @@ class GraphUI : public QWidget {
   ViewRange2D view2D;
   double perPixel2D[2] = {1.0, 1.0};
   CurveCallback curve = nullptr;
-  std::vector<double> statData[2];
+  // The chart's values (bar values; scatter x and y), shared with what a
+  // drawing keeps to put back on Cancel: a new chart replaces them, nothing
+  // writes into them. Null reads as no values.
+  std::shared_ptr<const std::vector<double>> statData[2];
+  const std::vector<double> &statValues(int i) const;
 
   // 3D layout and state.
   bool axisShown3D[3] = {false, false, false};

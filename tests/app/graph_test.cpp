@@ -172,8 +172,8 @@ TEST_F(GraphTest, ScatterPlotOfW)
 
     // An element that is no pair is a point at (0, 0).
     calculate("W=[[10,10],5,[30,20]]");
-    EXPECT_EQ(graph().statData[0], (std::vector<double>{10, 0, 30}));
-    EXPECT_EQ(graph().statData[1], (std::vector<double>{10, 0, 20}));
+    EXPECT_EQ(graph().statValues(0), (std::vector<double>{10, 0, 30}));
+    EXPECT_EQ(graph().statValues(1), (std::vector<double>{10, 0, 20}));
 }
 
 // A chart drawn right after the assignment of its V or W takes the value
@@ -228,8 +228,8 @@ TEST_F(GraphTest, ChartAfterItsAssignmentEvaluatesTheVariableOnce)
             EXPECT_LE(charted, once + 2) << c.text;
         }
         EXPECT_EQ(graph().stat, c.letter == 'v' ? 1 : 2) << c.text;
-        EXPECT_EQ(graph().statData[0], c.xs) << c.text;
-        EXPECT_EQ(graph().statData[1], c.ys) << c.text;
+        EXPECT_EQ(graph().statValues(0), c.xs) << c.text;
+        EXPECT_EQ(graph().statValues(1), c.ys) << c.text;
     }
     setEvaluationWatch(nullptr);
     LongWork::showDelay = delay;

@@ -115,12 +115,13 @@ protected:
         QImage picture;
         int mode, stat;
         std::vector<double> layout;
+        std::vector<double> chart[2];
 
         bool operator==(const State &o) const
         {
             return texts == o.texts && saved == o.saved && documentName == o.documentName && title == o.title &&
                    line == o.line && resultShown == o.resultShown && picture == o.picture && mode == o.mode &&
-                   stat == o.stat && layout == o.layout;
+                   stat == o.stat && layout == o.layout && chart[0] == o.chart[0] && chart[1] == o.chart[1];
         }
     };
     State state() const
@@ -139,6 +140,8 @@ protected:
         const GraphUI &g = graph();
         s.layout = {double(g.widgetWidth), double(g.rightColumn), double(g.xAxisRow), double(g.yAxisColumn),
                     double(g.topRow),      g.perPixel2D[0],        g.perPixel2D[1]};
+        s.chart[0] = g.statValues(0);
+        s.chart[1] = g.statValues(1);
         return s;
     }
 
@@ -318,6 +321,77 @@ TEST_F(LongWorkTest, ImportCancelledInEveryPhase)
             EXPECT_TRUE(before == state()) << "cancelled at turn " << cancelAt << " of " << turns;
             EXPECT_TRUE(onlyQuestions()) << cancelAt;
         }
+        nextCase();
+    }
+}
+
+// An import into a window whose graph shows the chart of an earlier
+// import, cancelled at any turn of its work, leaves that chart as it was
+// (its values, picture and layout), or, cancelled once the import is
+// whole, the new one as if not cancelled.
+TEST_F(LongWorkTest, ImportCancelledOverAChartLeavesIt)
+{
+    for (const bool paired : {false, true}) {
+        SCOPED_TRACE(paired ? "W" : "V");
+        const auto file = [paired](const char *name, int from, int step) {
+            QByteArray text;
+            for (int i = 0; i < 5000; ++i) {
+                const int v = from + step * (i % 2000);
+                text += QByteArray::number(v) + (paired ? "," + QByteArray::number(v % 89) : ".25") + "\n";
+            }
+            return std::make_pair(QString::fromLatin1(name), text);
+        };
+        const auto first = file("first.csv", 7000, -3), second = file("second.csv", 1, 5);
+        openProbe();
+        answer = QMessageBox::No;
+        const auto import = [&](const std::pair<QString, QByteArray> &f) {
+            FileDialogAnswers::path() = writeFile(f.first, f.second);
+            (paired ? window->fileImportPaired_VariablesAction : window->fileImportSingle_VariablesAction)
+                ->trigger();
+        };
+        import(first);
+        ASSERT_EQ(graph().stat, paired ? 2 : 1);
+        const State before = state();
+        ASSERT_FALSE(before.chart[0].empty());
+        import(second);
+        const State after = state();
+        ASSERT_FALSE(before == after);
+        import(first);
+        ASSERT_TRUE(before == state());
+
+        LongWork::showDelay = 0;
+        LongWork::eventsInterval = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        bool finished = false;
+        for (int cancelAt = 1; cancelAt < 1000 && !finished; ++cancelAt) {
+            int seen = 0;
+            QObject::connect(&turn, &QTimer::timeout, [&] {
+                if (!LongWork::running() || ++seen != cancelAt)
+                    return;
+                for (QWidget *top : QApplication::topLevelWidgets())
+                    if (auto *dialog = qobject_cast<QProgressDialog *>(top); dialog && dialog->isVisible())
+                        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+            });
+            turn.start();
+            import(second);
+            turn.stop();
+            QObject::disconnect(&turn, &QTimer::timeout, nullptr, nullptr);
+            // Past the last turn the import goes through and ends the cases.
+            finished = seen < cancelAt;
+            if (finished)
+                break;
+            // A Cancel that comes once the import is whole leaves the new chart.
+            const State now = state();
+            if (now == after) {
+                import(first);
+                ASSERT_TRUE(before == state());
+                continue;
+            }
+            EXPECT_TRUE(before == now) << "cancelled at turn " << cancelAt;
+        }
+        EXPECT_TRUE(finished);
+        EXPECT_TRUE(after == state());
         nextCase();
     }
 }
@@ -653,9 +727,9 @@ TEST_F(LongWorkTest, CancelStopsADrawingThatEvaluatesNothing)
              return g.settings.range.min[1] != unfitted.min[1] || g.settings.range.max[1] != unfitted.max[1];
          }},
         {"bars", "V = " + list(many), &MainUI::toolsBar_ChartAction,
-         [many](const GraphUI &g) { return g.stat == 1 && g.statData[0].size() == std::size_t(many); }},
+         [many](const GraphUI &g) { return g.stat == 1 && g.statValues(0).size() == std::size_t(many); }},
         {"dots", "W = " + list(many, true), &MainUI::toolsScatter_PlotAction,
-         [many](const GraphUI &g) { return g.stat == 2 && g.statData[0].size() == std::size_t(many); }},
+         [many](const GraphUI &g) { return g.stat == 2 && g.statValues(0).size() == std::size_t(many); }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

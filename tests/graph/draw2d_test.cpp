@@ -214,7 +214,7 @@ TEST_F(Draw2DTest, BarChart) {
   view.barChart({1, 1, 2, nan, inf, -inf}, nullptr);
   EXPECT_EQ(view.mode, 1);
   EXPECT_EQ(view.stat, 1);
-  EXPECT_EQ(view.statData[0], (std::vector<double>{1, 1, 2}));
+  EXPECT_EQ(view.statValues(0), (std::vector<double>{1, 1, 2}));
 
   Recording r = record();
   std::vector<QRectF> bars;
