@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <functional>
 #include <limits>
 #include <map>
 
@@ -258,6 +259,27 @@ TEST_F(LongWorkTest, WindowTurnsItsEventsBeforeTheDialog)
     EXPECT_TRUE(boxes.empty());
 }
 
+// Runs work with a zero timer that clicks Cancel of the shown progress
+// dialog at the cancelAt-th turn of the events while long work runs; gives
+// the number of such turns seen.
+int cancelledAtTurn(int cancelAt, const std::function<void()> &work)
+{
+    QTimer turn;
+    turn.setInterval(0);
+    int seen = 0;
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!LongWork::running() || ++seen != cancelAt)
+            return;
+        for (QWidget *top : QApplication::topLevelWidgets())
+            if (auto *dialog = qobject_cast<QProgressDialog *>(top); dialog && dialog->isVisible())
+                QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
+    });
+    turn.start();
+    work();
+    turn.stop();
+    return seen;
+}
+
 // An import answers Cancel at every turn of its events, in each of its
 // phases: the file's reading and decoding, the checking of its records, the
 // literal built from them, its evaluation, and the chart's gathering,
@@ -289,13 +311,8 @@ TEST_F(LongWorkTest, ImportCancelledInEveryPhase)
         // The turns of the whole import, its dialog shown from the start.
         LongWork::showDelay = 0;
         LongWork::eventsInterval = 0;
-        int turns = 0;
-        QTimer turn;
-        turn.setInterval(0);
-        QObject::connect(&turn, &QTimer::timeout, [&] { turns += LongWork::running() ? 1 : 0; });
-        turn.start();
-        import();
-        turn.stop();
+        // (No turn is the 0th: nothing is cancelled, the turns are counted.)
+        const int turns = cancelledAtTurn(0, import);
         ASSERT_TRUE(onlyQuestions());
         ASSERT_TRUE(window->lastResult.is_vector() && window->lastResult.elements().size() == 20000u);
         EXPECT_GT(turns, 30);
@@ -304,20 +321,8 @@ TEST_F(LongWorkTest, ImportCancelledInEveryPhase)
         calculate("Y = X");
         const State before = state();
 
-        QObject::disconnect(&turn, &QTimer::timeout, nullptr, nullptr);
         for (int cancelAt = 1; cancelAt <= turns; ++cancelAt) {
-            int seen = 0;
-            QObject::connect(&turn, &QTimer::timeout, [&] {
-                if (!LongWork::running() || ++seen != cancelAt)
-                    return;
-                for (QWidget *top : QApplication::topLevelWidgets())
-                    if (auto *dialog = qobject_cast<QProgressDialog *>(top); dialog && dialog->isVisible())
-                        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            });
-            turn.start();
-            import();
-            turn.stop();
-            QObject::disconnect(&turn, &QTimer::timeout, nullptr, nullptr);
+            cancelledAtTurn(cancelAt, import);
             EXPECT_TRUE(before == state()) << "cancelled at turn " << cancelAt << " of " << turns;
             EXPECT_TRUE(onlyQuestions()) << cancelAt;
         }
@@ -361,22 +366,9 @@ TEST_F(LongWorkTest, ImportCancelledOverAChartLeavesIt)
 
         LongWork::showDelay = 0;
         LongWork::eventsInterval = 0;
-        QTimer turn;
-        turn.setInterval(0);
         bool finished = false;
         for (int cancelAt = 1; cancelAt < 1000 && !finished; ++cancelAt) {
-            int seen = 0;
-            QObject::connect(&turn, &QTimer::timeout, [&] {
-                if (!LongWork::running() || ++seen != cancelAt)
-                    return;
-                for (QWidget *top : QApplication::topLevelWidgets())
-                    if (auto *dialog = qobject_cast<QProgressDialog *>(top); dialog && dialog->isVisible())
-                        QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
-            });
-            turn.start();
-            import(second);
-            turn.stop();
-            QObject::disconnect(&turn, &QTimer::timeout, nullptr, nullptr);
+            const int seen = cancelledAtTurn(cancelAt, [&] { import(second); });
             // Past the last turn the import goes through and ends the cases.
             finished = seen < cancelAt;
             if (finished)
