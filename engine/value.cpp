@@ -178,6 +178,7 @@ static_assert(sizeof(integer_holder) <= 48, "normed storage too small for an int
 static_assert(sizeof(vector_holder) <= 48, "normed storage too small for a vector");
 static_assert(sizeof(text_holder) <= 48, "normed storage too small for a text");
 static_assert(sizeof(normed) <= 56, "a vector element should stay small");
+static_assert(2 * sizeof(normed) == pair_blocks::block_size, "a pair of values fills one block");
 
 bool is_matrix(const normed& value)
 {

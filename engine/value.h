@@ -20,12 +20,9 @@
 
 #include "engine/floating.h"
 #include "engine/fraction.h"
+#include "engine/pair_blocks.h"
 
 namespace zelk {
-
-// The contiguous sequence used for vector values and vector-literal nodes.
-template <class T>
-using vector = std::vector<T>;
 
 // One address per holder class; comparing these is the run-time type check.
 template <class T>

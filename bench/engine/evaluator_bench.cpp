@@ -9,6 +9,7 @@
 // unwatched fast path. Exact fraction arithmetic is measured too: a small
 // calculation of fractions through the evaluator, and the sums of 1/k for k
 // up to 30 (parts within 53 bits) and up to 100 (parts of about 140 bits).
+// And pairs, made and dropped by a calculation and by the sum of two W.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -209,6 +210,52 @@ void BM_HarmonicSum(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * n);
 }
 
+// Pairs made and dropped: the tree of «[X, X^2]·2 + [1, 3]» for every
+// sample (five pairs a sample), and W + W for a W of 100,000 pairs.
+zelk::node_ptr pair_tree()
+{
+    using zelk::make_function;
+    const auto x = [] { return zelk::make_variable('X'); };
+    const zelk::node_ptr point = zelk::make_vector(
+        zelk::vector<zelk::node_ptr>{x(), make_function(builtin_pow, x(), zelk::make_real(2.0))});
+    const zelk::node_ptr offset =
+        zelk::make_vector(zelk::vector<zelk::node_ptr>{zelk::make_real(1.0), zelk::make_real(3.0)});
+    return make_function(builtin_add, make_function(builtin_multiply, point, zelk::make_real(2.0)), offset);
+}
+
+void BM_PairCalculation(benchmark::State& state)
+{
+    const zelk::node_ptr tree = pair_tree();
+    auto* x_value = new zelk::type_t<floating>(floating());
+    variableNode('x') = zelk::mutable_ptr<zelk::type>(x_value);
+    fastDouble = true;
+    for (auto _ : state) {
+        for (int i = 0; i < samples; ++i) {
+            x_value->payload = floating(sample_x(i));
+            zelk::normed result;
+            eval_node(result, *tree, angleRadians, false, 0);
+            benchmark::DoNotOptimize(result);
+        }
+    }
+    fastDouble = false;
+    state.SetItemsProcessed(state.iterations() * samples);
+}
+
+void BM_PairsAdded(benchmark::State& state)
+{
+    const std::size_t n = 100000;
+    zelk::vector<zelk::normed> rows;
+    rows.reserve(n);
+    for (std::size_t i = 0; i < n; ++i)
+        rows.emplace_back(zelk::vector<zelk::normed>{zelk::normed(floating(i + 0.25)), zelk::normed(floating(i * 3.0))});
+    const zelk::normed w(std::move(rows));
+    for (auto _ : state) {
+        zelk::normed sum = zelk::value_add(w, w);
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetItemsProcessed(state.iterations() * n);
+}
+
 BENCHMARK(BM_DirectDouble);
 BENCHMARK(BM_EvaluatorFastPath);
 BENCHMARK(BM_EvaluatorQuadDouble);
@@ -218,6 +265,8 @@ BENCHMARK(BM_ElementEvaluated);
 BENCHMARK(BM_ElementCompiled);
 BENCHMARK(BM_FractionCalculation);
 BENCHMARK(BM_HarmonicSum)->Arg(30)->Arg(100);
+BENCHMARK(BM_PairCalculation);
+BENCHMARK(BM_PairsAdded)->Unit(benchmark::kMillisecond);
 
 // Keeps the time per iteration of each benchmark for the closing ratios.
 class RatioReporter : public benchmark::ConsoleReporter {

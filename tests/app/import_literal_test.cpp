@@ -90,7 +90,7 @@ TEST_P(Literals, SameAsTheParsedAssignment)
     EXPECT_TRUE(evaluateTree(*importedStatement(importedLiteral(assignment)), CalculationModes(),
                              [](const std::string &error) { ADD_FAILURE() << error; }));
     printResult = hook;
-    EXPECT_EQ(QString::fromStdU16String(valueTexts[c.paired ? 'w' : 'v']), assignment.mid(4));
+    EXPECT_EQ(QString::fromStdU16String(valueTexts[static_cast<unsigned char>(c.paired ? 'w' : 'v')]), assignment.mid(4));
     EXPECT_TRUE(same(shown, eval_node(*parsed, angleDegrees)));
     // Saved as the typed definition is.
     std::vector<std::u16string> typed(128, u"0");
