@@ -7,6 +7,60 @@
 #include "engine/floating_functions.h"
 #include "engine/floating_kernels.h"
 
+namespace {
+
+floating scaled(const floating& a, double power)
+{
+    return floating(a.x0 * power, a.x1 * power, a.x2 * power, a.x3 * power);
+}
+
+} // namespace
+
+floating multiply_near_largest(const floating& a, const floating& b)
+{
+    const floating computed = multiply_quad_terms(a, b);
+    if (!std::isfinite(a.x0) || !std::isfinite(b.x0))
+        return computed;
+    const floating product = std::fabs(a.x0) >= std::fabs(b.x0) ? multiply_quad_terms(scaled(a, 0x1p-60), b)
+                                                                 : multiply_quad_terms(a, scaled(b, 0x1p-60));
+    const floating result = scaled(product, 0x1p60);
+    return std::isfinite(result.x0) ? result : computed;
+}
+
+floating multiply_double_near_largest(const floating& a, double b)
+{
+    const floating computed = multiply_quad_double_terms(a, b);
+    if (!std::isfinite(a.x0) || !std::isfinite(b))
+        return computed;
+    const floating product = std::fabs(a.x0) >= std::fabs(b) ? multiply_quad_double_terms(scaled(a, 0x1p-60), b)
+                                                             : multiply_quad_double_terms(a, b * 0x1p-60);
+    const floating result = scaled(product, 0x1p60);
+    return std::isfinite(result.x0) ? result : computed;
+}
+
+floating square_near_largest(const floating& a)
+{
+    const floating computed = square_quad_terms(a);
+    if (!std::isfinite(a.x0))
+        return computed;
+    const floating result = scaled(square_quad_terms(scaled(a, 0x1p-30)), 0x1p60);
+    return std::isfinite(result.x0) ? result : computed;
+}
+
+floating divide_large_quad_double(const floating& a, double b)
+{
+    if (!std::isfinite(a.x0))
+        return divide_quad_double_terms(a, b);
+    return scaled(divide_quad_double(scaled(a, 0x1p-60), b), 0x1p60);
+}
+
+floating divide_large_quad(const floating& a, const floating& b)
+{
+    if (!std::isfinite(a.x0))
+        return divide_quad_terms(a, b);
+    return scaled(divide_quad(scaled(a, 0x1p-60), b), 0x1p60);
+}
+
 bool fastDouble = false;
 
 floating& floating::operator+=(const floating& b)

@@ -63,7 +63,10 @@ inline void split(double a, double& hi, double& lo)
     }
 }
 
-// p + e == a * b exactly (Dekker).
+// p + e == a * b exactly (Dekker). Near the largest double a part can
+// overflow while the product does not (a high half rounds up to 2^1024, or
+// ah * bh passes the largest double): the products below check their result
+// once and work such operands out moved down 2^60.
 inline double two_prod(double a, double b, double& e)
 {
     double p = a * b;
@@ -237,7 +240,7 @@ inline floating abs_quad(const floating& a)
     return a.x0 < 0.0 ? negate_quad(a) : a;
 }
 
-inline floating multiply_quad_double(const floating& a, double b)
+inline floating multiply_quad_double_terms(const floating& a, double b)
 {
     using quad_detail::two_prod;
     double q0, q1, q2;
@@ -257,7 +260,7 @@ inline floating multiply_quad_double(const floating& a, double b)
 }
 
 // The accurate product: the order-eps^3 cross products are kept exact.
-inline floating multiply_quad(const floating& a, const floating& b)
+inline floating multiply_quad_terms(const floating& a, const floating& b)
 {
     using quad_detail::two_prod;
     using quad_detail::two_sum;
@@ -314,7 +317,7 @@ inline floating multiply_quad(const floating& a, const floating& b)
     return normalize_terms(p0, p1, s0, t0, t1);
 }
 
-inline floating square_quad(const floating& a)
+inline floating square_quad_terms(const floating& a)
 {
     using quad_detail::two_prod;
     using quad_detail::two_sqr;
@@ -357,8 +360,47 @@ inline floating square_quad(const floating& a)
     return normalize_terms(p0, p1, p2, p3, p4);
 }
 
+// A product whose leading part came out infinite or NaN from finite
+// operands: worked out again with the larger operand moved down 2^60 and
+// the result moved back; a product that truly overflows stays as computed.
+[[gnu::cold, gnu::noinline]] floating multiply_near_largest(const floating& a, const floating& b);
+[[gnu::cold, gnu::noinline]] floating multiply_double_near_largest(const floating& a, double b);
+[[gnu::cold, gnu::noinline]] floating square_near_largest(const floating& a);
+
+inline floating multiply_quad_double(const floating& a, double b)
+{
+    floating r = multiply_quad_double_terms(a, b);
+    if (__builtin_expect(!std::isfinite(r.x0), 0))
+        r = multiply_double_near_largest(a, b);
+    return r;
+}
+
+inline floating multiply_quad(const floating& a, const floating& b)
+{
+    floating r = multiply_quad_terms(a, b);
+    if (__builtin_expect(!std::isfinite(r.x0), 0))
+        r = multiply_near_largest(a, b);
+    return r;
+}
+
+inline floating square_quad(const floating& a)
+{
+    floating r = square_quad_terms(a);
+    if (__builtin_expect(!std::isfinite(r.x0), 0))
+        r = square_near_largest(a);
+    return r;
+}
+
+// Dividends near the largest double: a quotient term times the divisor can
+// round past it (the largest double / 3 gave NaN). A finite dividend is
+// moved down 2^60, divided, and the quotient moved back; exact but where the
+// quotient itself overflows.
+[[gnu::cold, gnu::noinline]] floating divide_large_quad_double(const floating& a, double b);
+[[gnu::cold, gnu::noinline]] floating divide_large_quad(const floating& a, const floating& b);
+constexpr double largeDividend = 0x1p1020;
+
 // Long division by a double with three corrections.
-inline floating divide_quad_double(const floating& a, double b)
+inline floating divide_quad_double_terms(const floating& a, double b)
 {
     using quad_detail::two_prod;
     double t0, t1;
@@ -379,7 +421,7 @@ inline floating divide_quad_double(const floating& a, double b)
 }
 
 // The accurate quotient: five quotient terms.
-inline floating divide_quad(const floating& a, const floating& b)
+inline floating divide_quad_terms(const floating& a, const floating& b)
 {
     double q0 = a.x0 / b.x0;
     floating r = subtract_quad(a, multiply_quad_double(b, q0));
@@ -395,6 +437,20 @@ inline floating divide_quad(const floating& a, const floating& b)
 
     double q4 = r.x0 / b.x0;
     return normalize_terms(q0, q1, q2, q3, q4);
+}
+
+inline floating divide_quad_double(const floating& a, double b)
+{
+    if (a.x0 > largeDividend || a.x0 < -largeDividend)
+        return divide_large_quad_double(a, b);
+    return divide_quad_double_terms(a, b);
+}
+
+inline floating divide_quad(const floating& a, const floating& b)
+{
+    if (a.x0 > largeDividend || a.x0 < -largeDividend)
+        return divide_large_quad(a, b);
+    return divide_quad_terms(a, b);
 }
 
 // Round to nearest; halves go toward plus infinity (2.5 -> 3, -2.5 -> -2).

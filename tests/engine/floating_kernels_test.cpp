@@ -22,6 +22,8 @@
 #include "engine/floating_kernels.h"
 #include "tests/engine/floating_reference.h"
 
+using reference::errorLog2;
+using reference::Mp;
 using reference::fromQd;
 using reference::identical;
 using reference::show;
@@ -258,6 +260,53 @@ TEST(Core, EdgeCases)
     EXPECT_TRUE(identical(r, floating(-1.0)));
 }
 
+// Products and quotients whose operand or result lies near the largest
+// double: Dekker's halves of such a number round up to 2^1024, or the
+// product of the high halves passes the largest double, and the result was
+// NaN (1.79769313486231e308 * 1, the largest double * 0.5). Each against
+// MPFR wherever the exact result is finite.
+TEST(Core, ProductsAndQuotientsNearTheLargestDouble)
+{
+    const double largest = std::numeric_limits<double>::max();
+    floating typed;
+    ASSERT_EQ(floating::read("1.79769313486231e308", typed), 0);
+    const floating third = divide_quad(floating(1.0), floating(3.0));
+    const floating bigs[] = {floating(largest), negate_quad(floating(largest)), typed,
+                             floating(std::nextafter(largest, 0.0)), floating(0x1.8p1023),
+                             divide_quad(floating(largest), floating(1.0000001))};
+    const floating others[] = {floating(1.0), floating(0.5), floating(-0.75), third, floating(0.9999999),
+                               floating(1e-300), floating(0x1p-1074), floating(3.0), floating(-1.0)};
+    const floating largestValue(largest);
+    Mp limit(largestValue);
+    int checked = 0;
+    for (const floating& a : bigs) {
+        for (const floating& b : others) {
+            struct {
+                const char* name;
+                floating got;
+                int (*exact)(mpfr_ptr, mpfr_srcptr, mpfr_srcptr, mpfr_rnd_t);
+                bool doubleOperand;
+            } results[] = {
+                {"a * b", multiply_quad(a, b), mpfr_mul, false},
+                {"b * a", multiply_quad(b, a), nullptr, false},
+                {"a * b (double)", multiply_quad_double(a, b.x0), mpfr_mul, true},
+                {"a / b", divide_quad(a, b), mpfr_div, false},
+                {"a / b (double)", divide_quad_double(a, b.x0), mpfr_div, true},
+            };
+            for (const auto& r : results) {
+                Mp x(a), y(r.doubleOperand ? floating(b.x0) : b), exact(2400);
+                (r.exact ? r.exact : mpfr_mul)(exact.get(), x.get(), y.get(), MPFR_RNDN);
+                if (mpfr_cmpabs(exact.get(), limit.get()) > 0)
+                    continue;  // overflows: not a finite result
+                ++checked;
+                EXPECT_LT(errorLog2(r.got, exact), -209) << r.name << " of " << show(a) << " and " << show(b)
+                                                        << ": " << show(r.got);
+            }
+        }
+    }
+    EXPECT_GT(checked, 150);
+}
+
 TEST(Core, NaNAndInfinity)
 {
     const floating nans[] = {
@@ -265,6 +314,14 @@ TEST(Core, NaNAndInfinity)
         divide_quad(floating(0.0), floating(0.0)),
         add_quad_double(floatingInf, 1.0),
         floatingNaN,
+        // Past the checks for operands near the largest double, which
+        // must not take an infinity for one.
+        divide_quad(floatingInf, floating(2.0)),
+        divide_quad_double(negate_quad(floatingInf), 2.0),
+        divide_quad(floatingNaN, floating(2.0)),
+        multiply_quad(floatingInf, floating(0.5)),
+        multiply_quad_double(floatingNaN, 2.0),
+        square_quad(floatingInf),
     };
     for (const floating& v : nans)
         EXPECT_TRUE(isnan(v)) << show(v);

@@ -228,6 +228,16 @@ const Case endsCases[] = {
     {"variance_of_huge_columns", "variance([[1e200, 1], [3e200, 2], [2e200, 4]])", "[NAN, 2.33333333333333333333333333333]", 1, 30},
     {"variancemle_of_columns_near_the_top", "variancemle([[1e154, 1], [-1e154, 2]])", "[1.e308, 0.25]", 1, 30},
     {"product_of_huge_columns", "product([[1e200, 1], [1e200, 2], [1e-200, 3]])", "[1.e200, 6.]", 1, 30},
+    // Products and quotients of numbers next to the largest double, whose
+    // halves in the exact product passed it.
+    {"products_next_to_the_largest_double",
+     "1.79769313486231e308*1; 1.7976931348623157e308*0.5; -1.7976931348623157e308*(1:3); 1.79769313486231e308^1",
+     "1.79769313486231e308 | 8.9884656743115785e307 | -5.99231044954105233333333333333e307 | 1.79769313486231e308", 1,
+     30},
+    {"quotients_next_to_the_largest_double",
+     "1.7976931348623157e308/3; 1.79769313486231e308/1; -1.7976931348623157e308/1.5; mean([1.7e308, 1.7e308])",
+     "5.99231044954105233333333333333e307 | 1.79769313486231e308 | -1.19846208990821046666666666667e308 | 1.7e308", 1,
+     30},
 };
 INSTANTIATE_TEST_SUITE_P(MixedKindsAndTheEnds, ShownDigits, ::testing::ValuesIn(endsCases), caseName);
 
