@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
+#include <limits>
 
 namespace {
 
@@ -23,6 +24,23 @@ void zoomAxes(const GraphRange &range, int zoom, View &view, int axes)
 bool finite(double a, double b, double c)
 {
     return std::isfinite(a) && std::isfinite(b) && std::isfinite(c);
+}
+
+// An axis the graph can draw: finite ends in order, a finite width between
+// them and a positive finite scale.
+bool drawableAxis(double min, double max, double scl)
+{
+    return finite(min, max, scl) && std::isfinite(max - min) && min < max && scl > 0;
+}
+
+// An end of a fitted axis that a margin or a whole step carried past the
+// largest double stops at it: data next to the largest double are still
+// drawn, short of the margin the fit would give them. Only data that lie
+// more than the largest double apart fit no range at all.
+double clampedEnd(double end)
+{
+    const double largest = std::numeric_limits<double>::max();
+    return std::isinf(end) ? std::copysign(largest, end) : end;
 }
 
 // The round step (1, 2, 2.5 or 5 x 10^n) nearest to a fitted one, on a
@@ -58,8 +76,9 @@ double roundStep(double step, bool whole = false)
 // One axis of a scatter plot: a scale of one tenth of the decade of the
 // largest value (at least of 10), times the span in whole decades rounded up
 // to 1, 2, 5, 10 or 20, and the ends on multiples of it, into axis i of the
-// range; the axis is left as it was when nothing finite comes of it.
-void roundScatterAxis(double min, double max, GraphRange &range, int i)
+// range; the axis is left as it was, and the answer is false, when no axis
+// the graph can draw comes of it.
+bool roundScatterAxis(double min, double max, GraphRange &range, int i)
 {
     // The decade of a largest value that is 0 or negative has no logarithm;
     // it counts as below 1, like every small one.
@@ -77,11 +96,22 @@ void roundScatterAxis(double min, double max, GraphRange &range, int i)
         low -= step;
         high += step;
     }
-    if (!finite(low, high, step) || !(low < high) || !(step > 0))
-        return;
+    if (std::isfinite(min) && std::isfinite(max)) {
+        low = clampedEnd(low);
+        high = clampedEnd(high);
+        // Whole steps on both sides can widen a span the data leave
+        // finite past the largest double: the data's own ends instead.
+        if (!std::isfinite(high - low) && min < max) {
+            low = min;
+            high = max;
+        }
+    }
+    if (!drawableAxis(low, high, step))
+        return false;
     range.min[i] = low;
     range.max[i] = high;
     range.scl[i] = step;
+    return true;
 }
 
 }  // namespace
@@ -124,7 +154,7 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples)
     return true;
 }
 
-void fitBarRange(GraphRange &range, const std::vector<double> &given)
+bool fitBarRange(GraphRange &range, const std::vector<double> &given)
 {
     const auto isNumber = [](double v) { return std::isfinite(v); };
     const bool ready = std::all_of(given.begin(), given.end(), isNumber) && std::is_sorted(given.begin(), given.end());
@@ -135,7 +165,7 @@ void fitBarRange(GraphRange &range, const std::vector<double> &given)
     }
     const std::vector<double> &values = ready ? given : made;
     if (values.empty())
-        return;
+        return true;
 
     GraphRange fitted = range;
     fitted.min[0] = fitted.max[0] = fitted.min[1] = fitted.max[1] = 0;
@@ -165,17 +195,27 @@ void fitBarRange(GraphRange &range, const std::vector<double> &given)
         minX = -(std::max(0.0, -values.front() + sclX) - sclX / 2);
         maxX = 0;
     }
+    if (std::isfinite(sclX)) {
+        minX = clampedEnd(minX);
+        maxX = clampedEnd(maxX);
+        // Half a bar beyond each end can widen a span the values leave
+        // finite past the largest double: the values' own ends instead.
+        if (!std::isfinite(maxX - minX) && !singleRun) {
+            minX = values.front();
+            maxX = values.back();
+        }
+    }
     sclY = roundStep(std::ceil(maxY / (maxX - minX) * sclX), true);
     maxY = std::ceil(maxY / sclY) * sclY;
 
     for (int i = 0; i < 2; ++i)
-        if (!finite(fitted.min[i], fitted.max[i], fitted.scl[i]) || !(fitted.min[i] < fitted.max[i]) ||
-            !(fitted.scl[i] > 0))
-            return;
+        if (!drawableAxis(fitted.min[i], fitted.max[i], fitted.scl[i]))
+            return false;
     range = fitted;
+    return true;
 }
 
-void fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std::vector<double> &ys,
+bool fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std::vector<double> &ys,
                      const std::vector<bool> &pairs)
 {
     double minX = range.min[0], maxX = range.max[0];
@@ -196,6 +236,7 @@ void fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
-    roundScatterAxis(minX, maxX, range, 0);
-    roundScatterAxis(minY, maxY, range, 1);
+    const bool x = roundScatterAxis(minX, maxX, range, 0);
+    const bool y = roundScatterAxis(minY, maxY, range, 1);
+    return x && y;
 }

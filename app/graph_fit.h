@@ -30,11 +30,14 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples);
 // are no finite numbers are not counted, as the chart does not draw them;
 // without any, the range stays as it is. Values already finite and
 // ascending (as the chart keeps them) are read as they are, not copied.
-void fitBarRange(GraphRange &range, const std::vector<double> &values);
+// False, and the range unchanged, when the values lie too far apart for any
+// range the graph can draw (its ends and its width are doubles).
+bool fitBarRange(GraphRange &range, const std::vector<double> &values);
 
 // x and y from the pairs, each widened to whole multiples of a scale of one
 // tenth of its decade times 1, 2, 5, 10, 20 ... . Point i is (xs[i], ys[i]); pairs[i] is false for an
 // element of W that is no pair of numbers, which is drawn at (0, 0) but not
-// fitted.
-void fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std::vector<double> &ys,
+// fitted. False when an axis cannot be fitted to a range the graph can
+// draw; that axis stays as it was.
+bool fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std::vector<double> &ys,
                      const std::vector<bool> &pairs);

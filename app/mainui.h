@@ -262,6 +262,11 @@ private:
     // one (curveTrace or surfaceTrace) about to be drawn; when the drawing
     // is cancelled, trace mode comes back where it was.
     void leaveTraceForOtherKind(int traceKind, class GraphWork &work);
+    // The bar chart of V and the scatter plot of W as long work; false when
+    // their data lie too far apart for any range the graph can draw, the
+    // range left as it was.
+    bool drawBarChart(bool rescale);
+    bool drawScatterPlot(bool rescale);
     void resumeTrace(int kind, const struct HeldBinding &x, const struct HeldBinding &y);
     // The trace coordinates in place of the input line, the keypads at rest.
     void showTraceView();

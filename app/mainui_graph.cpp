@@ -208,8 +208,18 @@ void MainUI::slotBarChart()
     slotBarChart(true);
 }
 
+// Data that no range the graph can draw holds (their span or the fitted
+// range's ends past the largest double) leave the range as it was, and the
+// box says why nothing of them shows, once the drawing's work has ended.
 void MainUI::slotBarChart(bool rescale)
 {
+    if (!drawBarChart(rescale))
+        showFileError(QStringLiteral("The values of V lie too far apart to be drawn.\n\n"));
+}
+
+bool MainUI::drawBarChart(bool rescale)
+{
+    bool fitted = true;
     GraphWork work(this, *graphUI1_1);
     leaveTraceForOtherKind(curveTrace, work);
     GraphUI *graph = graphUI1_1;
@@ -242,13 +252,14 @@ void MainUI::slotBarChart(bool rescale)
         }
         if (!stopped) {
             if (rescale && graph->settings.adjust)
-                fitBarRange(graph->settings.range, values);
+                fitted = fitBarRange(graph->settings.range, values);
             zoomedView(graph->settings.range, zoom, graph->view2D);
             plotVariable = 0;
             graph->barChart(std::move(values), plotYCallback, true);
         }
     }
     slotScientific(false);
+    return fitted;
 }
 
 void MainUI::slotScatterPlot()
@@ -258,6 +269,13 @@ void MainUI::slotScatterPlot()
 
 void MainUI::slotScatterPlot(bool rescale)
 {
+    if (!drawScatterPlot(rescale))
+        showFileError(QStringLiteral("The pairs of W lie too far apart to be drawn.\n\n"));
+}
+
+bool MainUI::drawScatterPlot(bool rescale)
+{
+    bool fitted = true;
     GraphWork work(this, *graphUI1_1);
     leaveTraceForOtherKind(curveTrace, work);
     GraphUI *graph = graphUI1_1;
@@ -294,7 +312,7 @@ void MainUI::slotScatterPlot(bool rescale)
             }
             if (!stopped) {
                 if (rescale && graph->settings.adjust)
-                    fitScatterRange(graph->settings.range, xs, ys, pairs);
+                    fitted = fitScatterRange(graph->settings.range, xs, ys, pairs);
                 zoomedView(graph->settings.range, zoom, graph->view2D);
                 plotVariable = 0;
                 graph->scatterPlot(std::move(xs), std::move(ys), plotYCallback, true);
@@ -302,6 +320,7 @@ void MainUI::slotScatterPlot(bool rescale)
         }
     }
     slotScientific(false);
+    return fitted;
 }
 
 void MainUI::slotClear()

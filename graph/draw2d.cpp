@@ -347,9 +347,17 @@ void GraphUI::drawBars(QPainter *painter) {
   const double xsc = view2D.scl[0];
   // Each bar covers the columns left to left + width and the rows from its
   // count's row to the x axis, outline included.
+  // A bar's edge past the largest double (a value next to it, a bar as wide
+  // as the values' distance) is mapped in halves, which stay finite: as an
+  // infinity it was clamped far outside the picture and took the bar along.
+  auto edgeColumn = [&](double v, double offset) {
+    const double x = v + offset;
+    if (std::isfinite(x)) return column(x);
+    return toPixel(((v / 2 + offset / 2) - view2D.min[0] / 2) / (perPixel2D[0] / 2) + leftMargin);
+  };
   auto barColumns = [&](double v, int *left, int *width) {
-    *left = column(v - xsc / 3);
-    *width = column(v + 2 * xsc / 3) - column(v) + 1;
+    *left = edgeColumn(v, -xsc / 3);
+    *width = edgeColumn(v, 2 * xsc / 3) - column(v) + 1;
   };
 
   auto stopped = [this] { return drawingStopped(); };

@@ -105,14 +105,14 @@ TEST(GraphFit, BarChartFromRunsOfValues)
     };
     for (const Case &c : cases) {
         GraphRange r = rangeOf(-100, 100, 25);
-        fitBarRange(r, c.values);
+        EXPECT_TRUE(fitBarRange(r, c.values)) << c.name;
         expectAxis(r, 0, c.minX, c.maxX, c.sclX, c.name);
         expectAxis(r, 1, 0, c.maxY, c.sclY, c.name);
         EXPECT_LT(r.min[0], r.max[0]) << c.name;
     }
     for (const std::vector<double> &nothing : {std::vector<double>{}, std::vector<double>{nan, -inf}}) {
         GraphRange r = rangeOf(-100, 100, 25);
-        fitBarRange(r, nothing);
+        EXPECT_TRUE(fitBarRange(r, nothing));
         expectAxis(r, 0, -100, 100, 25, "nothing to chart");
         expectAxis(r, 1, -100, 100, 25, "nothing to chart");
     }
@@ -147,10 +147,41 @@ TEST(GraphFit, ScatterPlotOnDecadeSteps)
             pairs.push_back(p.pair);
         }
         GraphRange r = rangeOf(-100, 100, 25);
-        fitScatterRange(r, xs, ys, pairs);
+        EXPECT_TRUE(fitScatterRange(r, xs, ys, pairs)) << c.name;
         expectAxis(r, 0, c.minX, c.maxX, c.sclX, c.name);
         expectAxis(r, 1, c.minY, c.maxY, c.sclY, c.name);
     }
+}
+
+// Data that only a range wider than the largest double could hold: false,
+// and the axis as it was (the other axis of a scatter plot still fitted).
+TEST(GraphFit, DataTooFarApartLeaveTheAxis)
+{
+    const double largest = std::numeric_limits<double>::max();
+    GraphRange bars = rangeOf(-100, 100, 25);
+    EXPECT_FALSE(fitBarRange(bars, {-1e308, 1e308}));
+    expectAxis(bars, 0, -100, 100, 25, "bars");
+    expectAxis(bars, 1, -100, 100, 25, "bars");
+
+    GraphRange points = rangeOf(-100, 100, 25);
+    EXPECT_FALSE(fitScatterRange(points, {1, 2}, {-1e308, 1e308}, {true, true}));
+    expectAxis(points, 0, 1, 2, 1, "points");
+    expectAxis(points, 1, -100, 100, 25, "points");
+    EXPECT_FALSE(fitScatterRange(points, {-9e307, 9e307}, {1, 2}, {true, true}));
+    expectAxis(points, 0, 1, 2, 1, "points 1.8e308 apart");
+
+    // An end that a margin or a step would carry past the largest double
+    // stops at it; where both would, the data's own ends are the range.
+    GraphRange edge = rangeOf(-100, 100, 25);
+    EXPECT_TRUE(fitBarRange(edge, {-1.7e308, -1e308}));
+    const double width = -1e308 - -1.7e308;
+    expectAxis(edge, 0, -largest, (-1e308 + width) - width / 2, width, "bars next to the largest");
+    EXPECT_TRUE(fitBarRange(edge, {-8e307, 8e307}));
+    expectAxis(edge, 0, -8e307, 8e307, 1.6e308, "bars whose margins pass it");
+    EXPECT_TRUE(fitScatterRange(edge, {1, 2}, {5, largest}, {true, true}));
+    expectAxis(edge, 1, 0, largest, 2e307, "points next to the largest");
+    EXPECT_TRUE(fitScatterRange(edge, {1, 2}, {-5, largest}, {true, true}));
+    expectAxis(edge, 1, -5, largest, 2e307, "points whose steps pass it");
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include <QTimerEvent>
 #include <QWheelEvent>
 #include <chrono>
+#include <cmath>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -174,6 +175,60 @@ TEST_F(GraphTest, ScatterPlotOfW)
     calculate("W=[[10,10],5,[30,20]]");
     EXPECT_EQ(graph().statValues(0), (std::vector<double>{10, 0, 30}));
     EXPECT_EQ(graph().statValues(1), (std::vector<double>{10, 0, 20}));
+}
+
+// Data whose span, or whose fitted range with its margins, passes the
+// largest double fit no range the graph can draw: the axis stays as it was
+// and a box says why nothing of them shows (the chart was drawn empty
+// without a word). Data near the largest double on one side fit, the range
+// ending at it where a margin or a whole step would pass it.
+TEST_F(GraphTest, ChartsOfDataTooFarApartSaySo)
+{
+    openProbe();
+    const QString values = QStringLiteral("The values of V lie too far apart to be drawn.\n\n");
+    const QString pairs = QStringLiteral("The pairs of W lie too far apart to be drawn.\n\n");
+    const struct {
+        const char *text;
+        QString box;   // empty: none, and x fitted from low to high
+        int axis;      // the axis that cannot be fitted
+        double low, high;
+    } cases[] = {
+        {"V=[1e308,-1e308]", values, 0, 0, 0},
+        {"V=[1.7e308,-1e308,0,0]", values, 0, 0, 0},
+        {"W=[[1e308,1],[-1e308,2]]", pairs, 0, 0, 0},
+        {"W=[[1,1.7e308],[2,-1.7e308]]", pairs, 1, 0, 0},
+        {"V=[1e308,5e307]", QString(), 0, 5e307, 1e308},
+        {"V=[-1.5e308,-1.4e308]", QString(), 0, -1.5e308, -1.4e308},
+        {"W=[[1e308,1e308],[9e307,-5]]", QString(), 0, 9e307, 1e308},
+        // A margin or a whole step past the largest double stops at it;
+        // where both ends would pass it, the data's own ends are the range.
+        {"V=[8e307,-8e307]", QString(), 0, -8e307, 8e307},
+        {"V=[-1.7e308,-1e308,-1e308]", QString(), 0, -1.7e308, -1e308},
+        {"V=[1.7976931348623157e308,1e308]", QString(), 0, 1e308, 1.7976931348623157e308},
+        {"W=[[1.7976931348623157e308,1],[-5,2]]", QString(), 0, -5, 1.7976931348623157e308},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        calculate("V=[1,2,3]");
+        const GraphRange before = graph().settings.range;
+        boxes.clear();
+        calculate(QString::fromLatin1(c.text));
+        const GraphRange &range = graph().settings.range;
+        if (c.box.isEmpty()) {
+            EXPECT_TRUE(boxes.empty());
+            EXPECT_LE(range.min[0], c.low);
+            EXPECT_GE(range.max[0], c.high);
+            for (int i = 0; i < 2; ++i)
+                EXPECT_TRUE(std::isfinite(range.max[i] - range.min[i])) << i;
+            continue;
+        }
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
+        EXPECT_EQ(boxes[0].text, c.box);
+        EXPECT_EQ(range.min[c.axis], before.min[c.axis]);
+        EXPECT_EQ(range.max[c.axis], before.max[c.axis]);
+        EXPECT_EQ(range.scl[c.axis], before.scl[c.axis]);
+    }
 }
 
 // A chart drawn right after the assignment of its V or W takes the value

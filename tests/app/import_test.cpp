@@ -337,9 +337,12 @@ TEST_F(ImportTest, WorkbookNumbersComeInAsTheirValues)
          "[[0.5,1234567.891], [0.05,1.7976931348623157e+308]]", nullptr},
         {"date", false, {{1.5, 1}, {39000, 6}}, nullptr, "Row 2: '10-10-06' is not a number."},
         {"time", false, {{1.5, 1}, {0.75, 7}}, nullptr, "Row 2: '6:00 PM' is not a number."},
+        // Imported whole; the bar chart cannot hold values 2 x 1.8e308
+        // apart and says so.
         {"largest", false, {{largest, 0}, {-largest, 0}},
          "[1.7976931348623157e+308, -1.7976931348623157e+308]", nullptr},
     };
+    const QString tooFarApart = QStringLiteral("The values of V lie too far apart to be drawn.\n\n");
     for (const auto &c : cases) {
         boxes.clear();
         enter(MainUI::graphicTab, c.paired ? "W = [[9,9]]" : "V = [9]");
@@ -355,7 +358,12 @@ TEST_F(ImportTest, WorkbookNumbersComeInAsTheirValues)
         import(w, c.paired, write("formats.xls", workbook(book)));
         const char letter = c.paired ? 'w' : 'v';
         if (c.definition) {
-            EXPECT_TRUE(boxes.empty()) << c.name;
+            if (std::string(c.name) == "largest") {
+                ASSERT_EQ(boxes.size(), 1u) << c.name;
+                EXPECT_EQ(boxes[0].text, tooFarApart);
+            } else {
+                EXPECT_TRUE(boxes.empty()) << c.name;
+            }
             EXPECT_EQ(definition(letter), c.definition) << c.name;
         } else {
             ASSERT_EQ(boxes.size(), 1u) << c.name;

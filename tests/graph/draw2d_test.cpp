@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -551,6 +552,31 @@ TEST_F(Draw2DTest, HugeBarsAreClamped) {
     EXPECT_LE(std::fabs(rect.first.width()), 2e6);
   }
   EXPECT_EQ(bars, 2);
+}
+
+// A bar whose edge lies past the largest double (a value next to it, bars
+// as wide as the values' distance) stands where its value is: its left edge
+// as an infinity was clamped far left and took the whole bar out of view.
+TEST_F(Draw2DTest, BarsNextToTheLargestDoubleStandOnTheirValues) {
+  const double largest = std::numeric_limits<double>::max();
+  struct Case {
+    const char *name;
+    double x0, x1, xs;
+    std::vector<double> values;
+    double inside;  // a value inside the lone bar, away from its edges
+  } cases[] = {
+      {"left edge past the bottom", -largest, -6.5e307, 7e307, {-1.7e308, -1e308, -1e308}, -1.6e308},
+      {"right edge past the top", 1.6e308, largest, 7e306, {1.75e308, 1.7e308, 1.7e308}, 1.76e308},
+  };
+  view.settings.z.grid = false;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    setView(c.x0, c.x1, c.xs, 0, 3, 1);
+    view.barChart(c.values, nullptr);
+    record();
+    EXPECT_EQ(pixel(view.column(c.inside), view.row(0.5)), lighter(8));
+    EXPECT_EQ(pixel(view.column(c.inside), view.row(1.5)), QColor(Qt::white));
+  }
 }
 
 TEST_F(Draw2DTest, ScatterPlot) {
