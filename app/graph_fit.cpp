@@ -12,12 +12,26 @@ template <class View>
 void zoomAxes(const GraphRange &range, int zoom, View &view, int axes)
 {
     const double factor = std::ldexp(1.0, zoom);
+    const double largest = std::numeric_limits<double>::max();
     for (int i = 0; i < axes; ++i) {
-        const double r = range.max[i] - range.min[i];
+        const double min = range.min[i], max = range.max[i];
+        const double r = max - min;
         const double d = (r - factor * r) / 2;
-        view.min[i] = range.min[i] + d;
-        view.max[i] = range.max[i] - d;
+        view.min[i] = min + d;
+        view.max[i] = max - d;
         view.scl[i] = range.scl[i];
+        // A range or a zoomed view wider than the largest double (a range
+        // kept from before, a zoom out of a very wide one) is worked out in
+        // halves about its centre, and the view is no wider than the
+        // largest double: its width is a double when it is drawn.
+        const bool drawable =
+            std::isfinite(view.min[i]) && std::isfinite(view.max[i]) && std::isfinite(view.max[i] - view.min[i]);
+        if (!drawable && std::isfinite(min) && std::isfinite(max) && min < max) {
+            const double centre = min / 2 + max / 2;
+            const double half = std::min(factor * (max / 2 - min / 2), largest / 2);
+            view.min[i] = std::max(centre - half, -largest);
+            view.max[i] = std::min(centre + half, largest);
+        }
     }
 }
 

@@ -17,6 +17,7 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <functional>
 #include <vector>
 
@@ -509,6 +510,12 @@ void MainUI::slotRangeChanged()
             highest = std::max(highest, opened[0]);
         minimum->setMaxValue(highest);
         maximum->setMinValue(minimum->realValue);
+        // No wider than the largest double: the graph draws a range whose
+        // width is a double (-1e308 .. 1e308 drew nothing). The minimum
+        // gives way, as it does to the maximum above.
+        const double largest = std::numeric_limits<double>::max();
+        minimum->setMinValue(std::max(maximum->realValue - largest, -largest));
+        maximum->setMaxValue(std::min(minimum->realValue + largest, largest));
         const double d = maximum->realValue - minimum->realValue;
         double least = 0.02 * d, most = d;
         if (minimum->realValue == opened[0] && maximum->realValue == opened[1] && opened[2] > 0) {

@@ -61,6 +61,37 @@ TEST(GraphFit, ZoomKeepsTheCentreAndTheScale)
     EXPECT_EQ(view.max[1], 400);
 }
 
+// A range, or a zoomed view, wider than the largest double is worked out
+// about its centre in halves, and the view is at most the largest double
+// wide: -1e308 .. 1e308 (kept from before) gave a view of NaN, drawn as
+// nothing.
+TEST(GraphFit, ViewsWiderThanTheLargestDoubleAreDrawable)
+{
+    const double largest = std::numeric_limits<double>::max();
+    struct Case {
+        const char *name;
+        double min, max;
+        int zoom;
+        double viewMin, viewMax;
+    } cases[] = {
+        {"zoomed in, exactly", -1e308, 1e308, -2, -2.5e307, 2.5e307},
+        {"as it is, cut to the widest", -1e308, 1e308, 0, -largest / 2, largest / 2},
+        {"zoomed out", -5e307, 5e307, 2, -largest / 2, largest / 2},
+        {"off centre, cut at the top", 1e308, 1.7e308, 2, (1e308 / 2 + 1.7e308 / 2) - largest / 2, largest},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphRange r = rangeOf(c.min, c.max, 1e307);
+        ViewRange2D view;
+        zoomedView(r, c.zoom, view);
+        EXPECT_TRUE(std::isfinite(view.max[0] - view.min[0]));
+        EXPECT_LT(view.min[0], view.max[0]);
+        EXPECT_EQ(view.min[0], c.viewMin);
+        EXPECT_EQ(view.max[0], c.viewMax);
+        EXPECT_EQ(view.scl[0], 1e307);
+    }
+}
+
 TEST(GraphFit, CurveTakesTheFiniteSamples)
 {
     struct Case {

@@ -703,6 +703,31 @@ TEST_F(RangeTest, TypedNumberCountsOnOk)
     EXPECT_EQ(graph().view2D.max[0], 42);
 }
 
+// A range is at most the largest double wide, the width the graph can
+// draw: typed -1e308 .. 1e308, the minimum gives way to 1e308 less the
+// largest double (the range was kept, and its view of NaN drew nothing).
+TEST_F(RangeTest, NoWiderThanTheLargestDouble)
+{
+    GraphProbe &w = openProbe();
+    const double largest = std::numeric_limits<double>::max();
+    whenShown<RangeUI>([](RangeUI *d) {
+        for (const auto &typed : {std::make_pair(0, "-1e308"), std::make_pair(1, "1e308")}) {
+            QLineEdit *editor = box(d, 0, typed.first)->editor();
+            editor->setFocus();
+            editor->selectAll();
+            QTest::keyClicks(editor, typed.second);
+            QTest::keyClick(editor, Qt::Key_Tab);
+        }
+        d->buttonOk->click();
+    });
+    w.settingsRangeAction->trigger();
+    const GraphRange &range = graph().settings.range;
+    EXPECT_EQ(range.max[0], 1e308);
+    EXPECT_EQ(range.min[0], 1e308 - largest);
+    EXPECT_EQ(graph().view2D.min[0], 1e308 - largest);
+    EXPECT_EQ(graph().view2D.max[0], 1e308);
+}
+
 TEST_F(RangeTest, CancelChangesNothing)
 {
     GraphProbe &w = openProbe();
