@@ -21,12 +21,12 @@ inline long long addressSpace()
     return -1;
 }
 
-// Runs prepare and then, with the address space held to its size then plus
-// headroom bytes, command, in a child process; command's text comes back,
-// or how the child ended when it did not come back (whatever escapes ends
-// the child as it would end the program, never in the test runner's hands).
-inline std::string inCappedChild(const std::function<void()> &prepare, long long headroom,
-                                 const std::function<std::string()> &command)
+// Runs work in a child process and gives back its text, or how the child
+// ended when it did not come back (whatever escapes ends the child as it
+// would end the program, never in the test runner's hands). The child's
+// memory is its own: what it allocates and frees leaves the runner's heap
+// as it was.
+inline std::string inChild(const std::function<std::string()> &work)
 {
     int pipe[2];
     if (::pipe(pipe) != 0)
@@ -36,11 +36,7 @@ inline std::string inCappedChild(const std::function<void()> &prepare, long long
     if (child == 0) {
         ::close(pipe[0]);
         try {
-            prepare();
-            const rlim_t limit = static_cast<rlim_t>(addressSpace() + headroom);
-            const rlimit held{limit, limit};
-            ::setrlimit(RLIMIT_AS, &held);
-            const std::string report = command();
+            const std::string report = work();
             (void)!::write(pipe[1], report.data(), report.size());
         } catch (...) {
             ::_exit(134);
@@ -58,4 +54,18 @@ inline std::string inCappedChild(const std::function<void()> &prepare, long long
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the process ended (status " + std::to_string(status) + ")";
     return report;
+}
+
+// Runs prepare and then, with the address space held to its size then plus
+// headroom bytes, command, in a child process (inChild).
+inline std::string inCappedChild(const std::function<void()> &prepare, long long headroom,
+                                 const std::function<std::string()> &command)
+{
+    return inChild([&] {
+        prepare();
+        const rlim_t limit = static_cast<rlim_t>(addressSpace() + headroom);
+        const rlimit held{limit, limit};
+        ::setrlimit(RLIMIT_AS, &held);
+        return command();
+    });
 }

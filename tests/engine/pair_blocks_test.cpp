@@ -8,14 +8,12 @@
 
 #include <atomic>
 #include <cstdio>
-#include <cstdlib>
-#include <functional>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <utility>
 
+#include "tests/capped_child.h"
 #include "tests/engine/evaluator_support.h"
 #include "tests/sanitizers.h"
 
@@ -35,34 +33,6 @@ long long residentBytes()
         std::fclose(statm);
     }
     return resident * ::sysconf(_SC_PAGESIZE);
-}
-
-// Runs work in a child process, where the heap holds nothing another test
-// freed, and gives back its text (empty when all is well).
-std::string inChild(const std::function<std::string()>& work)
-{
-    int pipe[2];
-    if (::pipe(pipe) != 0)
-        return "no pipe";
-    std::fflush(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(pipe[0]);
-        const std::string report = work();
-        (void)!::write(pipe[1], report.data(), report.size());
-        ::_exit(0);
-    }
-    ::close(pipe[1]);
-    std::string report;
-    char part[256];
-    for (ssize_t got; (got = ::read(pipe[0], part, sizeof part)) > 0;)
-        report.append(part, static_cast<std::size_t>(got));
-    ::close(pipe[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        report += "the child ended with status " + std::to_string(status);
-    return report;
 }
 
 // n pairs of distinct reals, as an import of W holds them.
