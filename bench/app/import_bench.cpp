@@ -49,13 +49,15 @@ QString dataFile(bool withSecondField)
     return text;
 }
 
-void read(benchmark::State &state, bool withSecondField, bool paired)
+// mostRepeated: the most elements V's counts may make (the window's limit
+// unless given).
+void read(benchmark::State &state, bool withSecondField, bool paired, std::size_t mostRepeated = 1000000)
 {
     const QString text = dataFile(withSecondField);
     QString assignment;
     QString problem;
     for (auto _ : state) {
-        if (!importAssignment(text, paired, &assignment, &problem))
+        if (!importAssignment(text, paired, &assignment, &problem, mostRepeated))
             state.SkipWithError("the data file does not read");
         benchmark::DoNotOptimize(assignment.constData());
     }
@@ -64,9 +66,12 @@ void read(benchmark::State &state, bool withSecondField, bool paired)
     state.SetLabel("records");
 }
 
+// The counts of the million records (1 to 7) add up to four million
+// elements, past what one literal may make in the window: the limit is
+// raised here, as the reading costs the same.
 void BM_ReadValuesWithCounts(benchmark::State &state)
 {
-    read(state, true, false);
+    read(state, true, false, 7 * records);
 }
 BENCHMARK(BM_ReadValuesWithCounts)->Unit(benchmark::kMillisecond);
 
