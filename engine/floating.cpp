@@ -7,23 +7,14 @@
 #include "engine/floating_functions.h"
 #include "engine/floating_kernels.h"
 
-namespace {
-
-floating scaled(const floating& a, double power)
-{
-    return floating(a.x0 * power, a.x1 * power, a.x2 * power, a.x3 * power);
-}
-
-} // namespace
-
 floating multiply_near_largest(const floating& a, const floating& b)
 {
     const floating computed = multiply_quad_terms(a, b);
     if (!std::isfinite(a.x0) || !std::isfinite(b.x0))
         return computed;
-    const floating product = std::fabs(a.x0) >= std::fabs(b.x0) ? multiply_quad_terms(scaled(a, 0x1p-60), b)
-                                                                 : multiply_quad_terms(a, scaled(b, 0x1p-60));
-    const floating result = scaled(product, 0x1p60);
+    const floating product = std::fabs(a.x0) >= std::fabs(b.x0) ? multiply_quad_terms(scaled_quad(a, -60), b)
+                                                                 : multiply_quad_terms(a, scaled_quad(b, -60));
+    const floating result = scaled_quad(product, 60);
     return std::isfinite(result.x0) ? result : computed;
 }
 
@@ -32,9 +23,9 @@ floating multiply_double_near_largest(const floating& a, double b)
     const floating computed = multiply_quad_double_terms(a, b);
     if (!std::isfinite(a.x0) || !std::isfinite(b))
         return computed;
-    const floating product = std::fabs(a.x0) >= std::fabs(b) ? multiply_quad_double_terms(scaled(a, 0x1p-60), b)
-                                                             : multiply_quad_double_terms(a, b * 0x1p-60);
-    const floating result = scaled(product, 0x1p60);
+    const floating product = std::fabs(a.x0) >= std::fabs(b) ? multiply_quad_double_terms(scaled_quad(a, -60), b)
+                                                             : multiply_quad_double_terms(a, b * -60);
+    const floating result = scaled_quad(product, 60);
     return std::isfinite(result.x0) ? result : computed;
 }
 
@@ -43,7 +34,7 @@ floating square_near_largest(const floating& a)
     const floating computed = square_quad_terms(a);
     if (!std::isfinite(a.x0))
         return computed;
-    const floating result = scaled(square_quad_terms(scaled(a, 0x1p-30)), 0x1p60);
+    const floating result = scaled_quad(square_quad_terms(scaled_quad(a, -30)), 60);
     return std::isfinite(result.x0) ? result : computed;
 }
 
@@ -51,14 +42,14 @@ floating divide_large_quad_double(const floating& a, double b)
 {
     if (!std::isfinite(a.x0))
         return divide_quad_double_terms(a, b);
-    return scaled(divide_quad_double(scaled(a, 0x1p-60), b), 0x1p60);
+    return scaled_quad(divide_quad_double(scaled_quad(a, -60), b), 60);
 }
 
 floating divide_large_quad(const floating& a, const floating& b)
 {
     if (!std::isfinite(a.x0))
         return divide_quad_terms(a, b);
-    return scaled(divide_quad(scaled(a, 0x1p-60), b), 0x1p60);
+    return scaled_quad(divide_quad(scaled_quad(a, -60), b), 60);
 }
 
 bool fastDouble = false;
@@ -176,7 +167,7 @@ floating nint_quotient(const floating& a, const floating& b)
     double q = a.x0 / b.x0;
     if (std::fabs(q) < 0x1p50) {
         double fraction = q - std::floor(q);
-        if (std::fabs(fraction - 0.5) > std::fabs(q) * 0x1p-49 + 0x1p-60)
+        if (std::fabs(fraction - 0.5) > std::fabs(q) * 0x1p-49 + -60)
             return floating(nint(q));
     }
     return nint(divide_quad(a, b));
@@ -352,16 +343,6 @@ floating turn_remainder(const floating& x, double halfTurn)
     return fastDouble ? x : turn_remainder_quad(x, halfTurn);
 }
 
-namespace {
-
-// a * 2^k, part by part: exact unless a part leaves the double range.
-floating scaled(const floating& a, int k)
-{
-    return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
-}
-
-} // namespace
-
 floating hypot(const floating* values, std::size_t count)
 {
     double largest = 0.0;
@@ -372,11 +353,11 @@ floating hypot(const floating* values, std::size_t count)
         std::frexp(largest, &k);
     floating sum;
     for (std::size_t i = 0; i < count; ++i) {
-        const floating x = k == 0 ? values[i] : scaled(values[i], -k);
+        const floating x = k == 0 ? values[i] : scaled_quad(values[i], -k);
         sum = add(sum, multiply(x, x));
     }
     const floating root = sqrt(sum);
-    return k == 0 ? root : scaled(root, k);
+    return k == 0 ? root : scaled_quad(root, k);
 }
 
 floating asinh(const floating& x)

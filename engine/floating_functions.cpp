@@ -18,12 +18,6 @@
 
 namespace {
 
-// a * 2^k, part by part: exact unless a part leaves the double range.
-floating scaled(const floating& a, int k)
-{
-    return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
-}
-
 // Beyond this magnitude 1 + a^2 == a^2 to well below the last part, and a^2
 // itself would overflow near 1.34e154.
 constexpr double hugeArgument = 0x1p120;
@@ -81,7 +75,7 @@ void renormalise(floating& x, long long& e)
 {
     int k;
     std::frexp(x.x0, &k);
-    x = scaled(x, -k);
+    x = scaled_quad(x, -k);
     e += k;
 }
 
@@ -90,7 +84,7 @@ void renormalise(floating& x, long long& e)
 // written in the normal range.
 floating decimal_shift()
 {
-    const floating half = scaled(npwr(floating(10.0), 170), -537);
+    const floating half = scaled_quad(npwr(floating(10.0), 170), -537);
     return multiply_quad(half, half);
 }
 
@@ -126,7 +120,7 @@ floating held_below_normal(const floating& m, long long e)
         return floating();  // below 2^-1082: nearer 0 than any digit of 2^-1074
     const bool negative = m.x0 < 0.0;
     // t in units of 2^-1074, below 2^52: the scaling is exact.
-    const floating steps = scaled(abs_quad(m), static_cast<int>(e + 1074));
+    const floating steps = scaled_quad(abs_quad(m), static_cast<int>(e + 1074));
     const double nearest = nint(steps).x0;
     const double other = steps > floating(nearest) ? nearest + 1.0 : nearest - 1.0;
     for (const double candidate : {nearest, other}) {
@@ -169,7 +163,7 @@ floating power_beyond_range(const floating& a, int n)
     if (exponent > 1024)
         return result.x0 < 0.0 ? negate_quad(floatingInf) : floatingInf;
     if (exponent > -1022)
-        return scaled(result, static_cast<int>(exponent));
+        return scaled_quad(result, static_cast<int>(exponent));
     return held_below_normal(result, exponent);
 }
 
@@ -216,7 +210,7 @@ pair_term pair_divided(const pair_term& p, double k)
         int k;
         std::frexp(a.x0, &k);
         k &= ~1;
-        return scaled(sqrt_quad(scaled(a, -k)), k / 2);
+        return scaled_quad(sqrt_quad(scaled_quad(a, -k)), k / 2);
     }
 
     // Newton on 1/sqrt(a): r = r + (1/2 - h r^2) r with h = a/2. Each step
@@ -290,7 +284,7 @@ floating npwr(const floating& a, int n)
     // |a| < 11335 keeps m well inside int.
     int m = static_cast<int>(nint_quotient(a, floatingLn2).x0);
     // The division by 256 is exact: only the exponents move.
-    floating r = scaled(subtract_quad(a, multiply_quad_double(floatingLn2, m)), -8);
+    floating r = scaled_quad(subtract_quad(a, multiply_quad_double(floatingLn2, m)), -8);
 
     floating p = divide_quad_double(square_quad(r), 2.0);
     floating s = add_quad(add_quad_double(r, 1.0), p);
@@ -313,7 +307,7 @@ floating npwr(const floating& a, int n)
     s = npwr(s, 256);
     // Scale each part by 2^m directly: 2^m itself is no double for m = 1024,
     // where the result still is.
-    floating result = scaled(s, m);
+    floating result = scaled_quad(s, m);
     if (std::isinf(result.x0))
         return floatingInf;
     if (result.x0 < smallestNormal)
@@ -362,7 +356,7 @@ constexpr double nearZeroLimit = 0x1p-5;
 floating log1p_quad(const floating& u)
 {
     if (std::fabs(u.x0) < nearZeroLimit)
-        return scaled(atanh_series(divide_quad(u, add_quad_double(u, 2.0))), 1);
+        return scaled_quad(atanh_series(divide_quad(u, add_quad_double(u, 2.0))), 1);
     return log_quad(add_quad_double(u, 1.0));
 }
 
@@ -385,7 +379,7 @@ floating log_quad(const floating& a)
     if (std::isfinite(a.x0) && (a.x0 > 0x1p100 || a.x0 < 0x1p-100)) {
         int k;
         std::frexp(a.x0, &k);
-        return add_quad(log_quad(scaled(a, -k)), multiply_quad_double(floatingLn2, k));
+        return add_quad(log_quad(scaled_quad(a, -k)), multiply_quad_double(floatingLn2, k));
     }
 
     floating x(std::log(a.x0));
@@ -675,8 +669,8 @@ floating atan2_quad(const floating& y, const floating& x)
     int k = 0;
     if (std::isfinite(x.x0) && std::isfinite(y.x0))
         std::frexp(std::fmax(std::fabs(x.x0), std::fabs(y.x0)), &k);
-    floating xs = scaled(x, -k);
-    floating ys = scaled(y, -k);
+    floating xs = scaled_quad(x, -k);
+    floating ys = scaled_quad(y, -k);
 
     floating r = sqrt_quad(add_quad(square_quad(xs), square_quad(ys)));
     floating xx = divide_quad(xs, r);
@@ -845,7 +839,7 @@ floating atanh_quad(const floating& a)
     if (b.x0 < nearZeroLimit)
         return atanh_series(a);
     floating q = log_quad(divide_quad(add_quad_double(a, 1.0), add_quad_double(negate_quad(a), 1.0)));
-    return scaled(q, -1);
+    return scaled_quad(q, -1);
 }
 
 floating pow_quad(const floating& a, const floating& b)

@@ -360,6 +360,12 @@ inline floating square_quad_terms(const floating& a)
     return normalize_terms(p0, p1, p2, p3, p4);
 }
 
+// a * 2^k, part by part: exact unless a part leaves the double range.
+inline floating scaled_quad(const floating& a, int k)
+{
+    return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
+}
+
 // A product whose leading part came out infinite or NaN from finite
 // operands: worked out again with the larger operand moved down 2^60 and
 // the result moved back; a product that truly overflows stays as computed.

@@ -94,11 +94,6 @@ constexpr double exactPowers[exactPowerLimit + 1] = {
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-floating scaledByPowerOfTwo(const floating& a, int k)
-{
-    return floating(std::ldexp(a.x0, k), std::ldexp(a.x1, k), std::ldexp(a.x2, k), std::ldexp(a.x3, k));
-}
-
 // Values whose decimal exponent lies below this are scaled up by 2^lift
 // while they are worked out, out of the range where the parts of a
 // quad-double lose bits.
@@ -113,7 +108,7 @@ constexpr int lift = 600;
 floating unlifted(const floating& v)
 {
     if (std::fabs(v.x0) >= std::ldexp(std::numeric_limits<double>::min(), lift))
-        return scaledByPowerOfTwo(v, -lift);
+        return scaled_quad(v, -lift);
     const double t = std::ldexp(v.x0, -lift);
     // What the rounded leading part left out, in lifted units: within half a
     // step of 0 apart from the lower parts, so one step either way mends it.
@@ -143,10 +138,10 @@ floating scaleByPowerOfTen(floating r, long long k)
         // exact part by part.
         const int shift = magnitude > 307.0 ? 18 : 0;
         if (shift != 0)
-            r = scaledByPowerOfTwo(r, -shift);
+            r = scaled_quad(r, -shift);
         r = multiply_quad(r, tenTo(static_cast<int>(k)));
         if (shift != 0)
-            r = scaledByPowerOfTwo(r, shift);
+            r = scaled_quad(r, shift);
         if (!std::isfinite(r.x0))
             return floatingInf;
         return r;
@@ -155,7 +150,7 @@ floating scaleByPowerOfTen(floating r, long long k)
     // powers that matter), so that «0.5» and «2.5» come out exact.
     const bool lifted = magnitude < liftedBelow;
     if (lifted)
-        r = scaledByPowerOfTwo(r, lift);
+        r = scaled_quad(r, lift);
     k = -k;
     while (k > scaleStep) {
         r = divide_quad(r, tenTo(scaleStep));
