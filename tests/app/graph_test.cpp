@@ -13,6 +13,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
 #include <mutex>
 #include <thread>
@@ -312,6 +313,34 @@ TEST_F(GraphTest, SurfaceOfZBindsXAndYWhereverItIsSampled)
     graph().glWidget->sample(400, 200);
     EXPECT_EQ(graph().glWidget->meshes.size(), 3u);
     expectUnchanged(before, "surfaces");
+}
+
+// A bar chart or a scatter plot drawn after a surface, typed or from the
+// Tools menu, is a 2D graph again: the surface view goes, and printing or
+// saving draws the chart.
+TEST_F(GraphTest, ChartsAfterASurfaceAreDrawnIn2D)
+{
+    GraphProbe &w = openProbe();
+    calculate("V=[1,2,2,3]");
+    calculate("W=[[1,2],[3,4]]");
+    const struct {
+        const char *name;
+        std::function<void()> draw;
+        int stat;
+    } charts[] = {
+        {"typed W", [&] { calculate("W=[[1,2],[3,4]]"); }, 2},
+        {"typed V", [&] { calculate("V=[1,2,2,3]"); }, 1},
+        {"Tools > Scatter Plot", [&] { w.toolsScatter_PlotAction->trigger(); }, 2},
+        {"Tools > Bar Chart", [&] { w.toolsBar_ChartAction->trigger(); }, 1},
+    };
+    for (const auto &chart : charts) {
+        calculate("Z=X*Y/100");
+        ASSERT_EQ(graph().mode, 2) << chart.name;
+        chart.draw();
+        EXPECT_EQ(graph().mode, 1) << chart.name;
+        EXPECT_EQ(graph().stat, chart.stat) << chart.name;
+        EXPECT_FALSE(graph().glWidget->isVisibleTo(&graph())) << chart.name;
+    }
 }
 
 TEST_F(GraphTest, ZoomLevels)
