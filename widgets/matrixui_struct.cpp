@@ -638,7 +638,7 @@ void MatrixUI::sortColumn(int col, bool ascending, bool wholeRows) {
     items.append(i);
   }
   if (items.isEmpty()) return;
-  if (wholeRows) {
+  if (wholeRows && d->anyRowSpan) {
     for (int r = 0; r < numRows(); ++r)
       for (int c = 0; c < numCols(); ++c)
         if (MatrixItem *i = item(r, c); i && i->rowSpan() > 1) return;
