@@ -35,7 +35,7 @@ bool stores_whole_record(std::uint16_t id) {
     case id_blank2: case id_blank: case id_integer2: case id_number2: case id_number: case id_boolerr:
     case id_formula2: case id_formula3: case id_formula: case id_string: case id_row: case id_bof2:
     case id_bof3: case id_bof4: case id_bof: case id_array: case id_rk: case id_mulrk: case id_mulblank:
-    case id_xf: case id_mergedcells: case id_codepage:
+    case id_xf: case id_mergedcells: case id_codepage: case id_format:
         return true;
     default:
         return false;
@@ -650,6 +650,47 @@ void BiffDecoder::add_xf(std::uint16_t font, std::uint16_t format) {
     xfs_.push_back(XfRecord{font, format});
 }
 
+// A FORMAT record: the number-format index and its code. BIFF8 holds the
+// index, a character count, a flags byte (1: 16-bit characters; 8 and 4:
+// a run count and an extension size before the characters) and the code;
+// BIFF5 and BIFF7 the index, a byte count and 8-bit characters (UTF-16 in
+// a workbook of code page 1200). Older versions have XF records of other
+// ids, which are not read, so their formats are of no use. Only the date
+// and time codes, all ASCII, are looked for: each character beyond ASCII
+// becomes a space.
+void BiffDecoder::format_record(std::uint16_t length) {
+    if (version_ < 0x0500)
+        return;
+    std::string code;
+    const auto take = [&](std::size_t at, std::size_t count, unsigned width) {
+        at = std::min<std::size_t>(at, length);
+        count = std::min<std::size_t>(count, (length - at) / width);
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned unit = width == 2 ? u16(at + 2 * i) : u8(at + i);
+            code += unit < 0x80 ? char(unit) : ' ';
+        }
+    };
+    const unsigned index = u16(0);
+    if (version_ == 0x0600) {
+        const std::uint8_t flags = u8(4);
+        const std::size_t at = 5 + ((flags & 8) ? 2 : 0) + ((flags & 4) ? 4 : 0);
+        take(at, u16(2), (flags & 1) ? 2 : 1);
+    } else {
+        const std::size_t count = u8(2);
+        if (code_page_ == utf16_code_page && count + 3 <= length && reads_as_utf16(buffer_ + 3, count))
+            take(3, count / 2, 2);
+        else
+            take(3, count, 1);
+    }
+    const DateTimeShown shown = date_time_shown(code.data(), code.size());
+    if (index >= format_shows_.size()) {
+        if (shown == DateTimeShown::none)
+            return;
+        format_shows_.resize(std::size_t(index) + 1, DateTimeShown::none);
+    }
+    format_shows_[index] = shown;
+}
+
 void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length) {
     const std::uint8_t id_high = std::uint8_t(id >> 8);
     const bool xf_at_4 = id_high == 2;
@@ -766,6 +807,9 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
         break;
     case id_xf:
         add_xf(u16(0), u16(2));
+        break;
+    case id_format:
+        format_record(length);
         break;
     case id_mergedcells:
         merged_cells_record(length);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -579,6 +580,84 @@ TEST(NumberValues, RkMulrkAndFormulas) {
         {0, 1, 4});
     EXPECT_EQ(csv(b), "0,-7.00,2,0.33,inf\n");
     EXPECT_EQ(values_csv(b), "0.42,-7,2.5,0.333333333333333,1.7976931348623157e+308\n");
+}
+
+// A number format of the workbook's own (a FORMAT record) that shows a
+// date or a time gives the import the date or time, never the day count,
+// which the converter's CSV keeps; number formats, with literal text,
+// colours, conditions or exponents, give the number.
+TEST(NumberValues, DatesAndTimesOfCustomFormatsComeAsTheyShow) {
+    const struct {
+        const char* code;
+        double value;
+        const char* for_import;
+        const char* in_file;
+    } cases[] = {
+        {"yyyy-mm-dd", 45306, "2024-01-15", "45306"},
+        {"yyyy\\-mm\\-dd", 45310, "2024-01-19", "45310"},
+        {"d\". \"mmmm yyyy", 36525, "1999-12-31", "36525"},
+        {"[$-409]mmmm d, yyyy;@", 61, "1900-03-01", "61"},
+        {"yyyy-mm-dd hh:mm", 45306.520833333336, "2024-01-15 12:30:00", "45306.5208333333"},
+        {"hh:mm", 0.75, "18:00:00", "0.75"},
+        {"h:mm AM/PM", 0.25, "06:00:00", "0.25"},
+        {"mm:ss", 0.0006944444444444445, "00:01:00", "0.000694444444444444"},
+        {"[h]:mm", 1.5, "36:00:00", "1.5"},
+        {"[mm]:ss", 0.125, "03:00:00", "0.125"},
+        {"yyyy-mm-dd", -1, "#####", "-1"},
+        {"0.0\" days\"", 1.5, "1.5", "1.5"},
+        {"0.00 \"h\";[Red]-0.00 \"h\"", -7.5, "-7.5", "-7.5"},
+        {"[>1000]#,##0\" ms\";0.000", 2500, "2500", "2500"},
+        {"0.000E+00", 12345.678, "12345.678", "12345.678"},
+        {"#,##0\\ \\d\\a\\y\\s", 3, "3", "3"},
+        {"General", 0.5, "0.5", "0.5"},
+    };
+    const struct {
+        const char* name;
+        unsigned version;
+        bool wide;
+    } forms[] = {{"BIFF8", 0x0600, false}, {"BIFF8 16-bit", 0x0600, true}, {"BIFF5", 0x0500, false}};
+    for (const auto& form : forms) {
+        Biff b;
+        b.globals({0}, form.version);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const std::string code = cases[i].code;
+            if (form.version == 0x0500)
+                b.format5(unsigned(170 + i), code);
+            else
+                b.format(unsigned(170 + i), std::u16string(code.begin(), code.end()), form.wide);
+            b.xf(0, unsigned(170 + i));
+        }
+        b.eof().bof(0x10, form.version);
+        std::string for_import, in_file;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            b.number(unsigned(i), 0, cases[i].value, unsigned(i + 1));
+            for_import += std::string(cases[i].for_import) + "\n";
+            in_file += std::string(cases[i].in_file) + "\n";
+        }
+        b.eof();
+        EXPECT_EQ(values_csv(b), for_import) << form.name;
+        EXPECT_EQ(csv(b), in_file) << form.name;
+    }
+}
+
+// RK, MULRK and formula results are number cells like NUMBER; the 1904
+// date system moves the dates; a custom index without a FORMAT record, and
+// a FORMAT record past the XF table's indexes, change nothing.
+TEST(NumberValues, EveryNumberCellOfADateFormatAndTheDateSystem) {
+    Biff b;
+    b.globals({0}).format(200, u"yyyy-mm-dd").format(201, u"0.00").xf(0, 200).xf(0, 201).xf(0, 202);
+    b.format(60000, u"hh:mm").datemode(1).eof().bof();
+    b.rk(0, 0, rk_integer(43844), 1).mulrk(0, 1, {{1, rk_integer(0)}, {2, rk_integer(5)}, {3, rk_integer(7)}});
+    b.formula(0, 4, 43845.25, 1).number(0, 5, 0.5, 3);
+    b.eof();
+    EXPECT_EQ(values_csv(b), "2024-01-15,1904-01-01,5,7,2024-01-16,0.5\n");
+}
+
+// Built-in format 22, "m/d/yy h:mm", is a date like 14 to 21.
+TEST(NumberValues, BuiltInDateAndTimeFormat) {
+    const Biff b = workbook([](Biff& s) { s.number(0, 0, 45306.5, 1).number(0, 1, 45306.99999, 1); }, {0, 22});
+    EXPECT_EQ(csv(b), "1-15-24 12:00,1-16-24 0:00\n");
+    EXPECT_EQ(values_csv(b), "1-15-24 12:00,1-16-24 0:00\n");
 }
 
 TEST(NumberFormats, BuiltInFormatsAndDateSystem) {
