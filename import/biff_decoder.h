@@ -160,7 +160,14 @@ private:
 
     CellText pool_text(const char* bytes, std::size_t length, std::uint8_t width);
     CellText pool_8bit(std::size_t offset, std::size_t length);
+    CellText pool_8bit(const std::uint8_t* data, std::size_t length);
     CellText pool_old_text(std::size_t offset, std::size_t count, std::size_t available, bool may_count_characters);
+    CellText pool_old_text(const std::uint8_t* data, std::size_t count, std::size_t available,
+                           bool may_count_characters);
+    void begin_continued_text(int row, int column, std::uint16_t xf, std::uint16_t kind, std::size_t offset,
+                              std::size_t count, std::size_t available);
+    void continued_text_byte(std::uint8_t byte);
+    void finish_continued_text();
     CellText pool_biff8_string();
     CellText pool_number(double value);
     CellText pool_integer(long long value, bool leading_space);
@@ -220,6 +227,15 @@ private:
         std::uint8_t width = 0;
         bool present = false;
     };
+
+    // A BIFF5 text that goes on in CONTINUE records, and its cell.
+    struct {
+        bool active = false;
+        int row = 0, column = 0;
+        std::uint16_t xf = 0, kind = 0;
+        std::size_t count = 0;
+        std::vector<std::uint8_t> bytes;
+    } continued_;
 
     std::unique_ptr<Page> page_;
     // A deque, like the pool, so that millions of strings never move.

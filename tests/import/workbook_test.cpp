@@ -88,7 +88,8 @@ Bytes simple_sheet() {
 }
 
 TEST_F(Converter, FixturesGiveTheirExpectedCsv) {
-    for (const char* name : {"cells", "strings", "plain", "dates", "dates_gnumeric", "dates_gnumeric95"}) {
+    for (const char* name : {"cells", "strings", "plain", "dates", "dates_gnumeric", "dates_gnumeric95",
+                             "texts_gnumeric95"}) {
         std::string csv, messages;
         EXPECT_EQ(convert(fixtures + "/" + name + ".xls", &csv, &messages), 1) << name;
         EXPECT_EQ(csv, read_file(fixtures + "/" + name + ".csv")) << name;
@@ -378,6 +379,30 @@ TEST_F(Converter, Biff5TextsFollowTheCodePage) {
         const std::vector<std::vector<std::string>> expected = {{c.utf8, "7"}, {c.utf8, ""}, {c.utf8, ""}};
         EXPECT_EQ(parse_quoted_csv(csv), expected) << c.name;
     }
+}
+
+// Gnumeric's Excel 95 file of code page 1200: texts whose UTF-16 units
+// hold a tab, a line feed or a carriage return byte (Indic vowels, the
+// zero-width joiner, ideographs), ASCII texts of those bytes, and texts
+// longer than a record, whose rest is in CONTINUE records, read as the
+// source (fixture_sources/texts.csv) has them; Gnumeric itself took the
+// text "5\n" for the number 5.
+TEST_F(Converter, Gnumeric95TextsOfCodePage1200ReadAsWritten) {
+    std::vector<std::vector<std::string>> expected =
+        parse_quoted_csv(read_file(fixtures + "/../fixture_sources/texts.csv"));
+    ASSERT_EQ(expected.size(), 5u);
+    ASSERT_EQ(expected[2][1], "5\n");
+    expected[2][1] = "5";
+    std::string csv;
+    ASSERT_EQ(convert(fixtures + "/texts_gnumeric95.xls", &csv), 1);
+    // Gnumeric's rows reach the last column, empty past the source's.
+    std::vector<std::vector<std::string>> rows = parse_quoted_csv(csv);
+    for (auto& row : rows)
+        while (!row.empty() && row.back().empty())
+            row.pop_back();
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(expected[0][0], "\u0909\u0924\u094d\u0924\u0930");
+    EXPECT_EQ(expected[4][1].size(), 2103u);
 }
 
 TEST_F(Converter, FuzzFindingsEndQuickly) {
