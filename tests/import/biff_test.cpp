@@ -373,7 +373,8 @@ TEST(Biff5, TextsGoOnInContinueRecords) {
         std::function<void(Biff&)> sheet;
         std::string expected;
     } cases[] = {
-        {"one CONTINUE", -1, [&](Biff& b) { continued(b, 0x0204, Biff::cell(0, 0, 0), latin, latin.size()).number(0, 1, 1); },
+        {"one CONTINUE", -1,
+         [&](Biff& b) { continued(b, 0x0204, Biff::cell(0, 0, 0), latin, latin.size()).number(0, 1, 1); },
          latin + ",1\n"},
         {"two CONTINUEs", -1, [&](Biff& b) { continued(b, 0x0204, Biff::cell(0, 0, 0), longest, longest.size()); },
          longest + "\n"},
@@ -384,7 +385,9 @@ TEST(Biff5, TextsGoOnInContinueRecords) {
          },
          greek_utf8 + "\n" + devanagari_utf8 + "\n"},
         {"string result", 1200,
-         [&](Biff& b) { continued(b.formula_special(0, 0, 0, 0), 0x0207, Bytes(), latin, latin.size()).number(0, 1, 2); },
+         [&](Biff& b) {
+             continued(b.formula_special(0, 0, 0, 0), 0x0207, Bytes(), latin, latin.size()).number(0, 1, 2);
+         },
          latin + ",2\n"},
         // What the records hold of a text whose count is more.
         {"count past the CONTINUEs", -1,
