@@ -547,8 +547,8 @@ void MainUI::slotRangeChanged()
         // The scale factor lies between 2 % of the range and the range.
         if (!(scl >= 0.02 * d) || !(scl <= d)) {
             scl = scl > d ? d : 0.02 * d;
-            changed << QStringLiteral("The scale factor of the %1 lies between 2 % of its range and its range: "
-                                      "it becomes %2.")
+            changed << QStringLiteral("The scale factor of the %1 lies between 2\u00a0% of its range and its "
+                                      "range: it becomes %2.")
                            .arg(name, number(scl));
             focus = focus ? focus : boxes[axis][2];
         }
@@ -566,7 +566,7 @@ void MainUI::slotRangeChanged()
     BoxRequest box;
     box.icon = QMessageBox::Warning;
     box.title = QStringLiteral("Range");
-    box.text = (refused + changed).join(QLatin1Char('\n'));
+    box.text = (refused + changed).join(QStringLiteral("\n\n"));
     box.buttons = QMessageBox::Ok;
     box.defaultButton = QMessageBox::Ok;
     showBox(dialog, box);
