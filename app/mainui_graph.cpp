@@ -522,31 +522,39 @@ void MainUI::slotRangeChanged()
         if (min == opened[0] && max == opened[1] && scl == opened[2])
             continue;
         const QString name = QString::fromLatin1(axisNames[axis]);
-        if (!(min < max)) {
-            refused << QStringLiteral("The minimum of the %1 must lie below its maximum.").arg(name);
-            focus = focus ? focus : boxes[axis][0];
-            continue;
+        // The rules of the range hold for a range the user changed; a scale
+        // changed alone keeps the range it was opened with.
+        if (min != opened[0] || max != opened[1]) {
+            if (!(min < max)) {
+                refused << QStringLiteral("The minimum of the %1 must lie below its maximum.").arg(name);
+                focus = focus ? focus : boxes[axis][0];
+                continue;
+            }
+            // No wider than the largest double, the widest range the graph
+            // draws: the minimum gives way.
+            if (max - min > largest) {
+                min = max - largest;
+                changed << QStringLiteral("The %1 is at most the largest double wide: its minimum becomes %2.")
+                               .arg(name, number(min));
+                focus = focus ? focus : boxes[axis][0];
+            }
+            const double least = std::max(
+                narrowest, std::pow(10.0, std::floor(std::log10(std::max(std::fabs(min), std::fabs(max)))) - 5));
+            if (!(max - min >= least)) {
+                refused << QStringLiteral("The range of the %1 is too narrow to be drawn: it must be at least %2 "
+                                          "wide.")
+                               .arg(name, number(least));
+                focus = focus ? focus : boxes[axis][0];
+                continue;
+            }
         }
-        // No wider than the largest double, the widest range the graph
-        // draws: the minimum gives way.
-        if (max - min > largest) {
-            min = max - largest;
-            changed << QStringLiteral("The %1 is at most the largest double wide: its minimum becomes %2.")
-                           .arg(name, number(min));
-            focus = focus ? focus : boxes[axis][0];
-        }
-        const double d = max - min;
-        const double least = std::max(
-            narrowest, std::pow(10.0, std::floor(std::log10(std::max(std::fabs(min), std::fabs(max)))) - 5));
-        if (!(d >= least)) {
-            refused << QStringLiteral("The range of the %1 is too narrow to be drawn: it must be at least %2 wide.")
-                           .arg(name, number(least));
-            focus = focus ? focus : boxes[axis][0];
-            continue;
-        }
-        // The scale factor lies between 2 % of the range and the range.
-        if (!(scl >= 0.02 * d) || !(scl <= d)) {
-            scl = scl > d ? d : 0.02 * d;
+        // The scale factor lies between 2 % of the range and the range,
+        // worked out in halves for a range opened wider than the largest
+        // double.
+        const double half = max / 2 - min / 2;
+        const double least = 0.04 * half, most = half <= largest / 2 ? 2 * half : largest;
+        if (!(scl >= least) || !(scl <= most)) {
+            scl = scl > most ? most : least;
             changed << QStringLiteral("The scale factor of the %1 lies between 2\u00a0% of its range and its "
                                       "range: it becomes %2.")
                            .arg(name, number(scl));

@@ -835,6 +835,26 @@ TEST_F(RangeTest, TypedNumberCountsOnOk)
     EXPECT_EQ(graph().view2D.max[0], 42);
 }
 
+// A scale changed alone leaves the range as the dialog opened it, also a
+// fitted one wider than the largest double that a typed range could not be.
+TEST_F(RangeTest, AScaleChangedAloneKeepsTheRange)
+{
+    GraphProbe &w = openProbe();
+    calculate("W=[[1.7976931348623157e308,1],[-5,2]]");
+    const GraphRange before = graph().settings.range;
+    ASSERT_EQ(before.min[0], -5);
+    whenShown<RangeUI>([](RangeUI *d) {
+        type(d, 0, 2, "1e307");
+        d->buttonOk->click();
+    });
+    w.settingsRangeAction->trigger();
+    EXPECT_TRUE(boxes.empty());
+    const GraphRange &range = graph().settings.range;
+    EXPECT_EQ(range.min[0], -5);
+    EXPECT_EQ(range.max[0], before.max[0]);
+    EXPECT_EQ(range.scl[0], 1e307);
+}
+
 // A range is at most the largest double wide, the width the graph can
 // draw: typed -1e308 .. 1e308, the minimum gives way to 1e308 less the
 // largest double (the range was kept, and its view of NaN drew nothing),
