@@ -27,6 +27,7 @@
 #include <climits>
 #include <cmath>
 #include <locale>
+#include <memory>
 #include <sstream>
 
 using viewmath::forEachMultiple;
@@ -186,7 +187,8 @@ bool apart(const QRect &a, const QRect &b, int side, int stack) {
 class TextBoxes {
  public:
   TextBoxes(const QFontMetrics &metrics, const QFont &font, QPaintDevice *device)
-      : metrics_(metrics), large_(enlarged(font), device) {}
+      : metrics_(metrics), font_(enlarged(font)), device_(device),
+        fontKey_(font.key() + QLatin1Char(' ') + QString::number(device->logicalDpiY()) + QLatin1Char('\n')) {}
   QRect line(const QString &text) { return lookup(text).line; }
   QRect ink(const QString &text) { return lookup(text).ink; }
   // The smallest ink of a digit: every number holds one.
@@ -215,19 +217,34 @@ class TextBoxes {
     auto it = boxes_.find(text);
     if (it == boxes_.end()) {
       QRect ink = metrics_.tightBoundingRect(text);
-      const QRectF fine = large_.tightBoundingRect(text);
-      if (!ink.isEmpty() && !fine.isEmpty()) {
-        const int top = static_cast<int>(std::lround(fine.top() / enlargement));
-        const int bottom = static_cast<int>(std::lround(fine.bottom() / enlargement));
-        ink.setTop(top);
-        ink.setBottom(std::max(top, bottom - 1));
+      if (!ink.isEmpty()) {
+        // Kept from one drawing to the next: a redraw numbers the same.
+        struct Rows {
+          int top, bottom;
+        };
+        thread_local QCache<QString, Rows> fineRows(2000);
+        const QString key = fontKey_ + text;
+        Rows *rows = fineRows.object(key);
+        if (!rows) {
+          if (!large_) large_.reset(new QFontMetricsF(font_, device_));
+          const QRectF fine = large_->tightBoundingRect(text);
+          const int top = static_cast<int>(std::lround(fine.top() / enlargement));
+          const int bottom = static_cast<int>(std::lround(fine.bottom() / enlargement));
+          rows = fine.isEmpty() ? new Rows{ink.top(), ink.bottom()} : new Rows{top, std::max(top, bottom - 1)};
+          fineRows.insert(key, rows);
+        }
+        ink.setTop(rows->top);
+        ink.setBottom(rows->bottom);
       }
       it = boxes_.insert(text, Boxes{metrics_.boundingRect(text), ink});
     }
     return *it;
   }
   QFontMetrics metrics_;
-  QFontMetricsF large_;
+  QFont font_;
+  QPaintDevice *device_;
+  QString fontKey_;
+  std::unique_ptr<QFontMetricsF> large_;
   QHash<QString, Boxes> boxes_;
 };
 
