@@ -5,6 +5,7 @@
 // same graph drawn into a picture at scale 1 in the same process.
 
 #include "graph/graphui.h"
+#include "tests/graph/numbered_views.h"
 #include "tests/graph/recorder.h"
 
 #include <QFontMetrics>
@@ -269,5 +270,10 @@ TEST_F(Draw2DScaleTest, TheSameNumbersAsAtScale1) {
     EXPECT_EQ(numbers(scaled), atOne) << c.x0 << " to " << c.x1;
   }
 }
+
+// One view is numbered alike at every scale: the numbers of
+// tests/graph/numbered_views.h, read at scale 1, are those of this scale,
+// drawn at the resolution and the device pixels of the back buffer.
+TEST_F(Draw2DScaleTest, ViewsNumberedAsAtScale1) { expectNumberedAsListed(view, ratio); }
 
 }  // namespace
