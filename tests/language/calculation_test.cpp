@@ -518,6 +518,40 @@ const Case displayCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Display, Calculation, ::testing::ValuesIn(displayCases), caseName);
 
+// The results the README shows, as a fresh window shows them: 30 digits,
+// reduced precision for vectors, digit grouping in the imperial style, mixed
+// fractions, degrees.
+DisplayOptions windowDefaults()
+{
+    DisplayOptions o;
+    o.trim = o.magnitude = o.imperial = o.mixed = true;
+    return o;
+}
+
+const Case readmeCases[] = {
+    {"power", "2^10", "1,024.", infix(1, 0), windowDefaults()},
+    {"factorial", "10!", "3,628,800.", infix(1, 0), windowDefaults()},
+    {"fraction_sum", "1:3+1:6", "1:2", infix(1, 0), windowDefaults()},
+    {"polar", "polar([1,1])", "[1.4142135623731; 45.]", infix(1, 0), windowDefaults()},
+    {"inverse", "[[1,2],[3,4]]^-1", "[[-2.; 1.]; [1.5; -0.5]]", infix(1, 0), windowDefaults()},
+    {"inverse_three_digits", "[[2,0,1],[1,3,2],[1,1,2]]^-1",
+     "[[0.667; 0.167; -0.5]; [0.; 0.5; -0.5]; [-0.333; -0.333; 1.]]", infix(1, 0), windowDefaults()},
+    {"determinant", "|[[1,2],[3,4]]|", "-2.", infix(1, 0), windowDefaults()},
+    {"standard_deviation", "\u221avariancemle([2,4,4,4,5,5,7,9])", "2.", infix(1, 0), windowDefaults()},
+    {"slope", "beta([[1,3],[2,5],[3,7]])", "2.", infix(1, 0), windowDefaults()},
+    {"sine_in_degrees", "sin(30)", "0.5", infix(1, 0), windowDefaults()},
+    {"decimal_remainder", "0.1+0.2-0.3", "-4.74778387287989937373662113478e-66", infix(1, 0), windowDefaults()},
+    {"nearly_singular", "|[[1.1,1],[1,0.9090909090909090909090909090909091]]|",
+     "9.99999999999999999999999999998e-36", infix(1, 0), windowDefaults()},
+    {"logarithm_of_tiny", "log(1e-300)", "-300.000000000000000000000000744", infix(1, 0), windowDefaults()},
+    {"product_with_tiny", "1e-300*1e300", "0.999999999999999999999998286981", infix(1, 0), windowDefaults()},
+    {"exact_tenths", "1:10+2:10-3:10", "0", infix(1, 0), windowDefaults()},
+    {"letters_multiplied", "A=2; B=3; ab", "2. | 3. | 6.", infix(1, 0), windowDefaults()},
+    {"sexagesimal_carried", "82-1e-17", "82\u00b0 0' 0.\"", infix(1, 0),
+     with([](DisplayOptions &o) { o = windowDefaults(); o.sexagesimal = true; })},
+};
+INSTANTIATE_TEST_SUITE_P(Readme, Calculation, ::testing::ValuesIn(readmeCases), caseName);
+
 DisplayOptions mixed()
 {
     return with([](DisplayOptions &o) { o.mixed = true; });
