@@ -74,12 +74,13 @@ floating divide_scaled_quad(const floating& a, const floating& b)
     return scaled_quad(divide_quad_terms(scaled_quad(a, -ka), scaled_quad(b, -kb)), ka - kb);
 }
 
-// A sum whose leading part came out infinite or NaN from finite operands:
-// Knuth's two-sum forms a + b - a, which can pass the largest double while
-// the sum does not. Halved, formed and doubled again; halving loses only
-// bits below 2^-1074, far under the last part of such a sum.
-floating add_near_largest(const floating& a, const floating& b)
+// A sum whose second operand lies beyond 2^1022 and whose leading part came
+// out infinite or NaN from finite operands: worked out halved and doubled
+// again; halving loses only bits below 2^-1074, far under the last part of
+// such a sum. A sum that truly overflows stays as computed.
+floating add_near_largest(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
 {
+    const floating a(a0, a1, a2, a3), b(b0, b1, b2, b3);
     const floating computed = add_quad_terms(a, b);
     if (!std::isfinite(a.x0) || !std::isfinite(b.x0))
         return computed;
@@ -87,8 +88,9 @@ floating add_near_largest(const floating& a, const floating& b)
     return std::isfinite(result.x0) ? result : computed;
 }
 
-floating add_double_near_largest(const floating& a, double b)
+floating add_double_near_largest(double a0, double a1, double a2, double a3, double b)
 {
+    const floating a(a0, a1, a2, a3);
     const floating computed = add_quad_double_terms(a, b);
     if (!std::isfinite(a.x0) || !std::isfinite(b))
         return computed;

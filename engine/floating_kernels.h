@@ -227,24 +227,31 @@ inline floating add_quad_terms(const floating& a, const floating& b)
     return normalize_terms(s0, s1, s2, s3, t0);
 }
 
-// Sums next to the largest double whose two-sum passed it (engine/floating.cpp).
-[[gnu::cold, gnu::noinline]] floating add_near_largest(const floating& a, const floating& b);
-[[gnu::cold, gnu::noinline]] floating add_double_near_largest(const floating& a, double b);
+// Sums whose second operand lies beyond 2^1022: Knuth's two-sum of the
+// leading parts forms a + b - a, about b, which can round past the largest
+// double while the sum does not (engine/floating.cpp). With b below 2^1022
+// no step of the sum comes near the largest double, whatever a is. The
+// operand is tested rather than the result: a test of the result keeps both
+// operands alive across the sum, which costs more than the test. The parts
+// are passed in registers, so that the common path does not lay the
+// operands out in memory for the call it does not make.
+[[gnu::cold, gnu::noinline]] floating add_near_largest(double a0, double a1, double a2, double a3, double b0,
+                                                      double b1, double b2, double b3);
+[[gnu::cold, gnu::noinline]] floating add_double_near_largest(double a0, double a1, double a2, double a3, double b);
+constexpr double largeSummand = 0x1p1022;
 
 inline floating add_quad_double(const floating& a, double b)
 {
-    floating r = add_quad_double_terms(a, b);
-    if (__builtin_expect(!std::isfinite(r.x0), 0))
-        r = add_double_near_largest(a, b);
-    return r;
+    if (__builtin_expect(std::fabs(b) > largeSummand, 0))
+        return add_double_near_largest(a.x0, a.x1, a.x2, a.x3, b);
+    return add_quad_double_terms(a, b);
 }
 
 inline floating add_quad(const floating& a, const floating& b)
 {
-    floating r = add_quad_terms(a, b);
-    if (__builtin_expect(!std::isfinite(r.x0), 0))
-        r = add_near_largest(a, b);
-    return r;
+    if (__builtin_expect(std::fabs(b.x0) > largeSummand, 0))
+        return add_near_largest(a.x0, a.x1, a.x2, a.x3, b.x0, b.x1, b.x2, b.x3);
+    return add_quad_terms(a, b);
 }
 
 inline floating negate_quad(const floating& a)
