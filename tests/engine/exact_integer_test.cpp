@@ -46,9 +46,11 @@ Pair randomPair(std::mt19937_64& rng, int bits)
 {
     Pair p;
     const unsigned __int128 chunkBase = static_cast<unsigned __int128>(1) << 96;
-    for (int have = 0; have < bits; have += 96) {
+    // The top chunk first, so that the whole has `bits` bits at most.
+    for (int left = bits; left > 0;) {
         unsigned __int128 chunk = (static_cast<unsigned __int128>(rng()) << 32) ^ rng();
-        const int take = std::min(96, bits - have);
+        const int take = (left - 1) % 96 + 1;
+        left -= take;
         chunk &= (static_cast<unsigned __int128>(1) << take) - 1;
         // Runs of ones and zeros, where carries and borrows travel.
         if (rng() % 5 == 0)
