@@ -413,6 +413,20 @@ TEST(RoundingAgainstMpfr, QuotientsBesideHalves)
     EXPECT_EQ(failures, 0) << "of " << checked;
 }
 
+// The named cases: 2.5 - 1e-30 lies below the half, and the product of a
+// value and a double near the largest double is that product.
+TEST(RoundingAgainstMpfr, NamedCases)
+{
+    const floating below = subtract_quad(floating(2.5), floating(1e-30));
+    EXPECT_TRUE(nint_quotient(below, floating(1.0)) == floating(2.0)) << show(nint_quotient(below, floating(1.0)));
+    const floating rest = drem_quad(below, floating(1.0));
+    EXPECT_TRUE(rest.x0 == 0.5 && rest.x1 < 0.0) << show(rest);
+    floating half(0.5);
+    half *= largest;
+    EXPECT_TRUE(half == floating(0.5 * largest)) << show(half);
+    EXPECT_TRUE(multiply_quad_double(divide_quad(floating(1.0), floating(3.0)), largest).x0 == largest / 3.0);
+}
+
 TEST(RoundingAgainstMpfr, NintAndFloor)
 {
     std::mt19937_64 rng(4504);
