@@ -1,11 +1,14 @@
-// Schoolbook arithmetic on 64-bit limbs. The fraction arithmetic takes this
-// path only for parts beyond 62 bits, and matrix elimination only once its
-// whole numbers outgrow 128 bits; there the exact division, one for every
-// element of every elimination step, is what costs most.
+// Arithmetic on 64-bit limbs through GMP's low-level layer (mpn), which
+// works on the limbs in place, without allocation. The fraction arithmetic
+// takes this path only for parts beyond 62 bits, and matrix elimination only
+// once its whole numbers outgrow 128 bits; there the exact division, one for
+// every element of every elimination step, is what costs most.
 #include "engine/exact_integer.h"
 
 #include <algorithm>
 #include <cmath>
+
+#include <gmp.h>
 
 namespace zelk {
 
@@ -13,6 +16,8 @@ namespace {
 
 using u64 = std::uint64_t;
 using u128 = unsigned __int128;
+
+static_assert(sizeof(mp_limb_t) == sizeof(u64), "GMP's limbs are 64 bits");
 
 } // namespace
 
@@ -202,16 +207,18 @@ int exact_integer::compare_magnitudes(const exact_integer& a, const exact_intege
 
 exact_integer exact_integer::add_magnitudes(const exact_integer& a, const exact_integer& b)
 {
+    const exact_integer& longer = a.size_ >= b.size_ ? a : b;
+    const exact_integer& shorter = a.size_ >= b.size_ ? b : a;
     exact_integer result;
-    const int n = std::max(a.size_, b.size_);
+    if (longer.size_ == 0)
+        return result;
     u64 carry = 0;
-    for (int i = 0; i < n; ++i) {
-        const u128 sum = u128(i < a.size_ ? a.limb_[i] : 0) + (i < b.size_ ? b.limb_[i] : 0) + carry;
-        result.limb_[i] = static_cast<u64>(sum);
-        carry = static_cast<u64>(sum >> 64);
-    }
-    result.size_ = n;
-    if (carry != 0 && n < capacity)
+    if (shorter.size_ == 0)
+        std::copy(longer.limb_, longer.limb_ + longer.size_, result.limb_);
+    else
+        carry = mpn_add(limbs(result), limbs(longer), longer.size_, limbs(shorter), shorter.size_);
+    result.size_ = longer.size_;
+    if (carry != 0 && result.size_ < capacity)
         result.limb_[result.size_++] = carry;
     result.trim();
     return result;
@@ -220,13 +227,12 @@ exact_integer exact_integer::add_magnitudes(const exact_integer& a, const exact_
 exact_integer exact_integer::subtract_magnitudes(const exact_integer& a, const exact_integer& b)
 {
     exact_integer result;
-    u64 borrow = 0;
-    for (int i = 0; i < a.size_; ++i) {
-        const u64 y = i < b.size_ ? b.limb_[i] : 0;
-        const u64 d = a.limb_[i] - y - borrow;
-        borrow = (a.limb_[i] < y || (a.limb_[i] == y && borrow != 0)) ? 1 : 0;
-        result.limb_[i] = d;
-    }
+    if (a.size_ == 0)
+        return result;
+    if (b.size_ == 0)
+        std::copy(a.limb_, a.limb_ + a.size_, result.limb_);
+    else
+        mpn_sub(limbs(result), limbs(a), a.size_, limbs(b), b.size_);
     result.size_ = a.size_;
     result.trim();
     return result;
@@ -258,17 +264,12 @@ exact_integer operator*(const exact_integer& a, const exact_integer& b)
     exact_integer result;
     if (a.is_zero() || b.is_zero())
         return result;
-    for (int i = 0; i < a.size_; ++i) {
-        u64 carry = 0;
-        for (int j = 0; j < b.size_ && i + j < exact_integer::capacity; ++j) {
-            const u128 t = u128(a.limb_[i]) * b.limb_[j] + result.limb_[i + j] + carry;
-            result.limb_[i + j] = static_cast<u64>(t);
-            carry = static_cast<u64>(t >> 64);
-        }
-        if (i + b.size_ < exact_integer::capacity)
-            result.limb_[i + b.size_] = carry;
-    }
+    const exact_integer& longer = a.size_ >= b.size_ ? a : b;
+    const exact_integer& shorter = a.size_ >= b.size_ ? b : a;
+    mp_limb_t product[2 * exact_integer::capacity];
+    mpn_mul(product, exact_integer::limbs(longer), longer.size_, exact_integer::limbs(shorter), shorter.size_);
     result.size_ = std::min(a.size_ + b.size_, exact_integer::capacity);
+    std::copy(product, product + result.size_, result.limb_);
     result.negative_ = a.negative_ != b.negative_;
     result.trim();
     return result;
@@ -282,72 +283,11 @@ void exact_integer::divide_magnitudes(const exact_integer& n, const exact_intege
     remainder.negative_ = false;
     if (compare_magnitudes(n, d) < 0)
         return;
-    if (d.size_ == 1) {
-        // One limb: divide limb by limb from the top.
-        const u64 divisor = d.limb_[0];
-        u64 rest = 0;
-        for (int i = n.size_ - 1; i >= 0; --i) {
-            const u128 part = (u128(rest) << 64) | n.limb_[i];
-            quotient.limb_[i] = static_cast<u64>(part / divisor);
-            rest = static_cast<u64>(part % divisor);
-        }
-        quotient.size_ = n.size_;
-        quotient.trim();
-        remainder = exact_integer(rest);
-        return;
-    }
-    // Knuth's long division, a limb of the quotient at a time: with the
-    // divisor shifted until its top bit is set, the estimate from the top two
-    // limbs of what is left, checked against the divisor's second limb, is
-    // at most one too large, which the add-back mends.
-    const int m = d.size_;
-    const int s = __builtin_clzll(d.limb_[m - 1]);
-    u64 v[capacity] = {};
-    u64 u[capacity + 1] = {};
-    for (int i = m - 1; i >= 0; --i)
-        v[i] = (d.limb_[i] << s) | (s != 0 && i > 0 ? d.limb_[i - 1] >> (64 - s) : 0);
-    u[n.size_] = s != 0 ? n.limb_[n.size_ - 1] >> (64 - s) : 0;
-    for (int i = n.size_ - 1; i >= 0; --i)
-        u[i] = (n.limb_[i] << s) | (s != 0 && i > 0 ? n.limb_[i - 1] >> (64 - s) : 0);
-    const u128 base = u128(1) << 64;
-    for (int j = n.size_ - m; j >= 0; --j) {
-        const u128 top = (u128(u[j + m]) << 64) | u[j + m - 1];
-        u128 estimate = top / v[m - 1];
-        u128 rest = top - estimate * v[m - 1];
-        while (estimate >= base || estimate * v[m - 2] > ((rest << 64) | u[j + m - 2])) {
-            --estimate;
-            rest += v[m - 1];
-            if (rest >= base)
-                break;
-        }
-        u64 borrow = 0;
-        for (int i = 0; i < m; ++i) {
-            const u128 product = estimate * v[i] + borrow;
-            const u64 part = static_cast<u64>(product);
-            const u64 x = u[i + j];
-            u[i + j] = x - part;
-            borrow = static_cast<u64>(product >> 64) + (x < part ? 1 : 0);
-        }
-        const u64 x = u[j + m];
-        u[j + m] = x - borrow;
-        if (x < borrow) {
-            --estimate;
-            u64 carry = 0;
-            for (int i = 0; i < m; ++i) {
-                const u128 sum = u128(u[i + j]) + v[i] + carry;
-                u[i + j] = static_cast<u64>(sum);
-                carry = static_cast<u64>(sum >> 64);
-            }
-            u[j + m] += carry;
-        }
-        quotient.limb_[j] = static_cast<u64>(estimate);
-    }
-    quotient.size_ = n.size_ - m + 1;
-    quotient.trim();
     remainder = exact_integer();
-    for (int i = 0; i < m; ++i)
-        remainder.limb_[i] = (u[i] >> s) | (s != 0 ? u[i + 1] << (64 - s) : 0);
-    remainder.size_ = m;
+    mpn_tdiv_qr(limbs(quotient), limbs(remainder), 0, limbs(n), n.size_, limbs(d), d.size_);
+    quotient.size_ = n.size_ - d.size_ + 1;
+    quotient.trim();
+    remainder.size_ = d.size_;
     remainder.trim();
 }
 
@@ -361,75 +301,40 @@ exact_integer gcd(const exact_integer& a, const exact_integer& b)
         return y;
     if (y.is_zero())
         return x;
-    // Binary gcd on the odd parts; once both fit 128 bits, or one fits 64,
-    // the rest is done in machine words.
+    // GMP's gcd wants an odd operand: the common power of two is taken out
+    // first, and the larger operand goes first. Both are destroyed.
     const int shift = std::min(x.trailing_zeros(), y.trailing_zeros());
     x.shift_right(x.trailing_zeros());
     y.shift_right(y.trailing_zeros());
+    if (exact_integer::compare_magnitudes(x, y) < 0)
+        std::swap(x, y);
     exact_integer result;
-    for (;;) {
-        if (x.size_ <= 2 && y.size_ <= 2) {
-            auto wide = [](const exact_integer& v) { return (u128(v.size_ > 1 ? v.limb_[1] : 0) << 64) | v.limb_[0]; };
-            result = exact_integer(word_gcd(wide(x), wide(y)));
-            break;
-        }
-        if (x.size_ == 1 || y.size_ == 1) {
-            const exact_integer& small = x.size_ == 1 ? x : y;
-            const exact_integer& large = x.size_ == 1 ? y : x;
-            exact_integer quotient;
-            exact_integer rest;
-            exact_integer::divide_magnitudes(large, small, quotient, rest);
-            result = exact_integer(word_gcd(small.limb_[0], rest.is_zero() ? u64(0) : rest.limb_[0]));
-            break;
-        }
-        const int order = exact_integer::compare_magnitudes(x, y);
-        if (order == 0) {
-            result = x;
-            break;
-        }
-        if (order > 0)
-            std::swap(x, y);
-        y = exact_integer::subtract_magnitudes(y, x);
-        y.shift_right(y.trailing_zeros());
+    if (y.size_ == 1) {
+        result.limb_[0] = mpn_gcd_1(exact_integer::limbs(x), x.size_, y.limb_[0]);
+        result.size_ = 1;
+    } else {
+        result.size_ = static_cast<int>(
+            mpn_gcd(exact_integer::limbs(result), exact_integer::limbs(x), x.size_, exact_integer::limbs(y), y.size_));
     }
+    result.trim();
     result.shift_left(shift);
     return result;
 }
 
 exact_integer divide_exactly(const exact_integer& a, const exact_integer& b)
 {
-    // Hensel's division from the low end: with b made odd, each limb of the
-    // quotient is the lowest limb of what is left times the inverse of b's
-    // lowest limb modulo 2^64, and b dividing a leaves nothing behind. Only
-    // the limbs below the quotient's length are ever looked at.
     exact_integer quotient;
     if (a.is_zero())
         return quotient;
-    const int zeros = b.trailing_zeros();
-    exact_integer rest = a;
-    exact_integer divisor = b;
-    rest.shift_right(zeros);
-    divisor.shift_right(zeros);
-    const u64 low = divisor.limb_[0];
-    // Newton's step doubles the correct low bits; an odd number is its own
-    // inverse modulo 8.
-    u64 inverse = low;
-    for (int i = 0; i < 5; ++i)
-        inverse *= 2 - low * inverse;
-    const int length = rest.size_ - divisor.size_ + 1;
-    for (int i = 0; i < length; ++i) {
-        const u64 digit = rest.limb_[i] * inverse;
-        quotient.limb_[i] = digit;
-        u64 carry = 0;
-        for (int j = 0; i + j < length; ++j) {
-            const u128 product = u128(digit) * (j < divisor.size_ ? divisor.limb_[j] : 0) + carry;
-            const u64 part = static_cast<u64>(product);
-            const u64 x = rest.limb_[i + j];
-            rest.limb_[i + j] = x - part;
-            carry = static_cast<u64>(product >> 64) + (x < part ? 1 : 0);
-        }
+    if (b.size_ == 1) {
+        mpn_divexact_1(exact_integer::limbs(quotient), exact_integer::limbs(a), a.size_, b.limb_[0]);
+        quotient.size_ = a.size_;
+    } else {
+        exact_integer remainder;
+        mpn_tdiv_qr(exact_integer::limbs(quotient), exact_integer::limbs(remainder), 0, exact_integer::limbs(a),
+                    a.size_, exact_integer::limbs(b), b.size_);
+        quotient.size_ = a.size_ - b.size_ + 1;
     }
-    quotient.size_ = std::max(length, 0);
     quotient.trim();
     quotient.negative_ = !quotient.is_zero() && a.negative_ != b.negative_;
     return quotient;

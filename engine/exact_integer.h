@@ -2,7 +2,7 @@
 // the parts of a fraction are whole numbers below 2^212, their products and
 // sums need up to 427 bits, and rounding a quotient of those to a `floating`
 // needs a numerator of up to 641 bits. Sign and magnitude, the magnitude in
-// 64-bit limbs; no allocation.
+// 64-bit limbs, worked on by GMP's low-level layer; no allocation.
 #pragma once
 
 #include <cstdint>
@@ -83,6 +83,13 @@ private:
     // Quotient and remainder of the magnitudes (d not zero).
     static void divide_magnitudes(const exact_integer& n, const exact_integer& d, exact_integer& quotient,
                                   exact_integer& remainder);
+
+    // The limbs as GMP's low-level layer takes them.
+    static unsigned long* limbs(exact_integer& x) { return reinterpret_cast<unsigned long*>(x.limb_); }
+    static const unsigned long* limbs(const exact_integer& x)
+    {
+        return reinterpret_cast<const unsigned long*>(x.limb_);
+    }
 
     std::uint64_t limb_[capacity] = {};
     // Limbs in use, the top one non-zero; zero has none.

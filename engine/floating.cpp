@@ -24,7 +24,7 @@ floating multiply_double_near_largest(const floating& a, double b)
     if (!std::isfinite(a.x0) || !std::isfinite(b))
         return computed;
     const floating product = std::fabs(a.x0) >= std::fabs(b) ? multiply_quad_double_terms(scaled_quad(a, -60), b)
-                                                             : multiply_quad_double_terms(a, b * -60);
+                                                             : multiply_quad_double_terms(a, b * 0x1p-60);
     const floating result = scaled_quad(product, 60);
     return std::isfinite(result.x0) ? result : computed;
 }
@@ -38,18 +38,64 @@ floating square_near_largest(const floating& a)
     return std::isfinite(result.x0) ? result : computed;
 }
 
-floating divide_large_quad_double(const floating& a, double b)
+namespace {
+
+// Both operands moved into [0.5, 1) by powers of two, the quotient formed
+// there and moved back: exact but for the bits a quotient beyond the double
+// range cannot hold.
+int binary_exponent(double x)
 {
-    if (!std::isfinite(a.x0))
-        return divide_quad_double_terms(a, b);
-    return scaled_quad(divide_quad_double(scaled_quad(a, -60), b), 60);
+    int k = 0;
+    std::frexp(x, &k);
+    return k;
 }
 
-floating divide_large_quad(const floating& a, const floating& b)
+// No quotient to scale: a zero divisor, or an infinite or NaN operand.
+bool quotient_of_specials(double a, double b)
 {
-    if (!std::isfinite(a.x0))
+    return b == 0.0 || !std::isfinite(a) || !std::isfinite(b);
+}
+
+} // namespace
+
+floating divide_scaled_quad_double(const floating& a, double b)
+{
+    if (quotient_of_specials(a.x0, b))
+        return divide_quad_double_terms(a, b);
+    const int ka = binary_exponent(a.x0), kb = binary_exponent(b);
+    return scaled_quad(divide_quad_double_terms(scaled_quad(a, -ka), std::ldexp(b, -kb)), ka - kb);
+}
+
+floating divide_scaled_quad(const floating& a, const floating& b)
+{
+    if (quotient_of_specials(a.x0, b.x0))
         return divide_quad_terms(a, b);
-    return scaled_quad(divide_quad(scaled_quad(a, -60), b), 60);
+    const int ka = binary_exponent(a.x0), kb = binary_exponent(b.x0);
+    return scaled_quad(divide_quad_terms(scaled_quad(a, -ka), scaled_quad(b, -kb)), ka - kb);
+}
+
+// A sum whose second operand lies beyond 2^1022 and whose leading part came
+// out infinite or NaN from finite operands: worked out halved and doubled
+// again; halving loses only bits below 2^-1074, far under the last part of
+// such a sum. A sum that truly overflows stays as computed.
+floating add_near_largest(double a0, double a1, double a2, double a3, double b0, double b1, double b2, double b3)
+{
+    const floating a(a0, a1, a2, a3), b(b0, b1, b2, b3);
+    const floating computed = add_quad_terms(a, b);
+    if (!std::isfinite(a.x0) || !std::isfinite(b.x0))
+        return computed;
+    const floating result = scaled_quad(add_quad_terms(scaled_quad(a, -1), scaled_quad(b, -1)), 1);
+    return std::isfinite(result.x0) ? result : computed;
+}
+
+floating add_double_near_largest(double a0, double a1, double a2, double a3, double b)
+{
+    const floating a(a0, a1, a2, a3);
+    const floating computed = add_quad_double_terms(a, b);
+    if (!std::isfinite(a.x0) || !std::isfinite(b))
+        return computed;
+    const floating result = scaled_quad(add_quad_double_terms(scaled_quad(a, -1), 0.5 * b), 1);
+    return std::isfinite(result.x0) ? result : computed;
 }
 
 bool fastDouble = false;
@@ -167,7 +213,7 @@ floating nint_quotient(const floating& a, const floating& b)
     double q = a.x0 / b.x0;
     if (std::fabs(q) < 0x1p50) {
         double fraction = q - std::floor(q);
-        if (std::fabs(fraction - 0.5) > std::fabs(q) * 0x1p-49 + -60)
+        if (std::fabs(fraction - 0.5) > std::fabs(q) * 0x1p-49 + 0x1p-60)
             return floating(nint(q));
     }
     return nint(divide_quad(a, b));

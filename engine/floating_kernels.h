@@ -13,6 +13,8 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "engine/floating.h"
 
@@ -181,7 +183,7 @@ inline floating normalize_terms(double c0, double c1, double c2, double c3, doub
     return floating(s0, s1, s2, s3);
 }
 
-inline floating add_quad_double(const floating& a, double b)
+inline floating add_quad_double_terms(const floating& a, double b)
 {
     using quad_detail::two_sum;
     double e;
@@ -209,7 +211,7 @@ inline floating add_quad_pair(const floating& a, double h, double l)
 
 // The pairwise ("sloppy") sum: fast, with a relative error bound that holds
 // unless the operands nearly cancel.
-inline floating add_quad(const floating& a, const floating& b)
+inline floating add_quad_terms(const floating& a, const floating& b)
 {
     using quad_detail::two_sum;
     double t0, t1, t2, t3;
@@ -223,6 +225,33 @@ inline floating add_quad(const floating& a, const floating& b)
     quad_detail::three_sum2(s3, t0, t2);
     t0 = (t0 + t1) + t3;
     return normalize_terms(s0, s1, s2, s3, t0);
+}
+
+// Sums whose second operand lies beyond 2^1022: Knuth's two-sum of the
+// leading parts forms a + b - a, about b, which can round past the largest
+// double while the sum does not (engine/floating.cpp). With b below 2^1022
+// no step of the sum comes near the largest double, whatever a is. The
+// operand is tested rather than the result: a test of the result keeps both
+// operands alive across the sum, which costs more than the test. The parts
+// are passed in registers, so that the common path does not lay the
+// operands out in memory for the call it does not make.
+[[gnu::cold, gnu::noinline]] floating add_near_largest(double a0, double a1, double a2, double a3, double b0,
+                                                      double b1, double b2, double b3);
+[[gnu::cold, gnu::noinline]] floating add_double_near_largest(double a0, double a1, double a2, double a3, double b);
+constexpr double largeSummand = 0x1p1022;
+
+inline floating add_quad_double(const floating& a, double b)
+{
+    if (__builtin_expect(std::fabs(b) > largeSummand, 0))
+        return add_double_near_largest(a.x0, a.x1, a.x2, a.x3, b);
+    return add_quad_double_terms(a, b);
+}
+
+inline floating add_quad(const floating& a, const floating& b)
+{
+    if (__builtin_expect(std::fabs(b.x0) > largeSummand, 0))
+        return add_near_largest(a.x0, a.x1, a.x2, a.x3, b.x0, b.x1, b.x2, b.x3);
+    return add_quad_terms(a, b);
 }
 
 inline floating negate_quad(const floating& a)
@@ -397,13 +426,24 @@ inline floating square_quad(const floating& a)
     return r;
 }
 
-// Dividends near the largest double: a quotient term times the divisor can
-// round past it (the largest double / 3 gave NaN). A finite dividend is
-// moved down 2^60, divided, and the quotient moved back; exact but where the
-// quotient itself overflows.
-[[gnu::cold, gnu::noinline]] floating divide_large_quad_double(const floating& a, double b);
-[[gnu::cold, gnu::noinline]] floating divide_large_quad(const floating& a, const floating& b);
-constexpr double largeDividend = 0x1p1020;
+// Operands next to the largest double or near the bottom of the range: a
+// quotient term times a divisor near the largest double rounds past it (1
+// divided by the largest double gave NaN, the largest double / 3 too), and
+// below about 2^-700 the remainders' error terms fall under the smallest
+// normal double, so that the quotient of two subnormals kept a double's
+// precision. Such operands are divided moved into [0.5, 1) by powers of two.
+[[gnu::cold, gnu::noinline]] floating divide_scaled_quad_double(const floating& a, double b);
+[[gnu::cold, gnu::noinline]] floating divide_scaled_quad(const floating& a, const floating& b);
+
+// Whether |x| lies in [2^-700, 2^1000), where the long division stays clear
+// of both ends of the range; one comparison on the exponent bits.
+inline bool quotient_operand_in_range(double x)
+{
+    std::uint64_t bits;
+    std::memcpy(&bits, &x, sizeof bits);
+    const std::uint64_t biased = (bits >> 52) & 0x7ff;
+    return biased - (1023 - 700) < 1700;
+}
 
 // Long division by a double with three corrections.
 inline floating divide_quad_double_terms(const floating& a, double b)
@@ -447,15 +487,15 @@ inline floating divide_quad_terms(const floating& a, const floating& b)
 
 inline floating divide_quad_double(const floating& a, double b)
 {
-    if (a.x0 > largeDividend || a.x0 < -largeDividend)
-        return divide_large_quad_double(a, b);
+    if (__builtin_expect(!(quotient_operand_in_range(a.x0) & quotient_operand_in_range(b)), 0))
+        return divide_scaled_quad_double(a, b);
     return divide_quad_double_terms(a, b);
 }
 
 inline floating divide_quad(const floating& a, const floating& b)
 {
-    if (a.x0 > largeDividend || a.x0 < -largeDividend)
-        return divide_large_quad(a, b);
+    if (__builtin_expect(!(quotient_operand_in_range(a.x0) & quotient_operand_in_range(b.x0)), 0))
+        return divide_scaled_quad(a, b);
     return divide_quad_terms(a, b);
 }
 

@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
+#include <gmp.h>
+
 #include "engine/floating_functions.h"
 #include "engine/floating_kernels.h"
 
 namespace {
 
-// Digits beyond these add nothing a quad-double can hold; they only move the
-// decimal exponent.
-constexpr int significantDigitLimit = 80;
 // Decimal exponents are clamped here: far beyond any finite or non-zero
 // result, and far from overflowing the arithmetic on them.
 constexpr long long exponentClamp = 1000000000;
@@ -87,77 +86,126 @@ floating tenTo(int n)
     return table.power[n + cachedPowerLimit];
 }
 
+// Reading: a text is the quad-double nearest to the decimal value it
+// writes, part by part: the leading part is the double nearest to the
+// value, each further part the double nearest to what the parts before it
+// leave (ties to even, below the normal range on the grid of 2^-1074). A
+// value the type holds comes back exactly, and the last part is within half
+// of its own unit of the text's value, however many digits the text has.
+
+// Every point where that rounding changes is a multiple of 2^-1075, and so
+// of 10^-1075: digits below 10^-keptBelow only tell whether the value lies
+// above such a multiple of 10^-keptBelow, which one more non-zero digit says
+// as well.
+constexpr int keptBelow = 1080;
+// 10^309 and above are beyond the largest double and its lower parts; below
+// 10^-325 lies under half the smallest step, 2^-1075.
+constexpr long long aboveRange = 309;
+constexpr long long belowRange = -325;
+
+// The digits of a decimal text: value = digits * 10^exponent, digits without
+// leading zeros (empty for zero).
+struct DecimalValue {
+    std::string digits;
+    long long exponent = 0;
+};
+
 // 10^0 to 10^22 are exact doubles; the common display scales use them
-// directly instead of building the power.
+// directly instead of building the power, and short texts read with them.
 constexpr int exactPowerLimit = 22;
 constexpr double exactPowers[exactPowerLimit + 1] = {
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11,
     1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
-// Values whose decimal exponent lies below this are scaled up by 2^lift
-// while they are worked out, out of the range where the parts of a
-// quad-double lose bits.
-constexpr double liftedBelow = -300.0;
-constexpr int lift = 600;
-
-// The double nearest to v·2^-lift, for a v of a few hundred bits lifted by
-// 2^lift: below the smallest normal double the leading part alone, rounded
-// to the coarser step there, misses a value just off halfway between two
-// steps (2.4703282292062328e-324 lies above half the smallest step), so the
-// lower parts decide which way the halfway case goes.
-floating unlifted(const floating& v)
+// Up to 15 digits with a power of ten that is a double: the error-free
+// product, or long division whose remainders are exact (the remainder of a
+// correctly rounded quotient is a double), so every part is the double
+// nearest to what the parts before it leave.
+bool readShort(const DecimalValue& v, floating& r)
 {
-    if (std::fabs(v.x0) >= std::ldexp(std::numeric_limits<double>::min(), lift))
-        return scaled_quad(v, -lift);
-    const double t = std::ldexp(v.x0, -lift);
-    // What the rounded leading part left out, in lifted units: within half a
-    // step of 0 apart from the lower parts, so one step either way mends it.
-    const floating rest = add_quad_double(v, -std::ldexp(t, lift));
-    const floating half(std::ldexp(1.0, lift - 1075));
-    const double step = std::numeric_limits<double>::denorm_min();
-    if (rest > half)
-        return floating(t + step);
-    if (rest < negate_quad(half))
-        return floating(t - step);
-    return floating(t);
+    if (v.digits.size() > 15 || v.exponent > exactPowerLimit || v.exponent < -exactPowerLimit)
+        return false;
+    double d = 0.0;
+    for (const char c : v.digits)
+        d = d * 10.0 + (c - '0');
+    if (v.exponent >= 0) {
+        double e;
+        const double p = quad_detail::two_prod(d, exactPowers[v.exponent], e);
+        r = floating(p, e, 0.0, 0.0);
+        return true;
+    }
+    const double power = exactPowers[-v.exponent];
+    double parts[4];
+    double rest = d;
+    for (double& part : parts) {
+        part = rest / power;
+        double low;
+        const double high = quad_detail::two_prod(part, power, low);
+        rest = (rest - high) - low;
+    }
+    r = floating(parts[0], parts[1], parts[2], parts[3]);
+    return true;
 }
 
-// r * 10^k for r >= 1 built from at most significantDigitLimit digits;
-// results beyond the double range are 0 or infinity.
-floating scaleByPowerOfTen(floating r, long long k)
+// The double nearest to n / d units of 2^-1074 (n non-zero, d positive),
+// q 2^shift units with q at most 2^53; n is left as what that part leaves,
+// n - q 2^shift d, of either sign. q and divisor are room for the work.
+double nearestPart(mpz_t n, const mpz_t d, mpz_t q, mpz_t divisor)
 {
-    double magnitude = static_cast<double>(k) + std::log10(r.x0);
-    if (magnitude > 309.0)
+    const bool negative = mpz_sgn(n) < 0;
+    mpz_abs(n, n);
+    long shift = static_cast<long>(mpz_sizeinbase(n, 2)) - static_cast<long>(mpz_sizeinbase(d, 2)) - 53;
+    if (shift < 0)
+        shift = 0;
+    for (;;) {
+        mpz_mul_2exp(divisor, d, static_cast<mp_bitcnt_t>(shift));
+        mpz_tdiv_qr(q, n, n, divisor);
+        if (mpz_sizeinbase(q, 2) <= 53)
+            break;
+        // One place too low: undo and take the next.
+        mpz_addmul(n, q, divisor);
+        ++shift;
+    }
+    // n is now the rest below q: round half to even, by 2n against the
+    // divisor.
+    mpz_mul_2exp(n, n, 1);
+    const int side = mpz_cmp(n, divisor);
+    mpz_tdiv_q_2exp(n, n, 1);
+    if (side > 0 || (side == 0 && mpz_odd_p(q))) {
+        mpz_add_ui(q, q, 1);
+        mpz_sub(n, n, divisor);
+    }
+    const double part = std::ldexp(mpz_get_d(q), static_cast<int>(shift) - 1074);
+    if (negative)
+        mpz_neg(n, n);
+    return negative ? -part : part;
+}
+
+floating readExactly(const DecimalValue& v)
+{
+    mpz_t n, d, q, divisor;
+    mpz_init_set_str(n, v.digits.c_str(), 10);
+    mpz_init_set_ui(d, 1);
+    mpz_inits(q, divisor, nullptr);
+    if (v.exponent >= 0) {
+        mpz_ui_pow_ui(q, 10, static_cast<unsigned long>(v.exponent));
+        mpz_mul(n, n, q);
+    } else {
+        mpz_ui_pow_ui(d, 10, static_cast<unsigned long>(-v.exponent));
+    }
+    mpz_mul_2exp(n, n, 1074);
+    double parts[4] = {0.0, 0.0, 0.0, 0.0};
+    for (double& part : parts) {
+        if (mpz_sgn(n) == 0)
+            break;
+        part = nearestPart(n, d, q, divisor);
+        if (!std::isfinite(part))
+            break;
+    }
+    mpz_clears(n, d, q, divisor, nullptr);
+    if (!std::isfinite(parts[0]))
         return floatingInf;
-    if (magnitude < -400.0)
-        return floating();
-    if (k >= 0) {
-        // Near the top of the range the leading parts' product can round
-        // past the largest double although the whole product does not:
-        // multiply a quarter-million times smaller and scale back, which is
-        // exact part by part.
-        const int shift = magnitude > 307.0 ? 18 : 0;
-        if (shift != 0)
-            r = scaled_quad(r, -shift);
-        r = multiply_quad(r, tenTo(static_cast<int>(k)));
-        if (shift != 0)
-            r = scaled_quad(r, shift);
-        if (!std::isfinite(r.x0))
-            return floatingInf;
-        return r;
-    }
-    // Divide by the exact power (10^k is exact in a quad-double for the
-    // powers that matter), so that «0.5» and «2.5» come out exact.
-    const bool lifted = magnitude < liftedBelow;
-    if (lifted)
-        r = scaled_quad(r, lift);
-    k = -k;
-    while (k > scaleStep) {
-        r = divide_quad(r, tenTo(scaleStep));
-        k -= scaleStep;
-    }
-    r = divide_quad(r, tenTo(static_cast<int>(k)));
-    return lifted ? unlifted(r) : r;
+    return floating(parts[0], parts[1], parts[2], parts[3]);
 }
 
 // Takes the digit in front of r (r in [0, 11) or so) and leaves ten times
@@ -188,22 +236,18 @@ int floating::read(const char* s, floating& a)
         ++s;
 
     int sign = 0;
-    long long point = -1;  // digits seen when the point came
-    long long digits = 0;  // digits seen
-    long long taken = 0;   // digits accumulated into r
-    int significant = 0;
+    long long point = -1;       // digits seen when the point came
+    long long digits = 0;       // digits seen
+    long long firstNonZero = -1; // index of the first non-zero digit
+    const char* leading = nullptr;
     long long e = 0;
-    floating r;
 
     for (; *s != '\0'; ++s) {
         char c = *s;
         if (isDigit(c)) {
-            int d = c - '0';
-            if (significant < significantDigitLimit) {
-                r = add_quad_double(multiply_quad_double(r, 10.0), d);
-                ++taken;
-                if (significant > 0 || d != 0)
-                    ++significant;
+            if (firstNonZero < 0 && c != '0') {
+                firstNonZero = digits;
+                leading = s;
             }
             ++digits;
         } else if (c == '.') {
@@ -225,10 +269,40 @@ int floating::read(const char* s, floating& a)
         }
     }
 
-    // The value is r * 10^(e + digits before the point - digits taken).
-    long long k = e + (point >= 0 ? point : digits) - taken;
-    if (r.x0 != 0.0 && k != 0)
-        r = scaleByPowerOfTen(r, k);
+    floating r;
+    if (firstNonZero >= 0) {
+        // The power of ten of the first non-zero digit.
+        const long long top = (point >= 0 ? point : digits) - firstNonZero - 1 + e;
+        if (top >= aboveRange) {
+            r = floatingInf;
+        } else if (top >= belowRange) {
+            // The digits down to 10^-keptBelow, and one non-zero digit more
+            // for any non-zero digit below them.
+            const long long wanted = top + keptBelow + 1;
+            DecimalValue v;
+            const char* p = leading;
+            for (; isDigit(*p) || *p == '.'; ++p) {
+                if (*p == '.')
+                    continue;
+                if (static_cast<long long>(v.digits.size()) == wanted)
+                    break;
+                v.digits += *p;
+            }
+            for (; isDigit(*p) || *p == '.'; ++p) {
+                if (*p != '.' && *p != '0') {
+                    v.digits += '1';
+                    break;
+                }
+            }
+            v.exponent = top + 1 - static_cast<long long>(v.digits.size());
+            while (v.digits.back() == '0') {
+                v.digits.pop_back();
+                ++v.exponent;
+            }
+            if (!readShort(v, r))
+                r = readExactly(v);
+        }
+    }
 
     a = sign == -1 ? negate_quad(r) : r;
     return 0;

@@ -6,6 +6,7 @@
 #include <mpfr.h>
 #include <qd/qd_real.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -71,6 +72,27 @@ public:
 private:
     mpfr_t value_;
 };
+
+// The quad-double nearest to v, part by part: each part is the double
+// nearest to what the parts before it leave (ties to even, subnormals on the
+// grid of 2^-1074, as a double's own rounding). A value that the type holds
+// comes back exactly.
+inline floating nearestFloating(mpfr_srcptr v)
+{
+    mpfr_t rest;
+    mpfr_init2(rest, std::max<mpfr_prec_t>(mpfr_get_prec(v), 2200));
+    mpfr_set(rest, v, MPFR_RNDN);
+    double parts[4];
+    for (double& part : parts) {
+        part = mpfr_get_d(rest, MPFR_RNDN);
+        if (std::isfinite(part))
+            mpfr_sub_d(rest, rest, part, MPFR_RNDN);
+        else
+            mpfr_set_zero(rest, 1);
+    }
+    mpfr_clear(rest);
+    return floating(parts[0], parts[1], parts[2], parts[3]);
+}
 
 // log2 of the error of got against exact; relative unless absolute is
 // asked for. -inf when exact.

@@ -401,6 +401,127 @@ TEST(Parse, AccurateAgainstMpfr)
     }
 }
 
+// The exact decimal digits of a value the type holds (a sum of doubles is a
+// multiple of 2^-1074, whose decimal expansion ends), as "0.<digits>e<exp>".
+std::string exactText(const floating& a)
+{
+    Mp v(a);
+    mpfr_exp_t exp;
+    char* digits = mpfr_get_str(nullptr, &exp, 10, 1500, v.get(), MPFR_RNDN);
+    std::string d = digits;
+    mpfr_free_str(digits);
+    std::string sign;
+    if (d[0] == '-') {
+        sign = "-";
+        d.erase(0, 1);
+    }
+    while (d.size() > 1 && d.back() == '0')
+        d.pop_back();
+    return sign + "0." + d + "e" + std::to_string(exp);
+}
+
+// What the text should read as: the quad-double nearest to its value, part
+// by part, from MPFR with room for every digit.
+floating nearestOf(const std::string& text)
+{
+    Mp exact(static_cast<mpfr_prec_t>(4 * text.size() + 4000));
+    mpfr_set_str(exact.get(), text.c_str(), 10, MPFR_RNDN);
+    return reference::nearestFloating(exact.get());
+}
+
+// Every text reads as the quad-double nearest to its value, part by part:
+// a value the type holds exactly comes back exactly, and a text next to a
+// point halfway between two readings goes to the side it lies on, however
+// many digits decide it.
+TEST(Parse, NearestQuadDoubleOfAnyLength)
+{
+    // A double written out in full: no stray lower part.
+    const floating exactDouble = parse("11969.91290557943284511566162109375");
+    EXPECT_TRUE(identical(exactDouble, floating(11969.91290557943284511566162109375, 0.0, 0.0, 0.0)))
+        << show(exactDouble);
+
+    std::mt19937_64 rng(4531);
+    std::uniform_int_distribution<int> exponent(-1060, 1020);
+    int misses = 0, checked = 0;
+    auto expectNearest = [&](const std::string& text, const char* what) {
+        ++checked;
+        floating got;
+        ASSERT_EQ(floating::read(text.c_str(), got), 0) << text.substr(0, 80);
+        const floating expected = nearestOf(text);
+        // Part for part; a zero part may carry either sign.
+        const bool same = got == expected && std::signbit(got.x0) == std::signbit(expected.x0);
+        if (!same && ++misses <= 8)
+            ADD_FAILURE() << what << " «" << (text.size() > 120 ? text.substr(0, 60) + "…" + text.substr(text.size() - 40) : text)
+                          << "» (" << text.size() << " characters): " << show(got) << ", nearest " << show(expected);
+    };
+    for (int i = 0; i < 160; ++i) {
+        // A quad-double with every part it can have, anywhere in the range;
+        // its own exact digits read back as itself.
+        const int e = i < 8 ? -1074 + 52 + i * 3 : exponent(rng);
+        const floating held = nearestOf(exactText(reference::randomFloating(rng, e)));
+        const std::string digits = exactText(held);
+        expectNearest(digits, "held value");
+
+        // Halfway between it and its neighbour above or below in the last
+        // part: exactly there (to even), and 800 and 3000 digits long, a
+        // last digit above or below it.
+        if (held.x3 == 0.0 || !std::isfinite(held.x0))
+            continue;
+        const double unit = std::ldexp(1.0, std::ilogb(held.x3) - 52);
+        Mp halfway(held, 2600);
+        mpfr_add_d(halfway.get(), halfway.get(), (i & 1 ? 0.5 : -0.5) * unit, MPFR_RNDN);
+        mpfr_exp_t exp;
+        char* raw = mpfr_get_str(nullptr, &exp, 10, 1500, halfway.get(), MPFR_RNDN);
+        std::string h = raw;
+        mpfr_free_str(raw);
+        std::string sign;
+        if (h[0] == '-') {
+            sign = "-";
+            h.erase(0, 1);
+        }
+        while (h.back() == '0')
+            h.pop_back();
+        expectNearest(sign + "0." + h + "e" + std::to_string(exp), "halfway");
+        for (const std::size_t length : {std::size_t{800}, std::size_t{3000}}) {
+            if (h.size() >= length)
+                continue;
+            std::string above = h + std::string(length - h.size() - 1, '0') + "3";
+            expectNearest(sign + "0." + above + "e" + std::to_string(exp), "just above halfway");
+            // Just below: one less in the last digit of h, then nines.
+            std::string below = h;
+            std::size_t k = below.size() - 1;
+            while (below[k] == '0')
+                below[k--] = '9';
+            below[k] -= 1;
+            below += std::string(length - below.size(), '9');
+            expectNearest(sign + "0." + below + "e" + std::to_string(exp), "just below halfway");
+        }
+    }
+    // Short texts: the error-free path of up to 15 digits and a power of ten
+    // that is a double, and the longer ones next to it.
+    std::uniform_int_distribution<int> count(1, 40), power(-30, 30);
+    for (int i = 0; i < 400; ++i) {
+        std::string digits;
+        const int n = i < 200 ? 1 + i % 15 : count(rng);
+        for (int j = 0; j < n; ++j)
+            digits += static_cast<char>('0' + (j == 0 ? 1 + rng() % 9 : rng() % 10));
+        expectNearest(digits + "e" + std::to_string(power(rng)), "short");
+    }
+    const char* named[] = {"0.1", "3.14159", "1e22", "1e23", "123456789012345e-22", "999999999999999e22",
+                           "0.3", "2.2250738585072011e-308", "4.9406564584124654e-324",
+                           // Just above the largest double: it and a lower part.
+                           "1.7976931348623158e308", "1.797693134862315807937289714053e308",
+                           // Halfway between the largest double and 2^1024: infinite.
+                           "179769313486231580793728971405303415079934132710037826936173778980444968292764750946649017977587207096330286416692887910946555547851940402630657488671505820681908902000708383676273854845817711531764475730270069855571366959622842914819860834936475292719074168444365510704342711559699508093042880177904174497792"};
+    for (const char* text : named)
+        expectNearest(text, "named");
+    // A tie decided by a digit twenty thousand places on.
+    const std::string tie = "1.00000000000000011102230246251565404236316680908203125";
+    expectNearest(tie, "tie");
+    expectNearest(tie + std::string(20000, '0') + "1", "tie and a far digit");
+    EXPECT_EQ(misses, 0) << "of " << checked;
+}
+
 TEST(Parse, RejectedTextsLeaveTheTarget)
 {
     const char* rejected[] = {"1e", "1.2.3", "1-2", "+-1", "1x", "--1", "1e+", "1ex", "5-", "1..", "0x10"};

@@ -39,8 +39,9 @@ TEST_P(ShownDigits, AsMpfr)
 
 const Case cases[] = {
     // The reduction by a rounded 2pi left nothing of these.
-    {"sin_1e300", "sin(1e300)", "-0.690702616847628347098157322393", 1, 30},
-    {"sin_1e300_at_60", "sin(1e300)", "-0.690702616847628347098157322393391172725122955075573964789963", 1, 60},
+    // 1e300 is held as the quad-double nearest to it.
+    {"sin_1e300", "sin(1e300)", "-0.657042997349480893400200922252", 1, 30},
+    {"sin_1e300_at_60", "sin(1e300)", "-0.657042997349480893400200922251751784286091348168199463404414", 1, 60},
     // Degrees and grads are reduced by whole and quarter turns in their own
     // unit: a whole right angle gives the exact value.
     {"cos_270_degrees", "cos(270)", "0.", 0, 30},
