@@ -873,7 +873,17 @@ void GraphUI::draw2D(QPainter *painter, int w, int h, bool clearFirst, bool numb
     // stepped through since).
     return;
   }
-  if (stat == 1) drawBars(painter);
+  if (stat == 1) {
+    // A bar that the view holds only in part (a zoom, a value at the view's
+    // edge, bars as wide as the values' distance next to the largest
+    // double) is cut at the plot's edges, on the screen and in print: it
+    // ran over the margins, the title and the whole picture.
+    painter->save();
+    painter->setClipRect(QRect(QPoint(leftMargin, topRow), QPoint(rightColumn, row(view2D.min[1]))),
+                         Qt::IntersectClip);
+    drawBars(painter);
+    painter->restore();
+  }
   if (stat == 2) smoothly(painter, [&] { drawScatter(painter); });
   if (mode == 1) smoothly(painter, [&] { drawCurve(painter); });
   if (numbers) drawScaleNumbers(painter);
