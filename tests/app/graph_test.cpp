@@ -234,6 +234,46 @@ TEST_F(GraphTest, ChartsOfDataTooFarApartSaySo)
     }
 }
 
+// Values a few units of the least double apart are drawn, each bar on its
+// value, without a box: the fit found the inverse of their width infinite
+// and called them too far apart, and a view whose width a pixel is no
+// double drew nothing.
+TEST_F(GraphTest, ChartsOfTinyValuesAreDrawn)
+{
+    openProbe();
+    const QRgb rgb = curveColor(graph().settings.statistic_color).lighter(110).rgb();
+    const struct {
+        const char *text;
+        double values[2];
+    } cases[] = {
+        {"V=[2.5e-320,5e-320]", {2.5e-320, 5e-320}},
+        {"V=[-1e-320,1e-320]", {-1e-320, 1e-320}},
+        {"V=[5e-324,1e-323]", {5e-324, 1e-323}},
+        {"V=[1e-310,2e-310]", {1e-310, 2e-310}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        graph().settings.range = GraphRange();
+        boxes.clear();
+        calculate(QString::fromLatin1(c.text));
+        EXPECT_TRUE(boxes.empty());
+        const GraphUI &g = graph();
+        const QImage image = picture();
+        int bars = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                bars += image.pixel(x, y) == rgb;
+        EXPECT_GT(bars, 1000);
+        // Each value's column is covered, white between the two bars.
+        const int middle = (g.xAxisRow + g.row(1)) / 2;
+        const int first = g.column(c.values[0]), second = g.column(c.values[1]);
+        EXPECT_LT(first, second);
+        EXPECT_EQ(image.pixel(first + 1, middle), rgb);
+        EXPECT_EQ(image.pixel(second + 1, middle), rgb);
+        EXPECT_NE(image.pixel((first + second) / 2, middle), rgb);
+    }
+}
+
 // Every fitted range holds what the chart draws: each bar whole inside the
 // plot (that of a single 0 or -3 stood half or wholly left of it), each
 // pair of a scatter plot whose first pair is undefined (the old range was
