@@ -1,7 +1,7 @@
 // MainUI: graph control. What to draw after Y, Z, V or W was assigned, the
 // ranges the graph view draws (the user's range, the zoom level and the
 // optional fitting to the data), and the zoom, wheel, drag and resize
-// redraws; also the Range dialog, whose boxes are kept consistent here.
+// redraws; also the Range dialog, whose values are checked here on OK.
 //
 // Every drawing binds X (and for surfaces Y) to values of their own around
 // the sampling, so that the callbacks never write into the user's
@@ -11,9 +11,12 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCoreApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QResizeEvent>
+#include <QStringList>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -24,6 +27,7 @@
 #include "app/graph_fit.h"
 #include "app/graph_snapshot.h"
 #include "app/long_work.h"
+#include "app/modal.h"
 #include "app/plot_binding.h"
 #include "engine/evaluator.h"
 #include "forms/rangeui.h"
@@ -456,8 +460,6 @@ void MainUI::slotRange()
     SpinBoxUI *const boxes[3][3] = {{dialog.spinBoxUI1, dialog.spinBoxUI4, dialog.spinBoxUI7},
                                     {dialog.spinBoxUI2, dialog.spinBoxUI5, dialog.spinBoxUI8},
                                     {dialog.spinBoxUI3, dialog.spinBoxUI6, dialog.spinBoxUI9}};
-    // The boxes get their values before the consistency rule runs: applied
-    // while they fill, it would hold a minimum below a maximum still at 0.
     for (int axis = 0; axis < 3; ++axis) {
         boxes[axis][0]->setValue(range.min[axis]);
         boxes[axis][1]->setValue(range.max[axis]);
@@ -465,20 +467,19 @@ void MainUI::slotRange()
         for (int which = 0; which < 3; ++which)
             rangeOpened[axis][which] = boxes[axis][which]->realValue;
     }
-    for (SpinBoxUI *box : {dialog.spinBoxUI1, dialog.spinBoxUI2, dialog.spinBoxUI3, dialog.spinBoxUI4,
-                           dialog.spinBoxUI5, dialog.spinBoxUI6, dialog.spinBoxUI7, dialog.spinBoxUI8,
-                           dialog.spinBoxUI9})
-        connect(box, QOverload<real>::of(&SpinBoxUI::valueChanged), this, &MainUI::slotRangeChanged);
-    slotRangeChanged();
+    // The values are checked together when OK is pressed, not box by box
+    // while they are typed: a minimum typed before its maximum was cut
+    // against the maximum about to change (1 .. 10 typed over -6 .. -5.3
+    // gave -5.30001 .. 10).
+    disconnect(dialog.buttonOk, SIGNAL(clicked()), &dialog, SLOT(accept()));
+    connect(dialog.buttonOk, &QPushButton::clicked, this, &MainUI::slotRangeChanged);
 
     const bool accepted = dialog.exec() == QDialog::Accepted;
     if (accepted) {
-        // value() takes in a number typed but not yet confirmed, as when OK
-        // follows the typing at once.
         for (int axis = 0; axis < 3; ++axis) {
-            range.min[axis] = boxes[axis][0]->value();
-            range.max[axis] = boxes[axis][1]->value();
-            range.scl[axis] = boxes[axis][2]->value();
+            range.min[axis] = boxes[axis][0]->realValue;
+            range.max[axis] = boxes[axis][1]->realValue;
+            range.scl[axis] = boxes[axis][2]->realValue;
         }
     }
     rangeDialog = nullptr;
@@ -494,35 +495,91 @@ void MainUI::slotRangeChanged()
     SpinBoxUI *const boxes[3][3] = {{dialog->spinBoxUI1, dialog->spinBoxUI4, dialog->spinBoxUI7},
                                     {dialog->spinBoxUI2, dialog->spinBoxUI5, dialog->spinBoxUI8},
                                     {dialog->spinBoxUI3, dialog->spinBoxUI6, dialog->spinBoxUI9}};
-    // An axis's range as the dialog opened with it stays as it is, also
-    // where the rules below would not allow it (a scale of 1 over a bar
-    // chart 1233 wide, the minimum of 1000000 .. 1000000.001): OK without a
-    // change draws the same picture again. The grid and the numbers keep
-    // themselves apart however fine the scale.
-    for (int i = 0; i < 3; ++i) {
-        SpinBoxUI *minimum = boxes[i][0], *maximum = boxes[i][1], *scale = boxes[i][2];
-        const double *opened = rangeOpened[i];
-        const double max = maximum->realValue;
-        // The minimum stays a relative 10^-5 below the maximum.
-        const double margin = max == 0 ? 0.0 : std::pow(10.0, std::floor(std::log10(std::fabs(max))) - 5);
-        double highest = max - margin;
-        if (max == opened[1] && opened[0] < max)
-            highest = std::max(highest, opened[0]);
-        minimum->setMaxValue(highest);
-        maximum->setMinValue(minimum->realValue);
-        // No wider than the largest double: the graph draws a range whose
-        // width is a double (-1e308 .. 1e308 drew nothing). The minimum
-        // gives way, as it does to the maximum above.
-        const double largest = std::numeric_limits<double>::max();
-        minimum->setMinValue(std::max(maximum->realValue - largest, -largest));
-        maximum->setMaxValue(std::min(minimum->realValue + largest, largest));
-        const double d = maximum->realValue - minimum->realValue;
-        double least = 0.02 * d, most = d;
-        if (minimum->realValue == opened[0] && maximum->realValue == opened[1] && opened[2] > 0) {
-            least = std::min(least, opened[2]);
-            most = std::max(most, opened[2]);
+    static const char *const axisNames[3] = {"X Axis", "Y Axis", "Z Axis"};
+    auto number = [](double v) { return QString::number(v, 'g', 6); };
+    const double largest = std::numeric_limits<double>::max();
+    // The narrowest range the graph draws: a 100,000th of its farther end
+    // from 0, and wide enough that a pixel of any picture is a normal double
+    // (0 .. 5e-323 had none, and the graph stayed white).
+    const double narrowest = std::ldexp(std::numeric_limits<double>::min(), 20);
+
+    // value() takes in a number typed but not yet confirmed, as when OK
+    // follows the typing at once.
+    double values[3][3];
+    for (int axis = 0; axis < 3; ++axis)
+        for (int which = 0; which < 3; ++which)
+            values[axis][which] = boxes[axis][which]->value();
+
+    QStringList refused, changed;
+    SpinBoxUI *focus = nullptr;
+    for (int axis = 0; axis < 3; ++axis) {
+        double &min = values[axis][0], &max = values[axis][1], &scl = values[axis][2];
+        const double *opened = rangeOpened[axis];
+        // An axis as the dialog opened with it stays as it is, also where
+        // the rules below would not allow it (a scale of 1 over a bar chart
+        // 1233 wide, a fitted range wider than the largest double): OK
+        // without a change draws the same picture again.
+        if (min == opened[0] && max == opened[1] && scl == opened[2])
+            continue;
+        const QString name = QString::fromLatin1(axisNames[axis]);
+        // The rules of the range hold for a range the user changed; a scale
+        // changed alone keeps the range it was opened with.
+        if (min != opened[0] || max != opened[1]) {
+            if (!(min < max)) {
+                refused << QStringLiteral("The minimum of the %1 must lie below its maximum.").arg(name);
+                focus = focus ? focus : boxes[axis][0];
+                continue;
+            }
+            // No wider than the largest double, the widest range the graph
+            // draws: the minimum gives way.
+            if (max - min > largest) {
+                min = max - largest;
+                changed << QStringLiteral("The %1 is at most the largest double wide: its minimum becomes %2.")
+                               .arg(name, number(min));
+                focus = focus ? focus : boxes[axis][0];
+            }
+            const double least = std::max(
+                narrowest, std::pow(10.0, std::floor(std::log10(std::max(std::fabs(min), std::fabs(max)))) - 5));
+            if (!(max - min >= least)) {
+                refused << QStringLiteral("The range of the %1 is too narrow to be drawn: it must be at least %2 "
+                                          "wide.")
+                               .arg(name, number(least));
+                focus = focus ? focus : boxes[axis][0];
+                continue;
+            }
         }
-        scale->setMinValue(least);
-        scale->setMaxValue(most);
+        // The scale factor lies between 2 % of the range and the range,
+        // worked out in halves for a range opened wider than the largest
+        // double.
+        const double half = max / 2 - min / 2;
+        const double least = 0.04 * half, most = half <= largest / 2 ? 2 * half : largest;
+        if (!(scl >= least) || !(scl <= most)) {
+            scl = scl > most ? most : least;
+            changed << QStringLiteral("The scale factor of the %1 lies between 2\u00a0% of its range and its "
+                                      "range: it becomes %2.")
+                           .arg(name, number(scl));
+            focus = focus ? focus : boxes[axis][2];
+        }
+    }
+    for (int axis = 0; axis < 3; ++axis)
+        for (int which = 0; which < 3; ++which)
+            if (boxes[axis][which]->realValue != values[axis][which])
+                boxes[axis][which]->setValue(values[axis][which]);
+    if (refused.isEmpty() && changed.isEmpty()) {
+        dialog->accept();
+        return;
+    }
+    // The dialog stays open with the values it will take shown in their
+    // boxes; a second OK takes them.
+    BoxRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Range");
+    box.text = (refused + changed).join(QStringLiteral("\n\n"));
+    box.buttons = QMessageBox::Ok;
+    box.defaultButton = QMessageBox::Ok;
+    showBox(dialog, box);
+    if (focus) {
+        focus->setFocus();
+        focus->editor()->selectAll();
     }
 }

@@ -332,6 +332,8 @@ public:
     // The mean times 2^-k: NaN for no values, or an error text among them.
     const T& scaled_mean() const { return mean_; }
     int power() const { return k_; }
+    // The largest magnitude among the values, times 2^-k.
+    double scaled_largest() const { return std::ldexp(largest_, -k_); }
 
 private:
     static constexpr bool plain = std::is_same_v<T, floating>;
@@ -395,6 +397,9 @@ template <class T>
 struct deviation_sums {
     coordinate<T> x, y;
     T sxx = constant<T>(0), sxy = constant<T>(0), syy = constant<T>(0);
+    // Σ |dx·dy|, and the largest |dx| and |dy|: against sxy and the values
+    // they tell whether the sums kept their digits.
+    double xyTerms = 0.0, dxLargest = 0.0, dyLargest = 0.0;
 
     explicit deviation_sums(const rows& pairs) : x(pairs, x_coordinate<T>), y(pairs, y_coordinate<T>) {}
 };
@@ -419,48 +424,17 @@ bool accumulate(const rows& pairs, deviation_sums<T>& s, products which)
             return false;
         const T dx = s.x.deviation(row);
         const T dy = s.y.deviation(row);
-        s.sxy = plus(s.sxy, times(dx, dy));
+        const T p = times(dx, dy);
+        s.sxy = plus(s.sxy, p);
+        s.xyTerms += magnitude(p);
+        s.dxLargest = std::fmax(s.dxLargest, magnitude(dx));
+        s.dyLargest = std::fmax(s.dyLargest, magnitude(dy));
         if (which != products::xy)
             s.sxx = plus(s.sxx, squared(dx));
         if (which == products::all)
             s.syy = plus(s.syy, squared(dy));
     }
     return true;
-}
-
-template <class T>
-normed covariance(const normed& pairs)
-{
-    deviation_sums<T> s(pairs.elements());
-    if (!accumulate(pairs.elements(), s, products::xy))
-        return normed(zelk::cancelled);
-    const T c = over(s.sxy, constant<T>(static_cast<double>(pairs.elements().size()) - 1.0));
-    return as_value(times_power_of_two(c, s.x.power() + s.y.power()));
-}
-
-// The slope Σ dx·dy / Σ dx² of the scaled data; no slope exists when all x
-// are equal.
-template <class T>
-T scaled_slope(const deviation_sums<T>& s)
-{
-    if (is_zero(s.sxx))
-        return constant<T>(floatingNaN.x0);
-    return over(s.sxy, s.sxx);
-}
-
-template <class T>
-T slope(const deviation_sums<T>& s)
-{
-    return times_power_of_two(scaled_slope(s), s.y.power() - s.x.power());
-}
-
-template <class T>
-normed beta(const normed& pairs)
-{
-    deviation_sums<T> s(pairs.elements());
-    if (!accumulate(pairs.elements(), s, products::xx_xy))
-        return normed(zelk::cancelled);
-    return as_value(slope(s));
 }
 
 // A rational number of any width, freed with its scope.
@@ -534,42 +508,93 @@ floating quotient(mpz_srcptr numerator, mpz_srcptr denominator)
     return r;
 }
 
-// The intercept exactly, (Σy·Σx² − Σx·Σxy) / (n·Σx² − (Σx)²), in rationals
-// (every real is a sum of doubles, so a rational), then to the digits a real
-// holds: for data
-// whose intercept lies far below the terms it is the difference of (x far
-// from 0 against the line's height there), where the slope would need more
-// digits than a real holds. False when the watch stopped the work.
-bool exact_alpha(const rows& pairs, floating& alpha)
-{
-    rational sx, sy, sxx, sxy, x, y, t;
-    step_watch watch;
-    for (const normed& row : pairs) {
-        if (watch.step())
-            return false;
-        set_exact(x.get(), x_of(row));
-        set_exact(y.get(), y_of(row));
-        mpq_add(sx.get(), sx.get(), x.get());
-        mpq_add(sy.get(), sy.get(), y.get());
-        mpq_mul(t.get(), x.get(), x.get());
-        mpq_add(sxx.get(), sxx.get(), t.get());
-        mpq_mul(t.get(), x.get(), y.get());
-        mpq_add(sxy.get(), sxy.get(), t.get());
-    }
-    rational numerator, denominator, n;
-    mpq_mul(numerator.get(), sy.get(), sxx.get());
-    mpq_mul(t.get(), sx.get(), sxy.get());
-    mpq_sub(numerator.get(), numerator.get(), t.get());
-    mpq_set_ui(n.get(), static_cast<unsigned long>(pairs.size()), 1);
-    mpq_mul(denominator.get(), n.get(), sxx.get());
-    mpq_mul(t.get(), sx.get(), sx.get());
-    mpq_sub(denominator.get(), denominator.get(), t.get());
-    if (mpq_sgn(denominator.get()) == 0)
+// The sums of the least-squares line exactly, in rationals (every real is a
+// sum of doubles, so a rational): n·Σxy − Σx·Σy, n·Σx² − (Σx)² and
+// n·Σy² − (Σy)², and the intercept's numerator Σy·Σx² − Σx·Σxy. They serve
+// data whose deviations or sums of products lose more digits than a real
+// holds to spare: an intercept far below the terms it is the difference of,
+// a sum of products that cancels (1e-70 beside 0.3), two x a few units of
+// the last digit apart, whose correlation must still be exactly ±1.
+class exact_line {
+public:
+    // False when the watch stopped the work.
+    bool measure(const rows& pairs)
+    {
+        rational sx, sy, sxx, sxy, syy, x, y, t;
+        step_watch watch;
+        for (const normed& row : pairs) {
+            if (watch.step())
+                return false;
+            set_exact(x.get(), x_of(row));
+            set_exact(y.get(), y_of(row));
+            mpq_add(sx.get(), sx.get(), x.get());
+            mpq_add(sy.get(), sy.get(), y.get());
+            mpq_mul(t.get(), x.get(), x.get());
+            mpq_add(sxx.get(), sxx.get(), t.get());
+            mpq_mul(t.get(), x.get(), y.get());
+            mpq_add(sxy.get(), sxy.get(), t.get());
+            mpq_mul(t.get(), y.get(), y.get());
+            mpq_add(syy.get(), syy.get(), t.get());
+        }
+        mpq_set_ui(n_.get(), static_cast<unsigned long>(pairs.size()), 1);
+        // n·Σab − Σa·Σb
+        const auto centred = [&](mpq_ptr into, mpq_ptr ab, mpq_ptr a, mpq_ptr b) {
+            mpq_mul(into, n_.get(), ab);
+            mpq_mul(t.get(), a, b);
+            mpq_sub(into, into, t.get());
+        };
+        centred(sxy_.get(), sxy.get(), sx.get(), sy.get());
+        centred(sxx_.get(), sxx.get(), sx.get(), sx.get());
+        centred(syy_.get(), syy.get(), sy.get(), sy.get());
+        mpq_mul(intercept_.get(), sy.get(), sxx.get());
+        mpq_mul(t.get(), sx.get(), sxy.get());
+        mpq_sub(intercept_.get(), intercept_.get(), t.get());
         return true;
-    mpq_div(t.get(), numerator.get(), denominator.get());
-    alpha = mpq_sgn(t.get()) == 0 ? floating() : quotient(mpq_numref(t.get()), mpq_denref(t.get()));
-    return true;
-}
+    }
+
+    floating covariance()
+    {
+        rational d;
+        mpq_set_ui(d.get(), mpz_get_ui(mpq_numref(n_.get())) - 1, 1);
+        mpq_mul(d.get(), d.get(), n_.get());
+        return ratio(sxy_.get(), d.get());
+    }
+    // No line exists when all x are equal.
+    floating beta() { return ratio(sxy_.get(), sxx_.get()); }
+    floating alpha() { return ratio(intercept_.get(), sxx_.get()); }
+
+    // (n·Σxy − Σx·Σy) / √((n·Σx² − (Σx)²)·(n·Σy² − (Σy)²)): its square is
+    // taken exactly, so that a square of 1 gives exactly ±1.
+    floating correlation()
+    {
+        rational d, r2;
+        mpq_mul(d.get(), sxx_.get(), syy_.get());
+        if (mpq_sgn(d.get()) == 0)
+            return floatingNaN;
+        mpq_mul(r2.get(), sxy_.get(), sxy_.get());
+        mpq_div(r2.get(), r2.get(), d.get());
+        const int sign = mpq_sgn(sxy_.get());
+        if (sign == 0)
+            return floating();
+        if (mpq_cmp_ui(r2.get(), 1, 1) >= 0)
+            return floating(sign);
+        const floating r = root(quotient(mpq_numref(r2.get()), mpq_denref(r2.get())));
+        return sign < 0 ? negate(r) : r;
+    }
+
+private:
+    // a / b as a real; undefined where b is 0.
+    static floating ratio(mpq_ptr a, mpq_ptr b)
+    {
+        if (mpq_sgn(b) == 0)
+            return floatingNaN;
+        rational t;
+        mpq_div(t.get(), a, b);
+        return mpq_sgn(t.get()) == 0 ? floating() : quotient(mpq_numref(t.get()), mpq_denref(t.get()));
+    }
+
+    rational n_, sxy_, sxx_, syy_, intercept_;
+};
 
 // Whether every x and y is a finite number.
 bool finite_data(const rows& pairs)
@@ -579,6 +604,59 @@ bool finite_data(const rows& pairs)
             if (!e.is_number() || !finite(e))
                 return false;
     return true;
+}
+
+// Whether Σ dx·dy kept few of the digits of its terms, which then lie far
+// apart from each other or from a real's digits (1e-70 beside 0.3): the
+// statistics of it are worked out exactly instead. Never while drawing,
+// where a real computes with one double.
+template <class T>
+bool cancelled(const deviation_sums<T>& s)
+{
+    return !fastDouble && magnitude(s.sxy) < s.xyTerms * 0x1p-8;
+}
+
+template <class T>
+normed covariance(const normed& pairs)
+{
+    deviation_sums<T> s(pairs.elements());
+    if (!accumulate(pairs.elements(), s, products::xy))
+        return normed(zelk::cancelled);
+    const T c = over(s.sxy, constant<T>(static_cast<double>(pairs.elements().size()) - 1.0));
+    const normed plain = as_value(times_power_of_two(c, s.x.power() + s.y.power()));
+    exact_line exact;
+    if (plain.is_real() && cancelled(s) && finite_data(pairs.elements()))
+        return exact.measure(pairs.elements()) ? normed(exact.covariance()) : normed(zelk::cancelled);
+    return plain;
+}
+
+// The slope Σ dx·dy / Σ dx² of the scaled data; no slope exists when all x
+// are equal.
+template <class T>
+T scaled_slope(const deviation_sums<T>& s)
+{
+    if (is_zero(s.sxx))
+        return constant<T>(floatingNaN.x0);
+    return over(s.sxy, s.sxx);
+}
+
+template <class T>
+T slope(const deviation_sums<T>& s)
+{
+    return times_power_of_two(scaled_slope(s), s.y.power() - s.x.power());
+}
+
+template <class T>
+normed beta(const normed& pairs)
+{
+    deviation_sums<T> s(pairs.elements());
+    if (!accumulate(pairs.elements(), s, products::xx_xy))
+        return normed(zelk::cancelled);
+    const normed plain = as_value(slope(s));
+    exact_line exact;
+    if (plain.is_real() && cancelled(s) && finite_data(pairs.elements()))
+        return exact.measure(pairs.elements()) ? normed(exact.beta()) : normed(zelk::cancelled);
+    return plain;
 }
 
 // The line passes through the point of the means: α = ȳ − β·x̄. It is
@@ -598,12 +676,10 @@ normed alpha(const normed& pairs)
     // held, the intercept is worked out exactly.
     const normed& a = as_value(along);
     const normed& d = as_value(scaled);
-    if (!fastDouble && a.is_real() && d.is_real() && isfinite(d.real()) &&
-        std::fabs(d.real().x0) < std::fabs(a.real().x0) * 0x1p-8 && finite_data(pairs.elements())) {
-        floating exact = times_power_of_two(d.real(), s.y.power());
-        if (!exact_alpha(pairs.elements(), exact))
-            return normed(zelk::cancelled);
-        return normed(exact);
+    const bool lost = std::fabs(d.real().x0) < std::fabs(a.real().x0) * 0x1p-8 || cancelled(s);
+    if (!fastDouble && a.is_real() && d.is_real() && isfinite(d.real()) && lost && finite_data(pairs.elements())) {
+        exact_line exact;
+        return exact.measure(pairs.elements()) ? normed(exact.alpha()) : normed(zelk::cancelled);
     }
     return as_value(times_power_of_two(scaled, s.y.power()));
 }
@@ -624,6 +700,12 @@ normed correlation(const normed& pairs)
     const T product = times(s.sxx, s.syy);
     const T denominator = normal(product) ? root(product) : times(root(s.sxx), root(s.syy));
     const normed r = as_value(over(s.sxy, denominator));
+    // Deviations a few units of the last digit of their values lose the
+    // digits that keep two points exactly on a line.
+    const bool close = (s.dxLargest < s.x.scaled_largest() * 0x1p-8) || (s.dyLargest < s.y.scaled_largest() * 0x1p-8);
+    exact_line exact;
+    if (r.is_real() && (cancelled(s) || (close && !fastDouble)) && finite_data(pairs.elements()))
+        return exact.measure(pairs.elements()) ? normed(exact.correlation()) : normed(zelk::cancelled);
     if (r.is_number()) {
         const floating f = zelk::to_floating(r);
         if (f > floating(1.0))
@@ -668,24 +750,6 @@ normed sum_of(const rows& values, int& k, bool& stopped)
         scaled = zelk::value_add(scaled, times_power_of_two(e, -k));
     }
     return scaled;
-}
-
-// start op e0 op e1 ... over the elements of v. An error text passes; any
-// other value that is not a vector is "Invalid Type".
-normed fold(const normed& v, double start, normed (*op)(const normed&, const normed&))
-{
-    if (v.is_text())
-        return v;
-    if (!v.is_vector())
-        return normed(zelk::invalidType);
-    step_watch watch;
-    normed s = real(start);
-    for (const normed& e : v.elements()) {
-        if (watch.step())
-            return normed(zelk::cancelled);
-        s = op(s, e);
-    }
-    return s;
 }
 
 // Whether a value holds a real that is infinite or not a number, itself or
@@ -827,18 +891,33 @@ normed builtin_sum(const normed& v)
     return times_power_of_two(s, k);
 }
 
+// Below this a real's lower parts fall among the subnormals and lose digits.
+constexpr double fullDigitsAbove = 0x1p-860;
+
 // The product in order with the value arithmetic; where that leaves the
 // range on its way although the product lies inside it (1e200·1e200·1e-200),
+// or passes below the reals that hold all their digits (3e-160·2e-160·1e300),
 // the product of reals is taken again with an exponent of its own.
 normed builtin_product(const normed& v)
 {
-    const normed p = fold(v, 1, zelk::value_multiply);
+    if (v.is_text())
+        return v;
     if (!v.is_vector())
-        return p;
+        return normed(zelk::invalidType);
+    step_watch first;
+    normed p = real(1);
+    bool below = false;
+    for (const normed& e : v.elements()) {
+        if (first.step())
+            return normed(zelk::cancelled);
+        p = zelk::value_multiply(p, e);
+        if (p.is_real() && p.real().x0 != 0.0 && std::fabs(p.real().x0) < fullDigitsAbove)
+            below = true;
+    }
     const rows& values = v.elements();
     if (columns_overflowed(values, p))
         return by_column(values, builtin_product);
-    const bool lost = p.is_real() && (!isfinite(p.real()) || p.real().x0 == 0.0);
+    const bool lost = p.is_real() && (!isfinite(p.real()) || p.real().x0 == 0.0 || below);
     if (!lost || !finite_numbers(values))
         return p;
     step_watch watch;

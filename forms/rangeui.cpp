@@ -32,13 +32,11 @@ void RangeUI::languageChange() { retranslateUi(this); }
 void RangeUI::slotRangeChanged() {}
 
 void RangeUI::slotDefaults() {
-  // Every value set here is announced, and the controller answers each by
-  // narrowing the bounds of the axis's boxes to the values they hold then:
-  // the minimum below the maximum, the maximum above the minimum, the scale
-  // within the span. Set in the wrong order, a default falls outside a bound
-  // left by the old range and is cut to it (from -1000...-500, a minimum of
-  // -100 would stop just under -500). So the bounds are widened first, and of
-  // minimum and maximum the one the old range does not block goes first.
+  // A bound left on a box (the controller checks the values only on OK and
+  // sets none, but a bound would cut a default: from -1000...-500, a minimum
+  // of -100 kept below the maximum would stop just under -500) is widened
+  // first, and of minimum and maximum the one the old range does not block
+  // goes first.
   const double widest = std::numeric_limits<double>::max();
   SpinBoxUI *const axes[3][3] = {{spinBoxUI1, spinBoxUI4, spinBoxUI7},
                                  {spinBoxUI2, spinBoxUI5, spinBoxUI8},

@@ -28,6 +28,7 @@
 #include <climits>
 #include <cmath>
 #include <locale>
+#include <memory>
 #include <sstream>
 
 using viewmath::forEachMultiple;
@@ -176,9 +177,19 @@ bool apart(const QRect &a, const QRect &b, int side, int stack) {
 
 // The line and ink boxes of the texts of one drawing, each measured once: the
 // search for the numbers' spacing places many of them more than once.
+//
+// The height of the ink follows the logical font, not the screen: the
+// font's glyphs are made for the device pixels, and the ink of a digit of
+// the same font rounds out to 8 pixels at scale 1 and to 9 or 10 at 1.5 and
+// 2, which spaced one view's numbers differently at each scale. Its top and
+// bottom are measured once at eight times the size, where the rounding of
+// the glyphs' outlines is lost, and rounded to whole pixels of the view.
+// Widths come out alike at every scale and are taken as they are.
 class TextBoxes {
  public:
-  explicit TextBoxes(const QFontMetrics &metrics) : metrics_(metrics) {}
+  TextBoxes(const QFontMetrics &metrics, const QFont &font, QPaintDevice *device)
+      : metrics_(metrics), font_(enlarged(font)), device_(device),
+        fontKey_(font.key() + QLatin1Char(' ') + QString::number(device->logicalDpiY()) + QLatin1Char('\n')) {}
   QRect line(const QString &text) { return lookup(text).line; }
   QRect ink(const QString &text) { return lookup(text).ink; }
   // The smallest ink of a digit: every number holds one.
@@ -195,13 +206,46 @@ class TextBoxes {
   struct Boxes {
     QRect line, ink;
   };
+  static constexpr int enlargement = 8;
+  static QFont enlarged(QFont font) {
+    if (font.pointSizeF() > 0)
+      font.setPointSizeF(font.pointSizeF() * enlargement);
+    else if (font.pixelSize() > 0)
+      font.setPixelSize(font.pixelSize() * enlargement);
+    return font;
+  }
   const Boxes &lookup(const QString &text) {
     auto it = boxes_.find(text);
-    if (it == boxes_.end())
-      it = boxes_.insert(text, Boxes{metrics_.boundingRect(text), metrics_.tightBoundingRect(text)});
+    if (it == boxes_.end()) {
+      QRect ink = metrics_.tightBoundingRect(text);
+      if (!ink.isEmpty()) {
+        // Kept from one drawing to the next: a redraw numbers the same.
+        struct Rows {
+          int top, bottom;
+        };
+        thread_local QCache<QString, Rows> fineRows(2000);
+        const QString key = fontKey_ + text;
+        Rows *rows = fineRows.object(key);
+        if (!rows) {
+          if (!large_) large_.reset(new QFontMetricsF(font_, device_));
+          const QRectF fine = large_->tightBoundingRect(text);
+          const int top = static_cast<int>(std::lround(fine.top() / enlargement));
+          const int bottom = static_cast<int>(std::lround(fine.bottom() / enlargement));
+          rows = fine.isEmpty() ? new Rows{ink.top(), ink.bottom()} : new Rows{top, std::max(top, bottom - 1)};
+          fineRows.insert(key, rows);
+        }
+        ink.setTop(rows->top);
+        ink.setBottom(rows->bottom);
+      }
+      it = boxes_.insert(text, Boxes{metrics_.boundingRect(text), ink});
+    }
     return *it;
   }
   QFontMetrics metrics_;
+  QFont font_;
+  QPaintDevice *device_;
+  QString fontKey_;
+  std::unique_ptr<QFontMetricsF> large_;
   QHash<QString, Boxes> boxes_;
 };
 
@@ -683,7 +727,7 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
   painter->setBrush(QBrush(Qt::black, Qt::SolidPattern));
   painter->setFont(settings.scale_font);
   const QFontMetrics metrics = painter->fontMetrics();
-  TextBoxes boxes(metrics);
+  TextBoxes boxes(metrics, painter->font(), painter->device());
   const QRect picture(0, 0, widgetWidth, widgetHeight);
 
   axisShown2D[0] = settings.x.axis || cross2D[1] == 0;
@@ -872,6 +916,9 @@ void GraphUI::drawScaleNumbers(QPainter *painter) {
     bool parted = false;
     for (const std::pair<int, int> &p : pairs) {
       AxisNumbers xs = wider[0][p.first], ys = wider[1][p.second];
+      // A spacing past the last of the ladder numbers nothing: it parts
+      // nothing, it leaves an axis bare.
+      if (!std::isfinite(thinning(p))) continue;
       yieldAtCrossing(&xs, &ys);
       if (!crowded(xs.numbers, ys.numbers)) {
         xa = std::move(xs);

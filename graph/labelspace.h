@@ -43,7 +43,7 @@ class LabelSpace {
 };
 
 // The numbers of one axis, those of every k-th multiple of its scale step,
-// and that k.
+// and that k; infinite where no distance of the ladder keeps them apart.
 template <typename Number>
 struct EveryKth {
   std::vector<Number> numbers;
@@ -65,6 +65,7 @@ struct EveryKth {
 template <typename Number, typename Clear, typename Place>
 EveryKth<Number> everyKth(double min, double max, double scl, double k, int pixels, Clear clear, Place place) {
   EveryKth<Number> out;
+  out.k = INFINITY;
   if (!(pixels > 0) || !(scl > 0)) return out;
   const viewmath::Ladder ladder(scl);
   const double mark = viewmath::markStep(scl, (max - min) / pixels);

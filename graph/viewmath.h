@@ -34,7 +34,8 @@ inline double crossing(double min, double max) { return min > 0 ? min : max < 0 
 // every k-th multiple, k from a ladder. k = 1 (the step itself) comes first;
 // beyond it, where some whole number of steps is 1, 2, 2.5 or 5 x 10^n (a
 // step of 0.01, 25, 4 or 0.0125), only those: numbers then read 0.05 0.1
-// 0.15, never 0.42 0.84 1.26. A step that allows none (0.7, 3) marks every
+// 0.15, never 0.42 0.84 1.26; where those lie far apart (0.08, then 2),
+// the step's own multiples fill the gap (0.16, 0.4). A step that allows none (0.7, 3) marks every
 // 1, 2, 5, 10, 20, 50 ... steps, its own multiples. The ladder is worked out
 // from the step's shortest decimal, so it is the same on every screen and
 // at every view: each distance is c x 10^h (or scl x c x 10^h), never a
@@ -86,6 +87,7 @@ class Ladder {
     if (!(d > scl_ * (1 + 1e-12))) return scl_;
     if (!std::isfinite(d)) return INFINITY;
     double best = INFINITY;
+    const double plain = plainAtLeast(d);
     if (round_) {
       // c x 10^g / (2^twos x 5^fives) whole: g from the least that divides.
       static const struct { double c; int twos, fives; } cs[] = {{1, 0, 0}, {2, 1, 0}, {5, 0, 1}, {25, 0, 2}};
@@ -100,19 +102,32 @@ class Ladder {
           }
         }
       }
+      // Where the next round distance lies more than 2.5 times past the
+      // step's own 1, 2, 5 x 10^n multiple, that multiple comes first: 0.08
+      // is numbered 0.16 or 0.4 apart before 2, which over -2..2 left the
+      // axis numbered at its ends alone.
+      if (best > 2.5 * plain * (1 + 1e-9)) best = plain;
     } else {
-      for (const double c : {1.0, 2.0, 5.0}) {
-        int h = std::max(0, static_cast<int>(std::floor(std::log10(d / (scl_ * c)))) - 1);
-        for (int i = 0; i < 4; ++i, ++h) {
-          const double v = scl_ * decimal(c, h);
-          if (v >= d * (1 - 1e-12)) {
-            best = std::min(best, v);
-            break;
-          }
+      best = plain;
+    }
+    return std::isfinite(best) ? best : INFINITY;
+  }
+
+  // The least of the step's multiples 1, 2, 5, 10, 20, 50 ... that is at
+  // least d (above the step).
+  double plainAtLeast(double d) const {
+    double best = INFINITY;
+    for (const double c : {1.0, 2.0, 5.0}) {
+      int h = std::max(0, static_cast<int>(std::floor(std::log10(d / (scl_ * c)))) - 1);
+      for (int i = 0; i < 4; ++i, ++h) {
+        const double v = scl_ * decimal(c, h);
+        if (v >= d * (1 - 1e-12)) {
+          best = std::min(best, v);
+          break;
         }
       }
     }
-    return std::isfinite(best) ? best : INFINITY;
+    return best;
   }
 
   // The next distance of the ladder after d.

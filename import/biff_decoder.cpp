@@ -12,6 +12,8 @@
 // and is not, so std::bad_alloc ends the decoding and the conversion.
 #include "import/biff_decoder.h"
 
+#include <QChar>
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -35,7 +37,7 @@ bool stores_whole_record(std::uint16_t id) {
     case id_blank2: case id_blank: case id_integer2: case id_number2: case id_number: case id_boolerr:
     case id_formula2: case id_formula3: case id_formula: case id_string: case id_row: case id_bof2:
     case id_bof3: case id_bof4: case id_bof: case id_array: case id_rk: case id_mulrk: case id_mulblank:
-    case id_xf: case id_mergedcells: case id_codepage:
+    case id_xf: case id_mergedcells: case id_codepage: case id_format:
         return true;
     default:
         return false;
@@ -66,25 +68,43 @@ bool is_line_control(std::uint8_t byte) {
 }
 
 // Whether the bytes of a text in such a workbook are UTF-16 units rather
-// than ASCII characters. A text beyond ASCII in UTF-16 holds a byte of 0x80
-// or more, or a NUL or another control byte as the high byte of its units
-// (0x00 for Latin-1, 0x04 for Cyrillic), or, in the scripts at U+0900,
-// U+0A00 and U+0D00, a tab or line break as the high byte of every unit;
-// an ASCII text that an office suite writes holds none of these. A text of
-// printable ASCII bytes alone is ASCII (a few ideographs have units of two
-// such bytes, and cannot be told from it).
+// than ASCII characters. A byte of 0x80 or more, or a NUL or another
+// control byte but a tab or a line break, is no ASCII an office suite
+// writes: such a text is UTF-16 (0x00 is the high byte of Latin-1, 0x04 of
+// Cyrillic). Bytes of printable ASCII alone are ASCII (a few ideographs
+// have units of two such bytes, and cannot be told from it). What is left,
+// printable ASCII with tabs and line breaks, may be either: UTF-16 units
+// of the scripts at U+0900, U+0A00 and U+0D00 have a tab, a line feed or a
+// carriage return as their high byte, and some ideographs as their low
+// one. Both readings are weighed. The UTF-16 reading loses when it has a
+// unit that is no character. The ASCII reading loses when it is full of
+// control characters: one of them first, a carriage return without its
+// line feed, nothing visible besides them, or three and more of them that
+// make up at least half the text.
 bool reads_as_utf16(const std::uint8_t* bytes, std::size_t length) {
     if (length == 0 || length % 2 != 0)
         return false;
-    bool line_controls_high = true;
+    std::size_t controls = 0;
     for (std::size_t i = 0; i < length; ++i) {
         const std::uint8_t byte = bytes[i];
         if (byte >= 0x80 || (byte < 0x20 && !is_line_control(byte)))
             return true;
-        if (i % 2 == 0 ? byte < 0x20 : !is_line_control(byte))
-            line_controls_high = false;
+        controls += byte < 0x20;
     }
-    return line_controls_high;
+    if (controls == 0)
+        return false;
+    for (std::size_t i = 0; i < length; i += 2)
+        if (QChar::category(uint(bytes[i] | (bytes[i + 1] << 8))) == QChar::Other_NotAssigned)
+            return false;
+    if (bytes[0] < 0x20)
+        return true;
+    bool visible = false;
+    for (std::size_t i = 0; i < length; ++i) {
+        if (bytes[i] == '\r' && (i + 1 == length || bytes[i + 1] != '\n'))
+            return true;
+        visible = visible || bytes[i] > 0x20;
+    }
+    return !visible || (controls >= 3 && 2 * controls >= length);
 }
 
 }  // namespace
@@ -138,6 +158,14 @@ void BiffDecoder::decode_biff_record(std::uint8_t byte, std::uint16_t length, st
                                      std::uint8_t id_high, std::uint32_t index) {
     const std::uint16_t id = std::uint16_t(id_low | (id_high << 8));
     const bool continuation = id == id_continue;
+    if (continued_.active) {
+        if (continuation) {
+            continued_text_byte(byte);
+            return;
+        }
+        if (index == 0)
+            finish_continued_text();
+    }
     if (index == 0 && !continuation) {
         saved_id_ = id;
         count_ = 0;
@@ -232,6 +260,8 @@ void BiffDecoder::decode_run(const std::uint8_t* bytes, std::size_t count, std::
 }
 
 void BiffDecoder::empty_record(std::uint8_t id_low, std::uint8_t id_high) {
+    if (continued_.active && std::uint16_t(id_low | (id_high << 8)) != id_continue)
+        finish_continued_text();
     if (id_low == (id_eof & 0xFF) && id_high == (id_eof >> 8))
         end_substream();
 }
@@ -393,8 +423,11 @@ BiffDecoder::CellText BiffDecoder::pool_text(const char* bytes, std::size_t leng
 // A NUL is a character like any other: the text is as long as its count.
 BiffDecoder::CellText BiffDecoder::pool_8bit(std::size_t offset, std::size_t length) {
     offset = std::min(offset, record_buffer_size);
-    length = std::min(length, record_buffer_size - offset);
-    const char* bytes = reinterpret_cast<const char*>(buffer_ + offset);
+    return pool_8bit(buffer_ + offset, std::min(length, record_buffer_size - offset));
+}
+
+BiffDecoder::CellText BiffDecoder::pool_8bit(const std::uint8_t* data, std::size_t length) {
+    const char* bytes = reinterpret_cast<const char*>(data);
     return pool_text(bytes, length, any_high_byte(bytes, length) ? 1 : 0);
 }
 
@@ -404,16 +437,52 @@ BiffDecoder::CellText BiffDecoder::pool_8bit(std::size_t offset, std::size_t len
 // bytes hold twice over (`may_count_characters`) counts UTF-16 units.
 BiffDecoder::CellText BiffDecoder::pool_old_text(std::size_t offset, std::size_t count, std::size_t available,
                                                  bool may_count_characters) {
+    offset = std::min(offset, record_buffer_size);
+    return pool_old_text(buffer_ + offset, count, std::min(available, record_buffer_size - offset),
+                         may_count_characters);
+}
+
+BiffDecoder::CellText BiffDecoder::pool_old_text(const std::uint8_t* data, std::size_t count, std::size_t available,
+                                                 bool may_count_characters) {
     std::size_t bytes = std::min(count, available);
     if (code_page_ != utf16_code_page)
-        return pool_8bit(offset, bytes);
-    offset = std::min(offset, record_buffer_size);
+        return pool_8bit(data, bytes);
     if (may_count_characters && count > 0 && available == 2 * count)
         bytes = available;
-    bytes = std::min(bytes, record_buffer_size - offset);
-    if (!reads_as_utf16(buffer_ + offset, bytes))
-        return pool_8bit(offset, bytes);
-    return pool_text(reinterpret_cast<const char*>(buffer_ + offset), bytes, 2);
+    if (!reads_as_utf16(data, bytes))
+        return pool_8bit(data, bytes);
+    return pool_text(reinterpret_cast<const char*>(data), bytes, 2);
+}
+
+// A BIFF5 text of LABEL or STRING, whose count is more than its record
+// holds: the rest of it is in the CONTINUE records that follow (Gnumeric
+// writes texts of up to 65,535 bytes so, where a record holds 2,080). The
+// cell is added once the next record that is not a CONTINUE begins.
+void BiffDecoder::begin_continued_text(int row, int column, std::uint16_t xf, std::uint16_t kind,
+                                       std::size_t offset, std::size_t count, std::size_t available) {
+    offset = std::min(offset, record_buffer_size);
+    available = std::min(available, record_buffer_size - offset);
+    auto& c = continued_;
+    c.active = true;
+    c.row = row;
+    c.column = column;
+    c.xf = xf;
+    c.kind = kind;
+    c.count = count;
+    c.bytes.assign(buffer_ + offset, buffer_ + offset + available);
+}
+
+void BiffDecoder::continued_text_byte(std::uint8_t byte) {
+    // A count of UTF-16 units takes twice its bytes.
+    if (continued_.bytes.size() < 2 * continued_.count)
+        continued_.bytes.push_back(byte);
+}
+
+void BiffDecoder::finish_continued_text() {
+    auto& c = continued_;
+    c.active = false;
+    add_cell(c.row, c.column, c.xf, c.kind, pool_old_text(c.bytes.data(), c.count, c.bytes.size(), true));
+    c.bytes.clear();
 }
 
 // A BIFF8 string as LABEL and RSTRING hold it: the character count at 6, a
@@ -650,6 +719,47 @@ void BiffDecoder::add_xf(std::uint16_t font, std::uint16_t format) {
     xfs_.push_back(XfRecord{font, format});
 }
 
+// A FORMAT record: the number-format index and its code. BIFF8 holds the
+// index, a character count, a flags byte (1: 16-bit characters; 8 and 4:
+// a run count and an extension size before the characters) and the code;
+// BIFF5 and BIFF7 the index, a byte count and 8-bit characters (UTF-16 in
+// a workbook of code page 1200). Older versions have XF records of other
+// ids, which are not read, so their formats are of no use. Only the date
+// and time codes, all ASCII, are looked for: each character beyond ASCII
+// becomes a space.
+void BiffDecoder::format_record(std::uint16_t length) {
+    if (version_ < 0x0500)
+        return;
+    std::string code;
+    const auto take = [&](std::size_t at, std::size_t count, unsigned width) {
+        at = std::min<std::size_t>(at, length);
+        count = std::min<std::size_t>(count, (length - at) / width);
+        for (std::size_t i = 0; i < count; ++i) {
+            const unsigned unit = width == 2 ? u16(at + 2 * i) : u8(at + i);
+            code += unit < 0x80 ? char(unit) : ' ';
+        }
+    };
+    const unsigned index = u16(0);
+    if (version_ == 0x0600) {
+        const std::uint8_t flags = u8(4);
+        const std::size_t at = 5 + ((flags & 8) ? 2 : 0) + ((flags & 4) ? 4 : 0);
+        take(at, u16(2), (flags & 1) ? 2 : 1);
+    } else {
+        const std::size_t count = u8(2);
+        if (code_page_ == utf16_code_page && count + 3 <= length && reads_as_utf16(buffer_ + 3, count))
+            take(3, count / 2, 2);
+        else
+            take(3, count, 1);
+    }
+    const DateTimeShown shown = date_time_shown(code.data(), code.size());
+    if (index >= format_shows_.size()) {
+        if (shown == DateTimeShown::none)
+            return;
+        format_shows_.resize(std::size_t(index) + 1, DateTimeShown::none);
+    }
+    format_shows_[index] = shown;
+}
+
 void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length) {
     const std::uint8_t id_high = std::uint8_t(id >> 8);
     const bool xf_at_4 = id_high == 2;
@@ -669,12 +779,16 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
     case id_number:
         add_cell(u16(0), u16(2), u16(4), 3, pool_number(f64(6)));
         break;
-    case id_label:
+    case id_label: {
+        const std::size_t available = length > 8 ? length - 8u : 0u;
         if (version_ == 0x0600)
             add_cell(u16(0), u16(2), u16(4), 4, pool_biff8_string());
+        else if (version_ == 0x0500 && u16(6) > available)
+            begin_continued_text(u16(0), u16(2), u16(4), 4, 8, u16(6), available);
         else if (version_ == 0x0500)
-            add_cell(u16(0), u16(2), u16(4), 4, pool_old_text(8, u16(6), length > 8 ? length - 8u : 0u, true));
+            add_cell(u16(0), u16(2), u16(4), 4, pool_old_text(8, u16(6), available, true));
         break;
+    }
     case id_boolerr: {
         char text[8];
         error_cell_text(text, u8(6), u8(7));
@@ -709,6 +823,9 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
                 text = pool_text(reinterpret_cast<const char*>(buffer_ + 3), std::min(2 * n, available) & ~std::size_t(1), 2);
             else
                 text = pool_8bit(3, n);
+        } else if (version_ == 0x0500 && length >= 2 && n > length - 2u) {
+            begin_continued_text(pending_row_, pending_column_, pending_xf_, 7, 2, n, length - 2u);
+            break;
         } else if (version_ == 0x0500) {
             text = pool_old_text(2, n, length >= 2 ? length - 2u : 0u, true);
         } else {
@@ -766,6 +883,9 @@ void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length
         break;
     case id_xf:
         add_xf(u16(0), u16(2));
+        break;
+    case id_format:
+        format_record(length);
         break;
     case id_mergedcells:
         merged_cells_record(length);

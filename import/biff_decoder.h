@@ -35,7 +35,7 @@ enum : std::uint16_t {
     id_mergedcells = 0x00E5, id_sst = 0x00FC, id_labelsst = 0x00FD,
     id_blank = 0x0201, id_number = 0x0203, id_label = 0x0204, id_boolerr = 0x0205,
     id_formula3 = 0x0206, id_string = 0x0207, id_row = 0x0208, id_array = 0x0221,
-    id_rk = 0x027E, id_formula = 0x0406,
+    id_rk = 0x027E, id_formula = 0x0406, id_format = 0x041E,
     id_bof2 = 0x0009, id_bof3 = 0x0209, id_bof4 = 0x0409, id_bof = 0x0809,
 };
 
@@ -126,6 +126,11 @@ public:
     // holds its number.
     bool number_beyond_text(const Cell& cell, double& value) const;
     const std::vector<XfRecord>& xf_table() const { return xfs_; }
+    // What the workbook's FORMAT record of a number-format index shows of
+    // a day count; none without such a record.
+    DateTimeShown format_shows(unsigned format_index) const {
+        return format_index < format_shows_.size() ? format_shows_[format_index] : DateTimeShown::none;
+    }
     std::size_t xf_capacity() const;
     bool date1904() const { return date1904_ != 0; }
     char currency() const { return '$'; }
@@ -155,7 +160,14 @@ private:
 
     CellText pool_text(const char* bytes, std::size_t length, std::uint8_t width);
     CellText pool_8bit(std::size_t offset, std::size_t length);
+    CellText pool_8bit(const std::uint8_t* data, std::size_t length);
     CellText pool_old_text(std::size_t offset, std::size_t count, std::size_t available, bool may_count_characters);
+    CellText pool_old_text(const std::uint8_t* data, std::size_t count, std::size_t available,
+                           bool may_count_characters);
+    void begin_continued_text(int row, int column, std::uint16_t xf, std::uint16_t kind, std::size_t offset,
+                              std::size_t count, std::size_t available);
+    void continued_text_byte(std::uint8_t byte);
+    void finish_continued_text();
     CellText pool_biff8_string();
     CellText pool_number(double value);
     CellText pool_integer(long long value, bool leading_space);
@@ -170,6 +182,7 @@ private:
     void array_record();
     void merged_cells_record(std::uint16_t length);
     void add_xf(std::uint16_t font, std::uint16_t format);
+    void format_record(std::uint16_t length);
 
     // Record buffer.
     std::uint8_t buffer_[record_buffer_size];
@@ -215,10 +228,21 @@ private:
         bool present = false;
     };
 
+    // A BIFF5 text that goes on in CONTINUE records, and its cell.
+    struct {
+        bool active = false;
+        int row = 0, column = 0;
+        std::uint16_t xf = 0, kind = 0;
+        std::size_t count = 0;
+        std::vector<std::uint8_t> bytes;
+    } continued_;
+
     std::unique_ptr<Page> page_;
     // A deque, like the pool, so that millions of strings never move.
     std::deque<SharedString> strings_;
     std::vector<XfRecord> xfs_;
+    // By number-format index, from the FORMAT records.
+    std::vector<DateTimeShown> format_shows_;
     TextPool pool_;
     // Numbers whose text rounded past the largest double, by text offset.
     std::unordered_map<std::uint32_t, double> beyond_range_;

@@ -107,7 +107,230 @@ void append_general_value(std::string& out, double value) {
 }
 
 bool is_date_or_time_format(unsigned format_index) {
-    return (format_index >= 14 && format_index <= 21) || (format_index >= 45 && format_index <= 47);
+    return (format_index >= 14 && format_index <= 22) || (format_index >= 45 && format_index <= 47);
+}
+
+namespace {
+
+char lower(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+// Whether `word` (lower case) stands at `at`, in any case.
+bool word_at(const char* code, std::size_t length, std::size_t at, const char* word) {
+    const std::size_t n = std::strlen(word);
+    if (length - at < n)
+        return false;
+    for (std::size_t i = 0; i < n; ++i)
+        if (lower(code[at + i]) != word[i])
+            return false;
+    return true;
+}
+
+}  // namespace
+
+DateTimeShown date_time_shown(const char* code, std::size_t length) {
+    bool date = false, time = false, elapsed = false;
+    // The code before: 'h' an hour, 's' a second, 'd' a date code; an "m"
+    // after no hour waits for the next code to say whether it is a month.
+    char previous = 0;
+    bool m_waiting = false;
+    auto settle_m = [&](bool minutes) {
+        if (m_waiting)
+            (minutes ? time : date) = true;
+        m_waiting = false;
+    };
+    for (std::size_t i = 0; i < length; ++i) {
+        const char c = lower(code[i]);
+        switch (c) {
+        case '"': {
+            const void* close = std::memchr(code + i + 1, '"', length - i - 1);
+            i = close ? std::size_t(static_cast<const char*>(close) - code) : length;
+            break;
+        }
+        case '\\': case '_': case '*':
+            ++i;  // an escaped character, a space as wide as one, a fill
+            break;
+        case '[': {
+            const void* close = std::memchr(code + i + 1, ']', length - i - 1);
+            const std::size_t end = close ? std::size_t(static_cast<const char*>(close) - code) : length;
+            // [h], [mm], [ss]: elapsed time; anything else in brackets is
+            // a colour, a condition or a locale.
+            const char first = end > i + 1 ? lower(code[i + 1]) : 0;
+            bool same = first == 'h' || first == 'm' || first == 's';
+            for (std::size_t k = i + 1; same && k < end; ++k)
+                same = lower(code[k]) == first;
+            if (same) {
+                settle_m(first == 's');
+                elapsed = true;
+                previous = first == 'h' ? 'h' : 's';
+            }
+            i = end;
+            break;
+        }
+        case 'y': case 'd':
+            settle_m(false);
+            date = true;
+            previous = 'd';
+            break;
+        case 'g':
+            if (word_at(code, length, i, "general")) {
+                i += 6;
+                break;
+            }
+            settle_m(false);
+            date = true;  // the era of an East Asian date
+            previous = 'd';
+            break;
+        case 'e':
+            if (i + 1 < length && (code[i + 1] == '+' || code[i + 1] == '-')) {
+                ++i;  // an exponent
+                break;
+            }
+            settle_m(false);
+            date = true;  // the year of an East Asian date
+            previous = 'd';
+            break;
+        case 'h':
+            settle_m(false);
+            time = true;
+            previous = 'h';
+            break;
+        case 's':
+            settle_m(true);
+            time = true;
+            previous = 's';
+            break;
+        case 'a':
+            if (word_at(code, length, i, "am/pm") || word_at(code, length, i, "a/p")) {
+                settle_m(false);
+                time = true;
+                i += code[i + 1] == '/' ? 2 : 4;
+            }
+            break;
+        case 'm':
+            while (i + 1 < length && lower(code[i + 1]) == 'm')
+                ++i;
+            settle_m(false);
+            if (previous == 'h') {
+                time = true;
+                previous = 's';
+            } else {
+                m_waiting = true;
+                previous = 'd';
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    settle_m(false);
+    if (date)
+        return time || elapsed ? DateTimeShown::date_and_time : DateTimeShown::date;
+    if (elapsed)
+        return DateTimeShown::elapsed_time;
+    return time ? DateTimeShown::time : DateTimeShown::none;
+}
+
+namespace {
+
+// The civil date of a count of days from 1970-01-01 (proleptic
+// Gregorian).
+void civil_date(long long days, long long& year, int& month, int& day) {
+    days += 719468;
+    const long long era = (days >= 0 ? days : days - 146096) / 146097;
+    const long long of_era = days - era * 146097;
+    const long long year_of_era = (of_era - of_era / 1460 + of_era / 36524 - of_era / 146096) / 365;
+    const long long of_year = of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+    const long long shifted_month = (5 * of_year + 2) / 153;
+    day = int(of_year - (153 * shifted_month + 2) / 5 + 1);
+    month = int(shifted_month < 10 ? shifted_month + 3 : shifted_month - 9);
+    year = year_of_era + era * 400 + (month <= 2 ? 1 : 0);
+}
+
+void append_padded(std::string& out, long long value, int width) {
+    std::string digits;
+    append_integer(digits, value);
+    if (int(digits.size()) < width)
+        out.append(std::size_t(width) - digits.size(), '0');
+    out += digits;
+}
+
+// A serial day of either date system as "yyyy-mm-dd". The 1900 system
+// counts a 29 February 1900 that never was (day 60) and a day 0, 1900-01-00,
+// as the spreadsheets show them.
+void append_serial_date(std::string& out, long long serial, bool date1904) {
+    long long year = 1900;
+    int month = 1, day = 0;
+    if (date1904)
+        civil_date(serial - 24107, year, month, day);
+    else if (serial == 60)
+        month = 2, day = 29;
+    else if (serial > 60)
+        civil_date(serial - 25569, year, month, day);
+    else if (serial > 0)
+        civil_date(serial - 25568, year, month, day);
+    append_padded(out, year, 4);
+    out += '-';
+    append_padded(out, month, 2);
+    out += '-';
+    append_padded(out, day, 2);
+}
+
+void append_clock(std::string& out, long long hours, long long seconds_of_hour) {
+    append_padded(out, hours, 2);
+    out += ':';
+    append_padded(out, seconds_of_hour / 60, 2);
+    out += ':';
+    append_padded(out, seconds_of_hour % 60, 2);
+}
+
+}  // namespace
+
+void write_date_time(std::string& out, double days, DateTimeShown shown, bool date1904) {
+    constexpr double seconds_per_day = 86400;
+    const char* const no_date = "#####";
+    if (!std::isfinite(days) || shown == DateTimeShown::none) {
+        out += no_date;
+        return;
+    }
+    if (shown == DateTimeShown::elapsed_time) {
+        // Up to a thousand million days, whose seconds a long long holds.
+        if (std::fabs(days) >= 1e9) {
+            out += no_date;
+            return;
+        }
+        const long long seconds = std::llround(std::fabs(days) * seconds_per_day);
+        if (days < 0 && seconds > 0)
+            out += '-';
+        append_clock(out, seconds / 3600, seconds % 3600);
+        return;
+    }
+    // Day 2958465 is 9999-12-31 in the 1900 system, 2957003 in the 1904 one.
+    const long long end = date1904 ? 2957004 : 2958466;
+    if (days < 0 || days >= double(end)) {
+        out += no_date;
+        return;
+    }
+    // A date alone shows the day the count is in; with a time, the day and
+    // the time are rounded together to the second.
+    long long serial = static_cast<long long>(days);
+    long long seconds = 0;
+    if (shown != DateTimeShown::date) {
+        const long long total = std::llround(days * seconds_per_day);
+        serial = total / 86400;
+        seconds = total % 86400;
+        if (serial >= end) {
+            out += no_date;
+            return;
+        }
+    }
+    if (shown != DateTimeShown::time)
+        append_serial_date(out, serial, date1904);
+    if (shown == DateTimeShown::date_and_time)
+        out += ' ';
+    if (shown != DateTimeShown::date)
+        append_clock(out, seconds / 3600, seconds % 3600);
 }
 
 double text_to_double(const TextView& text) {
@@ -393,6 +616,25 @@ void format_number_cell(std::string& out, const TextView& text, unsigned format_
             out += '-';
             append_two_digits(out, date.year);
         }
+        return;
+    }
+    case 22: {
+        // "m/d/yy h:mm": the date as index 14 writes it, the time as 20.
+        if (!day_fraction_to_time(v, TimeRounding::minutes, time))
+            break;
+        // A time rounded up to midnight is the next day's.
+        const double day = std::floor(v + round_half_minute);
+        const Date date =
+            serial_to_date(std::fabs(day) < 1e15 ? static_cast<long long>(day) : text_to_integer(text), date1904);
+        append_int(out, date.month);
+        out += '-';
+        append_int(out, date.day);
+        out += '-';
+        append_two_digits(out, date.year);
+        out += ' ';
+        append_int(out, time.hours);
+        out += ':';
+        append_two_digits(out, time.minutes);
         return;
     }
     case 18: case 20:

@@ -29,9 +29,29 @@ struct TextView {
 // full precision, as are the built-in indexes without a form of their own.
 constexpr unsigned first_custom_format = 164;
 
-// Whether a number-format index shows dates or times: 14 to 21 and 45 to
+// Whether a number-format index shows dates or times: 14 to 22 and 45 to
 // 47, which format_number_cell writes as such.
 bool is_date_or_time_format(unsigned format_index);
+
+// What a number format's code shows of its day count.
+enum class DateTimeShown : std::uint8_t { none, date, time, date_and_time, elapsed_time };
+
+// Reads a number format's code (a FORMAT record's text) as the established
+// readers do: a date or time code (y, m, d, h, s, e, g, AM/PM, A/P) outside
+// quoted text, backslash escapes, `_` and `*` and their characters, and
+// [brackets] (colours, conditions, locales) makes it a date or a time;
+// [h], [mm] and [ss] are elapsed times. An "m" is minutes after an hour or
+// before a second, else a month. "General", exponents ("E+", "e-") and
+// every other character are no date.
+DateTimeShown date_time_shown(const char* code, std::size_t length);
+
+// Writes a day count that a custom format shows as a date or a time, in
+// one form whatever the format's own: "yyyy-mm-dd", "hh:mm:ss", both with
+// a space between, or elapsed hours "hh:mm:ss" (more hours and a sign as
+// needed), to the nearest second. A day count that no date can show
+// (negative, past 9999-12-31, not finite) is written "#####", as the
+// spreadsheets show it. Never a text that reads as a number.
+void write_date_time(std::string& out, double days, DateTimeShown shown, bool date1904);
 
 // A number as the General format writes it: 15 significant digits
 // ("%.15g"), more (at most 17, which read back exactly) only where 15 would

@@ -51,6 +51,19 @@ void write_cell(const BiffDecoder& decoder, const Cell& cell, std::string& out, 
         // Custom formats are written in full precision whatever the size of
         // the XF table.
         if (format >= first_custom_format || format < decoder.xf_capacity()) {
+            // For the import, a format of the workbook's own that shows a
+            // date or a time shows it in one form, never as the day count
+            // (the CSV file keeps the count, as catdoc's xls2csv does).
+            if (number_values && !is_date_or_time_format(format)) {
+                const DateTimeShown shown = decoder.format_shows(format);
+                if (shown != DateTimeShown::none) {
+                    double value;
+                    if (!decoder.number_beyond_text(cell, value))
+                        value = text_to_double(text);
+                    write_date_time(out, value, shown, decoder.date1904());
+                    return;
+                }
+            }
             if (number_values && !is_date_or_time_format(format))
                 write_number_value(decoder, cell, text, out);
             else

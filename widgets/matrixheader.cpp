@@ -135,6 +135,10 @@ void MatrixHeader::setLabels(const QStringList &labels) {
 
 void MatrixHeader::swapSections(int section1, int section2, bool swapTable) {
   if (section1 < 0 || section2 < 0 || section1 >= count() || section2 >= count()) return;
+  // The grid refuses to split a spanning item; the labels and sizes then
+  // stay with their cells.
+  const bool rows = orientation() == Qt::Vertical;
+  if (swapTable && grid->swapSplitsSpan(section1, section2, rows)) return;
   // Raw labels, so that a section without a label of its own keeps showing
   // its own number where it goes.
   const QString l1 = rawLabel(section1);
@@ -153,10 +157,10 @@ void MatrixHeader::swapSections(int section1, int section2, bool swapTable) {
     if (cacheOn) refreshCache();
   }
   if (swapTable) {
-    if (orientation() == Qt::Horizontal)
-      grid->swapColumns(section1, section2);
-    else
+    if (rows)
       grid->swapRows(section1, section2);
+    else
+      grid->swapColumns(section1, section2);
   }
 }
 
@@ -426,7 +430,11 @@ void MatrixHeader::mouseDoubleClickEvent(QMouseEvent *e) {
 
 void MatrixHeader::indexChanged(int, int oldIdx, int newIdx) {
   // The bar never reorders its sections itself; the move is carried out as
-  // neighbour swaps, so that only labels, sizes and cells travel.
+  // neighbour swaps, so that only labels, sizes and cells travel. A move
+  // that would carry part of a spanning item away is not made at all.
+  if (grid->moveSplitsSpan(std::min(oldIdx, newIdx), std::max(oldIdx, newIdx),
+                           orientation() == Qt::Vertical))
+    return;
   if (newIdx > oldIdx) {
     for (int i = oldIdx; i < newIdx; ++i) swapSections(i, i + 1);
   } else {

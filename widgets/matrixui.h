@@ -25,6 +25,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QTimer;
 struct MatrixUIPrivate;
 
@@ -282,6 +284,28 @@ class MatrixUI : public ScrollView {
   void finishContentsResize();
   void placeItem(int row, int col, MatrixItem *item);
   void setNumRowsOrCols(int n, bool rows);
+  // Whether exchanging rows (or columns) a and b would split an item
+  // spanning several of them: one that covers exactly one of the two.
+  bool swapSplitsSpan(int a, int b, bool rows) const;
+  // Whether moving a section within [lo, hi] (the sections between shift by
+  // one) would split a span: one that covers part of the range only.
+  bool moveSplitsSpan(int lo, int hi, bool rows) const;
+  // An item's span, recorded while the grid's shape changes.
+  struct LiftedSpan {
+    MatrixItem *item;
+    int row;
+    int col;
+    int rowSpan;
+    int colSpan;
+  };
+  // Shrinks every spanning item to its origin cell for a change of shape, so
+  // that every exchange inside it moves whole items.
+  QVector<LiftedSpan> liftSpans();
+  // Spreads the lifted items that are still in the grid over their spans
+  // again, along `rows` sized by `newSpan`(old start, old span) (the other
+  // direction keeps its span), clipped to the grid.
+  void relaySpans(const QVector<LiftedSpan> &lifted, bool rows,
+                  const std::function<int(int, int)> &newSpan);
   void insertRowsOrCols(int at, int count, bool rows);
   void removeRowsOrCols(const QVector<int> &list, bool rows);
   void hideRowOrCol(int i, bool rows);

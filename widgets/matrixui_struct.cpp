@@ -58,6 +58,9 @@ void MatrixUI::restoreContents(const QVector<MatrixItem *> &items,
     if (i->row() < rows && i->col() < cols) {
       const int bottom = std::min(rows, i->row() + i->rowSpan());
       const int right = std::min(cols, i->col() + i->colSpan());
+      // A span cut by the new count ends at the grid's edge (see above).
+      i->rowSpan_ = bottom - i->row();
+      i->colSpan_ = right - i->col();
       for (int r = i->row(); r < bottom; ++r)
         for (int c = i->col(); c < right; ++c) cellItems[r * cols + c] = i;
     } else {
@@ -101,6 +104,12 @@ void MatrixUI::setNumRowsOrCols(int n, bool rows) {
   if (keepSlots) {
     if (n < old) {
       const int cut = n * cols;
+      // An item reaching past the last row kept ends there: a span claiming
+      // rows it does not stand in would take them over when they come back.
+      for (int s = cut; s < cut + cols; ++s) {
+        MatrixItem *i = cellItems[s];
+        if (i && i->row() < n) i->rowSpan_ = n - i->row();
+      }
       // An item is deleted once, at its origin: the first of its slots.
       QVector<MatrixItem *> dropped;
       for (int s = cut; s < cellItems.size(); ++s) {
@@ -217,11 +226,17 @@ void MatrixUI::insertRowsOrCols(int at, int count, bool rows) {
   // The swaps carry the current row or column along with its cells; it is
   // placed by the rule below instead.
   const int kept = cur;
+  // Rows inserted inside an item's span widen it; one after it moves down
+  // whole.
+  const QVector<LiftedSpan> lifted = liftSpans();
   if (rows)
     setNumRows(numRows() + count);
   else
     setNumCols(numCols() + count);
   for (int i = h->count() - count - 1; i >= at; --i) h->swapSections(i, i + count);
+  relaySpans(lifted, rows, [at, count](int start, int span) {
+    return start < at && at < start + span ? span + count : span;
+  });
   if (cur >= 0) cur = std::min(kept, h->count() - 1);
 
   if (updHeader) h->setUpdatesEnabled(true);
@@ -265,6 +280,9 @@ void MatrixUI::removeRowsOrCols(const QVector<int> &list, bool rows) {
   if (gone.isEmpty()) return;
   const int k = gone.size();
   for (int i = 0; i < k; ++i) hidden.remove(gone[i]);
+  // An item loses the removed rows of its span; removing its origin's row
+  // removes the item.
+  const QVector<LiftedSpan> lifted = liftSpans();
   // Move the sections between the removed ones back past them, then the
   // sections after the last one; the removed ones end up at the end.
   for (int i = 0; i < k - 1; ++i)
@@ -274,6 +292,90 @@ void MatrixUI::removeRowsOrCols(const QVector<int> &list, bool rows) {
     setNumRows(numRows() - k);
   else
     setNumCols(numCols() - k);
+  relaySpans(lifted, rows, [&gone](int start, int span) {
+    const auto first = std::lower_bound(gone.cbegin(), gone.cend(), start);
+    const auto last = std::lower_bound(gone.cbegin(), gone.cend(), start + span);
+    return span - static_cast<int>(last - first);
+  });
+}
+
+// ---------------------------------------------------------------------------
+// Spans across changes of shape
+
+bool MatrixUI::swapSplitsSpan(int a, int b, bool rows) const {
+  if (rows ? !d->anyRowSpan : !d->anyColSpan) return false;
+  const int n = rows ? numCols() : numRows();
+  for (int k = 0; k < n; ++k) {
+    MatrixItem *ia = rows ? item(a, k) : item(k, a);
+    MatrixItem *ib = rows ? item(b, k) : item(k, b);
+    if (ia == ib) continue;
+    for (MatrixItem *i : {ia, ib})
+      if (i && (rows ? i->rowSpan() : i->colSpan()) > 1) return true;
+  }
+  return false;
+}
+
+bool MatrixUI::moveSplitsSpan(int lo, int hi, bool rows) const {
+  if (rows ? !d->anyRowSpan : !d->anyColSpan) return false;
+  const int n = rows ? numCols() : numRows();
+  for (int k = 0; k < n; ++k) {
+    for (int x = lo; x <= hi; ++x) {
+      MatrixItem *i = rows ? item(x, k) : item(k, x);
+      if (!i) continue;
+      const int start = rows ? i->row() : i->col();
+      const int span = rows ? i->rowSpan() : i->colSpan();
+      if (span > 1 && (start > lo || start + span - 1 < hi)) return true;
+    }
+  }
+  return false;
+}
+
+QVector<MatrixUI::LiftedSpan> MatrixUI::liftSpans() {
+  QVector<LiftedSpan> lifted;
+  if (!d->anyRowSpan && !d->anyColSpan) return lifted;
+  ensureSlots();
+  // The origin is the first of an item's slots in row-major order, so the
+  // spans are still whole when each slot is looked at.
+  for (int s = 0; s < cellItems.size(); ++s) {
+    MatrixItem *i = cellItems[s];
+    if (!i || (i->rowSpan_ == 1 && i->colSpan_ == 1)) continue;
+    if (slotOf(i->row(), i->col()) == s)
+      lifted.append(LiftedSpan{i, i->row(), i->col(), i->rowSpan_, i->colSpan_});
+    else
+      cellItems[s] = nullptr;
+  }
+  for (const LiftedSpan &l : qAsConst(lifted)) {
+    l.item->rowSpan_ = 1;
+    l.item->colSpan_ = 1;
+  }
+  return lifted;
+}
+
+void MatrixUI::relaySpans(const QVector<LiftedSpan> &lifted, bool rows,
+                          const std::function<int(int, int)> &newSpan) {
+  if (lifted.isEmpty()) return;
+  ensureSlots();
+  // Items whose origin was cut off are deleted: only the ones still found in
+  // a slot are touched.
+  QSet<MatrixItem *> present;
+  for (MatrixItem *i : qAsConst(cellItems))
+    if (i) present.insert(i);
+  for (const LiftedSpan &l : lifted) {
+    MatrixItem *i = l.item;
+    if (!present.contains(i)) continue;
+    int rs = rows ? newSpan(l.row, l.rowSpan) : l.rowSpan;
+    int cs = rows ? l.colSpan : newSpan(l.col, l.colSpan);
+    rs = std::max(1, std::min(rs, numRows() - i->row()));
+    cs = std::max(1, std::min(cs, numCols() - i->col()));
+    i->rowSpan_ = rs;
+    i->colSpan_ = cs;
+    for (int r = i->row(); r < i->row() + rs; ++r) {
+      for (int c = i->col(); c < i->col() + cs; ++c) {
+        MatrixItem *&slot = cellItems[slotOf(r, c)];
+        if (!slot) slot = i;
+      }
+    }
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -300,12 +402,16 @@ void MatrixUI::exchangeSlots(int s1, int s2) {
 
 void MatrixUI::swapRows(int row1, int row2, bool swapHeader) {
   if (row1 < 0 || row2 < 0 || row1 >= numRows() || row2 >= numRows() || row1 == row2) return;
+  // Half of a span cannot move: the swap is refused whole, header included.
+  if (swapSplitsSpan(row1, row2, true)) return;
   if (swapHeader) rowHeader->swapSections(row1, row2, false);
   ensureSlots();
   swapHidden(d->hiddenRowSizes, row1, row2);
   for (int c = 0; c < numCols(); ++c) {
     const int s1 = slotOf(row1, c);
     const int s2 = slotOf(row2, c);
+    // An item spanning both rows stays where it is.
+    if (cellItems[s1] && cellItems[s1] == cellItems[s2]) continue;
     exchangeSlots(s1, s2);
     if (MatrixItem *i = cellItems[s2]) i->setRow(row2);
     if (MatrixItem *i = cellItems[s1]) i->setRow(row1);
@@ -318,12 +424,14 @@ void MatrixUI::swapRows(int row1, int row2, bool swapHeader) {
 
 void MatrixUI::swapColumns(int col1, int col2, bool swapHeader) {
   if (col1 < 0 || col2 < 0 || col1 >= numCols() || col2 >= numCols() || col1 == col2) return;
+  if (swapSplitsSpan(col1, col2, false)) return;
   if (swapHeader) columnHeader->swapSections(col1, col2, false);
   ensureSlots();
   swapHidden(d->hiddenColSizes, col1, col2);
   for (int r = 0; r < numRows(); ++r) {
     const int s1 = slotOf(r, col1);
     const int s2 = slotOf(r, col2);
+    if (cellItems[s1] && cellItems[s1] == cellItems[s2]) continue;
     exchangeSlots(s1, s2);
     if (MatrixItem *i = cellItems[s2]) i->setCol(col2);
     if (MatrixItem *i = cellItems[s1]) i->setCol(col1);
@@ -339,6 +447,9 @@ void MatrixUI::swapCells(int row1, int col1, int row2, int col2) {
   ensureSlots();
   const int s1 = slotOf(row1, col1);
   const int s2 = slotOf(row2, col2);
+  // One cell of a span cannot leave it.
+  for (MatrixItem *i : {cellItems[s1], cellItems[s2]})
+    if (i && (i->rowSpan() > 1 || i->colSpan() > 1)) return;
   exchangeSlots(s1, s2);
   if (MatrixItem *i = cellItems[s2]) {
     i->setRow(row2);
@@ -518,9 +629,20 @@ void MatrixUI::setRowStretchable(int row, bool stretch) {
 void MatrixUI::sortColumn(int col, bool ascending, bool wholeRows) {
   if (col < 0 || col >= numCols()) return;
   QVector<MatrixItem *> items;
-  for (int r = 0; r < numRows(); ++r)
-    if (MatrixItem *i = item(r, col)) items.append(i);
+  for (int r = 0; r < numRows(); ++r) {
+    MatrixItem *i = item(r, col);
+    if (!i) continue;
+    // Rows cannot be reordered through an item spanning several of them,
+    // nor cells through one spanning several cells: no sort then.
+    if (i->rowSpan() > 1 || (!wholeRows && i->colSpan() > 1)) return;
+    items.append(i);
+  }
   if (items.isEmpty()) return;
+  if (wholeRows && d->anyRowSpan) {
+    for (int r = 0; r < numRows(); ++r)
+      for (int c = 0; c < numCols(); ++c)
+        if (MatrixItem *i = item(r, c); i && i->rowSpan() > 1) return;
+  }
   std::sort(items.begin(), items.end(), [](const MatrixItem *a, const MatrixItem *b) {
     return QString::localeAwareCompare(a->key(), b->key()) < 0;
   });

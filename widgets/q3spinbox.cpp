@@ -25,6 +25,7 @@ Q3SpinBoxValidator::Q3SpinBoxValidator(Q3SpinBox *spinBox, const char *name)
 }
 
 QValidator::State Q3SpinBoxValidator::validate(QString &text, int &pos) const {
+  if (!box) return QIntValidator::validate(text, pos);
   const QString prefix = box->prefix();
   const QString suffix = box->suffix();
   if (prefix.isEmpty() && suffix.isEmpty())
@@ -51,7 +52,7 @@ QValidator::State Q3SpinBoxValidator::validate(QString &text, int &pos) const {
 // box without prefix and suffix, where the integer rule alone would refuse
 // it).
 QValidator::State Q3SpinBoxValidator::acceptSpecialText(const QString &text, State state) const {
-  if (state == Invalid) {
+  if (state == Invalid && box) {
     const QString special = box->specialValueText().trimmed();
     const QString typed = text.trimmed();
     if (!special.isEmpty() && typed == special) return Acceptable;
@@ -87,7 +88,16 @@ Q3SpinBox::Q3SpinBox(QWidget *parent, const char *name)
   connect(edit, &QLineEdit::textChanged, this, &Q3SpinBox::textChanged);
 }
 
-Q3SpinBox::~Q3SpinBox() = default;
+// ~QWidget, which runs after this, takes the focus from the editor; the
+// editor losing it asks its validator about its text and passes the event to
+// its filters. By then the box's texts are gone and its virtual functions are
+// QWidget's, so nothing of the editor or the buttons may call back into it.
+Q3SpinBox::~Q3SpinBox() {
+  intValidator->detach();
+  edit->removeEventFilter(this);
+  disconnect(edit, nullptr, this, nullptr);
+  disconnect(controls, nullptr, this, nullptr);
+}
 
 QLocale Q3SpinBox::numberLocale() {
   QLocale c = QLocale::c();

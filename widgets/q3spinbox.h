@@ -30,6 +30,10 @@ class Q3SpinBoxValidator : public QIntValidator {
   Q3SpinBoxValidator(Q3SpinBox *spinBox, const char *name = nullptr);
   State validate(QString &text, int &pos) const override;
 
+  // Called by the spin box as it is destroyed: from then on the integer rule
+  // alone decides, without asking the box for its texts.
+  void detach() { box = nullptr; }
+
  private:
   State acceptSpecialText(const QString &text, State state) const;
 

@@ -4,6 +4,7 @@
 #include "tests/app/graph_fixture.h"
 
 #include <QAction>
+#include <QPainter>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QTimerEvent>
@@ -13,14 +14,19 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <limits>
+#include <map>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "app/long_work.h"
 #include "forms/rangeui.h"
 #include "graph/glwidget.h"
+#include "tests/graph/recorder.h"
 #include "widgets/spinboxui.h"
 
 namespace {
@@ -427,6 +433,34 @@ TEST_F(GraphTest, SurfaceOfZBindsXAndYWhereverItIsSampled)
     expectUnchanged(before, "surfaces");
 }
 
+// A bar chart or a scatter plot drawn after a surface, typed or from the
+// Tools menu, is a 2D graph again: the surface view goes, and printing or
+// saving draws the chart.
+TEST_F(GraphTest, ChartsAfterASurfaceAreDrawnIn2D)
+{
+    GraphProbe &w = openProbe();
+    calculate("V=[1,2,2,3]");
+    calculate("W=[[1,2],[3,4]]");
+    const struct {
+        const char *name;
+        std::function<void()> draw;
+        int stat;
+    } charts[] = {
+        {"typed W", [&] { calculate("W=[[1,2],[3,4]]"); }, 2},
+        {"typed V", [&] { calculate("V=[1,2,2,3]"); }, 1},
+        {"Tools > Scatter Plot", [&] { w.toolsScatter_PlotAction->trigger(); }, 2},
+        {"Tools > Bar Chart", [&] { w.toolsBar_ChartAction->trigger(); }, 1},
+    };
+    for (const auto &chart : charts) {
+        calculate("Z=X*Y/100");
+        ASSERT_EQ(graph().mode, 2) << chart.name;
+        chart.draw();
+        EXPECT_EQ(graph().mode, 1) << chart.name;
+        EXPECT_EQ(graph().stat, chart.stat) << chart.name;
+        EXPECT_FALSE(graph().glWidget->isVisibleTo(&graph())) << chart.name;
+    }
+}
+
 TEST_F(GraphTest, ZoomLevels)
 {
     GraphProbe &w = openProbe();
@@ -660,6 +694,43 @@ protected:
         return boxes[axis][which];
     }
 
+    // Types a number into a box and leaves it with Tab.
+    static void type(RangeUI *d, int axis, int which, const char *text)
+    {
+        QLineEdit *editor = box(d, axis, which)->editor();
+        editor->setFocus();
+        editor->selectAll();
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Tab);
+    }
+
+    // The numbers of the picture as drawn now, those of the x axis (on one
+    // row) and those of the y axis (one a row), the "0"s left out.
+    struct AxisNumbers {
+        int x = 0, y = 0;
+        std::vector<std::string> texts;
+    };
+    AxisNumbers numbersDrawn() const
+    {
+        GraphUI &g = graph();
+        RecordingDevice device(g.width(), g.height());
+        {
+            QPainter painter(&device);
+            g.draw2D(&painter, g.width(), g.height(), true);
+        }
+        AxisNumbers out;
+        std::map<double, int> rows;
+        for (const RecordedText &t : device.recording.textsIn(Qt::black)) {
+            out.texts.push_back(t.text.toStdString());
+            if (t.text != QLatin1String("0"))
+                ++rows[t.baseline.y()];
+        }
+        for (const auto &row : rows)
+            out.x = std::max(out.x, row.second);
+        out.y = static_cast<int>(rows.size()) - (out.x > 1 ? 1 : 0);
+        return out;
+    }
+
     // Opens the dialog, keeps what its nine boxes show and presses OK.
     void openAndOk(double (&shown)[3][3])
     {
@@ -700,37 +771,124 @@ TEST_F(RangeTest, ShowsTheRangesAndKeepsThemOnOk)
     EXPECT_EQ(w.rangeDialog, nullptr);
 }
 
-TEST_F(RangeTest, BoxesStayConsistentAndOkDrawsTheEnteredRange)
+// The boxes take the values in the order they are typed: a minimum typed
+// above the maximum about to be typed is not cut against it (1 .. 10 typed
+// over -6 .. -5.3 gave -5.30001 .. 10), nor a maximum typed below the
+// minimum about to be typed. OK draws the range entered, not fitted.
+TEST_F(RangeTest, ValuesAreTakenInTheOrderTyped)
 {
     GraphProbe &w = openProbe();
     calculate("Y=X^2/50");
     ASSERT_TRUE(graph().settings.rescale);
+    GraphRange &range = graph().settings.range;
+    range.min[0] = -6;
+    range.max[0] = -5.3;
+    range.scl[0] = 0.1;
+    range.min[1] = 5;
+    range.max[1] = 50;
+    range.scl[1] = 5;
     whenShown<RangeUI>([](RangeUI *d) {
-        // A maximum set below the minimum stops at it, the minimum gives way
-        // by a relative 10^-5, and the scale fits the span that is left.
-        box(d, 0, 1)->setValue(-200);
-        EXPECT_EQ(box(d, 0, 1)->realValue, -100);
-        EXPECT_NEAR(box(d, 0, 0)->realValue, -100.001, 1e-9);
-        EXPECT_NEAR(box(d, 0, 0)->realMaximum, -100.001, 1e-9);
-        EXPECT_NEAR(box(d, 0, 2)->realValue, 1e-3, 1e-9);
-        // The maximum may not go below the minimum.
-        box(d, 1, 1)->setValue(-1000);
-        EXPECT_GT(box(d, 1, 1)->realValue, -1000);
-        EXPECT_GE(box(d, 1, 1)->realValue, box(d, 1, 0)->realValue);
-        box(d, 1, 1)->setValue(500);
-        box(d, 1, 2)->setValue(400);
+        type(d, 0, 0, "1");
+        type(d, 0, 1, "10");
+        type(d, 0, 2, "1");
+        type(d, 1, 1, "-1");
+        type(d, 1, 0, "-10");
+        type(d, 1, 2, "1");
+        EXPECT_EQ(box(d, 0, 0)->realValue, 1);
+        EXPECT_EQ(box(d, 1, 1)->realValue, -1);
         d->buttonOk->click();
     });
     w.refreshes.clear();
     w.settingsRangeAction->trigger();
-    const GraphRange &range = graph().settings.range;
-    EXPECT_EQ(range.max[0], -100);
-    EXPECT_NEAR(range.min[0], -100.001, 1e-9);
-    // Drawn as entered, not fitted to the curve.
-    EXPECT_EQ(range.max[1], 500);
-    EXPECT_EQ(range.scl[1], 400);
-    EXPECT_EQ(graph().view2D.max[1], 500);
+    EXPECT_TRUE(boxes.empty());
+    const double entered[2][3] = {{1, 10, 1}, {-10, -1, 1}};
+    for (int axis = 0; axis < 2; ++axis) {
+        EXPECT_EQ(range.min[axis], entered[axis][0]) << axis;
+        EXPECT_EQ(range.max[axis], entered[axis][1]) << axis;
+        EXPECT_EQ(range.scl[axis], entered[axis][2]) << axis;
+        EXPECT_EQ(graph().view2D.min[axis], entered[axis][0]) << axis;
+        EXPECT_EQ(graph().view2D.max[axis], entered[axis][1]) << axis;
+    }
     ASSERT_EQ(w.refreshes.size(), 1u);
+}
+
+// A range the graph cannot draw is refused on OK with a word, and the dialog
+// stays open: it drew a white picture (x maximum 0 then minimum 0, the
+// minimum kept a relative 10^-5 below a maximum of 0) or no axes (0 ..
+// 5e-323, no pixel of it a double).
+TEST_F(RangeTest, OkRefusesARangeItCannotDraw)
+{
+    const struct {
+        const char *typed[3];  // minimum, maximum, scale of x, typed in the order maximum, minimum, scale
+        const char *word;
+    } cases[] = {
+        {{"0", "0", "25"}, "The minimum of the X Axis must lie below its maximum."},
+        {{"3", "2", "0.5"}, "The minimum of the X Axis must lie below its maximum."},
+        {{"0", "5e-323", "1e-323"}, "The range of the X Axis is too narrow to be drawn"},
+        {{"1", "1.000000001", "1e-10"}, "The range of the X Axis is too narrow to be drawn"},
+    };
+    GraphProbe &w = openProbe();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed[1]);
+        boxes.clear();
+        w.refreshes.clear();
+        const GraphRange before = graph().settings.range;
+        bool stayedOpen = false;
+        whenShown<RangeUI>([&c, &stayedOpen](RangeUI *d) {
+            type(d, 0, 1, c.typed[1]);
+            type(d, 0, 0, c.typed[0]);
+            type(d, 0, 2, c.typed[2]);
+            d->buttonOk->click();
+            stayedOpen = d->isVisible() && d->result() != QDialog::Accepted;
+            d->buttonCancel->click();
+        });
+        w.settingsRangeAction->trigger();
+        EXPECT_TRUE(stayedOpen);
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_TRUE(boxes[0].text.contains(QString::fromLatin1(c.word))) << boxes[0].text.toStdString();
+        EXPECT_EQ(graph().settings.range.min[0], before.min[0]);
+        EXPECT_EQ(graph().settings.range.max[0], before.max[0]);
+        EXPECT_TRUE(w.refreshes.empty());
+    }
+}
+
+// A step typed below 2 % of its range is raised to 2 % in its box before
+// OK takes it, with a word: typed 0.01 over -2..2 it became 0.08 without
+// one. The axes of the picture are then numbered inside their ends (at 0.08
+// the next round distance, 2, numbered "-2" and "2" alone).
+TEST_F(RangeTest, AStepBelowTheFloorIsShownRaisedBeforeOk)
+{
+    GraphProbe &w = openProbe();
+    calculate("Y=X");
+    bool stayedOpen = false;
+    double shown[2] = {};
+    whenShown<RangeUI>([&](RangeUI *d) {
+        for (int axis = 0; axis < 2; ++axis) {
+            type(d, axis, 0, "-2");
+            type(d, axis, 1, "2");
+            type(d, axis, 2, "0.01");
+        }
+        d->buttonOk->click();
+        stayedOpen = d->isVisible() && d->result() != QDialog::Accepted;
+        for (int axis = 0; axis < 2; ++axis)
+            shown[axis] = box(d, axis, 2)->realValue;
+        d->buttonOk->click();
+    });
+    w.refreshes.clear();
+    w.settingsRangeAction->trigger();
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_DOUBLE_EQ(shown[0], 0.08);
+    EXPECT_DOUBLE_EQ(shown[1], 0.08);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("X Axis"))) << boxes[0].text.toStdString();
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("0.08"))) << boxes[0].text.toStdString();
+    EXPECT_DOUBLE_EQ(graph().settings.range.scl[0], 0.08);
+    EXPECT_EQ(graph().view2D.min[0], -2);
+    ASSERT_EQ(w.refreshes.size(), 1u);
+    const AxisNumbers numbers = numbersDrawn();
+    EXPECT_GE(numbers.x, 4) << ::testing::PrintToString(numbers.texts);
+    EXPECT_GE(numbers.y, 4) << ::testing::PrintToString(numbers.texts);
+    EXPECT_GT(curvePixels(), 100);
 }
 
 // OK draws the range entered, whatever kind of graph is shown: the fitting
@@ -780,7 +938,10 @@ TEST_F(RangeTest, OkKeepsTheEnteredRangeOfEveryKind)
 TEST_F(RangeTest, OkWithoutAChangeDrawsTheSamePicture)
 {
     openProbe();
-    for (const char *typed : {"V=[2,3,3,4,1234.5]", "Y=sin(X)*50"}) {
+    // The fitted W's x range is wider than the largest double: the rule
+    // that keeps a typed range narrower opened it with x minimum 0, and OK
+    // dropped the point (-5, 2).
+    for (const char *typed : {"V=[2,3,3,4,1234.5]", "Y=sin(X)*50", "W=[[1.7976931348623157e308,1],[-5,2]]"}) {
         SCOPED_TRACE(typed);
         calculate(typed);
         const GraphRange before = graph().settings.range;
@@ -816,29 +977,63 @@ TEST_F(RangeTest, TypedNumberCountsOnOk)
     EXPECT_EQ(graph().view2D.max[0], 42);
 }
 
-// A range is at most the largest double wide, the width the graph can
-// draw: typed -1e308 .. 1e308, the minimum gives way to 1e308 less the
-// largest double (the range was kept, and its view of NaN drew nothing).
-TEST_F(RangeTest, NoWiderThanTheLargestDouble)
+// A scale changed alone leaves the range as the dialog opened it, also a
+// fitted one wider than the largest double that a typed range could not be.
+TEST_F(RangeTest, AScaleChangedAloneKeepsTheRange)
 {
     GraphProbe &w = openProbe();
-    const double largest = std::numeric_limits<double>::max();
+    calculate("W=[[1.7976931348623157e308,1],[-5,2]]");
+    const GraphRange before = graph().settings.range;
+    ASSERT_EQ(before.min[0], -5);
     whenShown<RangeUI>([](RangeUI *d) {
-        for (const auto &typed : {std::make_pair(0, "-1e308"), std::make_pair(1, "1e308")}) {
-            QLineEdit *editor = box(d, 0, typed.first)->editor();
-            editor->setFocus();
-            editor->selectAll();
-            QTest::keyClicks(editor, typed.second);
-            QTest::keyClick(editor, Qt::Key_Tab);
-        }
+        type(d, 0, 2, "1e307");
         d->buttonOk->click();
     });
     w.settingsRangeAction->trigger();
+    EXPECT_TRUE(boxes.empty());
     const GraphRange &range = graph().settings.range;
-    EXPECT_EQ(range.max[0], 1e308);
-    EXPECT_EQ(range.min[0], 1e308 - largest);
-    EXPECT_EQ(graph().view2D.min[0], 1e308 - largest);
-    EXPECT_EQ(graph().view2D.max[0], 1e308);
+    EXPECT_EQ(range.min[0], -5);
+    EXPECT_EQ(range.max[0], before.max[0]);
+    EXPECT_EQ(range.scl[0], 1e307);
+}
+
+// A range is at most the largest double wide, the width the graph can
+// draw: typed -1e308 .. 1e308, the minimum gives way to 1e308 less the
+// largest double (the range was kept, and its view of NaN drew nothing),
+// shown in its box with a word before OK takes it. Y = X is then drawn with
+// numbers on both axes (x had none, and at scales 1.5 and 2 neither had).
+TEST_F(RangeTest, NoWiderThanTheLargestDouble)
+{
+    GraphProbe &w = openProbe();
+    calculate("Y=X");
+    const double largest = std::numeric_limits<double>::max();
+    double shown[2] = {};
+    whenShown<RangeUI>([&shown](RangeUI *d) {
+        for (int axis = 0; axis < 2; ++axis) {
+            type(d, axis, 0, "-1e308");
+            type(d, axis, 1, "1e308");
+            type(d, axis, 2, "1e307");
+        }
+        d->buttonOk->click();
+        for (int axis = 0; axis < 2; ++axis)
+            shown[axis] = box(d, axis, 0)->realValue;
+        d->buttonOk->click();
+    });
+    w.settingsRangeAction->trigger();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_TRUE(boxes[0].text.contains(QStringLiteral("-7.97693e+307"))) << boxes[0].text.toStdString();
+    const GraphRange &range = graph().settings.range;
+    for (int axis = 0; axis < 2; ++axis) {
+        EXPECT_EQ(shown[axis], 1e308 - largest);
+        EXPECT_EQ(range.max[axis], 1e308);
+        EXPECT_EQ(range.min[axis], 1e308 - largest);
+        EXPECT_EQ(graph().view2D.min[axis], 1e308 - largest);
+        EXPECT_EQ(graph().view2D.max[axis], 1e308);
+    }
+    const AxisNumbers numbers = numbersDrawn();
+    EXPECT_GE(numbers.x, 2) << ::testing::PrintToString(numbers.texts);
+    EXPECT_GE(numbers.y, 2) << ::testing::PrintToString(numbers.texts);
+    EXPECT_GT(curvePixels(), 100);
 }
 
 TEST_F(RangeTest, CancelChangesNothing)

@@ -274,6 +274,34 @@ TEST_F(ImportTest, OfficeWorkbookWithHeaderAndBlankRow)
     EXPECT_EQ(definition('w'), "0");
 }
 
+// Dates in a format of the workbook's own, as LibreOffice and Gnumeric write
+// every date, are refused at their row like the built-in date formats.
+TEST_F(ImportTest, OfficeWorkbookOfDatesIsRefused)
+{
+    MainUI &w = open();
+    for (const char *name : {"dates", "dates_gnumeric", "dates_gnumeric95"}) {
+        boxes.clear();
+        documentSaved = true;
+        import(w, false, QStringLiteral(IMPORT_FIXTURES "/%1.xls").arg(QLatin1String(name)));
+        ASSERT_EQ(boxes.size(), 1u) << name;
+        EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 1: '2024-01-15' is not a number.")
+            << name;
+        EXPECT_EQ(definition('v'), "0") << name;
+    }
+    // A column of dates alone came in as its day counts, without a word.
+    boxes.clear();
+    documentSaved = true;
+    xls_test::Biff book;
+    book.globals({0}).format(164, u"YYYY-MM-DD").xf(0, 164).eof().bof();
+    for (unsigned row = 0; row < 5; ++row)
+        book.number(row, 0, 45306 + row, 1);
+    book.eof();
+    import(w, false, write("column.xls", workbook(book)));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 1: '2024-01-15' is not a number.");
+    EXPECT_EQ(definition('v'), "0");
+}
+
 // A number is never an empty field on its way from a sheet: a 0 formatted
 // as a fraction comes in as 0, a value near it as itself, and a whole number
 // of days formatted as a time is a time, which the import names instead of

@@ -221,9 +221,14 @@ normed summed_product(const normed& a, const normed& b)
 floating product_element(std::mt19937_64& random, int mix)
 {
     std::uniform_real_distribution<double> u(-2.0, 2.0);
+    // One draw a statement: the order in which a call's arguments are
+    // evaluated is unspecified, and one seed must be one sequence everywhere.
     const double x0 = u(random);
-    const floating full(x0, std::ldexp(x0, -53) * u(random) / 2, std::ldexp(x0, -106) * u(random) / 4,
-                        std::ldexp(x0, -159) * u(random) / 8);
+    const double f1 = u(random);
+    const double f2 = u(random);
+    const double f3 = u(random);
+    const floating full(x0, std::ldexp(x0, -53) * f1 / 2, std::ldexp(x0, -106) * f2 / 4,
+                        std::ldexp(x0, -159) * f3 / 8);
     switch (mix) {
     case 0:
         return full;

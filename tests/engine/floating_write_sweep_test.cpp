@@ -440,7 +440,10 @@ TEST_F(WriteSweep, LowerPartsThatCarry)
     std::uniform_int_distribution<int> length(1, 17);
     const double fractions[] = {0.5, -0.5, 0.25, -0.25, 0.5 - 0x1p-40, -0.5 + 0x1p-40};
     for (int i = 0; i < 900; ++i) {
-        std::string digits = std::to_string(1 + rng() % 9) + randomDigits(rng, length(rng) - 1);
+        // The leading digit first, then the rest: one statement each, as the
+        // operands of + may be evaluated in either order.
+        const std::string lead = std::to_string(1 + rng() % 9);
+        std::string digits = lead + randomDigits(rng, length(rng) - 1);
         if (i % 4 == 0)
             digits = std::string(length(rng), '9');
         double x0 = std::stod(digits + "e" + std::to_string(power(rng)));
@@ -465,7 +468,8 @@ TEST_F(WriteSweep, RoundingBoundaries)
     std::uniform_int_distribution<int> length(1, 60);
     for (int i = 0; i < 600; ++i) {
         int n = length(rng);
-        std::string digits = std::to_string(1 + rng() % 9) + randomDigits(rng, n - 1);
+        const std::string lead = std::to_string(1 + rng() % 9);
+        std::string digits = lead + randomDigits(rng, n - 1);
         if (i % 3 == 0)
             digits = std::string(n, '9');
         std::string text = digits + "5e" + std::to_string(power(rng));
@@ -500,7 +504,8 @@ TEST_F(WriteSweep, ReadFromLongTexts)
     }
     for (int i = 0; i < 400; ++i) {
         int n = length(rng);
-        std::string digits = std::to_string(1 + rng() % 9) + randomDigits(rng, n - 1);
+        const std::string lead = std::to_string(1 + rng() % 9);
+        std::string digits = lead + randomDigits(rng, n - 1);
         std::string text = digits;
         switch (i % 4) {
         case 0:
@@ -574,7 +579,8 @@ TEST(WriteRoundTrip, ShortTextsComeBack)
     int failures = 0;
     for (int i = 0; i < 3000; ++i) {
         int n = length(rng);
-        std::string digits = std::to_string(1 + rng() % 9) + randomDigits(rng, n - 1);
+        const std::string lead = std::to_string(1 + rng() % 9);
+        std::string digits = lead + randomDigits(rng, n - 1);
         if (i % 5 == 0)
             digits = std::string(n, '9');
         digits.erase(digits.find_last_not_of('0') + 1);

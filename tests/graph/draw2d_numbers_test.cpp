@@ -5,6 +5,7 @@
 #include "graph/graphui.h"
 #include "tests/graph/draw2d_fixture.h"
 #include "tests/graph/number_distances.h"
+#include "tests/graph/numbered_views.h"
 #include "tests/graph/recorder.h"
 
 #include <QFont>
@@ -656,5 +657,9 @@ TEST_F(Draw2DTest, ScaleMarksReadAtAGlance) {
       EXPECT_NE(std::find(all.begin(), all.end(), text), all.end()) << text << " among " << ::testing::PrintToString(all);
   }
 }
+
+// The views of tests/graph/numbered_views.h read their numbers at scale 1;
+// the screen-scale test holds them to the same at 1.5 and 2.
+TEST_F(Draw2DTest, ViewsNumberedAsAtEveryScale) { expectNumberedAsListed(view, 1); }
 
 }  // namespace

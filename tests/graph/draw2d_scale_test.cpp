@@ -6,6 +6,7 @@
 
 #include "graph/graphui.h"
 #include "tests/graph/bars_in_plot.h"
+#include "tests/graph/numbered_views.h"
 #include "tests/graph/recorder.h"
 
 #include <QFontMetrics>
@@ -287,5 +288,10 @@ TEST(Draw2DScaleBars, BarsStayInsideThePlot) {
     EXPECT_GT(ink.inside, 500);
   }
 }
+
+// One view is numbered alike at every scale: the numbers of
+// tests/graph/numbered_views.h, read at scale 1, are those of this scale,
+// drawn at the resolution and the device pixels of the back buffer.
+TEST_F(Draw2DScaleTest, ViewsNumberedAsAtScale1) { expectNumberedAsListed(view, ratio); }
 
 }  // namespace

@@ -673,6 +673,23 @@ TEST_F(Draw2DTest, Grid) {
   EXPECT_TRUE(record().linesIn(curveColors[0]).empty());
 }
 
+// Grid lines keep at least five pixels between them: a step of 4.5 or 4.8
+// pixels is marked every second step instead.
+TEST_F(Draw2DTest, GridLinesStandFivePixelsApart) {
+  view.settings.z.color = -3;
+  for (const double scl : {1.5, 2.25, 2.4, 2.5}) {
+    SCOPED_TRACE(scl);
+    setView(-100, 100, scl, -100, 100, 25);  // two pixels a unit of x
+    view.plotY(nullptr, true);
+    std::vector<double> columns;
+    for (const QLineF &l : record().linesIn(curveColors[0]))
+      if (l.x1() == l.x2()) columns.push_back(l.x1());
+    std::sort(columns.begin(), columns.end());
+    ASSERT_GT(columns.size(), 10u);
+    for (size_t i = 1; i < columns.size(); ++i) EXPECT_GE(columns[i] - columns[i - 1], 5) << columns[i];
+  }
+}
+
 TEST_F(Draw2DTest, DegenerateViewsEndInBoundedTime) {
   struct Case {
     const char *name;

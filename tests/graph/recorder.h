@@ -89,7 +89,10 @@ class RecordingEngine : public QPaintEngine {
 
 class RecordingDevice : public QPaintDevice {
  public:
-  RecordingDevice(int w, int h) : w_(w), h_(h), engine_(new RecordingEngine(&recording)) {}
+  // At `dpi` dots an inch and `ratio` device pixels a pixel, to record what
+  // a picture of that resolution and scale gets (the back buffer's).
+  RecordingDevice(int w, int h, int dpi = 96, qreal ratio = 1)
+      : w_(w), h_(h), dpi_(dpi), ratio_(ratio), engine_(new RecordingEngine(&recording)) {}
   ~RecordingDevice() override = default;
 
   QPaintEngine *paintEngine() const override { return engine_.get(); }
@@ -101,9 +104,9 @@ class RecordingDevice : public QPaintDevice {
       case PdmHeightMM: return h_ * 254 / 960;
       case PdmNumColors: return 0x7fffffff;
       case PdmDepth: return 32;
-      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return 96;
-      case PdmDevicePixelRatio: return 1;
-      case PdmDevicePixelRatioScaled: return 1 * QPaintDevice::devicePixelRatioFScale();
+      case PdmDpiX: case PdmDpiY: case PdmPhysicalDpiX: case PdmPhysicalDpiY: return dpi_;
+      case PdmDevicePixelRatio: return static_cast<int>(ratio_);
+      case PdmDevicePixelRatioScaled: return static_cast<int>(ratio_ * QPaintDevice::devicePixelRatioFScale());
       default: return 0;
     }
   }
@@ -111,6 +114,7 @@ class RecordingDevice : public QPaintDevice {
   Recording recording;
 
  private:
-  int w_, h_;
+  int w_, h_, dpi_;
+  qreal ratio_;
   std::unique_ptr<RecordingEngine> engine_;
 };

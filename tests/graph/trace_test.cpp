@@ -219,6 +219,31 @@ TEST_F(TraceTest, CursorOnANarrowViewFarFromZeroStandsOnItsColumn) {
   EXPECT_EQ(moved, 0);
 }
 
+// A view nearly as wide as the largest double: i columns from the left edge
+// the cursor reads min + i * (max - min) / n, though i * (max - min) passes
+// the largest double from the second column on.
+TEST_F(TraceTest, CursorOnAViewAsWideAsTheLargestDoubleReadsItsColumn) {
+  view.view2D.min[0] = -8e307;
+  view.view2D.max[0] = 8e307;
+  view.view2D.scl[0] = 1e307;
+  view.settings.x.numbers = view.settings.y.numbers = false;
+  auto level = [](double) { return 40.0; };
+  view.plotY(level, true);
+  ASSERT_TRUE(view.setTraceMode(true));
+  view.timer->stop();
+  ASSERT_GT(view.plotWidth, 0);
+  const int left = 34;
+  int seen = 0;
+  for (int step = 0; step < view.plotWidth + 4; ++step) {
+    ASSERT_TRUE(view.moveTrace(1, 0));
+    const int i = view.traceColumn - left;
+    const double expected = -8e307 + i * (1.6e308 / view.plotWidth);
+    EXPECT_NEAR(view.trace2D[0], expected, 1e-9 * 8e307) << "column " << view.traceColumn;
+    seen += i >= 2;
+  }
+  EXPECT_GT(seen, view.plotWidth / 2);
+}
+
 TEST_F(TraceTest, CursorIsDrawnAndBlinks) {
   offset = -50;
   view.plotY(line, true);

@@ -103,6 +103,27 @@ public:
         d.resize(20, 0);
         return record(0x00E0, d);
     }
+    // FORMAT: BIFF8 (8-bit or 16-bit characters) and BIFF5 (8-bit).
+    Biff& format(unsigned index, const std::u16string& code, bool wide = false) {
+        Bytes d;
+        put16(d, index);
+        put16(d, unsigned(code.size()));
+        d.push_back(wide ? 1 : 0);
+        for (char16_t c : code) {
+            if (wide)
+                put16(d, c);
+            else
+                d.push_back(std::uint8_t(c));
+        }
+        return record(0x041E, d);
+    }
+    Biff& format5(unsigned index, const std::string& code) {
+        Bytes d;
+        put16(d, index);
+        d.push_back(std::uint8_t(code.size()));
+        d.insert(d.end(), code.begin(), code.end());
+        return record(0x041E, d);
+    }
     Biff& datemode(unsigned flag) {
         Bytes d;
         put16(d, flag);

@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <functional>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <utility>
@@ -314,10 +315,102 @@ const Utf16PageCase utf16_page_cases[] = {
     {"OddCountOfUnits",
      [](Biff& b) { b.record(0x0204, label5_of(3, std::string("G\0r\0", 4))).number(0, 1, 1); },
      std::string("G\0r,1\n", 6)},
+    // Units whose bytes are a tab, a line feed or a carriage return beside
+    // printable ASCII: Devanagari, Gurmukhi and Malayalam vowels first, the
+    // zero-width joiner, ideographs; and ASCII texts of those bytes.
+    {"UnitsOfLineControlBytes",
+     [](Biff& b) {
+         const char16_t* const texts[] = {u"\u0909\u0924\u094d\u0924\u0930", u"\u090a\u092a\u0930",
+                                          u"\u0a09\u0a2e\u0a30", u"\u0d09", u"\u200d", u"\u540d\u524d",
+                                          u"\u0928\u092e\u0938\u094d\u0924\u0947"};
+         for (unsigned column = 0; column < std::size(texts); ++column)
+             b.label5(0, column, Biff::utf16_page_text(texts[column]));
+     },
+     "\u0909\u0924\u094d\u0924\u0930,\u090a\u092a\u0930,\u0a09\u0a2e\u0a30,\u0d09,\u200d,\u540d\u524d,"
+     "\u0928\u092e\u0938\u094d\u0924\u0947\n"},
+    {"AsciiOfLineControls",
+     [](Biff& b) {
+         b.label5(0, 0, "a\n").label5(0, 1, "5\n").label5(0, 2, "1\t2\t").label5(0, 3, "x\r\ny").label5(0, 4, "\r\n");
+         b.label5(0, 5, "a\tbc\td").number(0, 6, 1);
+     },
+     "\"a\n\",\"5\n\",1\t2\t,\"x\r\ny\",\"\r\n\",a\tbc\td,1\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Biff5, Utf16Page, ::testing::ValuesIn(utf16_page_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A BIFF5 record holds 2,080 bytes: the rest of a longer text, as Gnumeric
+// writes it, is in CONTINUE records of up to as many bytes each.
+Biff& continued(Biff& b, unsigned id, Bytes head, const std::string& bytes, std::size_t count) {
+    put16(head, unsigned(count));
+    std::size_t at = std::min(bytes.size(), 2080 - head.size());
+    head.insert(head.end(), bytes.begin(), bytes.begin() + std::ptrdiff_t(at));
+    b.record(id, head);
+    while (at < bytes.size()) {
+        const std::size_t n = std::min<std::size_t>(2080, bytes.size() - at);
+        b.record(0x003C, Bytes(bytes.begin() + std::ptrdiff_t(at), bytes.begin() + std::ptrdiff_t(at + n)));
+        at += n;
+    }
+    return b;
+}
+
+TEST(Biff5, TextsGoOnInContinueRecords) {
+    const std::string latin = std::string(2100, 'L') + "end";
+    const std::string longest = std::string(5000, 'a') + "z";
+    std::u16string greek(1040, u'\u03a9');
+    greek += u'\u03c9';
+    std::string greek_utf8;
+    for (int i = 0; i < 1040; ++i)
+        greek_utf8 += "\u03a9";
+    greek_utf8 += "\u03c9";
+    const std::string devanagari = Biff::utf16_page_text(std::u16string(1100, u'\u0932'));
+    std::string devanagari_utf8;
+    for (int i = 0; i < 1100; ++i)
+        devanagari_utf8 += "\u0932";
+    const struct {
+        const char* name;
+        int code_page;  // -1: none
+        std::function<void(Biff&)> sheet;
+        std::string expected;
+    } cases[] = {
+        {"one CONTINUE", -1,
+         [&](Biff& b) { continued(b, 0x0204, Biff::cell(0, 0, 0), latin, latin.size()).number(0, 1, 1); },
+         latin + ",1\n"},
+        {"two CONTINUEs", -1, [&](Biff& b) { continued(b, 0x0204, Biff::cell(0, 0, 0), longest, longest.size()); },
+         longest + "\n"},
+        {"UTF-16", 1200,
+         [&](Biff& b) {
+             continued(b, 0x0204, Biff::cell(0, 0, 0), Biff::utf16_page_text(greek), 2 * greek.size());
+             continued(b, 0x0204, Biff::cell(1, 0, 0), devanagari, devanagari.size());
+         },
+         greek_utf8 + "\n" + devanagari_utf8 + "\n"},
+        {"string result", 1200,
+         [&](Biff& b) {
+             continued(b.formula_special(0, 0, 0, 0), 0x0207, Bytes(), latin, latin.size()).number(0, 1, 2);
+         },
+         latin + ",2\n"},
+        // What the records hold of a text whose count is more.
+        {"count past the CONTINUEs", -1,
+         [&](Biff& b) { continued(b, 0x0204, Biff::cell(0, 0, 0), latin, latin.size() + 500).number(0, 1, 3); },
+         latin + ",3\n"},
+        {"count past the record", -1,
+         [&](Biff& b) { continued(b, 0x0204, Biff::cell(0, 0, 0), "ab", 9).label5(1, 0, "c"); }, "ab\nc\n"},
+        // CONTINUE records past the count add nothing.
+        {"bytes past the count", -1,
+         [&](Biff& b) { continued(b, 0x0204, Biff::cell(0, 0, 0), latin, 2080).number(0, 1, 4); },
+         latin.substr(0, 2080) + ",4\n"},
+    };
+    for (const auto& c : cases) {
+        Biff b;
+        b.globals({}, 0x0500);
+        if (c.code_page >= 0)
+            b.codepage(unsigned(c.code_page));
+        b.eof().bof(0x10, 0x0500);
+        c.sheet(b);
+        b.eof();
+        EXPECT_EQ(csv(b), c.expected) << c.name;
+    }
+}
 
 TEST(Dispatch, RecordsSharingALowByteAddNoCells) {
     // DV (0x01BE) and 0x08xx records share their low byte with cell
@@ -579,6 +672,84 @@ TEST(NumberValues, RkMulrkAndFormulas) {
         {0, 1, 4});
     EXPECT_EQ(csv(b), "0,-7.00,2,0.33,inf\n");
     EXPECT_EQ(values_csv(b), "0.42,-7,2.5,0.333333333333333,1.7976931348623157e+308\n");
+}
+
+// A number format of the workbook's own (a FORMAT record) that shows a
+// date or a time gives the import the date or time, never the day count,
+// which the converter's CSV keeps; number formats, with literal text,
+// colours, conditions or exponents, give the number.
+TEST(NumberValues, DatesAndTimesOfCustomFormatsComeAsTheyShow) {
+    const struct {
+        const char* code;
+        double value;
+        const char* for_import;
+        const char* in_file;
+    } cases[] = {
+        {"yyyy-mm-dd", 45306, "2024-01-15", "45306"},
+        {"yyyy\\-mm\\-dd", 45310, "2024-01-19", "45310"},
+        {"d\". \"mmmm yyyy", 36525, "1999-12-31", "36525"},
+        {"[$-409]mmmm d, yyyy;@", 61, "1900-03-01", "61"},
+        {"yyyy-mm-dd hh:mm", 45306.520833333336, "2024-01-15 12:30:00", "45306.5208333333"},
+        {"hh:mm", 0.75, "18:00:00", "0.75"},
+        {"h:mm AM/PM", 0.25, "06:00:00", "0.25"},
+        {"mm:ss", 0.0006944444444444445, "00:01:00", "0.000694444444444444"},
+        {"[h]:mm", 1.5, "36:00:00", "1.5"},
+        {"[mm]:ss", 0.125, "03:00:00", "0.125"},
+        {"yyyy-mm-dd", -1, "#####", "-1"},
+        {"0.0\" days\"", 1.5, "1.5", "1.5"},
+        {"0.00 \"h\";[Red]-0.00 \"h\"", -7.5, "-7.5", "-7.5"},
+        {"[>1000]#,##0\" ms\";0.000", 2500, "2500", "2500"},
+        {"0.000E+00", 12345.678, "12345.678", "12345.678"},
+        {"#,##0\\ \\d\\a\\y\\s", 3, "3", "3"},
+        {"General", 0.5, "0.5", "0.5"},
+    };
+    const struct {
+        const char* name;
+        unsigned version;
+        bool wide;
+    } forms[] = {{"BIFF8", 0x0600, false}, {"BIFF8 16-bit", 0x0600, true}, {"BIFF5", 0x0500, false}};
+    for (const auto& form : forms) {
+        Biff b;
+        b.globals({0}, form.version);
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const std::string code = cases[i].code;
+            if (form.version == 0x0500)
+                b.format5(unsigned(170 + i), code);
+            else
+                b.format(unsigned(170 + i), std::u16string(code.begin(), code.end()), form.wide);
+            b.xf(0, unsigned(170 + i));
+        }
+        b.eof().bof(0x10, form.version);
+        std::string for_import, in_file;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            b.number(unsigned(i), 0, cases[i].value, unsigned(i + 1));
+            for_import += std::string(cases[i].for_import) + "\n";
+            in_file += std::string(cases[i].in_file) + "\n";
+        }
+        b.eof();
+        EXPECT_EQ(values_csv(b), for_import) << form.name;
+        EXPECT_EQ(csv(b), in_file) << form.name;
+    }
+}
+
+// RK, MULRK and formula results are number cells like NUMBER; the 1904
+// date system moves the dates; a custom index without a FORMAT record, and
+// a FORMAT record past the XF table's indexes, change nothing.
+TEST(NumberValues, EveryNumberCellOfADateFormatAndTheDateSystem) {
+    Biff b;
+    b.globals({0}).format(200, u"yyyy-mm-dd").format(201, u"0.00").xf(0, 200).xf(0, 201).xf(0, 202);
+    b.format(60000, u"hh:mm").datemode(1).eof().bof();
+    b.rk(0, 0, rk_integer(43844), 1).mulrk(0, 1, {{1, rk_integer(0)}, {2, rk_integer(5)}, {3, rk_integer(7)}});
+    b.formula(0, 4, 43845.25, 1).number(0, 5, 0.5, 3);
+    b.eof();
+    EXPECT_EQ(values_csv(b), "2024-01-15,1904-01-01,5,7,2024-01-16,0.5\n");
+}
+
+// Built-in format 22, "m/d/yy h:mm", is a date like 14 to 21.
+TEST(NumberValues, BuiltInDateAndTimeFormat) {
+    const Biff b = workbook([](Biff& s) { s.number(0, 0, 45306.5, 1).number(0, 1, 45306.99999, 1); }, {0, 22});
+    EXPECT_EQ(csv(b), "1-15-24 12:00,1-16-24 0:00\n");
+    EXPECT_EQ(values_csv(b), "1-15-24 12:00,1-16-24 0:00\n");
 }
 
 TEST(NumberFormats, BuiltInFormatsAndDateSystem) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <string>
 
 namespace {
@@ -97,10 +98,13 @@ const NumberCase number_cases[] = {
     {"ElapsedWithHours", "0.5", 46, false, "12:00:00"},
     {"Tenths", "0.00000578703", 47, false, "00:00.5"},
     {"ShortGeneral", "0.1234567", 49, false, "0.123457"},
+    // "m/d/yy h:mm": the date as index 14 writes it, the time as 20.
+    {"DateTimeWholeDay", "45366", 22, false, "3-15-24 0:00"},
+    {"DateTimeWithPoint", "45366.5", 22, false, "3-15-24 12:00"},
+    {"DateTimeRoundsToTheMinute", "45366.9993", 22, false, "3-15-24 23:59"},
+    {"DateTimeRoundsToTheNextDay", "45366.99999", 22, false, "3-16-24 0:00"},
     // Built-in indexes without a form of their own (dates and times that
     // other spreadsheet programs define there) keep every digit.
-    {"DateTimeWholeDay", "45366", 22, false, "45366"},
-    {"DateTimeWithPoint", "45366.5", 22, false, "45366.5"},
     {"LastOfFirstRunWhole", "1234", 36, false, "1234"},
     {"LastOfFirstRunFraction", "1234.5", 36, false, "1234.5"},
     {"BetweenTimesWhole", "45291", 48, false, "45291"},
@@ -205,6 +209,124 @@ TEST(Times, NonFiniteValuesGiveNoTime) {
     ASSERT_TRUE(xls::day_fraction_to_time(1e300, xls::TimeRounding::minutes, t));
     EXPECT_GE(t.hours, 0);
     EXPECT_LT(t.hours, 24);
+}
+
+// Number-format codes as the writers store them: LibreOffice escapes its
+// literal characters, Gnumeric and openpyxl quote them or write them bare.
+TEST(FormatCodes, DatesAndTimesAreFoundOutsideLiteralText) {
+    using xls::DateTimeShown;
+    const struct {
+        const char* code;
+        DateTimeShown shown;
+    } cases[] = {
+        // Dates, of every writer.
+        {"yyyy-mm-dd", DateTimeShown::date},
+        {"yyyy\\-mm\\-dd", DateTimeShown::date},
+        {"YYYY-MM-DD", DateTimeShown::date},
+        {"d\\-mmm\\-yy", DateTimeShown::date},
+        {"d\". \"mmmm yyyy", DateTimeShown::date},
+        {"m/d/yy", DateTimeShown::date},
+        {"mmm-yy", DateTimeShown::date},
+        {"mmmm", DateTimeShown::date},
+        {"[$-409]mmmm d, yyyy;@", DateTimeShown::date},
+        {"[NatNum1][$-411]ge.m.d", DateTimeShown::date},
+        {"[Red]dd/mm/yyyy", DateTimeShown::date},
+        // Times; "m" after an hour or before a second is minutes.
+        {"hh:mm", DateTimeShown::time},
+        {"h:mm\\ AM/PM", DateTimeShown::time},
+        {"h:mm am/pm", DateTimeShown::time},
+        {"h AM/PM", DateTimeShown::time},
+        {"mm:ss", DateTimeShown::time},
+        {"mm:ss.0", DateTimeShown::time},
+        {"h A/P", DateTimeShown::time},
+        {"yyyy-mm-dd hh:mm", DateTimeShown::date_and_time},
+        {"yyyy\\-mm\\-dd\\ hh:mm:ss", DateTimeShown::date_and_time},
+        {"m/d/yy h:mm", DateTimeShown::date_and_time},
+        // Elapsed time in brackets.
+        {"[h]:mm", DateTimeShown::elapsed_time},
+        {"[hh]:mm:ss", DateTimeShown::elapsed_time},
+        {"[mm]:ss", DateTimeShown::elapsed_time},
+        {"[ss]", DateTimeShown::elapsed_time},
+        {"[H]:MM:SS", DateTimeShown::elapsed_time},
+        // Numbers with literal text, colours, conditions, exponents, fills.
+        {"General", DateTimeShown::none},
+        {"general", DateTimeShown::none},
+        {"0.0\" days\"", DateTimeShown::none},
+        {"0.0 \"days\"", DateTimeShown::none},
+        {"0.00\" h\";[RED]\\-0.00\" h\"", DateTimeShown::none},
+        {"0.00 \"h\";[Red]-0.00 \"h\"", DateTimeShown::none},
+        {"[>1000]#,##0\" ms\";0.000", DateTimeShown::none},
+        {"[>1000]#,##0 \"ms\";0.000", DateTimeShown::none},
+        {"0.000E+00", DateTimeShown::none},
+        {"##0.0e-0", DateTimeShown::none},
+        {"[$$]#,##0.00;[RED]\\-[$$]#,##0.00", DateTimeShown::none},
+        {"_($* #,##0.00_);_($* (#,##0.00);_($* \"-\"??_);_(@_)", DateTimeShown::none},
+        {"#,##0\\ \\d\\a\\y\\s", DateTimeShown::none},
+        {"0_m", DateTimeShown::none},
+        {"*s0", DateTimeShown::none},
+        {"[Blue][<=100]0;[Magenta]0", DateTimeShown::none},
+        {"\"TRUE\";\"TRUE\";\"FALSE\"", DateTimeShown::none},
+        {"@", DateTimeShown::none},
+        {"# ?/?", DateTimeShown::none},
+        {"0%", DateTimeShown::none},
+        {"", DateTimeShown::none},
+        // Unclosed quotes and brackets end the code.
+        {"0\"d", DateTimeShown::none},
+        {"0[d", DateTimeShown::none},
+        {"0\\", DateTimeShown::none},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(int(xls::date_time_shown(c.code, std::strlen(c.code))), int(c.shown)) << c.code;
+}
+
+// A day count shown by a date or time format of the workbook's own, in
+// both date systems, at the ends of the range and past them.
+TEST(FormatCodes, DayCountsAreWrittenAsDatesAndTimes) {
+    using xls::DateTimeShown;
+    const struct {
+        double days;
+        DateTimeShown shown;
+        bool date1904;
+        const char* text;
+    } cases[] = {
+        {45306, DateTimeShown::date, false, "2024-01-15"},
+        {45310.75, DateTimeShown::date, false, "2024-01-19"},
+        {45306.9999999, DateTimeShown::date, false, "2024-01-15"},
+        {0, DateTimeShown::date, false, "1900-01-00"},
+        {1, DateTimeShown::date, false, "1900-01-01"},
+        {59, DateTimeShown::date, false, "1900-02-28"},
+        {60, DateTimeShown::date, false, "1900-02-29"},
+        {61, DateTimeShown::date, false, "1900-03-01"},
+        {36526, DateTimeShown::date, false, "2000-01-01"},
+        {2958465, DateTimeShown::date, false, "9999-12-31"},
+        {0, DateTimeShown::date, true, "1904-01-01"},
+        {43844, DateTimeShown::date, true, "2024-01-15"},
+        {2957003, DateTimeShown::date, true, "9999-12-31"},
+        {45306.520833333336, DateTimeShown::date_and_time, false, "2024-01-15 12:30:00"},
+        {45306.9999999, DateTimeShown::date_and_time, false, "2024-01-16 00:00:00"},
+        {0.3368055555555556, DateTimeShown::time, false, "08:05:00"},
+        {45306.75, DateTimeShown::time, false, "18:00:00"},
+        {0.99999999, DateTimeShown::time, false, "00:00:00"},
+        {1.5, DateTimeShown::elapsed_time, false, "36:00:00"},
+        {4.1875, DateTimeShown::elapsed_time, false, "100:30:00"},
+        {-0.03125, DateTimeShown::elapsed_time, false, "-00:45:00"},
+        {0, DateTimeShown::elapsed_time, false, "00:00:00"},
+        // What no date can show.
+        {-1, DateTimeShown::date, false, "#####"},
+        {-0.5, DateTimeShown::time, false, "#####"},
+        {2958466, DateTimeShown::date, false, "#####"},
+        {2958465.99999999, DateTimeShown::date_and_time, false, "#####"},
+        {2957004, DateTimeShown::date, true, "#####"},
+        {1e300, DateTimeShown::date, false, "#####"},
+        {1e300, DateTimeShown::elapsed_time, false, "#####"},
+        {INFINITY, DateTimeShown::time, false, "#####"},
+        {NAN, DateTimeShown::date, false, "#####"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        xls::write_date_time(out, c.days, c.shown, c.date1904);
+        EXPECT_EQ(out, c.text) << c.days << " " << int(c.shown) << " " << c.date1904;
+    }
 }
 
 }  // namespace

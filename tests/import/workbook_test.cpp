@@ -88,11 +88,58 @@ Bytes simple_sheet() {
 }
 
 TEST_F(Converter, FixturesGiveTheirExpectedCsv) {
-    for (const char* name : {"cells", "strings", "plain"}) {
+    for (const char* name : {"cells", "strings", "plain", "dates", "dates_gnumeric", "dates_gnumeric95",
+                             "texts_gnumeric95"}) {
         std::string csv, messages;
         EXPECT_EQ(convert(fixtures + "/" + name + ".xls", &csv, &messages), 1) << name;
         EXPECT_EQ(csv, read_file(fixtures + "/" + name + ".csv")) << name;
         EXPECT_EQ(messages, "") << name;
+    }
+}
+
+// The CSV of a workbook as the import takes it: number cells as their
+// values, dates and times as they show.
+class ValuesSink : public xls::CsvSink {
+public:
+    bool row(int, const char* line, std::size_t size) override {
+        text.append(line, size);
+        return true;
+    }
+    bool number_values() const override { return true; }
+    std::string text;
+};
+
+// Dates, times and numbers in formats of their own, as LibreOffice writes
+// them (every date format a custom one, its literal characters escaped) and
+// as Gnumeric does in Excel 97 and Excel 95 files (at indexes from 50, its
+// literal text quoted; its "h:mm AM/PM" is built-in format 18): the import
+// gets the dates and times as such, and refuses them, and the numbers as
+// their values. Sources in fixture_sources/dates.fods.
+TEST_F(Converter, DatesOfOfficeSuitesComeAsDatesForTheImport) {
+    const std::string numbers[] = {
+        "1.5,12345.678,2.25,0.5\n", "-3,0.000123,-7.5,2500\n", "10,-6.02e+23,0,1000.25\n",
+        "0.25,1,1,1234567\n", ",,,\n"};
+    const char* const libreoffice[5] = {
+        "2024-01-15,2024-01-15 12:30:00,2024-01-15,08:05:00,18:00:00,36:00:00,",
+        "2024-01-16,2024-02-29 23:59:00,1999-12-31,23:59:00,00:30:00,00:45:00,",
+        "2024-01-17,1900-03-01 06:00:00,2000-02-29,00:00:00,12:00:00,100:30:00,", "2024-01-18,,,,,,",
+        "2024-01-19,,,,,,"};
+    const char* const gnumeric[5] = {
+        "2024-01-15,2024-01-15 12:30:00,2024-01-15,08:05:00,6:00 PM,36:00:00,",
+        "2024-01-16,2024-02-29 23:59:00,1999-12-31,23:59:00,12:30 AM,00:45:00,",
+        "2024-01-17,1900-03-01 06:00:00,2000-02-29,00:00:00,12:00 PM,100:30:00,", "2024-01-18,,,,,,",
+        "2024-01-19,,,,,,"};
+    const struct {
+        const char* name;
+        const char* const* rows;
+    } books[] = {{"dates", libreoffice}, {"dates_gnumeric", gnumeric}, {"dates_gnumeric95", gnumeric}};
+    for (const auto& book : books) {
+        std::string expected;
+        for (std::size_t row = 0; row < 5; ++row)
+            expected += book.rows[row] + numbers[row];
+        ValuesSink sink;
+        EXPECT_EQ(convert_workbook((fixtures + "/" + book.name + ".xls").c_str(), sink), 1) << book.name;
+        EXPECT_EQ(sink.text, expected) << book.name;
     }
 }
 
@@ -332,6 +379,30 @@ TEST_F(Converter, Biff5TextsFollowTheCodePage) {
         const std::vector<std::vector<std::string>> expected = {{c.utf8, "7"}, {c.utf8, ""}, {c.utf8, ""}};
         EXPECT_EQ(parse_quoted_csv(csv), expected) << c.name;
     }
+}
+
+// Gnumeric's Excel 95 file of code page 1200: texts whose UTF-16 units
+// hold a tab, a line feed or a carriage return byte (Indic vowels, the
+// zero-width joiner, ideographs), ASCII texts of those bytes, and texts
+// longer than a record, whose rest is in CONTINUE records, read as the
+// source (fixture_sources/texts.csv) has them; Gnumeric itself took the
+// text "5\n" for the number 5.
+TEST_F(Converter, Gnumeric95TextsOfCodePage1200ReadAsWritten) {
+    std::vector<std::vector<std::string>> expected =
+        parse_quoted_csv(read_file(fixtures + "/../fixture_sources/texts.csv"));
+    ASSERT_EQ(expected.size(), 5u);
+    ASSERT_EQ(expected[2][1], "5\n");
+    expected[2][1] = "5";
+    std::string csv;
+    ASSERT_EQ(convert(fixtures + "/texts_gnumeric95.xls", &csv), 1);
+    // Gnumeric's rows reach the last column, empty past the source's.
+    std::vector<std::vector<std::string>> rows = parse_quoted_csv(csv);
+    for (auto& row : rows)
+        while (!row.empty() && row.back().empty())
+            row.pop_back();
+    EXPECT_EQ(rows, expected);
+    EXPECT_EQ(expected[0][0], "\u0909\u0924\u094d\u0924\u0930");
+    EXPECT_EQ(expected[4][1].size(), 2103u);
 }
 
 TEST_F(Converter, FuzzFindingsEndQuickly) {

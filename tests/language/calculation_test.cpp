@@ -301,6 +301,10 @@ const Case errorCases[] = {
     {"internal_fault", "sin(1)", "ERROR: Internal Fault", infix(1, 3)},
     {"error_then_value", "dot(1, 2); 3", "ERROR: Invalid Type | 3."},
     {"error_inside_vector", "[1, dot(1, 2)]", "[1., Invalid Type]"},
+    // Products of vectors whose right operand is not a vector of the left's length.
+    {"cross_of_unequal_lengths", "cross([1,0,0],[0,1])", "ERROR: Invalid Type"},
+    {"cross_with_a_number", "cross([1,0,0],5)", "ERROR: Invalid Type"},
+    {"dot_of_unequal_lengths", "dot([1,2],[1,2,3]); dot([1,2],5)", "ERROR: Invalid Type | ERROR: Invalid Type"},
 };
 INSTANTIATE_TEST_SUITE_P(Errors, Calculation, ::testing::ValuesIn(errorCases), caseName);
 

@@ -241,6 +241,39 @@ const Case endsCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(MixedKindsAndTheEnds, ShownDigits, ::testing::ValuesIn(endsCases), caseName);
 
+// Sums of products that cancel down to far below their terms (1e-70 beside
+// 0.3), deviations a few units of the last digit of their values, and
+// products whose way passes below the reals that hold all their digits: the
+// statistics of such data are exact values of the data held, worked out in
+// rationals (Python's fractions as the reference).
+const Case cancelCases[] = {
+    {"beta_of_a_sum_that_cancels", "beta([[0.3, 0], [-0.1, 0], [0, -1], [1e-70, 1]])",
+     "1.11111111111111111111111111111e-69", 1, 30},
+    {"beta_of_a_sum_that_cancels_at_60", "beta([[0.3, 0], [-0.1, 0], [0, -1], [1e-70, 1]])",
+     "1.11111111111111111111111111111111111111111111111111111111111e-69", 1, 60},
+    {"alpha_of_a_sum_that_cancels", "alpha([[0.3, 0], [-0.1, 0], [0, -1], [1e-70, 1]])",
+     "-5.55555555555555555555555555556e-71", 1, 30},
+    {"covariance_of_a_sum_that_cancels", "covariance([[0.3, 0], [-0.1, 0], [0, -1], [1e-70, 1]])",
+     "3.33333333333333333333333333333e-71", 1, 30},
+    {"correlation_of_a_sum_that_cancels", "correlation([[0.3, 0], [-0.1, 0], [0, -1], [1e-70, 1]])",
+     "2.35702260395515841466948120702e-70", 1, 30},
+    {"statistics_of_a_fraction_and_a_sum_that_cancels",
+     "beta([[3:10, 0], [-0.1, 0], [0, -1], [1e-70, 1]]); covariance([[3:10, 0], [-0.1, 0], [0, -1], [1e-70, 1]])",
+     "1.11111111111111111111111111111e-69 | 3.33333333333333333333333333333e-71", 1, 30},
+    // Two distinct points lie on a line.
+    {"correlation_of_two_close_points",
+     "correlation([[0.3000000000000000000000000000000000000000000000000000000001404, 62.59], [0.3, -209]])", "1.", 1, 60},
+    {"correlation_of_two_close_points_falling",
+     "correlation([[0.3000000000000000000000000000000000000000000000000000000001404, -62.59], [0.3, 209]])", "-1.", 1,
+     60},
+    {"correlation_of_two_close_y",
+     "correlation([[62.59, 0.3000000000000000000000000000000000000000000000000000000001404], [-209, 0.3]])", "1.", 1, 60},
+    {"product_through_the_subnormals", "product([3e-160, 2e-160, 1e300])", "6.e-20", 1, 60},
+    {"product_through_the_subnormals_reordered", "product([1e300, 3e-160, 2e-160]); product([2e-160, 1e300, 3e-160])",
+     "6.e-20 | 6.e-20", 1, 60},
+};
+INSTANTIATE_TEST_SUITE_P(SumsThatCancel, ShownDigits, ::testing::ValuesIn(cancelCases), caseName);
+
 // An undefined argument gives an undefined angle, on the axes too.
 const Case undefinedCases[] = {
     {"atan2_undefined_y", "atan2(acos(2), 0)", "NAN", 0, 30},

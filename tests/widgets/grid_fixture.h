@@ -8,6 +8,30 @@
 
 #include <gtest/gtest.h>
 
+// Every cell's item names a cell of its own span, and at its origin the span
+// lies inside the grid and holds the item in every cell. Fatal on the first
+// fault (check HasFatalFailure()).
+inline void checkItems(const MatrixUI &g) {
+  for (int r = 0; r < g.numRows(); ++r) {
+    for (int c = 0; c < g.numCols(); ++c) {
+      MatrixItem *i = g.item(r, c);
+      if (!i) continue;
+      ASSERT_EQ(i->table(), &g);
+      ASSERT_LE(i->row(), r);
+      ASSERT_LE(i->col(), c);
+      ASSERT_GT(i->row() + i->rowSpan(), r);
+      ASSERT_GT(i->col() + i->colSpan(), c);
+      if (i->row() != r || i->col() != c) continue;
+      // At its origin: the span lies inside the grid and holds the item in
+      // every cell, so that no cell of it can take another item.
+      ASSERT_LE(r + i->rowSpan(), g.numRows());
+      ASSERT_LE(c + i->colSpan(), g.numCols());
+      for (int sr = r; sr < r + i->rowSpan(); ++sr)
+        for (int sc = c; sc < c + i->colSpan(); ++sc) ASSERT_EQ(g.item(sr, sc), i) << sr << "," << sc;
+    }
+  }
+}
+
 class GridTest : public ::testing::Test {
  protected:
   void SetUp() override {

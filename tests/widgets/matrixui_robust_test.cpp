@@ -1,6 +1,6 @@
 // A long, repeatable sequence of mixed operations, keys and clicks on a grid,
-// some with indexes outside it: nothing crashes, and every cell's item still
-// names a cell of its own span.
+// some with indexes outside it: nothing crashes, every cell's item still
+// names a cell of its own span, and every span holds its item throughout.
 
 #include "tests/widgets/grid_fixture.h"
 
@@ -12,22 +12,11 @@
 
 namespace {
 
-void checkItems(const MatrixUI &g) {
-  for (int r = 0; r < g.numRows(); ++r) {
-    for (int c = 0; c < g.numCols(); ++c) {
-      MatrixItem *i = g.item(r, c);
-      if (!i) continue;
-      ASSERT_EQ(i->table(), &g);
-      ASSERT_LE(i->row(), r);
-      ASSERT_LE(i->col(), c);
-      ASSERT_GT(i->row() + i->rowSpan(), r);
-      ASSERT_GT(i->col() + i->colSpan(), c);
-    }
-  }
-}
-
 TEST_F(GridTest, MixedOperationsKeepTheGridConsistent) {
   std::mt19937 rng(20261214);
+  // Each pick is drawn into a variable of its own: the order in which a
+  // call's arguments are evaluated is unspecified, and two picks in one
+  // argument list would make one seed a different sequence on each compiler.
   auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
   const MatrixUI::SelectionMode modes[] = {MatrixUI::Single, MatrixUI::Multi, MatrixUI::SingleRow,
                                            MatrixUI::MultiRow, MatrixUI::NoSelection};
@@ -49,19 +38,48 @@ TEST_F(GridTest, MixedOperationsKeepTheGridConsistent) {
       case 6: grid.removeRow(r); break;
       case 7: grid.removeRows({r, pick(-1, 8), r}); break;
       case 8: grid.removeColumn(c); break;
-      case 9: grid.swapRows(r, pick(-1, 8), pick(0, 1)); break;
-      case 10: grid.swapColumns(c, pick(-1, 4), pick(0, 1)); break;
-      case 11: grid.swapCells(r, c, pick(-1, 8), pick(-1, 4)); break;
+      case 9: {
+        const int to = pick(-1, 8);
+        const bool header = pick(0, 1);
+        grid.swapRows(r, to, header);
+        break;
+      }
+      case 10: {
+        const int to = pick(-1, 4);
+        const bool header = pick(0, 1);
+        grid.swapColumns(c, to, header);
+        break;
+      }
+      case 11: {
+        const int r2 = pick(-1, 8);
+        const int c2 = pick(-1, 4);
+        grid.swapCells(r, c, r2, c2);
+        break;
+      }
       case 12: (pick(0, 1) ? grid.hideRow(r) : grid.showRow(r)); break;
       case 13: (pick(0, 1) ? grid.hideColumn(c) : grid.showColumn(c)); break;
       case 14: grid.setSelectionMode(modes[pick(0, 4)]); break;
       case 15: grid.setCurrentCell(r, c); break;
       case 16: grid.selectRow(r); break;
-      case 17: grid.addSelection(MatrixSelection(r, c, pick(-1, 9), pick(-1, 5))); break;
-      case 18:
-        if (MatrixItem *i = grid.item(r, c)) i->setSpan(pick(0, 3), pick(0, 3));
+      case 17: {
+        const int bottom = pick(-1, 9);
+        const int right = pick(-1, 5);
+        grid.addSelection(MatrixSelection(r, c, bottom, right));
         break;
-      case 19: grid.sortColumn(c, pick(0, 1), pick(0, 1)); break;
+      }
+      case 18:
+        if (MatrixItem *i = grid.item(r, c)) {
+          const int rows = pick(0, 3);
+          const int cols = pick(0, 3);
+          i->setSpan(rows, cols);
+        }
+        break;
+      case 19: {
+        const bool ascending = pick(0, 1);
+        const bool wholeRows = pick(0, 1);
+        grid.sortColumn(c, ascending, wholeRows);
+        break;
+      }
       case 20: {
         const Qt::KeyboardModifiers mods =
             pick(0, 3) == 0 ? Qt::ShiftModifier : pick(0, 3) == 0 ? Qt::ControlModifier : Qt::NoModifier;
@@ -70,7 +88,9 @@ TEST_F(GridTest, MixedOperationsKeepTheGridConsistent) {
         break;
       }
       case 21: {
-        const QPoint p(pick(-10, 400), pick(-10, 300));
+        const int x = pick(-10, 400);
+        const int y = pick(-10, 300);
+        const QPoint p(x, y);
         const Qt::KeyboardModifiers mods = pick(0, 2) == 0 ? Qt::ShiftModifier : Qt::NoModifier;
         QTest::mouseClick(grid.viewport(), Qt::LeftButton, mods, p);
         break;

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -277,5 +278,143 @@ TEST_F(StructTest, RowSelectionsFollowStructureChanges) {
   grid.setNumCols(4);
   EXPECT_EQ(grid.numSelections(), 0);
 }
+
+}  // namespace
+
+namespace {
+
+// Structure changes through an item spanning several cells, on a 3 x 3 grid
+// with labelled headers. A change that would carry part of the span away is
+// refused whole, headers included; one that moves whole rows or columns
+// carries the span along; inserting inside a span widens it, removing part of
+// it narrows it, removing its origin removes the item.
+struct SpanCase {
+  const char *name;
+  int row, col, rowSpan, colSpan;  // the spanning item, at the cell's own text
+  std::function<void(MatrixUI &)> change;
+  const char *cells;  // rows "|"-separated, cells " "-separated, "." empty
+  const char *columnLabels;
+  const char *rowLabels;
+};
+
+std::string layout(const MatrixUI &g) {
+  std::string s;
+  for (int r = 0; r < g.numRows(); ++r) {
+    if (r) s += "|";
+    for (int c = 0; c < g.numCols(); ++c) {
+      if (c) s += " ";
+      s += g.item(r, c) ? g.text(r, c).toStdString() : ".";
+    }
+  }
+  return s;
+}
+
+std::string labels(MatrixHeader *h) {
+  std::string s;
+  for (int i = 0; i < h->count(); ++i) s += h->label(i).toStdString();
+  return s;
+}
+
+// Drags a header section onto another.
+void moveSection(MatrixHeader *h, int from, int to) {
+  const QPoint a = h->sectionRect(from).center();
+  const QPoint b = h->sectionRect(to).center();
+  const QPoint step = h->orientation() == Qt::Horizontal ? QPoint(10, 0) : QPoint(0, 10);
+  testmouse::press(h, a, Qt::ControlModifier);
+  testmouse::drag(h, a + (from < to ? step : -step), Qt::ControlModifier);
+  testmouse::drag(h, b, Qt::ControlModifier);
+  testmouse::release(h, b, Qt::ControlModifier);
+}
+
+void PrintTo(const SpanCase &k, std::ostream *os) { *os << k.name; }
+
+class SpanStructTest : public GridTest, public ::testing::WithParamInterface<SpanCase> {};
+
+TEST_P(SpanStructTest, ChangesKeepEverySpanWhole) {
+  const SpanCase &k = GetParam();
+  grid.setNumRows(3);
+  grid.setColumnMovingEnabled(true);
+  grid.setRowMovingEnabled(true);
+  grid.horizontalHeader()->setLabels({"a", "b", "c"});
+  grid.verticalHeader()->setLabels({"p", "q", "r"});
+  grid.item(k.row, k.col)->setSpan(k.rowSpan, k.colSpan);
+  checkItems(grid);
+  ASSERT_FALSE(HasFatalFailure());
+  k.change(grid);
+  checkItems(grid);
+  ASSERT_FALSE(HasFatalFailure());
+  EXPECT_EQ(layout(grid), k.cells);
+  EXPECT_EQ(labels(grid.horizontalHeader()), k.columnLabels);
+  EXPECT_EQ(labels(grid.verticalHeader()), k.rowLabels);
+}
+
+const SpanCase spanCases[] = {
+    // The item at (0,0) spans columns 0 and 1.
+    {"SwapColumnOutOfSpanRefused", 0, 0, 1, 2, [](MatrixUI &g) { g.swapColumns(1, 2, true); },
+     "0,0 0,0 0,2|1,0 1,1 1,2|2,0 2,1 2,2", "abc", "pqr"},
+    {"SwapOriginColumnOutRefused", 0, 0, 1, 2, [](MatrixUI &g) { g.swapColumns(2, 0, true); },
+     "0,0 0,0 0,2|1,0 1,1 1,2|2,0 2,1 2,2", "abc", "pqr"},
+    {"SwapColumnsInsideSpan", 0, 0, 1, 2, [](MatrixUI &g) { g.swapColumns(1, 0, true); },
+     "0,0 0,0 0,2|1,1 1,0 1,2|2,1 2,0 2,2", "bac", "pqr"},
+    {"SwapRowsCarriesTheSpan", 0, 0, 1, 2, [](MatrixUI &g) { g.swapRows(0, 2, true); },
+     "2,0 2,1 2,2|1,0 1,1 1,2|0,0 0,0 0,2", "abc", "rqp"},
+    {"SwapCellOfSpanRefused", 0, 0, 1, 2, [](MatrixUI &g) { g.swapCells(0, 1, 2, 2); },
+     "0,0 0,0 0,2|1,0 1,1 1,2|2,0 2,1 2,2", "abc", "pqr"},
+    {"InsertColumnInsideWidens", 0, 0, 1, 2, [](MatrixUI &g) { g.insertColumns(1); },
+     "0,0 0,0 0,0 0,2|1,0 . 1,1 1,2|2,0 . 2,1 2,2", "a2bc", "pqr"},
+    {"InsertColumnBeforeMoves", 0, 0, 1, 2, [](MatrixUI &g) { g.insertColumns(0); },
+     ". 0,0 0,0 0,2|. 1,0 1,1 1,2|. 2,0 2,1 2,2", "1abc", "pqr"},
+    {"RemoveColumnInsideNarrows", 0, 0, 1, 2, [](MatrixUI &g) { g.removeColumn(1); },
+     "0,0 0,2|1,0 1,2|2,0 2,2", "ac", "pqr"},
+    {"RemoveOriginColumnRemovesItem", 0, 0, 1, 2, [](MatrixUI &g) { g.removeColumn(0); },
+     ". 0,2|1,1 1,2|2,1 2,2", "bc", "pqr"},
+    {"FewerColumnsClipTheSpan", 0, 0, 1, 2,
+     [](MatrixUI &g) {
+       g.setNumCols(1);
+       g.setNumCols(3);
+     },
+     "0,0 . .|1,0 . .|2,0 . .", "a23", "pqr"},
+    {"DraggingAColumnOutOfSpanRefused", 0, 0, 1, 2,
+     [](MatrixUI &g) { moveSection(g.horizontalHeader(), 2, 0); },
+     "0,0 0,0 0,2|1,0 1,1 1,2|2,0 2,1 2,2", "abc", "pqr"},
+    {"DraggingAColumnInsideSpan", 0, 0, 1, 2,
+     [](MatrixUI &g) { moveSection(g.horizontalHeader(), 1, 0); },
+     "0,0 0,0 0,2|1,1 1,0 1,2|2,1 2,0 2,2", "bac", "pqr"},
+    {"SortingCellsThroughSpanRefused", 0, 0, 1, 2, [](MatrixUI &g) { g.sortColumn(1, false); },
+     "0,0 0,0 0,2|1,0 1,1 1,2|2,0 2,1 2,2", "abc", "pqr"},
+    // The item at (0,1) spans rows 0 and 1.
+    {"SwapRowOutOfSpanRefused", 0, 1, 2, 1, [](MatrixUI &g) { g.swapRows(1, 2, true); },
+     "0,0 0,1 0,2|1,0 0,1 1,2|2,0 2,1 2,2", "abc", "pqr"},
+    {"SwapRowsInsideSpan", 0, 1, 2, 1, [](MatrixUI &g) { g.swapRows(0, 1, true); },
+     "1,0 0,1 1,2|0,0 0,1 0,2|2,0 2,1 2,2", "abc", "qpr"},
+    {"SwapColumnsCarriesTheSpan", 0, 1, 2, 1, [](MatrixUI &g) { g.swapColumns(1, 2); },
+     "0,0 0,2 0,1|1,0 1,2 0,1|2,0 2,2 2,1", "abc", "pqr"},
+    {"DraggingAColumnCarriesTheSpan", 0, 1, 2, 1,
+     [](MatrixUI &g) { moveSection(g.horizontalHeader(), 2, 0); },
+     "0,2 0,0 0,1|1,2 1,0 0,1|2,2 2,0 2,1", "cab", "pqr"},
+    {"InsertRowInsideWidens", 0, 1, 2, 1, [](MatrixUI &g) { g.insertRows(1); },
+     "0,0 0,1 0,2|. 0,1 .|1,0 0,1 1,2|2,0 2,1 2,2", "abc", "p2qr"},
+    {"RemoveRowInsideNarrows", 0, 1, 2, 1, [](MatrixUI &g) { g.removeRow(1); },
+     "0,0 0,1 0,2|2,0 2,1 2,2", "abc", "pr"},
+    {"RemoveOriginRowRemovesItem", 0, 1, 2, 1, [](MatrixUI &g) { g.removeRows({0, 2}); },
+     "1,0 . 1,2", "abc", "q"},
+    {"FewerRowsClipTheSpan", 0, 1, 2, 1,
+     [](MatrixUI &g) {
+       g.setNumRows(1);
+       g.setNumRows(2);
+     },
+     "0,0 0,1 0,2|. . .", "abc", "p2"},
+    {"DraggingARowOutOfSpanRefused", 0, 1, 2, 1,
+     [](MatrixUI &g) { moveSection(g.verticalHeader(), 2, 1); },
+     "0,0 0,1 0,2|1,0 0,1 1,2|2,0 2,1 2,2", "abc", "pqr"},
+    {"SortingWholeRowsThroughSpanRefused", 0, 1, 2, 1,
+     [](MatrixUI &g) { g.sortColumn(0, false, true); },
+     "0,0 0,1 0,2|1,0 0,1 1,2|2,0 2,1 2,2", "abc", "pqr"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Spans, SpanStructTest, ::testing::ValuesIn(spanCases),
+                         [](const ::testing::TestParamInfo<SpanCase> &i) {
+                           return std::string(i.param.name);
+                         });
 
 }  // namespace
