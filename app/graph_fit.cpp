@@ -202,12 +202,13 @@ bool fitBarRange(GraphRange &range, const std::vector<double> &given)
         maxY = std::max(maxY, count);
         i = next;
     }
-    // One value below half a bar left of 0 would give an x range that ends
-    // before it starts: mirror the case of a positive value instead, from
-    // half a bar beyond the value to 0.
-    if (singleRun && !(maxX > minX)) {
-        minX = -(std::max(0.0, -values.front() + sclX) - sclX / 2);
-        maxX = 0;
+    // One value: from 0 to half a bar beyond it, and half a bar before it
+    // where it lies near 0 or below, so that its bar stands whole in the
+    // view (0 and -3 stood on the range's edge or left of it).
+    if (singleRun) {
+        const double t = values.front();
+        minX = std::min(0.0, t - sclX / 2);
+        maxX = std::max(0.0, t + sclX / 2);
     }
     if (std::isfinite(sclX)) {
         minX = clampedEnd(minX);
@@ -219,7 +220,12 @@ bool fitBarRange(GraphRange &range, const std::vector<double> &given)
             maxX = values.back();
         }
     }
-    sclY = roundStep(std::ceil(maxY / (maxX - minX) * sclX), true);
+    // Values a few units of the least double apart give a width whose
+    // inverse overflows: the ratio of the two widths instead.
+    double perStep = maxY / (maxX - minX) * sclX;
+    if (!std::isfinite(perStep))
+        perStep = maxY * (sclX / (maxX - minX));
+    sclY = roundStep(std::ceil(perStep), true);
     maxY = std::ceil(maxY / sclY) * sclY;
 
     for (int i = 0; i < 2; ++i)
@@ -232,17 +238,20 @@ bool fitBarRange(GraphRange &range, const std::vector<double> &given)
 bool fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std::vector<double> &ys,
                      const std::vector<bool> &pairs)
 {
-    double minX = range.min[0], maxX = range.max[0];
-    double minY = range.min[1], maxY = range.max[1];
+    // The pairs alone, from the first that counts: the old range kept in
+    // the fit where the first pair was undefined.
+    double minX = 0, maxX = 0, minY = 0, maxY = 0;
+    bool any = false;
     const std::size_t size = std::min({xs.size(), ys.size(), pairs.size()});
     for (std::size_t i = 0; i < size; ++i) {
         const double x = xs[i], y = ys[i];
         // A pair with a coordinate that is no finite number is drawn nowhere.
         if (!pairs[i] || !std::isfinite(x) || !std::isfinite(y))
             continue;
-        if (i == 0) {
+        if (!any) {
             minX = maxX = x;
             minY = maxY = y;
+            any = true;
             continue;
         }
         minX = std::min(minX, x);
@@ -250,7 +259,12 @@ bool fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std
         minY = std::min(minY, y);
         maxY = std::max(maxY, y);
     }
-    const bool x = roundScatterAxis(minX, maxX, range, 0);
-    const bool y = roundScatterAxis(minY, maxY, range, 1);
-    return x && y;
+    if (!any)
+        return true;
+    // Both axes or neither: a refused fit leaves the range as it was.
+    GraphRange fitted = range;
+    if (!roundScatterAxis(minX, maxX, fitted, 0) || !roundScatterAxis(minY, maxY, fitted, 1))
+        return false;
+    range = fitted;
+    return true;
 }

@@ -25,7 +25,8 @@ void zoomedView(const GraphRange &range, int zoom, ViewRange3D &view);
 bool fitCurveRange(GraphRange &range, const std::vector<double> &samples);
 
 // x from the first two distinct values (the bar width is their distance)
-// to half a bar past the last, y from 0 to the largest count rounded up to
+// to half a bar past the last (one value: from 0, or half a bar before it,
+// to half a bar past it, with the old scale), y from 0 to the largest count rounded up to
 // a whole y scale, itself one of 1, 2, 5, 10, 20, 25, 50 ... . Values that
 // are no finite numbers are not counted, as the chart does not draw them;
 // without any, the range stays as it is. Values already finite and
@@ -37,7 +38,8 @@ bool fitBarRange(GraphRange &range, const std::vector<double> &values);
 // x and y from the pairs, each widened to whole multiples of a scale of one
 // tenth of its decade times 1, 2, 5, 10, 20 ... . Point i is (xs[i], ys[i]); pairs[i] is false for an
 // element of W that is no pair of numbers, which is drawn at (0, 0) but not
-// fitted. False when an axis cannot be fitted to a range the graph can
-// draw; that axis stays as it was.
+// fitted. Without a pair of finite numbers the range stays as it is. False,
+// and the range unchanged, when an axis cannot be fitted to a range the
+// graph can draw.
 bool fitScatterRange(GraphRange &range, const std::vector<double> &xs, const std::vector<double> &ys,
                      const std::vector<bool> &pairs);

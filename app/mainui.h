@@ -246,7 +246,9 @@ public slots:
     void updateModeControls();
     // The keypad page of the toggle keys: letters, functions or main.
     int keypadPage() const;
-    void showTraceCoordinates();
+    // Shows the trace point in the coordinate lines; as the last result
+    // too, unless only the display is refreshed (a change of base).
+    void showTraceCoordinates(bool asResult = true);
 
 private:
     // Graph control: the graph widget's resizes, wheel and mouse, and the

@@ -169,7 +169,9 @@ void MainUI::keepAssignedPlot()
 
 const zelk::normed *MainUI::assignedPlotValue(char letter) const
 {
-    if (!keepingAssignedPlot || assignedPlot.letter != letter || variableNode(letter).get() != assignedPlot.node)
+    // A last result that is no longer a vector was replaced since.
+    if (!keepingAssignedPlot || assignedPlot.letter != letter || variableNode(letter).get() != assignedPlot.node ||
+        !lastResult.is_vector())
         return nullptr;
     return &lastResult;
 }

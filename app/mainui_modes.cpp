@@ -31,8 +31,11 @@ int MainUI::keypadPage() const
 
 void MainUI::refreshDisplay()
 {
+    // The last result stays: an import in trace mode restores its modes
+    // through here between its assignment and the chart of it, which
+    // takes the assigned V or W from the last result.
     if (toolsTrace_ModeAction->isChecked()) {
-        showTraceCoordinates();
+        showTraceCoordinates(false);
         return;
     }
     QLineEdit *line = currentLine();

@@ -104,7 +104,7 @@ void MainUI::resumeTrace(int kind, const HeldBinding &x, const HeldBinding &y)
     slotSelectionChanged();
 }
 
-void MainUI::showTraceCoordinates()
+void MainUI::showTraceCoordinates(bool asResult)
 {
     GraphUI *graph = graphUI1_1;
     int count = 0;
@@ -130,7 +130,8 @@ void MainUI::showTraceCoordinates()
     for (int i = 0; i < count; ++i) {
         const zelk::normed value{floating(point[i])};
         lines[i]->setText(QLatin1String(prefixes[i]) + resultText(value, selectedBase(), options));
-        lastResult = value;
+        if (asResult)
+            lastResult = value;
     }
 }
 

@@ -24,6 +24,7 @@
 #include <QVector>
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <locale>
@@ -260,9 +261,29 @@ bool crowded(const std::vector<PlacedNumber> &a, const std::vector<PlacedNumber>
 
 }  // namespace
 
-int GraphUI::column(double x) const { return columnOf(x, view2D.min[0], perPixel2D[0]); }
+namespace {
 
-int GraphUI::row(double y) const { return rowOf(y, view2D.max[1], perPixel2D[1]); }
+// The pixel offset of v from `from` on an axis `width` wide over `pixels`
+// pixels, for a view only a few units of the least double wide (values of
+// 1e-320): its width a pixel is no double (0) or a coarse one. The distance
+// from the end, exact between such values, and the width are scaled by a
+// power of two first, which is exact too.
+double tinyOffset(double v, double from, double width, int pixels) {
+  constexpr int up = 1000;
+  return std::ldexp(v - from, up) / (std::ldexp(width, up) / pixels);
+}
+
+}  // namespace
+
+int GraphUI::column(double x) const {
+  if (perPixel2D[0] >= DBL_MIN) return columnOf(x, view2D.min[0], perPixel2D[0]);
+  return toPixel(tinyOffset(x, view2D.min[0], view2D.max[0] - view2D.min[0], plotWidth) + leftMargin);
+}
+
+int GraphUI::row(double y) const {
+  if (perPixel2D[1] >= DBL_MIN) return rowOf(y, view2D.max[1], perPixel2D[1]);
+  return toPixel(topMargin - tinyOffset(y, view2D.max[1], view2D.max[1] - view2D.min[1], plotHeight));
+}
 
 namespace {
 
@@ -297,7 +318,9 @@ bool GraphUI::layout2D(int w, int h) {
   const double ymin = view2D.min[1], ymax = view2D.max[1];
   double xpp = (xmax - xmin) / plotWidth;
   double ypp = (ymax - ymin) / plotHeight;
-  if (!(xpp > 0) || !(ypp > 0)) return false;
+  // 0 where the view is a few units of the least double wide: column() and
+  // row() then map it scaled.
+  if (!(xpp >= 0) || !(ypp >= 0)) return false;
   perPixel2D[0] = xpp;
   perPixel2D[1] = ypp;
 
@@ -399,7 +422,21 @@ void GraphUI::drawBars(QPainter *painter) {
     if (std::isfinite(x)) return column(x);
     return toPixel(((v / 2 + offset / 2) - view2D.min[0] / 2) / (perPixel2D[0] / 2) + leftMargin);
   };
+  // On a view a few units of the least double wide a third of the scale is
+  // no double: the edges are mapped scaled, as column() maps such a view.
+  const bool tiny = !(perPixel2D[0] >= DBL_MIN);
+  auto tinyColumn = [&](double v, double thirds) {
+    constexpr int up = 1000;
+    const double width = std::ldexp(view2D.max[0] - view2D.min[0], up);
+    return toPixel((std::ldexp(v - view2D.min[0], up) + thirds * std::ldexp(xsc, up) / 3) / (width / plotWidth) +
+                   leftMargin);
+  };
   auto barColumns = [&](double v, int *left, int *width) {
+    if (tiny) {
+      *left = tinyColumn(v, -1);
+      *width = tinyColumn(v, 2) - tinyColumn(v, 0) + 1;
+      return;
+    }
     *left = edgeColumn(v, -xsc / 3);
     *width = edgeColumn(v, 2 * xsc / 3) - column(v) + 1;
   };
@@ -920,7 +957,17 @@ void GraphUI::draw2D(QPainter *painter, int w, int h, bool clearFirst, bool numb
     // stepped through since).
     return;
   }
-  if (stat == 1) drawBars(painter);
+  if (stat == 1) {
+    // A bar that the view holds only in part (a zoom, a value at the view's
+    // edge, bars as wide as the values' distance next to the largest
+    // double) is cut at the plot's edges, on the screen and in print: it
+    // ran over the margins, the title and the whole picture.
+    painter->save();
+    painter->setClipRect(QRect(QPoint(leftMargin, topRow), QPoint(rightColumn, row(view2D.min[1]))),
+                         Qt::IntersectClip);
+    drawBars(painter);
+    painter->restore();
+  }
   if (stat == 2) smoothly(painter, [&] { drawScatter(painter); });
   if (mode == 1) smoothly(painter, [&] { drawCurve(painter); });
   if (numbers) drawScaleNumbers(painter);

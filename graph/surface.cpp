@@ -15,6 +15,7 @@
 #include <QFontMetrics>
 #include <QLineF>
 #include <QPainter>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <climits>
@@ -158,10 +159,14 @@ SurfaceLayout::Projection SurfaceLayout::projection() const {
   // The box spans 1 + D/P across and 1.67 up; the margins are shares of the
   // picture's pixels left over.
   const double across = 1 + D / P, up = 1.67;
-  const double perPixelAcross = across / std::max(width - marginLeft - marginRight, 1);
-  const double perPixelUp = up / std::max(height - marginBottom - marginTop, 1);
-  return {-marginLeft * perPixelAcross, across + marginRight * perPixelAcross, -marginBottom * perPixelUp,
-          up + marginTop * perPixelUp, 1 + 10 / D};
+  // A head further out reaches as far past the right (x, depth) or the top
+  // (height, depth) of the box as its gap.
+  const int right = marginRight + (headOut(0) || headOut(1) ? headGap[0] : 0);
+  const int top = marginTop + (headOut(2) || headOut(1) ? headGap[2] : 0);
+  const double perPixelAcross = across / std::max(width - marginLeft - right, 1);
+  const double perPixelUp = up / std::max(height - marginBottom - top, 1);
+  return {-marginLeft * perPixelAcross, across + right * perPixelAcross, -marginBottom * perPixelUp,
+          up + top * perPixelUp, 1 + (10 + (headOut(1) ? headGap[1] : 0)) / D};
 }
 
 QPointF SurfaceLayout::window(double u, double v, double s) const {
@@ -329,10 +334,64 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
     QString text;
     QRect box;
   };
+  // The axes' lines and heads on the screen, which no number of another
+  // axis may touch.
+  struct Drawn {
+    int axis;
+    QPolygonF shape;  // a line's two ends, or a head's corners
+  };
+  std::vector<Drawn> drawnAxes;
+  auto onScreen = [&](std::initializer_list<Point3> points) {
+    QPolygonF shape;
+    for (const Point3 &p : points) shape << l.window(p.x, p.y, p.z);
+    return shape;
+  };
+  // Whether another axis's line or head runs through a number's box, its
+  // one-pixel outline included, where that axis or the number's ends at the
+  // crossing: the x number "-5.3" at the corner of an all negative view
+  // stood on the height's and the depth's lines, under their heads, and a
+  // depth number there on the x axis. (Inside the view the numbers keep
+  // their places beside the axes, and the one at the crossing gives way to
+  // the others' numbers, below.)
+  int numbering = 0;
+  auto struck = [&](double t, const QRect &box) {
+    const bool corner = l.headOut(numbering) && std::fabs(t - l.cross[numbering]) < 0.5 * l.perPixel[numbering];
+    const QRectF around = QRectF(box.adjusted(-1, -1, 1, 1));
+    for (const Drawn &d : drawnAxes) {
+      if (d.axis == numbering || !(corner || l.headOut(d.axis))) continue;
+      if (d.shape.size() == 2) {
+        // The line's two pixels wide: a box it passes within a pixel of.
+        const QRectF near = around.adjusted(-1, -1, 1, 1);
+        QPointF a = d.shape[0], b = d.shape[1];
+        double from = 0, to = 1;
+        const double dx = b.x() - a.x(), dy = b.y() - a.y();
+        const double p[4] = {-dx, dx, -dy, dy};
+        const double q[4] = {a.x() - near.left(), near.right() - a.x(), a.y() - near.top(), near.bottom() - a.y()};
+        bool misses = false;
+        for (int i = 0; i < 4 && !misses; ++i) {
+          if (p[i] == 0) {
+            misses = q[i] < 0;
+          } else {
+            const double r = q[i] / p[i];
+            if (p[i] < 0) from = std::max(from, r);
+            else to = std::min(to, r);
+            misses = from > to;
+          }
+        }
+        if (!misses) return true;
+      } else if (d.shape.intersects(QPolygonF(around))) {
+        return true;
+      }
+    }
+    return false;
+  };
   auto place = [&](double t, Point3 at, Point3 other, const QString &text, const QRect &box, Placed *out) {
-    if (!inside(&at, box)) {
+    auto fits = [&](Point3 *p) {
+      return inside(p, box) && !struck(t, box.translated(l.window(p->x, p->y, p->z).toPoint()));
+    };
+    if (!fits(&at)) {
       at = other;
-      if (!inside(&at, box)) return false;
+      if (!fits(&at)) return false;
     }
     *out = {t, at, text, box.translated(l.window(at.x, at.y, at.z).toPoint())};
     return true;
@@ -381,26 +440,46 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
   const double J = 1.0 / l.front, K = 1.0 / l.depth, L = 1.0 / l.rise;
   const double uc = l.u(l.cross[0]), vc = l.v(l.cross[1]), sc = l.s(l.cross[2]);
   const QColor black(Qt::black);
+  // Where an axis ends at the crossing, the heads of all that end there
+  // started at one point and ran into one black blot: such an axis goes on
+  // past its end by its gap, and its head stands beyond.
+  const double gx = l.headOut(0) ? SurfaceLayout::headGap[0] * J : 0.0;
+  const double gy = l.headOut(1) ? SurfaceLayout::headGap[1] * K : 0.0;
+  const double gz = l.headOut(2) ? SurfaceLayout::headGap[2] * L : 0.0;
   for (int axis = 0; axis < 3; ++axis) {
     frame.axisShown[axis] = axes[axis]->axis;
     if (!axes[axis]->axis) continue;
+    Point3 ends[2], corners[4];
     switch (axis) {
       case 0:
-        line({0, vc, sc}, {1, vc, sc}, black, 2.0);
-        head({1, vc, sc - 4 * L}, {1, vc, sc + 4 * L}, {1 + 10 * J, vc, sc + L},
-             {1 + 10 * J, vc, sc - L});
+        ends[0] = {0, vc, sc};
+        ends[1] = {1 + gx, vc, sc};
+        corners[0] = {1 + gx, vc, sc - 4 * L};
+        corners[1] = {1 + gx, vc, sc + 4 * L};
+        corners[2] = {1 + gx + 10 * J, vc, sc + L};
+        corners[3] = {1 + gx + 10 * J, vc, sc - L};
         break;
       case 1:
-        line({uc, 0, sc}, {uc, 1, sc}, black, 2.0);
-        head({uc - 4 * J, 1, sc}, {uc + 4 * J, 1, sc}, {uc + J, 1 + 8 * K, sc},
-             {uc - J, 1 + 8 * K, sc});
+        ends[0] = {uc, 0, sc};
+        ends[1] = {uc, 1 + gy, sc};
+        corners[0] = {uc - 4 * J, 1 + gy, sc};
+        corners[1] = {uc + 4 * J, 1 + gy, sc};
+        corners[2] = {uc + J, 1 + gy + 8 * K, sc};
+        corners[3] = {uc - J, 1 + gy + 8 * K, sc};
         break;
       default:
-        line({uc, vc, 0}, {uc, vc, 1}, black, 2.0);
-        head({uc - 4 * J, vc, 1}, {uc + 4 * J, vc, 1}, {uc + J, vc, 1 + 10 * L},
-             {uc - J, vc, 1 + 10 * L});
+        ends[0] = {uc, vc, 0};
+        ends[1] = {uc, vc, 1 + gz};
+        corners[0] = {uc - 4 * J, vc, 1 + gz};
+        corners[1] = {uc + 4 * J, vc, 1 + gz};
+        corners[2] = {uc + J, vc, 1 + gz + 10 * L};
+        corners[3] = {uc - J, vc, 1 + gz + 10 * L};
         break;
     }
+    line(ends[0], ends[1], black, 2.0);
+    head(corners[0], corners[1], corners[2], corners[3]);
+    drawnAxes.push_back({axis, onScreen({ends[0], ends[1]})});
+    drawnAxes.push_back({axis, onScreen({corners[0], corners[1], corners[2], corners[3]})});
     if (!axes[axis]->numbers) continue;
     multiples(axis, [&](double t) {
       switch (axis) {
@@ -415,6 +494,7 @@ SurfaceFrame surfaceFrame(const SurfaceLayout &l, const GraphSettings &settings,
   // diagonally through the others near the origin.
   for (const int axis : {0, 2, 1}) {
     if (!axes[axis]->axis || !axes[axis]->numbers) continue;
+    numbering = axis;
     auto placeNumber = [&](double t, double step, Placed *out) {
       const QString text = GraphUI::scaleNumberText(t, step);
       const QRect box = metrics.boundingRect(text);

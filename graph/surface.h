@@ -63,6 +63,12 @@ struct SurfaceLayout {
     double left, right, bottom, top, far;
   };
   static constexpr int marginLeft = 6, marginRight = 14, marginBottom = 6, marginTop = 14;
+  // Whether an axis ends where the others cross it (its view ends at 0 or
+  // below it): its arrow head then stands further out by headGap pixels,
+  // clear of the others' lines and heads, and the margins beside it grow
+  // by as much.
+  bool headOut(int axis) const { return cross[axis] == view.max[axis]; }
+  static constexpr int headGap[3] = {10, 12, 10};
   Projection projection() const;
   // Where the OpenGL projection puts a normalised point in the picture, from
   // its top-left corner. It differs from pixel() by the projection's margins.

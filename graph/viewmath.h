@@ -9,6 +9,7 @@
 #include <climits>
 #include <cmath>
 #include <charconv>
+#include <cstdio>
 #include <cstdlib>
 #include <system_error>
 
@@ -223,15 +224,59 @@ inline LabelUnit labelUnit(double step) {
   return {unit, exponent};
 }
 
+// The double nearest the decimal j x step, j the whole number nearest
+// t / step and step read as its shortest decimal: the multiple worked out as
+// a product of doubles may lie a unit of the last place off the decimal it
+// stands for, and written to 17 digits it shows that (123456789.12345499 for
+// the multiple 123456789.123455 of 1e-6). t where there is no such j.
+inline double decimalMultiple(double t, double step) {
+  const double j = std::round(t / step);
+  if (!(step > 0) || !std::isfinite(step) || !(std::fabs(j) < 9007199254740992.0)) return t;
+  char text[64];
+  std::to_chars_result written = std::to_chars(text, text + sizeof text, step, std::chars_format::scientific);
+  if (written.ec != std::errc()) return t;
+  long long whole = 0;
+  int exponent = 0;
+  for (const char *c = text; c != written.ptr; ++c) {
+    if (*c >= '0' && *c <= '9') {
+      whole = whole * 10 + (*c - '0');
+      --exponent;
+    } else if (*c == 'e') {
+      exponent += std::atoi(c + 1) + 1;
+      break;
+    }
+  }
+  // At most 17 digits of the step times at most 2^53: within 128 bits.
+  __int128 product = static_cast<__int128>(static_cast<long long>(j)) * whole;
+  const bool negative = product < 0;
+  if (negative) product = -product;
+  char digits[64];
+  char *end = digits + sizeof digits;
+  char *p = end;
+  *--p = '\0';
+  do {
+    *--p = static_cast<char>('0' + static_cast<int>(product % 10));
+    product /= 10;
+  } while (product > 0);
+  if (negative) *--p = '-';
+  const int n = std::snprintf(text, sizeof text, "%se%d", p, exponent);
+  double r = t;
+  if (n <= 0 || n >= static_cast<int>(sizeof text) || std::from_chars(text, text + n, r).ec != std::errc() ||
+      !std::isfinite(r))
+    return t;
+  return r;
+}
+
 // A multiple t of the distance `step` between numbers, rounded to the unit
 // of labelUnit. Below 1 the rounded count of units is divided by the unit's
 // inverse, a whole power of ten, so that the result is the double nearest
 // the decimal.
 inline double roundedLabel(double t, double step) {
   const LabelUnit u = labelUnit(step);
-  // Past 2^53 units the double itself is coarser than the unit: it has no
-  // digits to lose, and the count of units would add its own rounding.
-  if (!(u.unit > 0) || !(std::fabs(t) / u.unit < 9007199254740992.0)) return t;
+  // Past 2^53 units the double itself is coarser than the unit: the count
+  // of units would add its own rounding. The double nearest the multiple's
+  // decimal instead.
+  if (!(u.unit > 0) || !(std::fabs(t) / u.unit < 9007199254740992.0)) return decimalMultiple(t, step);
   const double count = std::floor(t / u.unit + 0.5);
   const double r = u.exponent < 0 ? count / std::pow(10.0, -u.exponent) : count * u.unit;
   return std::isfinite(r) ? r : t;

@@ -127,11 +127,19 @@ TEST(GraphFit, BarChartFromRunsOfValues)
         {"runs of equal values", {1, 2, 2, 3}, 0.5, 3.5, 1, 2, 1},
         {"unsorted", {3, 2, 1, 2}, 0.5, 3.5, 1, 2, 1},
         {"negative values", {-10, -5}, -12.5, -2.5, 5, 1, 1},
-        // Three counts to a step would number 3 6 9: five.
-        {"one value keeps the scale", {5, 5}, 0, 17.5, 25, 5, 5},
-        // Half a bar past a negative value would end left of 0, where the
-        // range starts: the range runs from half a bar before it to 0.
+        // One value keeps the scale, and the range holds its whole bar and
+        // 0: 0 .. 17.5 cut the bar of 5, and the bar of 0 (0 .. 12.5) or of
+        // -3 (0 .. 9.5) stood on the range's edge or left of it.
+        {"one value keeps the scale", {5, 5}, -7.5, 17.5, 25, 2, 2},
+        {"one value 0", {0}, -12.5, 12.5, 25, 1, 1},
+        {"one value just below 0", {-3}, -15.5, 9.5, 25, 1, 1},
+        {"one value far from 0", {50}, 0, 62.5, 25, 1, 1},
         {"one negative value", {-50}, -62.5, 0, 25, 1, 1},
+        // Values a few units of the least double apart: the inverse of their
+        // width overflows, the ratio of the widths does not.
+        {"values next to 0", {2.5e-320, 5e-320}, 1.25e-320, 6.25e-320, 2.5e-320, 1, 1},
+        {"values about 0", {-1e-320, 1e-320}, -2e-320, 2e-320, 2e-320, 1, 1},
+        {"values below the least normal", {1e-310, 2e-310}, 5e-311, 2.5e-310, 1e-310, 1, 1},
         {"values that are no numbers", {nan, 1, inf, 3}, 0, 4, 2, 1, 1},
     };
     for (const Case &c : cases) {
@@ -162,8 +170,10 @@ TEST(GraphFit, ScatterPlotOnDecadeSteps)
     } cases[] = {
         // Three and four tenths of a decade are numbered by five.
         {"two pairs", {{0, 0, true}, {250, 40, true}}, 0, 250, 50, 0, 40, 5},
-        // Not counted, though drawn at (0, 0); the old range is the start.
-        {"first element no pair", {{0, 0, false}, {250, 40, true}}, -100, 250, 50, -100, 100, 20},
+        // Not counted, though drawn at (0, 0); nor is the old range, which
+        // an undefined first pair let into the fit.
+        {"first element no pair", {{0, 0, false}, {250, 40, true}}, 240, 260, 10, 39, 41, 1},
+        {"first pair undefined", {{nan, 1, true}, {5, 2, true}, {6, 3, true}}, 5, 6, 1, 2, 3, 1},
         {"later element no pair", {{10, 10, true}, {0, 0, false}, {30, 20, true}}, 10, 30, 2, 10, 20, 1},
         {"one shared x", {{5, 1, true}, {5, 2, true}}, 4, 6, 1, 1, 2, 1},
         {"negative largest values", {{-250, -40, true}, {-10, -5, true}}, -250, 0, 25, -40, -5, 5},
@@ -194,12 +204,18 @@ TEST(GraphFit, DataTooFarApartLeaveTheAxis)
     expectAxis(bars, 0, -100, 100, 25, "bars");
     expectAxis(bars, 1, -100, 100, 25, "bars");
 
+    // A refused scatter fit changes neither axis (x was fitted all the same).
     GraphRange points = rangeOf(-100, 100, 25);
     EXPECT_FALSE(fitScatterRange(points, {1, 2}, {-1e308, 1e308}, {true, true}));
-    expectAxis(points, 0, 1, 2, 1, "points");
+    expectAxis(points, 0, -100, 100, 25, "points");
     expectAxis(points, 1, -100, 100, 25, "points");
     EXPECT_FALSE(fitScatterRange(points, {-9e307, 9e307}, {1, 2}, {true, true}));
-    expectAxis(points, 0, 1, 2, 1, "points 1.8e308 apart");
+    expectAxis(points, 0, -100, 100, 25, "points 1.8e308 apart");
+    expectAxis(points, 1, -100, 100, 25, "points 1.8e308 apart");
+    // Nothing to fit: the range stays.
+    EXPECT_TRUE(fitScatterRange(points, {nan, 1}, {1, inf}, {true, true}));
+    expectAxis(points, 0, -100, 100, 25, "no pair of numbers");
+    expectAxis(points, 1, -100, 100, 25, "no pair of numbers");
 
     // An end that a margin or a step would carry past the largest double
     // stops at it; where both would, the data's own ends are the range.

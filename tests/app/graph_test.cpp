@@ -231,9 +231,122 @@ TEST_F(GraphTest, ChartsOfDataTooFarApartSaySo)
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].title, QStringLiteral("Error"));
         EXPECT_EQ(boxes[0].text, c.box);
-        EXPECT_EQ(range.min[c.axis], before.min[c.axis]);
-        EXPECT_EQ(range.max[c.axis], before.max[c.axis]);
-        EXPECT_EQ(range.scl[c.axis], before.scl[c.axis]);
+        // Neither axis changes (the y of W's pairs was fitted all the same).
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_EQ(range.min[i], before.min[i]) << i;
+            EXPECT_EQ(range.max[i], before.max[i]) << i;
+            EXPECT_EQ(range.scl[i], before.scl[i]) << i;
+        }
+    }
+}
+
+// Values a few units of the least double apart are drawn, each bar on its
+// value, without a box: the fit found the inverse of their width infinite
+// and called them too far apart, and a view whose width a pixel is no
+// double drew nothing.
+TEST_F(GraphTest, ChartsOfTinyValuesAreDrawn)
+{
+    openProbe();
+    const QRgb rgb = curveColor(graph().settings.statistic_color).lighter(110).rgb();
+    const struct {
+        const char *text;
+        double values[2];
+    } cases[] = {
+        {"V=[2.5e-320,5e-320]", {2.5e-320, 5e-320}},
+        {"V=[-1e-320,1e-320]", {-1e-320, 1e-320}},
+        {"V=[5e-324,1e-323]", {5e-324, 1e-323}},
+        {"V=[1e-310,2e-310]", {1e-310, 2e-310}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        graph().settings.range = GraphRange();
+        boxes.clear();
+        calculate(QString::fromLatin1(c.text));
+        EXPECT_TRUE(boxes.empty());
+        const GraphUI &g = graph();
+        const QImage image = picture();
+        int bars = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                bars += image.pixel(x, y) == rgb;
+        EXPECT_GT(bars, 1000);
+        // Each value's column is covered, white between the two bars.
+        const int middle = (g.xAxisRow + g.row(1)) / 2;
+        const int first = g.column(c.values[0]), second = g.column(c.values[1]);
+        EXPECT_LT(first, second);
+        EXPECT_EQ(image.pixel(first + 1, middle), rgb);
+        EXPECT_EQ(image.pixel(second + 1, middle), rgb);
+        EXPECT_NE(image.pixel((first + second) / 2, middle), rgb);
+    }
+}
+
+// Every fitted range holds what the chart draws: each bar whole inside the
+// plot (that of a single 0 or -3 stood half or wholly left of it), each
+// pair of a scatter plot whose first pair is undefined (the old range was
+// kept in the fit), each seen on the picture.
+TEST_F(GraphTest, FittedRangesHoldTheirData)
+{
+    openProbe();
+    const QColor colour = curveColor(graph().settings.statistic_color).lighter(110);
+    const QRgb rgb = colour.rgb();
+    const struct {
+        const char *text;
+        std::vector<double> xs, ys;  // bars: no ys
+    } cases[] = {
+        {"V=[-3]", {-3}, {}},
+        {"V=[0]", {0}, {}},
+        {"V=[5,5]", {5}, {}},
+        {"V=[-50]", {-50}, {}},
+        {"V=[1,2,2,3]", {1, 2, 3}, {}},
+        {"W=[[acos(2),1],[5,2],[6,3],[5.5,2.5]]", {5, 6, 5.5}, {2, 3, 2.5}},
+        {"W=[[5,2],[acos(2),1],[6,3],[5.5,2.5]]", {5, 6, 5.5}, {2, 3, 2.5}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text);
+        // Bars from the default range (scale 25); pairs after a chart's fit.
+        graph().settings.range = GraphRange();
+        if (!c.ys.empty())
+            calculate("V=[1,2,2,3]");
+        calculate(QString::fromLatin1(c.text));
+        const QImage image = picture();
+        const GraphUI &g = graph();
+        const int left = g.column(g.view2D.min[0]), right = g.rightColumn;
+        const int top = g.row(g.view2D.max[1]), bottom = g.row(g.view2D.min[1]);
+        for (std::size_t i = 0; i < c.xs.size(); ++i) {
+            const double x = c.xs[i];
+            EXPECT_LE(g.view2D.min[0], x);
+            EXPECT_GE(g.view2D.max[0], x);
+            if (c.ys.empty()) {
+                const double third = g.view2D.scl[0] / 3;
+                EXPECT_GE(g.column(x - third), left) << x;
+                EXPECT_LE(g.column(x + third), right) << x;
+                EXPECT_EQ(image.pixel(g.column(x - third / 2), (g.xAxisRow + g.row(1)) / 2), rgb) << x;
+            } else {
+                const double y = c.ys[i];
+                EXPECT_LE(g.view2D.min[1], y);
+                EXPECT_GE(g.view2D.max[1], y);
+                // One on the plot's corner lies under the axes and numbers.
+                if (x == g.view2D.min[0] || x == g.view2D.max[0] || y == g.view2D.min[1] || y == g.view2D.max[1])
+                    continue;
+                bool seen = false;
+                for (int dy = -2; dy <= 2; ++dy)
+                    for (int dx = -2; dx <= 2; ++dx)
+                        seen = seen || image.pixel(g.column(x) + dx, g.row(y) + dy) == rgb;
+                EXPECT_TRUE(seen) << x << ", " << y;
+            }
+        }
+        if (!c.ys.empty()) {
+            EXPECT_EQ(g.view2D.min[0], 5);
+            EXPECT_EQ(g.view2D.max[0], 6);
+            EXPECT_EQ(g.view2D.min[1], 2);
+            EXPECT_EQ(g.view2D.max[1], 3);
+        }
+        // Nothing of the chart beyond the plot.
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                outside += image.pixel(x, y) == rgb && (x < left - 2 || x > right + 2 || y < top - 2 || y > bottom + 2);
+        EXPECT_EQ(outside, 0);
     }
 }
 

@@ -5,9 +5,12 @@
 #include "tests/app/graph_fixture.h"
 
 #include <QAction>
+#include <QFile>
+#include <QTemporaryDir>
 #include <cmath>
 
 #include "graph/glwidget.h"
+#include "tests/app/file_dialogs.h"
 #include "widgets/buttongroupbox.h"
 #include "widgets/widgetstack.h"
 
@@ -254,6 +257,57 @@ TEST_F(TraceTest, PlottingTheOtherKindEndsTheTrace)
     expectTracing(false, "surface plotted");
     EXPECT_EQ(graph().mode, 2);
     expectUnchanged(drawn, "surface plotted");
+}
+
+// An import during a curve's trace draws the chart of what it imported,
+// fitted, and the trace goes on over the curve drawn on it. The chart took
+// the imported value from the last result, which the trace's coordinates
+// had replaced by then: nothing was drawn, the old curve stayed.
+TEST_F(TraceTest, ImportDrawsItsChart)
+{
+    MainUI &w = *window;
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    FileDialogAnswers dialogs;
+    answer = QMessageBox::No;  // the question about saving the changes first
+    const struct {
+        QAction *action;
+        const char *content;
+        int stat;
+        double minX, maxX, minY, maxY;
+    } cases[] = {
+        {w.fileImportSingle_VariablesAction, "1\n2\n2\n3\n", 1, 0.5, 3.5, 0, 2},
+        {w.fileImportPaired_VariablesAction, "10,20\n40,90\n70,30\n", 2, 10, 70, 20, 90},
+    };
+    const QColor chart = curveColor(graph().settings.statistic_color).lighter(110);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.content);
+        graph().settings.range = GraphRange();
+        calculate("Y=X");
+        press(Qt::Key_T, Qt::ControlModifier);
+        ASSERT_TRUE(tracing());
+        press(Qt::Key_Right);
+        press(Qt::Key_Right);
+        const QImage curve = picture();
+        EXPECT_EQ(pixelsOf(chart), 0);
+
+        QFile file(files.filePath(QStringLiteral("data.txt")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(c.content);
+        file.close();
+        FileDialogAnswers::path() = file.fileName();
+        c.action->trigger();
+        EXPECT_EQ(graph().stat, c.stat);
+        const GraphRange &range = graph().settings.range;
+        EXPECT_DOUBLE_EQ(range.min[0], c.minX);
+        EXPECT_DOUBLE_EQ(range.max[0], c.maxX);
+        EXPECT_DOUBLE_EQ(range.min[1], c.minY);
+        EXPECT_DOUBLE_EQ(range.max[1], c.maxY);
+        EXPECT_NE(picture(), curve);
+        EXPECT_GT(pixelsOf(chart), c.stat == 1 ? 1000 : 5);
+        EXPECT_TRUE(tracing());
+        press(Qt::Key_Escape);
+    }
 }
 
 }  // namespace

@@ -67,6 +67,38 @@ TEST_F(Draw2DTest, ScaleNumberTexts) {
   EXPECT_EQ(texts, (std::vector<std::string>{"0", "-25", "-50", "-75", "-100"}));
 }
 
+// The significant digits of a number's text.
+int significantDigits(const QString &text) {
+  int digits = 0;
+  bool leading = true;
+  for (const QChar c : text) {
+    if (c == QLatin1Char('e')) break;
+    if (!c.isDigit()) continue;
+    leading = leading && c == QLatin1Char('0');
+    digits += !leading;
+  }
+  return digits;
+}
+
+// A number past the digits a double holds for sure reads its multiple's
+// decimal, the fewest digits that read back: the multiple 123456789.123455
+// of 1e-6 read "123456789.12345499", its product of doubles to 17 digits.
+TEST_F(Draw2DTest, ScaleNumbersAreTheShortestTextOfTheirMultiples) {
+  view.settings.y.numbers = false;
+  view.settings.y.axis = false;
+  view.resize(900, 240);
+  setView(123456789.12345, 123456789.12346, 1e-6, -100, 100, 25);
+  view.plotY(nullptr, true);
+  const std::vector<RecordedText> texts = record().textsIn(Qt::black);
+  ASSERT_GE(texts.size(), 2u);
+  for (const RecordedText &t : texts) {
+    SCOPED_TRACE(t.text.toStdString());
+    EXPECT_LE(significantDigits(t.text), 15);
+    const double multiple = std::round(t.text.toDouble() / 1e-6) * 1e-6;
+    EXPECT_NEAR(t.text.toDouble(), multiple, 1e-7);
+  }
+}
+
 TEST_F(Draw2DTest, ScaleNumberPlaces) {
   view.settings.y.numbers = false;
   view.plotY(nullptr, true);

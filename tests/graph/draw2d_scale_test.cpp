@@ -5,6 +5,7 @@
 // same graph drawn into a picture at scale 1 in the same process.
 
 #include "graph/graphui.h"
+#include "tests/graph/bars_in_plot.h"
 #include "tests/graph/numbered_views.h"
 #include "tests/graph/recorder.h"
 
@@ -268,6 +269,23 @@ TEST_F(Draw2DScaleTest, TheSameNumbersAsAtScale1) {
     const std::vector<std::string> atOne = numbers(one);
     EXPECT_GE(atOne.size(), 6u) << c.x0 << " to " << c.x1;
     EXPECT_EQ(numbers(scaled), atOne) << c.x0 << " to " << c.x1;
+  }
+}
+
+// Bars the view holds in part are cut at the plot's edges at this scale too,
+// on the screen, in export and in print.
+TEST(Draw2DScaleBars, BarsStayInsideThePlot) {
+  graphResizing = false;
+  GraphUI view;
+  view.resize(500, 300);
+  ASSERT_GT(view.devicePixelRatioF(), 1.0);
+  for (const PartBarsCase &c : partBarsCases) {
+    SCOPED_TRACE(c.name);
+    const PartBarsInk ink = partBarsInk(view, c);
+    EXPECT_EQ(ink.screen, 0);
+    EXPECT_EQ(ink.exported, 0);
+    EXPECT_EQ(ink.printed, 0);
+    EXPECT_GT(ink.inside, 500);
   }
 }
 

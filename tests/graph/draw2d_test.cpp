@@ -4,6 +4,7 @@
 
 #include "graph/graphui.h"
 #include "tests/graph/draw2d_fixture.h"
+#include "tests/graph/bars_in_plot.h"
 #include "tests/graph/recorder.h"
 
 #include <QFontMetrics>
@@ -576,6 +577,21 @@ TEST_F(Draw2DTest, BarsNextToTheLargestDoubleStandOnTheirValues) {
     record();
     EXPECT_EQ(pixel(view.column(c.inside), view.row(0.5)), lighter(8));
     EXPECT_EQ(pixel(view.column(c.inside), view.row(1.5)), QColor(Qt::white));
+  }
+}
+
+// A bar the view holds only in part is cut at the plot's edges on the
+// screen, in export and in print: the bars as wide as the largest double
+// painted the whole picture, a zoomed bar ran over the title, bars left of
+// the view into the margin.
+TEST_F(Draw2DTest, BarsStayInsideThePlot) {
+  for (const PartBarsCase &c : partBarsCases) {
+    SCOPED_TRACE(c.name);
+    const PartBarsInk ink = partBarsInk(view, c);
+    EXPECT_EQ(ink.screen, 0);
+    EXPECT_EQ(ink.exported, 0);
+    EXPECT_EQ(ink.printed, 0);
+    EXPECT_GT(ink.inside, 500);
   }
 }
 

@@ -746,6 +746,68 @@ TEST(SurfaceFrameTest, NumbersOfDifferentAxesStandApart) {
   }
 }
 
+// Where the axes cross at their ends (views all below 0, or ending at 0),
+// the heads stand apart, and no number stands on another axis's line: the
+// three heads of the all negative corner ran into one blot, and its x
+// number "-5.3" stood on the height's and the depth's lines.
+TEST(SurfaceFrameTest, AxesEndingAtTheCrossingKeepApart) {
+  const FrameCase cases[] = {
+      {"all negative", 800, 290, {-6, -3.6, -1.8}, {-5.3, -2.4, -1.1}, {0.1, 0.1, 0.1}},
+      {"all negative, small", 575, 255, {-6, -3.6, -1.8}, {-5.3, -2.4, -1.1}, {0.1, 0.1, 0.1}},
+      {"all up to 0", 575, 255, {-1000, -1000, -1000}, {0, 0, 0}, {250, 250, 250}},
+      {"x up to 0", 575, 255, {-100, -100, -100}, {0, 100, 100}, {25, 25, 25}},
+      {"the default cube", 575, 255, {-100, -100, -100}, {100, 100, 100}, {25, 25, 25}},
+  };
+  GraphSettings settings;
+  settings.x.grid = settings.y.grid = settings.z.grid = false;
+  const QFontMetrics metrics{QFont()};
+  for (const FrameCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const SurfaceLayout l = layoutFor(c.w, c.h, c.view());
+    const SurfaceFrame frame = surfaceFrame(l, settings, metrics);
+    auto screen = [&](const Point3 &p) { return l.window(p.x, p.y, p.z); };
+    std::vector<QPolygonF> heads;
+    std::vector<std::pair<int, QLineF>> axes;
+    for (const FramePart &part : frame.parts) {
+      if (part.kind == FramePart::Head) {
+        QPolygonF head;
+        for (const Point3 &p : part.p) head << screen(p);
+        heads.push_back(head);
+      }
+      // The axes, not their ticks: each runs the whole of its view.
+      if (part.kind == FramePart::Line && part.width == 2.0) {
+        const double d[3] = {part.p[1].x - part.p[0].x, part.p[1].y - part.p[0].y, part.p[1].z - part.p[0].z};
+        for (int axis = 0; axis < 3; ++axis)
+          if (d[axis] >= 1) axes.emplace_back(axis, QLineF(screen(part.p[0]), screen(part.p[1])));
+      }
+    }
+    ASSERT_EQ(heads.size(), 3u);
+    ASSERT_EQ(axes.size(), 3u);
+    // A pixel at least between any two heads.
+    for (size_t i = 0; i < heads.size(); ++i)
+      for (size_t j = i + 1; j < heads.size(); ++j) {
+        const QRectF b = heads[j].boundingRect();
+        QPolygonF grown;
+        for (const QPointF &p : heads[j]) grown << p + (p - b.center()) * (1.5 / std::max(b.width(), b.height()));
+        EXPECT_FALSE(heads[i].intersects(grown)) << "heads " << i << " and " << j;
+      }
+    for (const FramePart *p : labelParts(frame)) {
+      const QRectF box = QRectF(metrics.boundingRect(p->text).translated(screen(p->p[0]).toPoint()))
+                             .adjusted(-1, -1, 1, 1);
+      for (const auto &axis : axes) {
+        if (axis.first == p->axis) continue;
+        // Sampled every tenth of a pixel along the line.
+        const QLineF &line = axis.second;
+        const int n = static_cast<int>(line.length() * 10) + 1;
+        bool crosses = false;
+        for (int i = 0; i <= n && !crosses; ++i) crosses = box.contains(line.pointAt(static_cast<double>(i) / n));
+        EXPECT_FALSE(crosses && (l.cross[p->axis] == l.view.max[p->axis]) && p->text.toDouble() == c.max[p->axis])
+            << p->text.toStdString() << " on the line of axis " << axis.first;
+      }
+    }
+  }
+}
+
 TEST(SurfaceFrameTest, GridPlanes) {
   GraphSettings settings;
   settings.x.axis = settings.y.axis = settings.z.axis = false;
