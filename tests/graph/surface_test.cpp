@@ -415,8 +415,9 @@ TEST(SurfaceFrameTest, AxesByTheirOwnFlags) {
 // No number's box on the screen touches another's, on any axis, for the
 // surfaces a person typically draws.
 // Each axis ends in a head along it, 8 pixels wide where the axis ends and
-// 2 pixels at its far end, centred on the axis: the z axis's head rises 10
-// pixels, the y axis's runs 8 pixels deep.
+// 2 pixels at its far end, centred on the axis: the x axis's head runs 10
+// pixels across, the z axis's rises 10 pixels, the y axis's runs 8 pixels
+// deep.
 TEST(SurfaceFrameTest, ArrowHeadsAlongTheirAxes) {
   GraphSettings settings;
   const SurfaceLayout l = layoutFor(500, 300);
@@ -439,6 +440,17 @@ TEST(SurfaceFrameTest, ArrowHeadsAlongTheirAxes) {
   EXPECT_NEAR(across(z.p[2].x - z.p[3].x), 2.0, 1e-9);
   EXPECT_NEAR(across((z.p[0].x + z.p[1].x) / 2 - uc), 0.0, 1e-9);
   EXPECT_NEAR(across((z.p[2].x + z.p[3].x) / 2 - uc), 0.0, 1e-9);
+  const double sc = l.s(l.cross[2]);
+  const FramePart &x = *heads[0];
+  for (int i = 0; i < 4; ++i) EXPECT_DOUBLE_EQ(x.p[i].y, vc) << i;
+  EXPECT_DOUBLE_EQ(x.p[0].x, 1.0);
+  EXPECT_DOUBLE_EQ(x.p[1].x, 1.0);
+  EXPECT_NEAR(across(x.p[2].x - 1.0), 10.0, 1e-9);
+  EXPECT_NEAR(across(x.p[3].x - 1.0), 10.0, 1e-9);
+  EXPECT_NEAR(up(x.p[1].z - x.p[0].z), 8.0, 1e-9);
+  EXPECT_NEAR(up(x.p[2].z - x.p[3].z), 2.0, 1e-9);
+  EXPECT_NEAR(up((x.p[0].z + x.p[1].z) / 2 - sc), 0.0, 1e-9);
+  EXPECT_NEAR(up((x.p[2].z + x.p[3].z) / 2 - sc), 0.0, 1e-9);
   const FramePart &y = *heads[1];
   EXPECT_DOUBLE_EQ(y.p[0].y, 1.0);
   EXPECT_DOUBLE_EQ(y.p[1].y, 1.0);
