@@ -11,6 +11,7 @@
 #include <random>
 #include <string>
 
+#include "engine/library_memory.h"
 #include "engine/matrix.h"
 #include "tests/capped_child.h"
 #include "tests/engine/evaluator_support.h"
@@ -80,11 +81,15 @@ TEST(ExactMemory, EveryCapEndsWholeOrOutOfMemory)
             ::malloc_trim(0);
         };
         const auto work = [&] { return c.inverse ? zelk::inverse(m) : zelk::determinant(m); };
-        // The whole result and the address space it took.
+        // The whole result and the address space it took. Giving back every
+        // block a failed work took is sound only while the libraries keep
+        // none of the blocks of a whole one.
         const std::string whole = inChild([&] {
             prepare();
             const long long before = addressSpace();
             const std::string shown = show(work());
+            if (zelk::library_memory::blocks_kept() != 0)
+                return std::string("blocks kept by the libraries");
             return std::to_string(peakAddressSpace() - before) + " " + shown;
         });
         const std::size_t space = whole.find(' ');
