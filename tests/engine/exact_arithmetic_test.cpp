@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <flint/fmpq_mat.h>
 #include <flint/fmpz_mat.h>
 #include <gtest/gtest.h>
 
@@ -921,4 +922,37 @@ TEST(ExactInverse, NearlySingularMatricesPastTheFormerBoundStayExact)
         ASSERT_NE(det, 0);
         EXPECT_TRUE(is_rounded(zelk::determinant(m), det, element_kind::fraction));
     }
+}
+
+// An inverse joined from about a thousand primes (24 x 24 fractions of
+// 110-bit parts: rows scale by some 2,600 bits), each element against FLINT's
+// own exact inverse: the exact fraction where its parts fit, else the value
+// rounded once.
+TEST(ExactInverse, ManyPrimesAgreeWithFlint)
+{
+    const std::size_t n = 24;
+    const rational_rows rows = random_rows(n, 110, true, 2424);
+    fmpq_mat_t a, inverse;
+    fmpq_mat_init(a, static_cast<slong>(n), static_cast<slong>(n));
+    fmpq_mat_init(inverse, static_cast<slong>(n), static_cast<slong>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            fmpq_set_mpq(fmpq_mat_entry(a, static_cast<slong>(i), static_cast<slong>(j)), rows[i][j].get_mpq_t());
+    ASSERT_TRUE(fmpq_mat_inv(inverse, a));
+    const normed got = zelk::inverse(matrix_of(rows, element_kind::fraction));
+    ASSERT_TRUE(got.is_vector()) << (got.is_text() ? got.text() : "");
+    int checked = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            mpq_class expected;
+            fmpq_get_mpq(expected.get_mpq_t(), fmpq_mat_entry(inverse, static_cast<slong>(i), static_cast<slong>(j)));
+            EXPECT_TRUE(is_rounded(got.elements()[i].elements()[j], expected, element_kind::fraction))
+                << "element " << i << ", " << j;
+            ++checked;
+            if (::testing::Test::HasFailure())
+                break;
+        }
+    fmpq_mat_clear(inverse);
+    fmpq_mat_clear(a);
+    EXPECT_EQ(checked, static_cast<int>(n * n));
 }
