@@ -168,14 +168,39 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples)
     return true;
 }
 
-bool fitBarRange(GraphRange &range, const std::vector<double> &given)
+bool fitBarRange(GraphRange &range, const std::vector<double> &given, bool (*stop)())
 {
-    const auto isNumber = [](double v) { return std::isfinite(v); };
-    const bool ready = std::all_of(given.begin(), given.end(), isNumber) && std::is_sorted(given.begin(), given.end());
+    // Ten million values take tens of milliseconds a pass: every pass asks
+    // between pieces whether to go on, and a stopped fit changes nothing.
+    const std::size_t piece = 1 << 16;
+    const auto stopped = [stop](std::size_t i) { return stop && i % piece == 0 && i > 0 && stop(); };
+    bool ready = true;
+    for (std::size_t i = 0; i < given.size() && ready; ++i) {
+        if (stopped(i))
+            return true;
+        ready = std::isfinite(given[i]) && (i == 0 || !(given[i] < given[i - 1]));
+    }
     std::vector<double> made;
     if (!ready) {
-        std::copy_if(given.begin(), given.end(), std::back_inserter(made), isNumber);
-        std::sort(made.begin(), made.end());
+        made.reserve(given.size());
+        for (std::size_t i = 0; i < given.size(); ++i) {
+            if (stopped(i))
+                return true;
+            if (std::isfinite(given[i]))
+                made.push_back(given[i]);
+        }
+        // The sort leaves by an exception of its own when told to stop.
+        struct Stopped {};
+        std::size_t comparisons = 0;
+        try {
+            std::sort(made.begin(), made.end(), [&](double a, double b) {
+                if (stopped(++comparisons))
+                    throw Stopped();
+                return a < b;
+            });
+        } catch (const Stopped &) {
+            return true;
+        }
     }
     const std::vector<double> &values = ready ? given : made;
     if (values.empty())
@@ -186,11 +211,17 @@ bool fitBarRange(GraphRange &range, const std::vector<double> &given)
     double &minX = fitted.min[0], &maxX = fitted.max[0], &sclX = fitted.scl[0];
     double &maxY = fitted.max[1], &sclY = fitted.scl[1];
     bool singleRun = true;
+    std::size_t asked = 0;
     for (std::size_t i = 0; i < values.size();) {
         const double t = values[i];
         std::size_t next = i;
         while (next < values.size() && values[next] == t)
             ++next;
+        if (next - asked >= piece) {
+            asked = next;
+            if (stopped(piece))
+                return true;
+        }
         const double count = static_cast<double>(next - i);
         if (i == 0 && next < values.size()) {
             const double width = std::fabs(values[next] - t);

@@ -32,8 +32,10 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples);
 // without any, the range stays as it is. Values already finite and
 // ascending (as the chart keeps them) are read as they are, not copied.
 // False, and the range unchanged, when the values lie too far apart for any
-// range the graph can draw (its ends and its width are doubles).
-bool fitBarRange(GraphRange &range, const std::vector<double> &values);
+// range the graph can draw (its ends and its width are doubles). stop, when
+// given, is asked now and then whether to go on; once it says no, the fit
+// ends with the range unchanged (and true).
+bool fitBarRange(GraphRange &range, const std::vector<double> &values, bool (*stop)() = nullptr);
 
 // x and y from the pairs, each widened to whole multiples of a scale of one
 // tenth of its decade times 1, 2, 5, 10, 20 ... . Point i is (xs[i], ys[i]); pairs[i] is false for an

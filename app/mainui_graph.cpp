@@ -255,9 +255,11 @@ bool MainUI::drawBarChart(bool rescale)
             values = GraphUI::barValues(std::move(values), [] { return LongWork::poll(); });
             stopped = LongWork::poll();
         }
+        if (!stopped && rescale && graph->settings.adjust) {
+            fitted = fitBarRange(graph->settings.range, values, [] { return LongWork::poll(); });
+            stopped = LongWork::poll();
+        }
         if (!stopped) {
-            if (rescale && graph->settings.adjust)
-                fitted = fitBarRange(graph->settings.range, values);
             zoomedView(graph->settings.range, zoom, graph->view2D);
             plotVariable = 0;
             graph->barChart(std::move(values), plotYCallback, true);

@@ -89,6 +89,11 @@ zelk::vector<zelk::normed> builtin_cross(const zelk::vector<zelk::normed>& a, co
 zelk::normed builtin_polar(const zelk::normed& v);
 zelk::normed builtin_rectangular(const zelk::normed& v);
 zelk::normed builtin_sort(const zelk::normed& v);
+// The elements that builtin_sort would put at places n/2 - 1 (lower; only
+// for an even count) and n/2 (upper) of the non-empty vector v, found
+// without sorting the rest or copying any element. False when the watch
+// stopped the work.
+bool sorted_middle(const zelk::vector<zelk::normed>& v, const zelk::normed*& lower, const zelk::normed*& upper);
 zelk::normed builtin_transpose(const zelk::normed& m);
 zelk::normed builtin_length(const zelk::normed& v);
 zelk::normed builtin_merge(const zelk::normed& a, const zelk::normed& b);

@@ -954,15 +954,15 @@ normed builtin_median(const normed& v)
         return v;
     if (!v.is_vector() || v.elements().empty())
         return normed(zelk::invalidType);
-    const normed sorted = builtin_sort(v);
-    if (sorted.is_text())
-        return sorted;
-    const rows& e = sorted.elements();
-    const std::size_t n = e.size();
-    if (n % 2 == 1)
-        return e[n / 2];
-    // The real 2: two integer middle values must not be halved in integers.
-    return zelk::value_divide(zelk::value_add(e[n / 2 - 1], e[n / 2]), real(2));
+    // The middle of the sorted order, found without sorting ten million
+    // elements or copying them.
+    const zelk::normed* lower = nullptr;
+    const zelk::normed* upper = nullptr;
+    if (!sorted_middle(v.elements(), lower, upper))
+        return normed(zelk::cancelled);
+    if (lower == nullptr)
+        return *upper;
+    return zelk::value_divide(zelk::value_add(*lower, *upper), real(2));
 }
 
 normed builtin_variance(const normed& v)

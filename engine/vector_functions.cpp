@@ -86,7 +86,15 @@ bool sort_keyed(std::vector<keyed_element>& keyed)
     }
     if (n <= sortRun)
         return true;
-    std::vector<keyed_element> other(n);
+    // The second buffer's pages are first touched here: ten million
+    // elements are 400 MB, a few tenths of a second to clear at once.
+    std::vector<keyed_element> other;
+    other.reserve(n);
+    while (other.size() < n) {
+        other.resize(std::min(n, other.size() + 16 * sortRun));
+        if (watch.step(sortRun))
+            return false;
+    }
     for (std::size_t width = sortRun; width < n; width *= 2) {
         for (std::size_t first = 0; first < n; first += 2 * width) {
             const std::size_t middle = std::min(first + width, n);
@@ -160,13 +168,16 @@ normed builtin_sort(const normed& v)
         return v;
     if (!v.is_vector())
         return normed(zelk::invalidType);
+    step_watch watch;
     std::vector<keyed_element> keyed;
     keyed.reserve(v.elements().size());
-    for (const normed& e : v.elements())
+    for (const normed& e : v.elements()) {
+        if (watch.step())
+            return normed(zelk::cancelled);
         keyed.emplace_back(zelk::to_floating(e), &e);
+    }
     if (!sort_keyed(keyed))
         return normed(zelk::cancelled);
-    step_watch watch;
     rows result;
     result.reserve(keyed.size());
     for (const auto& k : keyed) {
@@ -175,6 +186,45 @@ normed builtin_sort(const normed& v)
         result.push_back(*k.second);
     }
     return normed(std::move(result));
+}
+
+bool sorted_middle(const rows& v, const normed*& lower, const normed*& upper)
+{
+    // The order of the stable sort: by key, then by place.
+    struct keyed_place {
+        floating key;
+        std::size_t place;
+    };
+    const std::size_t n = v.size();
+    step_watch watch;
+    std::vector<keyed_place> keyed;
+    keyed.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        if (watch.step())
+            return false;
+        keyed.push_back({zelk::to_floating(v[i]), i});
+    }
+    // Selection leaves by an exception of its own when the watch stops it.
+    struct stopped {};
+    std::size_t comparisons = 0;
+    const auto before = [&](const keyed_place& a, const keyed_place& b) {
+        if (++comparisons % sortRun == 0 && watch.step(sortRun / 16))
+            throw stopped();
+        if (sorts_before(a.key, b.key))
+            return true;
+        if (sorts_before(b.key, a.key))
+            return false;
+        return a.place < b.place;
+    };
+    try {
+        const auto middle = keyed.begin() + static_cast<std::ptrdiff_t>(n / 2);
+        std::nth_element(keyed.begin(), middle, keyed.end(), before);
+        upper = &v[middle->place];
+        lower = n % 2 == 0 ? &v[std::max_element(keyed.begin(), middle, before)->place] : nullptr;
+    } catch (const stopped&) {
+        return false;
+    }
+    return true;
 }
 
 normed builtin_merge(const normed& a, const normed& b)

@@ -12,14 +12,13 @@
 #include <utility>
 #include <vector>
 
-#include <flint/fmpz.h>
-#include <flint/fmpz_mat.h>
+#include <gmp.h>
 #include <flint/nmod_mat.h>
 #include <flint/ulong_extras.h>
-#include <mpfr.h>
 
 #include "engine/exact_integer.h"
 #include "engine/fraction.h"
+#include "engine/library_memory.h"
 
 namespace zelk {
 
@@ -221,219 +220,341 @@ exactness narrow_inverse(const normed& m, grid<floating>& inv, step_watch& watch
 // worked out modulo primes of 62 bits, one prime a step, until their product
 // passes twice the Hadamard bound of s, which bounds its determinant and
 // every minor; the residues then give the determinant and the adjugate
-// exactly. The work grows with the product of the bound's bits and the
-// elements' count; past wholeBudget bits the real elimination takes over.
-
-// Whole numbers, results and residues take about this many bits at most.
-constexpr double wholeBudget = 0x1p30;
+// exactly. The work has no bound of its own: Cancel stops it, and where the
+// memory runs out (inside GMP or FLINT too) it ends by std::bad_alloc with
+// every block it took given back. Its numbers are GMP's, its residues
+// FLINT's word-sized ones, all inside one library_memory scope.
 
 // One step of the watch is worth about eight word operations here.
 constexpr long wordsPerStep = 8;
 
-// An fmpz of its own.
-struct whole {
-    whole() { fmpz_init(v); }
-    ~whole() { fmpz_clear(v); }
-    whole(const whole&) = delete;
-    whole& operator=(const whole&) = delete;
-    fmpz_t v;
-};
-
-struct whole_matrix {
-    explicit whole_matrix(slong n) : n(n), scales(static_cast<std::size_t>(n))
+// Whole numbers of the scope's, cleared with it unless it failed, when the
+// scope takes their memory back itself.
+class numbers {
+public:
+    numbers(library_memory& memory, std::size_t count) : memory_(memory), v_(count)
     {
-        fmpz_mat_init(s, n, n);
+        memory.run([&] {
+            for (__mpz_struct& x : v_)
+                mpz_init(&x);
+        });
     }
-    ~whole_matrix() { fmpz_mat_clear(s); }
-    whole_matrix(const whole_matrix&) = delete;
-    whole_matrix& operator=(const whole_matrix&) = delete;
+    ~numbers()
+    {
+        if (!memory_.failed())
+            for (__mpz_struct& x : v_)
+                mpz_clear(&x);
+    }
+    numbers(const numbers&) = delete;
+    numbers& operator=(const numbers&) = delete;
+    mpz_ptr operator[](std::size_t i) { return &v_[i]; }
+    std::size_t size() const { return v_.size(); }
 
-    slong n;
-    // Row i of s is row i of the matrix times scales[i].
-    fmpz_mat_t s;
-    std::vector<whole> scales;
+private:
+    library_memory& memory_;
+    std::vector<__mpz_struct> v_;
 };
 
-// x as the whole number it is; false when a part is not whole.
-bool whole_of(const floating& x, int shift, fmpz_t out)
+// A square matrix of residues modulo p, the same way.
+struct residue_matrix {
+    residue_matrix(library_memory& memory, slong n, mp_limb_t p) : memory_(memory)
+    {
+        memory.run([&] { nmod_mat_init(a, n, n, p); });
+    }
+    ~residue_matrix()
+    {
+        if (!memory_.failed())
+            nmod_mat_clear(a);
+    }
+    residue_matrix(const residue_matrix&) = delete;
+    residue_matrix& operator=(const residue_matrix&) = delete;
+    library_memory& memory_;
+    nmod_mat_t a;
+};
+
+struct scaled_rows {
+    scaled_rows(library_memory& memory, std::size_t n) : n(n), s(memory, n * n), scales(memory, n) {}
+    std::size_t n;
+    // Row i of s (s[i * n + j]) is row i of the matrix times scales[i].
+    numbers s;
+    numbers scales;
+};
+
+// x · 2^shift as the whole number it is into out, part by part; false when
+// a part is not whole. GMP calls only: for a library_memory run.
+bool whole_of(const floating& x, int shift, mpz_ptr out, mpz_ptr part)
 {
-    whole part;
-    fmpz_zero(out);
+    mpz_set_ui(out, 0);
     for (double p : {x.x0, x.x1, x.x2, x.x3}) {
         if (!std::isfinite(p))
             return false;
         if (p == 0.0)
             continue;
-        fmpz_set_d_2exp(part.v, p, shift);
-        fmpz_add(out, out, part.v);
+        int exponent = 0;
+        auto mantissa = static_cast<std::int64_t>(std::ldexp(std::frexp(p, &exponent), 53));
+        long power = static_cast<long>(exponent) - 53 + shift;
+        while (power < 0 && mantissa % 2 == 0) {
+            mantissa /= 2;
+            ++power;
+        }
+        if (power < 0)
+            return false;
+        mpz_set_si(part, static_cast<long>(mantissa));
+        mpz_mul_2exp(part, part, static_cast<mp_bitcnt_t>(power));
+        mpz_add(out, out, part);
     }
     return true;
 }
 
 // An element as n/d exactly, d positive; false when it is no such quotient
 // (a decimal real, a text, a fraction of zero denominator).
-bool exact_parts(const normed& e, fmpz_t n, fmpz_t d)
+bool exact_parts(const normed& e, mpz_ptr n, mpz_ptr d, mpz_ptr part)
 {
-    fmpz_one(d);
+    mpz_set_ui(d, 1);
     if (e.is_integer()) {
-        fmpz_set_si(n, e.integer());
+        mpz_set_si(n, static_cast<long>(e.integer()));
         return true;
     }
     if (e.is_fraction()) {
         const fraction& f = e.fraction();
-        if (whole_shift(f.numerator) != 0 || whole_shift(f.denominator) != 0 || !whole_of(f.numerator, 0, n)
-            || !whole_of(f.denominator, 0, d) || fmpz_is_zero(d))
+        if (whole_shift(f.numerator) != 0 || whole_shift(f.denominator) != 0 || !whole_of(f.numerator, 0, n, part)
+            || !whole_of(f.denominator, 0, d, part) || mpz_sgn(d) == 0)
             return false;
-        if (fmpz_sgn(d) < 0) {
-            fmpz_neg(n, n);
-            fmpz_neg(d, d);
+        if (mpz_sgn(d) < 0) {
+            mpz_neg(n, n);
+            mpz_neg(d, d);
         }
         return true;
     }
     if (!e.is_real())
         return false;
     const int shift = whole_shift(e.real());
-    if (shift < 0 || !whole_of(e.real(), shift, n))
+    if (shift < 0 || !whole_of(e.real(), shift, n, part))
         return false;
-    fmpz_one(d);
-    fmpz_mul_2exp(d, d, static_cast<ulong>(shift));
+    mpz_mul_2exp(d, d, static_cast<mp_bitcnt_t>(shift));
     return true;
 }
 
-// The scaled matrix; false when an element is not exact or the whole
-// numbers pass the budget.
-bool scaled_matrix(const normed& m, whole_matrix& w)
+// The scaled matrix; false when an element is not exact.
+bool scale_rows(const normed& m, scaled_rows& w, library_memory& memory)
 {
-    const slong n = w.n;
-    std::vector<whole> numerators(static_cast<std::size_t>(n));
-    std::vector<whole> denominators(static_cast<std::size_t>(n));
-    whole factor;
-    // The bits of the Hadamard bound, as the rows come.
-    double bound = 0.0;
-    for (slong i = 0; i < n; ++i) {
-        const vector<normed>& row = m.elements()[static_cast<std::size_t>(i)].elements();
-        fmpz* scale = w.scales[static_cast<std::size_t>(i)].v;
-        fmpz_one(scale);
-        for (slong j = 0; j < n; ++j) {
-            const auto k = static_cast<std::size_t>(j);
-            if (!exact_parts(row[k], numerators[k].v, denominators[k].v))
-                return false;
-            fmpz_lcm(scale, scale, denominators[k].v);
-        }
-        flint_bitcnt_t widest = 0;
-        for (slong j = 0; j < n; ++j) {
-            const auto k = static_cast<std::size_t>(j);
-            fmpz_divexact(factor.v, scale, denominators[k].v);
-            fmpz_mul(fmpz_mat_entry(w.s, i, j), numerators[k].v, factor.v);
-            widest = std::max(widest, fmpz_bits(fmpz_mat_entry(w.s, i, j)));
-        }
-        bound += static_cast<double>(widest) + 0.5 * std::log2(static_cast<double>(n));
-        if (bound * static_cast<double>(n) * static_cast<double>(n) > wholeBudget)
-            return false;
+    const std::size_t n = w.n;
+    numbers numerators(memory, n);
+    numbers denominators(memory, n);
+    numbers factor(memory, 2);
+    bool exact = true;
+    for (std::size_t i = 0; i < n && exact; ++i) {
+        const vector<normed>& row = m.elements()[i].elements();
+        memory.run([&] {
+            mpz_ptr scale = w.scales[i];
+            mpz_set_ui(scale, 1);
+            for (std::size_t j = 0; j < n && exact; ++j) {
+                exact = exact_parts(row[j], numerators[j], denominators[j], factor[1]);
+                if (exact)
+                    mpz_lcm(scale, scale, denominators[j]);
+            }
+            for (std::size_t j = 0; j < n && exact; ++j) {
+                mpz_divexact(factor[0], scale, denominators[j]);
+                mpz_mul(w.s[i * n + j], numerators[j], factor[0]);
+            }
+        });
     }
-    return true;
+    return exact;
 }
 
-struct residue_matrix {
-    residue_matrix(slong n, ulong p) { nmod_mat_init(a, n, n, p); }
-    ~residue_matrix() { nmod_mat_clear(a); }
-    residue_matrix(const residue_matrix&) = delete;
-    residue_matrix& operator=(const residue_matrix&) = delete;
-    nmod_mat_t a;
-};
+// x mod p, at once for a number of one limb.
+mp_limb_t residue(mpz_srcptr x, mp_limb_t p)
+{
+    if (mpz_size(x) > 1)
+        return mpz_fdiv_ui(x, p);
+    const mp_limb_t r = mpz_getlimbn(x, 0) % p;
+    return mpz_sgn(x) < 0 && r != 0 ? p - r : r;
+}
+
+mp_limb_t mulmod(mp_limb_t a, mp_limb_t b, mp_limb_t p)
+{
+    return static_cast<mp_limb_t>(static_cast<unsigned __int128>(a) * b % p);
+}
+
+// x ≡ x (mod modulus) and ≡ r (mod p), in the symmetric range of modulus·p;
+// modulus becomes modulus·p.
+void join_residue(mpz_ptr x, mpz_ptr modulus, mp_limb_t r, mp_limb_t p, mpz_ptr step)
+{
+    const mp_limb_t have = mpz_fdiv_ui(x, p);
+    const mp_limb_t c = mulmod((r + p - have) % p, n_invmod(mpz_fdiv_ui(modulus, p), p), p);
+    mpz_mul_ui(step, modulus, c);
+    mpz_add(x, x, step);
+    mpz_mul_ui(modulus, modulus, p);
+    mpz_mul_2exp(step, x, 1);
+    if (mpz_cmp(step, modulus) > 0)
+        mpz_sub(x, x, modulus);
+}
 
 // The determinant of w.s, and with adjugate its adjugate's residues modulo
 // the primes it keeps in primes (the adjugate is det times the inverse, so
 // only primes that do not divide det serve). False when the watch stopped
 // the work.
-bool modular_elimination(const whole_matrix& w, fmpz_t det, std::vector<mp_limb_t>* primes,
-                         std::vector<mp_limb_t>* adjugate, step_watch& watch)
+bool modular_elimination(scaled_rows& w, mpz_ptr det, std::vector<mp_limb_t>* primes,
+                         std::vector<mp_limb_t>* adjugate, step_watch& watch, library_memory& memory)
 {
-    const slong n = w.n;
-    whole target;
-    fmpz_mat_det_bound(target.v, w.s);
-    fmpz_mul_2exp(target.v, target.v, 1);
-    whole modulus;
-    whole adjugate_modulus;
-    whole next;
-    fmpz_one(modulus.v);
-    fmpz_one(adjugate_modulus.v);
-    fmpz_zero(det);
+    const auto n = static_cast<slong>(w.n);
+    const std::size_t count = w.n * w.n;
+    numbers t(memory, 4);
+    mpz_ptr target = t[0], modulus = t[1], adjugate_modulus = t[2], step = t[3];
+    std::size_t width = 0;
+    // Hadamard's bound: the product of the rows' lengths, each rounded up.
+    memory.run([&] {
+        mpz_set_ui(target, 1);
+        for (std::size_t i = 0; i < w.n; ++i) {
+            mpz_set_ui(modulus, 0);
+            for (std::size_t j = 0; j < w.n; ++j) {
+                mpz_addmul(modulus, w.s[i * w.n + j], w.s[i * w.n + j]);
+                width = std::max(width, mpz_sizeinbase(w.s[i * w.n + j], 2));
+            }
+            mpz_sqrtrem(modulus, step, modulus);
+            if (mpz_sgn(step) != 0)
+                mpz_add_ui(modulus, modulus, 1);
+            mpz_mul(target, target, modulus);
+        }
+        mpz_mul_2exp(target, target, 1);
+        mpz_set_ui(modulus, 1);
+        mpz_set_ui(adjugate_modulus, 1);
+        mpz_set_ui(det, 0);
+    });
     // The cost of one prime: the residues of the elements, then an
     // elimination (two with the inverse).
-    const long width = std::labs(fmpz_mat_max_bits(w.s));
-    const long cost = (n * n * (width / 64 + 1) + n * n * n * (adjugate ? 1 : 0) + n * n * n / 3) / wordsPerStep + 1;
+    const long cost = (n * n * (static_cast<long>(width) / 64 + 1) + n * n * n * (adjugate ? 1 : 0) + n * n * n / 3)
+                          / wordsPerStep
+                      + 1;
     if (adjugate) {
         // One prime of 62 bits for every 61 of the bound, and a few spare.
-        const auto expected = static_cast<std::size_t>(fmpz_bits(target.v) / 61 + 4);
+        const auto expected = mpz_sizeinbase(target, 2) / 61 + 4;
         primes->reserve(expected);
-        adjugate->reserve(expected * static_cast<std::size_t>(n * n));
+        adjugate->reserve(expected * count);
     }
     mp_limb_t p = UWORD(1) << 62;
-    while (fmpz_cmp(modulus.v, target.v) <= 0
-           || (adjugate && !fmpz_is_zero(det) && fmpz_cmp(adjugate_modulus.v, target.v) <= 0)) {
+    while (mpz_cmp(modulus, target) <= 0
+           || (adjugate && mpz_sgn(det) != 0 && mpz_cmp(adjugate_modulus, target) <= 0)) {
         if (watch.step(cost))
             return false;
-        p = n_nextprime(p, 1);
-        residue_matrix a(n, p);
-        fmpz_mat_get_nmod_mat(a.a, w.s);
-        const mp_limb_t r = nmod_mat_det(a.a);
-        if (fmpz_cmp(modulus.v, target.v) <= 0) {
-            fmpz_CRT_ui(next.v, det, modulus.v, r, p, 1);
-            fmpz_swap(next.v, det);
-            fmpz_mul_ui(modulus.v, modulus.v, p);
-        }
-        if (!adjugate || r == 0 || fmpz_cmp(adjugate_modulus.v, target.v) > 0)
+        memory.run([&] { p = n_nextprime(p, 1); });
+        residue_matrix a(memory, n, p);
+        mp_limb_t r = 0;
+        memory.run([&] {
+            for (slong i = 0; i < n; ++i)
+                for (slong j = 0; j < n; ++j)
+                    nmod_mat_entry(a.a, i, j) = residue(w.s[static_cast<std::size_t>(i * n + j)], p);
+            r = nmod_mat_det(a.a);
+            if (mpz_cmp(modulus, target) <= 0)
+                join_residue(det, modulus, r, p, step);
+        });
+        if (!adjugate || r == 0 || mpz_cmp(adjugate_modulus, target) > 0)
             continue;
-        residue_matrix inverse(n, p);
-        if (!nmod_mat_inv(inverse.a, a.a))
+        residue_matrix inverse(memory, n, p);
+        int regular = 0;
+        memory.run([&] {
+            regular = nmod_mat_inv(inverse.a, a.a);
+            if (regular)
+                nmod_mat_scalar_mul(inverse.a, inverse.a, r);
+        });
+        if (!regular)
             continue;
-        nmod_mat_scalar_mul(inverse.a, inverse.a, r);
         primes->push_back(p);
         for (slong i = 0; i < n; ++i)
             for (slong j = 0; j < n; ++j)
                 adjugate->push_back(nmod_mat_entry(inverse.a, i, j));
-        fmpz_mul_ui(adjugate_modulus.v, adjugate_modulus.v, p);
+        memory.run([&] { mpz_mul_ui(adjugate_modulus, adjugate_modulus, p); });
     }
     return true;
 }
 
-// An exact real of at most 212 significant bits as the four doubles that hold
-// it, each the nearest to what the ones before leave over; NaN past the range.
-floating held_real(const mpfr_t x)
+// The nearest double to x · 2^e, ties to even (subnormals rounded once, at
+// their own last bit); infinite past the range. part is scratch.
+double nearest_double(mpz_srcptr x, long e, mpz_ptr part)
 {
-    if (mpfr_zero_p(x))
-        return floating(0.0);
-    double parts[4] = {};
-    mpfr_t rest;
-    mpfr_init2(rest, mpfr_get_prec(x));
-    mpfr_set(rest, x, MPFR_RNDN);
-    for (double& part : parts) {
-        part = mpfr_get_d(rest, MPFR_RNDN);
-        mpfr_sub_d(rest, rest, part, MPFR_RNDN);
+    if (mpz_sgn(x) == 0)
+        return 0.0;
+    const bool negative = mpz_sgn(x) < 0;
+    mpz_abs(part, x);
+    const auto bits = static_cast<long>(mpz_sizeinbase(part, 2));
+    const long top = bits + e; // |x| · 2^e lies in [2^(top-1), 2^top)
+    if (top > 1024)
+        return negative ? -HUGE_VAL : HUGE_VAL;
+    // The bits a double keeps there: 53, fewer among the subnormals.
+    const long kept = std::min(53L, top + 1074);
+    if (kept < 0)
+        return negative ? -0.0 : 0.0;
+    const long dropped = bits - kept;
+    double magnitude = 0;
+    if (dropped <= 0) {
+        magnitude = std::ldexp(static_cast<double>(mpz_get_ui(part)), static_cast<int>(e));
+    } else {
+        // Half to even on the first dropped bit and the ones below it.
+        const bool half = mpz_tstbit(part, static_cast<mp_bitcnt_t>(dropped - 1)) != 0;
+        const bool below = half && mpz_scan1(part, 0) < static_cast<mp_bitcnt_t>(dropped - 1);
+        mpz_tdiv_q_2exp(part, part, static_cast<mp_bitcnt_t>(dropped));
+        std::uint64_t m = mpz_get_ui(part);
+        if (half && (below || (m & 1) != 0))
+            ++m;
+        magnitude = std::ldexp(static_cast<double>(m), static_cast<int>(e + dropped));
     }
-    mpfr_clear(rest);
-    if (!std::isfinite(parts[0]))
-        return floatingNaN;
-    return floating(parts[0], parts[1], parts[2], parts[3]);
+    return negative ? -magnitude : magnitude;
 }
 
 // n/d rounded once to the nearest real of 212 significant bits, ties to
-// even; NaN past the range of reals. d is not zero.
-floating nearest_real(const fmpz_t n, const fmpz_t d)
+// even, held as the four doubles that are each the nearest to what the ones
+// before leave over; NaN past the range of reals. d is not zero; q, rest
+// and part are scratch.
+floating nearest_real(mpz_srcptr n, mpz_srcptr d, mpz_ptr q, mpz_ptr rest, mpz_ptr part)
 {
-    if (fmpz_is_zero(n))
+    if (mpz_sgn(n) == 0)
         return floating(0.0);
-    mpfr_t a, b, q;
-    mpfr_init2(a, static_cast<mpfr_prec_t>(std::max<flint_bitcnt_t>(fmpz_bits(n), 2)));
-    mpfr_init2(b, static_cast<mpfr_prec_t>(std::max<flint_bitcnt_t>(fmpz_bits(d), 2)));
-    mpfr_init2(q, exact_integer::floatingBits);
-    fmpz_get_mpfr(a, n, MPFR_RNDN);
-    fmpz_get_mpfr(b, d, MPFR_RNDN);
-    mpfr_div(q, a, b, MPFR_RNDN);
-    const floating x = held_real(q);
-    mpfr_clears(a, b, q, static_cast<mpfr_ptr>(nullptr));
-    return x;
+    constexpr long bits = exact_integer::floatingBits;
+    // A quotient of bits + 2 or bits + 3 bits, the remainder's sign kept in
+    // one more bit below them.
+    const long shift = bits + 2 - static_cast<long>(mpz_sizeinbase(n, 2)) + static_cast<long>(mpz_sizeinbase(d, 2));
+    mpz_abs(q, n);
+    mpz_abs(part, d);
+    if (shift >= 0)
+        mpz_mul_2exp(q, q, static_cast<mp_bitcnt_t>(shift));
+    else
+        mpz_mul_2exp(part, part, static_cast<mp_bitcnt_t>(-shift));
+    mpz_tdiv_qr(q, rest, q, part);
+    mpz_mul_2exp(q, q, 1);
+    if (mpz_sgn(rest) != 0)
+        mpz_add_ui(q, q, 1);
+    long e = -shift - 1;
+    // To bits significant bits, half to even.
+    const long over = static_cast<long>(mpz_sizeinbase(q, 2)) - bits;
+    if (over > 0) {
+        const bool half = mpz_tstbit(q, static_cast<mp_bitcnt_t>(over - 1)) != 0;
+        const bool below = half && mpz_scan1(q, 0) < static_cast<mp_bitcnt_t>(over - 1);
+        mpz_tdiv_q_2exp(q, q, static_cast<mp_bitcnt_t>(over));
+        if (half && (below || mpz_odd_p(q)))
+            mpz_add_ui(q, q, 1);
+        e += over;
+    }
+    if ((mpz_sgn(n) < 0) != (mpz_sgn(d) < 0))
+        mpz_neg(q, q);
+    double parts[4] = {};
+    for (double& x : parts) {
+        x = nearest_double(q, e, part);
+        if (!std::isfinite(x) || x == 0.0)
+            break;
+        // What the part leaves over, exactly: x is a whole multiple of 2^e.
+        int exponent = 0;
+        auto mantissa = static_cast<std::int64_t>(std::ldexp(std::frexp(x, &exponent), 53));
+        long power = static_cast<long>(exponent) - 53 - e;
+        mpz_set_si(part, static_cast<long>(mantissa));
+        if (power >= 0)
+            mpz_mul_2exp(part, part, static_cast<mp_bitcnt_t>(power));
+        else
+            mpz_tdiv_q_2exp(part, part, static_cast<mp_bitcnt_t>(-power));
+        mpz_sub(q, q, part);
+    }
+    if (!std::isfinite(parts[0]))
+        return floatingNaN;
+    return floating(parts[0], parts[1], parts[2], parts[3]);
 }
 
 // n/d (d not zero) reduced into p/q, q positive, when both reduced parts
@@ -441,113 +562,206 @@ floating nearest_real(const fmpz_t n, const fmpz_t d)
 // is below |d| / 2^212: the common divisor, which divides each of them, is
 // then too small for the reduced denominator to fit. So a quotient of wide
 // whole numbers costs at most a few hundred steps of long division, not a
-// whole greatest common divisor.
-bool narrow_fraction(const fmpz_t n, const fmpz_t d, fmpz_t p, fmpz_t q)
+// whole greatest common divisor. s holds four numbers of scratch.
+bool narrow_fraction(mpz_srcptr n, mpz_srcptr d, mpz_ptr p, mpz_ptr q, numbers& s)
 {
-    whole a, b, r, limit;
-    fmpz_abs(a.v, d);
-    fmpz_sub_ui(limit.v, a.v, 1);
-    fmpz_fdiv_q_2exp(limit.v, limit.v, exact_integer::floatingBits);
-    fmpz_abs(b.v, n);
-    while (!fmpz_is_zero(b.v)) {
+    mpz_ptr a = s[0], b = s[1], r = s[2], limit = s[3];
+    mpz_abs(a, d);
+    mpz_sub_ui(limit, a, 1);
+    mpz_fdiv_q_2exp(limit, limit, exact_integer::floatingBits);
+    mpz_abs(b, n);
+    while (mpz_sgn(b) != 0) {
         // b · 2^212 <= |d| - 1: the reduced denominator would be above 2^212.
-        if (fmpz_cmp(b.v, limit.v) <= 0)
+        if (mpz_cmp(b, limit) <= 0)
             return false;
-        fmpz_fdiv_r(r.v, a.v, b.v);
-        fmpz_swap(a.v, b.v);
-        fmpz_swap(b.v, r.v);
+        mpz_fdiv_r(r, a, b);
+        mpz_swap(a, b);
+        mpz_swap(b, r);
     }
-    fmpz_divexact(p, n, a.v);
-    fmpz_divexact(q, d, a.v);
-    if (fmpz_sgn(q) < 0) {
-        fmpz_neg(p, p);
-        fmpz_neg(q, q);
+    mpz_divexact(p, n, a);
+    mpz_divexact(q, d, a);
+    if (mpz_sgn(q) < 0) {
+        mpz_neg(p, p);
+        mpz_neg(q, q);
     }
-    return fmpz_bits(p) <= exact_integer::floatingBits && fmpz_bits(q) <= exact_integer::floatingBits;
+    return mpz_sizeinbase(p, 2) <= exact_integer::floatingBits && mpz_sizeinbase(q, 2) <= exact_integer::floatingBits;
 }
 
 // n/d (d not zero) as a value: the reduced fraction when keep_fraction and
-// its parts are whole numbers below 2^212, else the nearest real.
-normed quotient_value(const fmpz_t n, const fmpz_t d, bool keep_fraction)
+// its parts are whole numbers below 2^212, else the nearest real. s holds
+// eight numbers of scratch.
+normed quotient_value(mpz_srcptr n, mpz_srcptr d, bool keep_fraction, numbers& s, library_memory& memory)
 {
-    if (fmpz_is_zero(n))
+    if (mpz_sgn(n) == 0)
         return keep_fraction ? normed(fraction()) : normed(floating(0.0));
-    whole p, q;
-    if (keep_fraction && narrow_fraction(n, d, p.v, q.v)) {
-        whole one;
-        fmpz_one(one.v);
-        return normed(fraction(nearest_real(p.v, one.v), nearest_real(q.v, one.v)));
-    }
-    return normed(nearest_real(n, d));
+    bool narrow = false;
+    floating top, bottom;
+    memory.run([&] {
+        narrow = keep_fraction && narrow_fraction(n, d, s[4], s[5], s);
+        if (narrow) {
+            mpz_set_ui(s[6], 1);
+            top = nearest_real(s[4], s[6], s[0], s[1], s[2]);
+            bottom = nearest_real(s[5], s[6], s[0], s[1], s[2]);
+        } else {
+            top = nearest_real(n, d, s[0], s[1], s[2]);
+        }
+    });
+    return narrow ? normed(fraction(top, bottom)) : normed(top);
 }
 
 exactness wide_determinant(const normed& m, bool keep_fraction, normed& det, step_watch& watch)
 {
-    whole_matrix w(static_cast<slong>(m.elements().size()));
-    whole d;
-    if (!scaled_matrix(m, w) || !modular_elimination(w, d.v, nullptr, nullptr, watch))
+    library_memory memory;
+    scaled_rows w(memory, m.elements().size());
+    numbers d(memory, 2);
+    if (!scale_rows(m, w, memory) || !modular_elimination(w, d[0], nullptr, nullptr, watch, memory))
         return exactness::unknown;
-    if (fmpz_is_zero(d.v)) {
+    if (mpz_sgn(d[0]) == 0) {
         det = keep_fraction ? normed(fraction()) : normed(floating(0.0));
         return exactness::zero;
     }
-    whole scale;
-    fmpz_one(scale.v);
-    for (const whole& s : w.scales)
-        fmpz_mul(scale.v, scale.v, s.v);
-    det = quotient_value(d.v, scale.v, keep_fraction);
+    memory.run([&] {
+        mpz_set_ui(d[1], 1);
+        for (std::size_t i = 0; i < w.n; ++i)
+            mpz_mul(d[1], d[1], w.scales[i]);
+    });
+    numbers scratch(memory, 8);
+    det = quotient_value(d[0], d[1], keep_fraction, scratch, memory);
     return exactness::nonzero;
 }
+
+// The primes' product tree, for joining one element's residues at a time:
+// level 0 holds the primes, each level above the products of pairs of the
+// one below (an odd one out carried up), the last the product M of all.
+class product_tree {
+public:
+    product_tree(library_memory& memory, const std::vector<mp_limb_t>& primes)
+        : primes_(primes), nodes_(memory, node_count(primes.size())), values_(memory, nodes_.size()),
+          weights_(primes.size())
+    {
+        for (std::size_t size = primes.size(), first = 0; size > 0; size = (size + 1) / 2) {
+            starts_.push_back(first);
+            sizes_.push_back(size);
+            first += size;
+            if (size == 1)
+                break;
+        }
+        memory.run([&] {
+            for (std::size_t k = 0; k < primes.size(); ++k)
+                mpz_set_ui(nodes_[k], primes[k]);
+            for (std::size_t level = 1; level < sizes_.size(); ++level)
+                for (std::size_t i = 0; i < sizes_[level]; ++i)
+                    pair(level, i, nodes_, [this](mpz_ptr to, mpz_ptr a, mpz_ptr b) { mpz_mul(to, a, b); });
+            // weights_[k] = (M/p_k)^-1 mod p_k, from M mod p_k^2, taken
+            // down the tree modulo each node's square.
+            mpz_set(values_[top()], nodes_[top()]);
+            for (std::size_t level = sizes_.size() - 1; level-- > 0;)
+                for (std::size_t i = 0; i < sizes_[level]; ++i) {
+                    // M mod the node's square, from M mod its parent's.
+                    mpz_ptr here = values_[starts_[level] + i];
+                    mpz_mul(here, nodes_[starts_[level] + i], nodes_[starts_[level] + i]);
+                    mpz_fdiv_r(here, values_[starts_[level + 1] + i / 2], here);
+                }
+            for (std::size_t k = 0; k < primes.size(); ++k) {
+                mpz_divexact_ui(values_[k], values_[k], primes[k]);
+                weights_[k] = n_invmod(mpz_fdiv_ui(values_[k], primes[k]), primes[k]);
+            }
+        });
+    }
+
+    // The element whose residue modulo primes[k] is residue(k), in the
+    // symmetric range of M, into x. GMP calls only: for a run.
+    template <class Residue>
+    void join(mpz_ptr x, Residue residue)
+    {
+        for (std::size_t k = 0; k < primes_.size(); ++k)
+            mpz_set_ui(values_[k], mulmod(residue(k), weights_[k], primes_[k]));
+        // Each node: Σ v_k · (its product / p_k) over its primes.
+        for (std::size_t level = 1; level < sizes_.size(); ++level)
+            for (std::size_t i = 0; i < sizes_[level]; ++i)
+                pair(level, i, values_, [this, level, i](mpz_ptr to, mpz_ptr a, mpz_ptr b) {
+                    const std::size_t left = starts_[level - 1] + 2 * i;
+                    mpz_mul(to, a, nodes_[left + 1]);
+                    mpz_addmul(to, b, nodes_[left]);
+                });
+        mpz_fdiv_r(x, values_[top()], nodes_[top()]);
+        mpz_mul_2exp(values_[0], x, 1);
+        if (mpz_cmp(values_[0], nodes_[top()]) > 0)
+            mpz_sub(x, x, nodes_[top()]);
+    }
+
+private:
+    static std::size_t node_count(std::size_t leaves)
+    {
+        std::size_t total = 0;
+        if (leaves == 0)
+            return 0;
+        for (std::size_t size = leaves;; size = (size + 1) / 2) {
+            total += size;
+            if (size == 1)
+                return total;
+        }
+    }
+    std::size_t top() const { return starts_.back(); }
+
+    // Node i of level from its two children below (or its one).
+    template <class Combine>
+    void pair(std::size_t level, std::size_t i, numbers& at, Combine combine)
+    {
+        const std::size_t left = starts_[level - 1] + 2 * i;
+        mpz_ptr to = at[starts_[level] + i];
+        if (2 * i + 1 < sizes_[level - 1])
+            combine(to, at[left], at[left + 1]);
+        else
+            mpz_set(to, at[left]);
+    }
+
+    const std::vector<mp_limb_t>& primes_;
+    numbers nodes_;
+    numbers values_;
+    std::vector<mp_limb_t> weights_;
+    std::vector<std::size_t> starts_;
+    std::vector<std::size_t> sizes_;
+};
 
 // The inverse is the adjugate of s over det(s), times the scale of row j in
 // column j.
 exactness wide_inverse(const normed& m, bool keep_fraction, normed& inv, step_watch& watch)
 {
-    const slong n = static_cast<slong>(m.elements().size());
-    whole_matrix w(n);
-    whole d;
+    library_memory memory;
+    const std::size_t n = m.elements().size();
+    scaled_rows w(memory, n);
+    numbers d(memory, 3);
     std::vector<mp_limb_t> primes;
     std::vector<mp_limb_t> residues;
-    if (!scaled_matrix(m, w) || !modular_elimination(w, d.v, &primes, &residues, watch))
+    if (!scale_rows(m, w, memory) || !modular_elimination(w, d[0], &primes, &residues, watch, memory))
         return exactness::unknown;
-    if (fmpz_is_zero(d.v))
+    if (mpz_sgn(d[0]) == 0)
         return exactness::zero;
-    const auto count = static_cast<slong>(primes.size());
-    const auto entries = static_cast<std::size_t>(n * n);
-    fmpz_comb_t comb;
-    fmpz_comb_temp_t temp;
-    fmpz_comb_init(comb, primes.data(), count);
-    fmpz_comb_temp_init(temp, comb);
-    std::vector<mp_limb_t> own(primes.size());
-    whole element;
-    whole numerator;
-    // Each element: its residues joined into a whole number of about count
-    // limbs, then a quotient (and a common divisor) of two such numbers.
-    const long cost = count * 16 / wordsPerStep + 1;
+    const std::size_t entries = n * n;
+    product_tree tree(memory, primes);
+    numbers scratch(memory, 8);
+    // Each element: its residues joined into a whole number of about as
+    // many limbs as there are primes, then a quotient (and a common divisor)
+    // of two such numbers.
+    const long cost = static_cast<long>(primes.size()) * 16 / wordsPerStep + 1;
     rows result;
-    result.reserve(static_cast<std::size_t>(n));
-    bool stopped = false;
-    for (slong i = 0; i < n && !stopped; ++i) {
+    result.reserve(n);
+    for (std::size_t i = 0; i < n; ++i) {
         rows row;
-        row.reserve(static_cast<std::size_t>(n));
-        for (slong j = 0; j < n; ++j) {
-            if (watch.step(cost)) {
-                stopped = true;
-                break;
-            }
-            const auto e = static_cast<std::size_t>(i * n + j);
-            for (std::size_t k = 0; k < primes.size(); ++k)
-                own[k] = residues[k * entries + e];
-            fmpz_multi_CRT_ui(element.v, own.data(), comb, temp, 1);
-            fmpz_mul(numerator.v, element.v, w.scales[static_cast<std::size_t>(j)].v);
-            row.push_back(quotient_value(numerator.v, d.v, keep_fraction));
+        row.reserve(n);
+        for (std::size_t j = 0; j < n; ++j) {
+            if (watch.step(cost))
+                return exactness::unknown;
+            const std::size_t e = i * n + j;
+            memory.run([&] {
+                tree.join(d[1], [&](std::size_t k) { return residues[k * entries + e]; });
+                mpz_mul(d[2], d[1], w.scales[j]);
+            });
+            row.push_back(quotient_value(d[2], d[0], keep_fraction, scratch, memory));
         }
         result.push_back(normed(std::move(row)));
     }
-    fmpz_comb_temp_clear(temp);
-    fmpz_comb_clear(comb);
-    if (stopped)
-        return exactness::unknown;
     inv = normed(std::move(result));
     return exactness::nonzero;
 }

@@ -13,9 +13,9 @@
 namespace zelk {
 
 // Unknown: an element is not whole after scaling (a decimal real such as
-// 0.1, a fraction 1:0), the whole numbers outgrew the work's budget (their
-// Hadamard bound's bits times the number of elements past 2^30), or the
-// watch stopped the work.
+// 0.1, a fraction 1:0), or the watch stopped the work. The work has no size
+// limit of its own: where the memory runs out, inside GMP and FLINT too, it
+// ends by std::bad_alloc with all it took given back.
 enum class exactness { zero, nonzero, unknown };
 
 // The determinant of a square matrix of numbers, at least 2 × 2. When known,

@@ -232,3 +232,49 @@ TEST(GraphFit, DataTooFarApartLeaveTheAxis)
 }
 
 }  // namespace
+
+// Ten million values take tens of milliseconds a pass: the bar chart's fit
+// asks its stop between pieces of every pass (the check of the order, the
+// copy of values not yet in order, its sort, the runs), and a fit told to
+// stop leaves the range as it was.
+namespace barfit {
+int asks = 0;
+int stopAt = 0;
+bool stop()
+{
+    return ++asks == stopAt;
+}
+}  // namespace barfit
+
+TEST(GraphFit, BarFitAsksToGoOnAndStopsWithTheRangeAsItWas)
+{
+    const std::size_t count = 1 << 20;
+    std::vector<double> sorted(count), unsorted(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        sorted[i] = static_cast<double>(i / 3);
+        unsorted[i] = static_cast<double>((i * 7919) % count / 3);
+    }
+    for (const std::vector<double> *values : {&sorted, &unsorted}) {
+        const char *name = values == &sorted ? "in order" : "not in order";
+        GraphRange whole = rangeOf(-100, 100, 25);
+        barfit::asks = 0;
+        barfit::stopAt = 0;
+        EXPECT_TRUE(fitBarRange(whole, *values, barfit::stop)) << name;
+        const int asked = barfit::asks;
+        // At least once every 65,536 values of each of the two passes of
+        // values in order.
+        EXPECT_GE(asked, 2 * static_cast<int>(count >> 16) - 2) << name;
+        GraphRange plain = rangeOf(-100, 100, 25);
+        EXPECT_TRUE(fitBarRange(plain, *values)) << name;
+        for (int i = 0; i < 2; ++i)
+            expectAxis(whole, i, plain.min[i], plain.max[i], plain.scl[i], name);
+        for (const int at : {1, asked / 2, asked}) {
+            GraphRange r = rangeOf(-100, 100, 25);
+            barfit::asks = 0;
+            barfit::stopAt = at;
+            EXPECT_TRUE(fitBarRange(r, *values, barfit::stop)) << name << ", stopped at ask " << at;
+            for (int i = 0; i < 2; ++i)
+                expectAxis(r, i, -100, 100, 25, name);
+        }
+    }
+}

@@ -150,4 +150,52 @@ TEST_F(BuiltinWatch, StopsOneLongCallBetweenItsSteps)
     }
 }
 
+// Sorting passes over the elements three times at least (their keys, the
+// sort in runs, the copy into the result) besides its merges: each pass is
+// watched as it goes, so the watch turns at least once in every 4096
+// elements of each, and a stop in the first pass ends the call like any
+// other.
+TEST_F(BuiltinWatch, EveryPassOfASortIsWatched)
+{
+    const std::size_t n = 100000;
+    const normed v = values(n);
+    watch(0);
+    const std::string whole = show(builtin_sort(v));
+    EXPECT_GE(asked, static_cast<int>(3 * n / watchInterval));
+    watch(2);
+    EXPECT_EQ(show(builtin_sort(v)), "Cancelled");
+    EXPECT_EQ(asked, 2);
+    watch(0);
+    EXPECT_EQ(show(builtin_sort(v)), whole);
+}
+
+// The median is picked from the sorted order without sorting: the same
+// element as the sort puts in the middle, equal values of other kinds
+// (integers, fractions, reals) and values that are no numbers included, and
+// the watch stops it like the sort.
+TEST_F(BuiltinWatch, MedianIsTheMiddleOfTheSort)
+{
+    const auto by_sort = [](const normed& v) {
+        const rows& e = builtin_sort(v).elements();
+        const std::size_t n = e.size();
+        return n % 2 == 1 ? e[n / 2]
+                          : zelk::value_divide(zelk::value_add(e[n / 2 - 1], e[n / 2]), normed(floating(2.0)));
+    };
+    rows ties;
+    for (int i = 0; i < 41; ++i)
+        ties.push_back(i % 3 == 0 ? I(i % 5) : i % 3 == 1 ? F(2.0 * (i % 5), 2) : R(static_cast<double>(i % 5)));
+    rows with_texts = ties;
+    with_texts.push_back(T("text"));
+    with_texts.push_back(V({I(1)}));
+    const normed cases[] = {V({I(3)}), V({I(3), I(4)}), V({I(4), I(3), I(4), I(3)}), normed(ties), normed(with_texts),
+                            values(9999), values(10000)};
+    for (const normed& v : cases) {
+        SCOPED_TRACE(show(v).substr(0, 60));
+        EXPECT_EQ(show(builtin_median(v)), show(by_sort(v)));
+        EXPECT_EQ(builtin_median(v).which(), by_sort(v).which());
+    }
+    watch(2);
+    EXPECT_EQ(show(builtin_median(values(100000))), "Cancelled");
+}
+
 } // namespace

@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <flint/fmpq_mat.h>
+#include <flint/fmpz_mat.h>
 #include <gtest/gtest.h>
 
 #include "engine/arithmetic.h"
@@ -869,22 +871,88 @@ TEST(ExactInverse, RandomMatricesAgreeWithRationals)
     EXPECT_GT(count, 100);
 }
 
-// Past the exact work's budget (the Hadamard bound's bits times the number
-// of elements above 2^30: here 60 × 60 fractions whose rows scale to whole
-// numbers of some 12,000 bits) real elimination answers: the matrix times
-// its inverse is the identity within rounding.
-TEST(ExactInverse, PastTheBudgetRealEliminationAnswers)
+// The determinant exactly, by FLINT's own determinant of whole numbers: each
+// row scaled by the least common multiple of its denominators.
+mpq_class reference_determinant(const rational_rows& rows)
 {
-    rational_rows rows = random_rows(60, 200, true, 60);
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        rows[i][i] += 1000; // well conditioned
-    const normed m = matrix_of(rows, element_kind::fraction);
-    const normed inv = zelk::inverse(m);
-    ASSERT_TRUE(inv.is_vector()) << (inv.is_text() ? inv.text() : "");
-    const normed product = zelk::matrix_product(m, inv);
-    ASSERT_TRUE(product.is_vector());
-    for (std::size_t i = 0; i < rows.size(); ++i)
-        for (std::size_t j = 0; j < rows.size(); ++j)
-            EXPECT_NEAR(to_floating(product.elements()[i].elements()[j]).x0, i == j ? 1.0 : 0.0, 1e-50)
+    const auto n = static_cast<slong>(rows.size());
+    fmpz_mat_t a;
+    fmpz_mat_init(a, n, n);
+    mpz_class scale = 1;
+    for (slong i = 0; i < n; ++i) {
+        mpz_class row_scale = 1;
+        for (const mpq_class& x : rows[static_cast<std::size_t>(i)])
+            row_scale = lcm(row_scale, mpz_class(x.get_den()));
+        for (slong j = 0; j < n; ++j) {
+            const mpq_class& x = rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(j)];
+            const mpz_class whole = x.get_num() * (row_scale / x.get_den());
+            fmpz_set_mpz(fmpz_mat_entry(a, i, j), whole.get_mpz_t());
+        }
+        scale *= row_scale;
+    }
+    fmpz_t det;
+    fmpz_init(det);
+    fmpz_mat_det(det, a);
+    mpz_class d;
+    fmpz_get_mpz(d.get_mpz_t(), det);
+    fmpz_clear(det);
+    fmpz_mat_clear(a);
+    return mpq_class(d, scale);
+}
+
+// Regular matrices of fractions past what the exact work once took on (the
+// Hadamard bound's bits of the rows scaled to whole numbers, times the
+// number of elements, above 2^30: rows of 180-bit denominators scale by
+// some 9,000 bits), nearly singular: the last row is the first with its
+// first element moved by about 2^-200 of itself. Real elimination called
+// them singular (a determinant of 0); the exact work gives the determinant
+// rounded once.
+TEST(ExactInverse, NearlySingularMatricesPastTheFormerBoundStayExact)
+{
+    for (const std::size_t n : {50, 52}) {
+        SCOPED_TRACE(std::to_string(n) + " x " + std::to_string(n));
+        rational_rows rows = random_rows(n, 180, true, static_cast<unsigned>(n));
+        rows[n - 1] = rows[0];
+        const mpq_class first = rows[0][0];
+        const mpz_class shift = mpz_class(1) << (210 - mpz_sizeinbase(first.get_den().get_mpz_t(), 2));
+        rows[n - 1][0] = mpq_class(first.get_num() * shift + 1, first.get_den() * shift);
+        rows[n - 1][0].canonicalize();
+        const normed m = matrix_of(rows, element_kind::fraction);
+        const mpq_class det = reference_determinant(rows);
+        ASSERT_NE(det, 0);
+        EXPECT_TRUE(is_rounded(zelk::determinant(m), det, element_kind::fraction));
+    }
+}
+
+// An inverse joined from about a thousand primes (24 x 24 fractions of
+// 110-bit parts: rows scale by some 2,600 bits), each element against FLINT's
+// own exact inverse: the exact fraction where its parts fit, else the value
+// rounded once.
+TEST(ExactInverse, ManyPrimesAgreeWithFlint)
+{
+    const std::size_t n = 24;
+    const rational_rows rows = random_rows(n, 110, true, 2424);
+    fmpq_mat_t a, inverse;
+    fmpq_mat_init(a, static_cast<slong>(n), static_cast<slong>(n));
+    fmpq_mat_init(inverse, static_cast<slong>(n), static_cast<slong>(n));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j)
+            fmpq_set_mpq(fmpq_mat_entry(a, static_cast<slong>(i), static_cast<slong>(j)), rows[i][j].get_mpq_t());
+    ASSERT_TRUE(fmpq_mat_inv(inverse, a));
+    const normed got = zelk::inverse(matrix_of(rows, element_kind::fraction));
+    ASSERT_TRUE(got.is_vector()) << (got.is_text() ? got.text() : "");
+    int checked = 0;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < n; ++j) {
+            mpq_class expected;
+            fmpq_get_mpq(expected.get_mpq_t(), fmpq_mat_entry(inverse, static_cast<slong>(i), static_cast<slong>(j)));
+            EXPECT_TRUE(is_rounded(got.elements()[i].elements()[j], expected, element_kind::fraction))
                 << "element " << i << ", " << j;
+            ++checked;
+            if (::testing::Test::HasFailure())
+                break;
+        }
+    fmpq_mat_clear(inverse);
+    fmpq_mat_clear(a);
+    EXPECT_EQ(checked, static_cast<int>(n * n));
 }

@@ -1,0 +1,123 @@
+// Exact determinants and inverses when the memory runs out inside GMP or
+// FLINT: each case runs in a child process whose address space is held to
+// what it uses plus a headroom stepped across the band where the work runs
+// out. Every run ends with the whole result or with std::bad_alloc ("Not
+// enough memory." in the window), never with the process, and a calculation
+// in the libraries after it, under the same cap, works.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <malloc.h>
+#include <random>
+#include <string>
+
+#include "engine/library_memory.h"
+#include "engine/matrix.h"
+#include "tests/capped_child.h"
+#include "tests/engine/evaluator_support.h"
+#include "tests/sanitizers.h"
+
+using namespace engine_test;
+
+namespace {
+
+// Random whole numbers of `digits` digits, over random ones of
+// `denominator_digits` digits when that is not 0: reals (typed whole
+// numbers) or fractions.
+normed wide_matrix(std::size_t n, int digits, int denominator_digits)
+{
+    std::mt19937_64 rng(n * 100 + static_cast<std::size_t>(digits));
+    std::uniform_int_distribution<int> digit(0, 9);
+    auto number = [&](int count) {
+        floating x(static_cast<double>(1 + digit(rng) % 9));
+        for (int k = 1; k < count; ++k)
+            x = add(multiply(x, floating(10.0)), floating(static_cast<double>(digit(rng))));
+        return x;
+    };
+    zelk::vector<normed> rows;
+    for (std::size_t i = 0; i < n; ++i) {
+        zelk::vector<normed> row;
+        for (std::size_t j = 0; j < n; ++j) {
+            const floating x = digit(rng) < 5 ? negate(number(digits)) : number(digits);
+            row.push_back(denominator_digits == 0 ? normed(x) : normed(zelk::fraction(x, number(denominator_digits))));
+        }
+        rows.push_back(normed(std::move(row)));
+    }
+    return normed(std::move(rows));
+}
+
+// The process's peak address space in bytes.
+long long peakAddressSpace()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 7, "VmPeak:") == 0)
+            return std::stoll(line.substr(7)) * 1024;
+    return -1;
+}
+
+TEST(ExactMemory, EveryCapEndsWholeOrOutOfMemory)
+{
+    if (addressSanitizer)
+        GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
+    const normed small = wide_matrix(3, 60, 0);
+    const std::string next = show(zelk::determinant(small));
+    const struct {
+        const char* name;
+        std::size_t n;
+        int digits, denominator_digits;
+        bool inverse;
+    } cases[] = {
+        {"40 x 40 fractions of 20-digit parts, inverse", 40, 20, 20, true},
+        {"40 x 40 fractions of 20-digit parts, determinant", 40, 20, 20, false},
+        {"99 x 99 15-digit whole numbers, inverse", 99, 15, 0, true},
+        {"47 x 47 fractions of 12-digit parts, inverse", 47, 12, 12, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        normed m;
+        const auto prepare = [&] {
+            m = wide_matrix(c.n, c.digits, c.denominator_digits);
+            ::malloc_trim(0);
+        };
+        const auto work = [&] { return c.inverse ? zelk::inverse(m) : zelk::determinant(m); };
+        // The whole result and the address space it took. Giving back every
+        // block a failed work took is sound only while the libraries keep
+        // none of the blocks of a whole one.
+        const std::string whole = inChild([&] {
+            prepare();
+            const long long before = addressSpace();
+            const std::string shown = show(work());
+            if (zelk::library_memory::blocks_kept() != 0)
+                return std::string("blocks kept by the libraries");
+            return std::to_string(peakAddressSpace() - before) + " " + shown;
+        });
+        const std::size_t space = whole.find(' ');
+        ASSERT_NE(space, std::string::npos) << whole;
+        const long long needed = std::stoll(whole.substr(0, space));
+        const std::string result = whole.substr(space + 1);
+        ASSERT_EQ(result.find("Invalid"), std::string::npos);
+        int outOfMemory = 0;
+        const int steps = 6;
+        for (int k = 0; k <= steps; ++k) {
+            const long long headroom = needed * k / steps + (k == steps ? (4 << 20) : 0);
+            const std::string report = inCappedChild(prepare, headroom, [&] {
+                std::string first;
+                try {
+                    first = show(work()) == result ? "whole" : "a different result";
+                } catch (const std::bad_alloc&) {
+                    first = "out of memory";
+                }
+                return first + ", then " + show(zelk::determinant(small));
+            });
+            SCOPED_TRACE("headroom " + std::to_string(headroom));
+            EXPECT_TRUE(report == "whole, then " + next || report == "out of memory, then " + next) << report;
+            outOfMemory += report.compare(0, 13, "out of memory") == 0;
+            if (k == steps)
+                EXPECT_EQ(report, "whole, then " + next);
+        }
+        EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
+    }
+}
+
+} // namespace
