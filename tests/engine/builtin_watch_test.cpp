@@ -176,7 +176,8 @@ TEST_F(BuiltinWatch, EveryPassOfASortIsWatched)
 TEST_F(BuiltinWatch, MedianIsTheMiddleOfTheSort)
 {
     const auto by_sort = [](const normed& v) {
-        const rows& e = builtin_sort(v).elements();
+        const normed sorted = builtin_sort(v);
+        const rows& e = sorted.elements();
         const std::size_t n = e.size();
         return n % 2 == 1 ? e[n / 2]
                           : zelk::value_divide(zelk::value_add(e[n / 2 - 1], e[n / 2]), normed(floating(2.0)));
