@@ -18,6 +18,7 @@
 #include "engine/callbacks.h"
 #include "engine/evaluator.h"
 #include "engine/floating_kernels.h"
+#include "engine/library_memory.h"
 
 using zelk::normed;
 using rows = zelk::vector<zelk::normed>;
@@ -437,48 +438,59 @@ bool accumulate(const rows& pairs, deviation_sums<T>& s, products which)
     return true;
 }
 
-// A rational number of any width, freed with its scope.
+// A rational number of any width, of a library_memory scope: GMP's work
+// runs inside the scope, so that where GMP runs out of memory the work ends
+// by std::bad_alloc and the scope takes back what GMP held; the number is
+// cleared only where no allocation failed.
 class rational {
 public:
-    rational() { mpq_init(value_); }
-    ~rational() { mpq_clear(value_); }
+    explicit rational(zelk::library_memory& memory) : memory_(memory)
+    {
+        memory.run([&] { mpq_init(value_); });
+    }
+    ~rational()
+    {
+        if (!memory_.failed())
+            mpq_clear(value_);
+    }
     rational(const rational&) = delete;
     rational& operator=(const rational&) = delete;
     mpq_ptr get() { return value_; }
 
 private:
+    zelk::library_memory& memory_;
     mpq_t value_;
 };
 
-// A real exactly: the sum of its parts, each double a rational.
-void set_exact(mpq_ptr q, const floating& x)
+// A real exactly: the sum of its parts, each double a rational. GMP calls
+// only, for a library_memory run.
+void set_exact(mpq_ptr q, const floating& x, mpq_ptr part)
 {
-    rational part;
     mpq_set_d(q, x.x0);
     for (const double d : {x.x1, x.x2, x.x3}) {
         if (d == 0.0)
             continue;
-        mpq_set_d(part.get(), d);
-        mpq_add(q, q, part.get());
+        mpq_set_d(part, d);
+        mpq_add(q, q, part);
     }
 }
 
-// A number of any kind exactly.
-void set_exact(mpq_ptr q, const normed& x)
+// A number of any kind exactly, the same way.
+void set_exact(mpq_ptr q, const normed& x, mpq_ptr part, mpq_ptr denominator)
 {
     if (x.is_integer()) {
         mpq_set_si(q, x.integer(), 1);
     } else if (x.is_fraction()) {
-        rational denominator;
-        set_exact(q, x.fraction().numerator);
-        set_exact(denominator.get(), x.fraction().denominator);
-        mpq_div(q, q, denominator.get());
+        set_exact(q, x.fraction().numerator, part);
+        set_exact(denominator, x.fraction().denominator, part);
+        mpq_div(q, q, denominator);
     } else {
-        set_exact(q, x.real());
+        set_exact(q, x.real(), part);
     }
 }
 
-// numerator/denominator as a real, to the digits a real holds.
+// numerator/denominator as a real, to the digits a real holds. GMP calls
+// and plain arithmetic only, for a library_memory run.
 floating quotient(mpz_srcptr numerator, mpz_srcptr denominator)
 {
     // A quotient of some 240 bits: the parts of a real and a few more.
@@ -514,49 +526,57 @@ floating quotient(mpz_srcptr numerator, mpz_srcptr denominator)
 // data whose deviations or sums of products lose more digits than a real
 // holds to spare: an intercept far below the terms it is the difference of,
 // a sum of products that cancels (1e-70 beside 0.3), two x a few units of
-// the last digit apart, whose correlation must still be exactly ±1.
+// the last digit apart, whose correlation must still be exactly ±1. Where
+// GMP runs out of memory, each ends by std::bad_alloc.
 class exact_line {
 public:
     // False when the watch stopped the work.
     bool measure(const rows& pairs)
     {
-        rational sx, sy, sxx, sxy, syy, x, y, t;
+        rational sx(memory_), sy(memory_), sxx(memory_), sxy(memory_), syy(memory_), x(memory_), y(memory_),
+            t(memory_), part(memory_), denominator(memory_);
         step_watch watch;
         for (const normed& row : pairs) {
             if (watch.step())
                 return false;
-            set_exact(x.get(), x_of(row));
-            set_exact(y.get(), y_of(row));
-            mpq_add(sx.get(), sx.get(), x.get());
-            mpq_add(sy.get(), sy.get(), y.get());
-            mpq_mul(t.get(), x.get(), x.get());
-            mpq_add(sxx.get(), sxx.get(), t.get());
-            mpq_mul(t.get(), x.get(), y.get());
-            mpq_add(sxy.get(), sxy.get(), t.get());
-            mpq_mul(t.get(), y.get(), y.get());
-            mpq_add(syy.get(), syy.get(), t.get());
+            memory_.run([&] {
+                set_exact(x.get(), x_of(row), part.get(), denominator.get());
+                set_exact(y.get(), y_of(row), part.get(), denominator.get());
+                mpq_add(sx.get(), sx.get(), x.get());
+                mpq_add(sy.get(), sy.get(), y.get());
+                mpq_mul(t.get(), x.get(), x.get());
+                mpq_add(sxx.get(), sxx.get(), t.get());
+                mpq_mul(t.get(), x.get(), y.get());
+                mpq_add(sxy.get(), sxy.get(), t.get());
+                mpq_mul(t.get(), y.get(), y.get());
+                mpq_add(syy.get(), syy.get(), t.get());
+            });
         }
-        mpq_set_ui(n_.get(), static_cast<unsigned long>(pairs.size()), 1);
-        // n·Σab − Σa·Σb
-        const auto centred = [&](mpq_ptr into, mpq_ptr ab, mpq_ptr a, mpq_ptr b) {
-            mpq_mul(into, n_.get(), ab);
-            mpq_mul(t.get(), a, b);
-            mpq_sub(into, into, t.get());
-        };
-        centred(sxy_.get(), sxy.get(), sx.get(), sy.get());
-        centred(sxx_.get(), sxx.get(), sx.get(), sx.get());
-        centred(syy_.get(), syy.get(), sy.get(), sy.get());
-        mpq_mul(intercept_.get(), sy.get(), sxx.get());
-        mpq_mul(t.get(), sx.get(), sxy.get());
-        mpq_sub(intercept_.get(), intercept_.get(), t.get());
+        memory_.run([&] {
+            mpq_set_ui(n_.get(), static_cast<unsigned long>(pairs.size()), 1);
+            // n·Σab − Σa·Σb
+            const auto centred = [&](mpq_ptr into, mpq_ptr ab, mpq_ptr a, mpq_ptr b) {
+                mpq_mul(into, n_.get(), ab);
+                mpq_mul(t.get(), a, b);
+                mpq_sub(into, into, t.get());
+            };
+            centred(sxy_.get(), sxy.get(), sx.get(), sy.get());
+            centred(sxx_.get(), sxx.get(), sx.get(), sx.get());
+            centred(syy_.get(), syy.get(), sy.get(), sy.get());
+            mpq_mul(intercept_.get(), sy.get(), sxx.get());
+            mpq_mul(t.get(), sx.get(), sxy.get());
+            mpq_sub(intercept_.get(), intercept_.get(), t.get());
+        });
         return true;
     }
 
     floating covariance()
     {
-        rational d;
-        mpq_set_ui(d.get(), mpz_get_ui(mpq_numref(n_.get())) - 1, 1);
-        mpq_mul(d.get(), d.get(), n_.get());
+        rational d(memory_);
+        memory_.run([&] {
+            mpq_set_ui(d.get(), mpz_get_ui(mpq_numref(n_.get())) - 1, 1);
+            mpq_mul(d.get(), d.get(), n_.get());
+        });
         return ratio(sxy_.get(), d.get());
     }
     // No line exists when all x are equal.
@@ -567,33 +587,42 @@ public:
     // taken exactly, so that a square of 1 gives exactly ±1.
     floating correlation()
     {
-        rational d, r2;
-        mpq_mul(d.get(), sxx_.get(), syy_.get());
-        if (mpq_sgn(d.get()) == 0)
-            return floatingNaN;
-        mpq_mul(r2.get(), sxy_.get(), sxy_.get());
-        mpq_div(r2.get(), r2.get(), d.get());
-        const int sign = mpq_sgn(sxy_.get());
-        if (sign == 0)
-            return floating();
-        if (mpq_cmp_ui(r2.get(), 1, 1) >= 0)
-            return floating(sign);
-        const floating r = root(quotient(mpq_numref(r2.get()), mpq_denref(r2.get())));
-        return sign < 0 ? negate(r) : r;
+        rational d(memory_), r2(memory_);
+        floating r;
+        memory_.run([&] {
+            mpq_mul(d.get(), sxx_.get(), syy_.get());
+            const int sign = mpq_sgn(sxy_.get());
+            if (mpq_sgn(d.get()) == 0) {
+                r = floatingNaN;
+            } else if (sign != 0) {
+                mpq_mul(r2.get(), sxy_.get(), sxy_.get());
+                mpq_div(r2.get(), r2.get(), d.get());
+                r = mpq_cmp_ui(r2.get(), 1, 1) >= 0 ? floating(1.0) : root(quotient(mpq_numref(r2.get()), mpq_denref(r2.get())));
+                if (sign < 0)
+                    r = negate(r);
+            }
+        });
+        return r;
     }
 
 private:
     // a / b as a real; undefined where b is 0.
-    static floating ratio(mpq_ptr a, mpq_ptr b)
+    floating ratio(mpq_ptr a, mpq_ptr b)
     {
         if (mpq_sgn(b) == 0)
             return floatingNaN;
-        rational t;
-        mpq_div(t.get(), a, b);
-        return mpq_sgn(t.get()) == 0 ? floating() : quotient(mpq_numref(t.get()), mpq_denref(t.get()));
+        rational t(memory_);
+        floating r;
+        memory_.run([&] {
+            mpq_div(t.get(), a, b);
+            r = mpq_sgn(t.get()) == 0 ? floating() : quotient(mpq_numref(t.get()), mpq_denref(t.get()));
+        });
+        return r;
     }
 
-    rational n_, sxy_, sxx_, syy_, intercept_;
+    // First, so that it outlives the numbers of the scope.
+    zelk::library_memory memory_;
+    rational n_{memory_}, sxy_{memory_}, sxx_{memory_}, syy_{memory_}, intercept_{memory_};
 };
 
 // Whether every x and y is a finite number.

@@ -6,6 +6,7 @@
 // in the libraries after it, under the same cap, works.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <malloc.h>
 #include <random>
@@ -118,6 +119,31 @@ TEST(ExactMemory, EveryCapEndsWholeOrOutOfMemory)
         }
         EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
     }
+}
+
+// The statistics worked out exactly where their sums cancel run GMP in the
+// same scope: a whole run leaves no block of GMP's behind, which is what
+// makes giving back every recorded block after a failure sound. (Their
+// rationals are of a few thousand bits, too small for a cap to catch them
+// half-way.) x from 1e-300 to 1e300 make wide rationals, and every x comes
+// with y = 1 and y = -1, so that the sum of products cancels to 0.
+TEST(ExactMemory, CancellingStatisticsKeepNoBlockOfTheLibraries)
+{
+    std::mt19937_64 rng(7);
+    std::uniform_real_distribution<double> exponent(-300, 300);
+    zelk::vector<normed> rows;
+    for (int i = 0; i < 300; ++i) {
+        const floating x(std::pow(10.0, exponent(rng)));
+        for (const double y : {1.0, -1.0})
+            rows.push_back(normed(zelk::vector<normed>{normed(x), normed(floating(y))}));
+    }
+    const normed pairs(std::move(rows));
+    const std::string shown = inChild([&] {
+        const std::string result = show(builtin_beta(pairs)) + " " + show(builtin_covariance(pairs)) + " " +
+                                   show(builtin_correlation(pairs)) + " " + show(builtin_alpha(pairs));
+        return zelk::library_memory::blocks_kept() != 0 ? std::string("blocks kept by the libraries") : result;
+    });
+    EXPECT_EQ(shown, "r0 r0 r0 r0");
 }
 
 } // namespace
