@@ -17,6 +17,7 @@
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 
 #include "app/launch.h"
 #include "app/long_work.h"
@@ -967,4 +968,59 @@ TEST_F(LongWorkTest, CancelledPlotGivesTraceModeBack)
     EXPECT_TRUE(saveStack('x').empty());
     EXPECT_TRUE(saveStack('y').empty());
 }
+// A resize comes from inside Qt's layouts: the main window's layout sets the
+// geometry of its central widget from the first step of an animation that is
+// deleted when it stops. The drawing a resize asks for is long work that
+// lets events through, so it runs at the next turn of the event loop, not
+// inside the resize, where its events ended and deleted that animation while
+// it was still being started (the program ended by SIGSEGV). A chart of
+// 100,000 imported values, V or W, is resized as a user resizes the window,
+// the work's events let through at every look at the clock, without and
+// with its dialog.
+TEST_F(LongWorkTest, ResizeDrawsAfterItNotInsideIt)
+{
+    std::mt19937_64 random(43);
+    std::uniform_real_distribution<double> value(-1e6, 1e6);
+    QByteArray values, pairs;
+    for (int i = 0; i < 100000; ++i) {
+        values += QByteArray::number(value(random), 'g', 17) + '\n';
+        pairs += QByteArray::number(value(random), 'g', 17) + ',' + QByteArray::number(value(random), 'g', 17) + '\n';
+    }
+    const struct {
+        const char *name;
+        bool paired;
+        int showDelay;
+    } cases[] = {
+        {"V", false, 500},
+        {"V, dialog at once", false, 0},
+        {"W", true, 500},
+        {"W, dialog at once", true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphProbe &w = openProbe();
+        FileDialogAnswers::path() = writeFile(c.paired ? "pairs.csv" : "values.txt", c.paired ? pairs : values);
+        (c.paired ? w.fileImportPaired_VariablesAction : w.fileImportSingle_VariablesAction)->trigger();
+        ASSERT_EQ(graph().stat, c.paired ? 2 : 1);
+        ASSERT_EQ(graph().statValues(0).size(), 100000u);
+        LongWork::eventsInterval = 0;
+        LongWork::showDelay = c.showDelay;
+        for (const QSize size : {QSize(800, 600), QSize(900, 700), QSize(800, 600)}) {
+            w.refreshes.clear();
+            w.resize(size);
+            EXPECT_TRUE(w.refreshes.empty()) << "drawn inside the resize";
+            QApplication::processEvents();
+            ASSERT_EQ(w.refreshes.size(), 1u);
+            EXPECT_TRUE(w.refreshes[0].coarse);
+            EXPECT_EQ(w.size(), size);
+            EXPECT_EQ(picture().size(), graph().size() * graph().devicePixelRatioF());
+            EXPECT_GT(pixelsOf(curveColor(graph().settings.statistic_color).lighter(110)), 100);
+        }
+        EXPECT_EQ(graph().statValues(0).size(), 100000u);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(boxes.empty());
+        nextCase();
+    }
+}
+
 }  // namespace
