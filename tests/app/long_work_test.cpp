@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
@@ -234,6 +235,7 @@ TEST_F(LongWorkTest, CancelLeavesEverythingAsItWas)
 // Before its dialog shows, long work still lets the window's events
 // through every so often (its painting and timers), but not the user's
 // input: the window never goes half a second without a turn of its events.
+// A key typed meanwhile comes in after the work.
 TEST_F(LongWorkTest, WindowTurnsItsEventsBeforeTheDialog)
 {
     MainUI &w = open();
@@ -258,6 +260,8 @@ TEST_F(LongWorkTest, WindowTurnsItsEventsBeforeTheDialog)
     EXPECT_FALSE(line->text().contains(QLatin1Char('7'))) << line->text().toStdString();
     EXPECT_TRUE(w.lastResult.is_vector() && w.lastResult.elements().size() == 20000u);
     EXPECT_TRUE(boxes.empty());
+    QApplication::processEvents();
+    EXPECT_EQ(line->text(), "7");
 }
 
 // Runs work with a zero timer that clicks Cancel of the shown progress
@@ -1019,6 +1023,114 @@ TEST_F(LongWorkTest, ResizeDrawsAfterItNotInsideIt)
         EXPECT_EQ(graph().statValues(0).size(), 100000u);
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         EXPECT_TRUE(boxes.empty());
+        nextCase();
+    }
+}
+
+// Keys typed into the window during an import, each a real key event typed
+// where the keyboard's keys go at a chosen turn of the import's events.
+// Before the progress dialog shows they are kept and reach the input line
+// after the import, in the order typed, Return running the calculation
+// then, whether the import ends or is cancelled; while the dialog shows it
+// has the keys, those meant for the line too, and Escape cancels.
+TEST_F(LongWorkTest, KeysTypedDuringAnImport)
+{
+    // What the import's events do at a turn: from the first turn, or from
+    // the first one with the dialog shown, counting from 1.
+    struct Step {
+        bool withDialog;
+        int turn;
+        std::function<void(MainUI &)> act;
+    };
+    const auto typed = [](const QString &keys) {
+        return [keys](MainUI &) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            for (const QChar c : keys)
+                c == QLatin1Char('\n') ? QTest::keyClick(focus, Qt::Key_Return) : QTest::keyClick(focus, c.toLatin1());
+        };
+    };
+    // Through the window system, as a keyboard gives them to the window.
+    const auto typedToWindow = [](const QString &keys) {
+        return [keys](MainUI &w) {
+            for (const QChar c : keys)
+                c == QLatin1Char('\n') ? QTest::keyClick(w.windowHandle(), Qt::Key_Return)
+                                       : QTest::keyClick(w.windowHandle(), c.toLatin1());
+        };
+    };
+    const auto escape = [](MainUI &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    const auto dialogNow = [](MainUI &) { LongWork::showDelay = 0; };
+    const struct {
+        const char *name;
+        int showDelay;
+        std::vector<Step> steps;
+        bool cancelled;
+        bool calculated;  // 7*6 ran after the import
+    } cases[] = {
+        {"before the dialog, which never shows", std::numeric_limits<int>::max(), {{false, 2, typed("7*6\n")}}, false,
+         true},
+        {"before the dialog, in two goes, then the dialog",
+         std::numeric_limits<int>::max(),
+         {{false, 2, typed("7*")}, {false, 4, typed("6\n")}, {false, 5, dialogNow}},
+         false,
+         true},
+        {"before the dialog, through the window system", std::numeric_limits<int>::max(),
+         {{false, 2, typedToWindow("7*6\n")}}, false, true},
+        {"before the dialog, then Escape in it",
+         std::numeric_limits<int>::max(),
+         {{false, 2, typed("7*6\n")}, {false, 3, dialogNow}, {true, 2, escape}},
+         true,
+         true},
+        {"while the dialog shows, then Escape", 0, {{true, 1, typed("7*6\n")}, {true, 3, escape}}, true, false},
+        {"Escape as the dialog shows", 0, {{true, 1, escape}}, true, false},
+    };
+    QByteArray file;
+    for (int i = 1; i <= 20000; ++i)
+        file += QByteArray::number(i) + '\n';
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainUI &w = openProbe();
+        calculate("V=[1,2]");
+        answer = QMessageBox::No;
+        QLineEdit *line = lineOf(MainUI::graphicTab);
+        const QString shown = line->text();
+        LongWork::eventsInterval = 0;
+        LongWork::showDelay = c.showDelay;
+        int turns = 0, dialogTurns = 0;
+        bool typedIntoLine = false;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (!LongWork::running())
+                return;
+            bool dialog = false;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                dialog = dialog || (qobject_cast<QProgressDialog *>(top) && top->isVisible());
+            ++turns;
+            dialogTurns += dialog ? 1 : 0;
+            for (const Step &step : c.steps)
+                if (step.withDialog ? dialog && step.turn == dialogTurns : step.turn == turns)
+                    step.act(w);
+            typedIntoLine = typedIntoLine || line->text().contains(QLatin1Char('*'));
+        });
+        FileDialogAnswers::path() = writeFile("values.txt", file);
+        turn.start();
+        w.fileImportSingle_VariablesAction->trigger();
+        turn.stop();
+        EXPECT_FALSE(typedIntoLine) << "keys reached the line during the import";
+        EXPECT_EQ(valueTexts['v'].size() > 100, !c.cancelled);
+        EXPECT_EQ(line->text(), c.cancelled ? shown : QString());
+        // The kept keys come in as the import ends.
+        QApplication::processEvents();
+        const std::list<HistoryEntry> &entries = w.histories[MainUI::graphicTab].entries;
+        const bool ran = std::any_of(entries.begin(), entries.end(),
+                                     [](const HistoryEntry &e) { return e.text == QLatin1String("7*6"); });
+        EXPECT_EQ(ran, c.calculated);
+        EXPECT_EQ(line->text(), c.calculated ? QStringLiteral("42.") : c.cancelled ? shown : QString());
+        EXPECT_EQ(valueTexts['v'].size() > 100, !c.cancelled);
+        for (const BoxRequest &box : boxes)
+            EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
+        boxes.clear();
         nextCase();
     }
 }
