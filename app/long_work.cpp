@@ -36,7 +36,7 @@ struct TypedKey {
 
 std::deque<TypedKey> typedKeys;
 bool typing = false;
-// Windows the user asked to close before the dialog showed.
+// The busy windows the user asked to close before the dialog showed.
 std::vector<QPointer<QWidget>> closes;
 
 // Types the kept keys, oldest first, into the widget each was meant for, or
@@ -92,12 +92,12 @@ public:
             return true;
         case QEvent::Close:
             // Asked for before the dialog (the window system holds it back
-            // for a window its dialog blocks), a close waits for the end of
-            // the work.
-            if (dialog_ || !watched->isWidgetType() || !static_cast<QWidget *>(watched)->isWindow())
+            // for a window its dialog blocks), the busy window's close
+            // waits for the end of the work.
+            if (dialog_ || watched != window_)
                 return false;
             e->ignore();
-            closes.push_back(static_cast<QWidget *>(watched));
+            closes.push_back(window_);
             return true;
         case QEvent::Shortcut:
         case QEvent::MouseButtonPress:

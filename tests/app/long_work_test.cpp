@@ -1135,4 +1135,38 @@ TEST_F(LongWorkTest, KeysTypedDuringAnImport)
     }
 }
 
+// A close asked for while an import runs, before its dialog shows, waits
+// for the end of the import, and then asks about the imported change as any
+// close does.
+TEST_F(LongWorkTest, CloseAskedDuringAnImportComesAfterIt)
+{
+    MainUI &w = openProbe();
+    LongWork::eventsInterval = 0;
+    LongWork::showDelay = std::numeric_limits<int>::max();
+    int turns = 0;
+    bool closedDuringWork = false;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!LongWork::running())
+            return;
+        if (++turns == 2)
+            w.close();
+        closedDuringWork = closedDuringWork || !w.isVisible();
+    });
+    FileDialogAnswers::path() = writeFile("values.txt", QByteArray("1\n").repeated(20000));
+    turn.start();
+    w.fileImportSingle_VariablesAction->trigger();
+    turn.stop();
+    EXPECT_FALSE(closedDuringWork);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(boxes.empty());
+    answer = QMessageBox::No;
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save changes to default.wdq?");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.lastResult.is_vector() && w.lastResult.elements().size() == 20000u);
+}
+
 }  // namespace
