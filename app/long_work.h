@@ -6,11 +6,17 @@
 // The work polls: the engine's evaluation watch (engine/evaluator.h) every
 // few thousand node evaluations, and loops outside evaluation through
 // poll(). A poll reads a monotonic clock and lets events through now and
-// then: before the dialog shows, all but the user's input, which waits for
-// the end of the work, so that the window still paints; once it shows, the
-// dialog's input too. While they go through, input to every other window is
-// held back, so that no second command starts in the middle of this one;
-// timers still fire, and what they would start must ask running() first.
+// then: before the dialog shows, all but the user's input, so that the
+// window still paints; once it shows, the dialog's input too. No input
+// reaches the busy window meanwhile, so that no second command starts in
+// the middle of this one; timers still fire, and what they would start must
+// ask running() first.
+//
+// Keys typed into the window before the dialog shows are kept, and reach
+// the window after the work, in the order typed, cancelled or not, as if
+// typed then (Return runs the calculation typed before it). While the
+// dialog shows, it has the keys, those meant for the window too: Escape
+// cancels. Mouse input to the window is dropped.
 //
 // Work nests: an Open draws its graph, an import evaluates. Only the
 // outermost object watches and shows the dialog; the inner ones answer for

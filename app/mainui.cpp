@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QApplication>
 #include <QCoreApplication>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QTimerEvent>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 
 #include "app/keypad_text.h"
@@ -337,9 +339,25 @@ void MainUI::connectSignals()
     connect(table4_1, &MatrixUI::valueChanged, this, &MainUI::slotVariableChanged);
 }
 
+namespace {
+
+// A store left alone says so on the standard error, not in a box: nothing
+// the user does in the window mends it, and a box at the close would hold
+// the close it is about.
+void reportSettingsLeft(const char *what, const QString &why)
+{
+    std::fprintf(stderr, "Calculator: the settings were not %s: %s.\n", what, QFile::encodeName(why).constData());
+    std::fflush(stderr);
+}
+
+}  // namespace
+
 void MainUI::readSettings()
 {
-    const std::unique_ptr<QSettings> store = openSettingsStore();
+    QString why;
+    const std::unique_ptr<QSettings> store = openSettingsStore(&why);
+    if (!store)
+        reportSettingsLeft("read", why);
     CalculatorOptions &options = *this;
     readOptions(store.get(), options, documentName, size());
     // A stored size larger than the screen (a damaged store, or one written
@@ -356,9 +374,12 @@ void MainUI::readSettings()
 
 void MainUI::writeSettings()
 {
-    const std::unique_ptr<QSettings> store = openSettingsStore();
-    if (!store)
+    QString why;
+    const std::unique_ptr<QSettings> store = openSettingsStore(&why, settingsLockWait);
+    if (!store) {
+        reportSettingsLeft("written", why);
         return;
+    }
     const CalculatorOptions &options = *this;
     writeOptions(*store, options, documentName, size());
     if (restore)

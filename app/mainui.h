@@ -124,6 +124,8 @@ public:
     // Set when the start-up event is handled: the graph's resizes before it
     // come while the window is built and shown, and draw nothing.
     bool graphStarted = false;
+    // A coarse drawing asked for by a resize and not yet run.
+    bool resizeDrawingQueued = false;
     // What entering trace mode bound: nothing, X for a curve, X and Y for a
     // surface.
     enum TraceBinding { noTrace = 0, curveTrace = 1, surfaceTrace = 2 };
@@ -257,8 +259,12 @@ private:
     // Binds X and Y around every surface sampling and draws a vector-valued
     // Y or Z one element at a time, wherever the graph view samples.
     void installGraphSeries();
-    // A redraw through the resize path: coarse now, full quality later.
+    // A redraw through the resize path: coarse at the next turn of the
+    // event loop (once for every resize, zoom step and drag until then),
+    // full quality later.
     void postGraphResize();
+    // That coarse drawing, and the timer of the full one after it.
+    void drawAfterResize();
     void checkZoomAction();
     // Ends trace mode when it follows a graph of the other kind than the
     // one (curveTrace or surfaceTrace) about to be drawn; when the drawing

@@ -262,8 +262,15 @@ void MainUI::slotSaveAs(bool ask)
     }
     if (!name.endsWith(QLatin1String(".wdq")))
         name += QLatin1String(".wdq");
+    // The window names the file its document is in: a save that wrote
+    // nothing leaves the name it had, so a later Save does not take the
+    // failed name for the document's own.
+    const QString nameBefore = documentName;
     documentName = name;
-    writeDocument();
+    if (!writeDocument()) {
+        documentName = nameBefore;
+        return;
+    }
     setWindowTitle(QLatin1String(programTitle) + QStringLiteral(" - [") + documentFileName() + QLatin1Char(']'));
 }
 

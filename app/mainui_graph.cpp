@@ -373,8 +373,31 @@ void MainUI::checkZoomAction()
 
 void MainUI::postGraphResize()
 {
-    const QSize size = graphUI1_1->size();
-    QCoreApplication::postEvent(graphUI1_1, new QResizeEvent(size, size));
+    if (resizeDrawingQueued)
+        return;
+    resizeDrawingQueued = true;
+    QMetaObject::invokeMethod(this, [this] { drawAfterResize(); }, Qt::QueuedConnection);
+}
+
+void MainUI::drawAfterResize()
+{
+    resizeDrawingQueued = false;
+    if (!graphStarted)
+        return;
+    // Inside other work the drawing waits for the timer, as a resize then
+    // does.
+    if (LongWork::running()) {
+        if (refreshTimerId == 0)
+            refreshTimerId = startTimer(2000);
+        return;
+    }
+    graphResizing = true;
+    if (refreshTimerId != 0)
+        killTimer(refreshTimerId);
+    refreshTimerId = 0;
+    slotRefresh(false);
+    graphResizing = false;
+    refreshTimerId = startTimer(2000);
 }
 
 bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
@@ -399,13 +422,15 @@ bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
                 refreshTimerId = startTimer(2000);
             break;
         }
-        graphResizing = true;
-        if (refreshTimerId != 0)
-            killTimer(refreshTimerId);
-        refreshTimerId = 0;
-        slotRefresh(false);
-        graphResizing = false;
-        refreshTimerId = startTimer(2000);
+        // A resize comes from inside Qt's layouts: the window's own layout
+        // sets its central widget's geometry from the first step of an
+        // animation (QWidgetAnimator's, deleted when it stops). The drawing
+        // is long work and lets events through, the animation's timer, its
+        // end and its deletion among them, which would take the animation
+        // from under the layout that is still starting it. So the drawing
+        // runs at the next turn of the event loop, once for all the resizes
+        // until then, and ahead of the window's repaint.
+        postGraphResize();
         break;
     case QEvent::Paint:
         if (const QPixmap *before = GraphWork::shownPicture()) {

@@ -125,8 +125,12 @@ void MainUI::importVariables(bool paired)
     const bool workbook = extension == QLatin1String("xls") || extension == QLatin1String("xla") ||
                           extension == QLatin1String("xlt") || extension == QLatin1String("xlm") ||
                           extension == QLatin1String("xlc");
-    if (!text && !workbook)
+    if (!text && !workbook) {
+        // Nothing is read: the box says what is.
+        showFileError(QStringLiteral("Error reading file.\n\nThe import reads Text Files (.txt, .csv) and "
+                                     "Microsoft Excel Files (.xls, .xla, .xlt, .xlm, .xlc)."));
         return;
+    }
 
     const VariableSnapshot before;
     const LineSnapshot shown(currentLine());
@@ -213,10 +217,9 @@ bool MainUI::importFile(const QString &path, bool workbook, bool paired, QString
         ImportReader reader(paired, mostRepeated, ImportPlaces::fileLines, mostImportedValues);
         bool read = false;
         {
-            FileCheck check;
-            std::optional<QByteArray> bytes = readUserFile(path, dataSizeLimit, &check, stop);
-            if (check == FileCheck::notOpened)
-                return false;
+            // Not there, not readable, no regular file or too large: read
+            // it cannot be.
+            std::optional<QByteArray> bytes = readUserFile(path, dataSizeLimit, nullptr, stop);
             if (!bytes) {
                 *problem = readError;
                 return false;

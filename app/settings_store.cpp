@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <climits>
 #include <sys/stat.h>
 
@@ -39,21 +40,45 @@ bool lockFileUsable(const QString &path)
 
 }  // namespace
 
-std::unique_ptr<QSettings> openSettingsStore()
+std::unique_ptr<QSettings> openSettingsStore(QString *why, int lockWait)
 {
+    QString lock;
     for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope}) {
         const QString folder = settingsFolder(scope) + QLatin1Char('/') + QLatin1String(organisation);
         const QString written = folder + QLatin1Char('/') + QLatin1String(application) + QStringLiteral(".conf");
         for (const QString &file : {written, folder + QStringLiteral(".conf")})
-            if (!isRegularOrAbsent(file))
+            if (!isRegularOrAbsent(file)) {
+                if (why)
+                    *why = file + QStringLiteral(" is no regular file");
                 return nullptr;
+            }
         // Qt takes the lock file beside the file it writes before writing,
         // and while it is there reads it again and again to tell whether its
         // owner is gone: a FIFO would hold the close for ever, and a device
         // would be removed as a stale lock; a dangling link is neither
         // made anew nor read, and the close waits on it for ever.
-        if (scope == QSettings::UserScope && !lockFileUsable(written + QStringLiteral(".lock")))
+        if (scope == QSettings::UserScope) {
+            lock = written + QStringLiteral(".lock");
+            if (!lockFileUsable(lock)) {
+                if (why)
+                    *why = lock + QStringLiteral(" is no regular file");
+                return nullptr;
+            }
+        }
+    }
+    // A lock that another running process holds keeps Qt's write waiting
+    // until the lock is half a minute old. The lock is looked at here, for
+    // as long as the caller waits, and left as it was: Qt takes it again to
+    // write. (One left behind by a process that is gone is removed, as Qt
+    // would; a lock that cannot be made, in a folder not there yet, is
+    // Qt's to deal with as it writes.)
+    if (lockWait >= 0) {
+        QLockFile probe(lock);
+        if (!probe.tryLock(lockWait) && probe.error() == QLockFile::LockFailedError) {
+            if (why)
+                *why = lock + QStringLiteral(" is held by another process");
             return nullptr;
+        }
     }
     return std::make_unique<QSettings>(QLatin1String(organisation), QLatin1String(application));
 }

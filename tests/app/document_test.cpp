@@ -152,8 +152,9 @@ protected:
         EXPECT_EQ(describeFile(name), before) << what;
         EXPECT_EQ(folderEntries(), entriesBefore) << what;
         EXPECT_FALSE(documentSaved) << what;
-        // The window names the file the user chose, as after any failed save.
-        EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1 - [other.wdq]");
+        // Nothing was written there: the window still names no file.
+        EXPECT_EQ(w.documentName, "default.wdq") << what;
+        EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1") << what;
         ASSERT_EQ(boxes.size(), 1u) << what;
         EXPECT_EQ(boxes[0].title, "Error");
         EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
@@ -224,31 +225,53 @@ TEST_F(DocumentTest, SaveOfAnUntitledDocumentAsksForAName)
     EXPECT_TRUE(documentLines(readBytes(path("c.wdq"))).contains("C = 4"));
 }
 
-// A file that cannot be written leaves the document modified.
+// A file that cannot be written leaves the document modified, and under the
+// name and title it had: nothing was written under the chosen name. The
+// next Save goes where the document is, or asks for a name again.
 TEST_F(DocumentTest, SaveThatCannotWriteSaysSo)
 {
     MainUI &w = open();
-    assign("D = 4");
-    dialogAnswer = path("missing/folder/d.wdq");
-    w.fileSave_AsAction->trigger();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].title, "Error");
-    EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
-    EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
-    EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
-    EXPECT_FALSE(documentSaved);
-    // The name and title follow the choice all the same.
-    EXPECT_EQ(w.windowTitle(), "Oblarn Tallyon 5.1 - [d.wdq]");
-
-    // A folder of the chosen name.
     QDir(files.path()).mkdir("folder.wdq");
-    boxes.clear();
-    dialogAnswer = path("folder.wdq");
-    w.fileSave_AsAction->trigger();
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
-    EXPECT_FALSE(documentSaved);
-    EXPECT_TRUE(QFileInfo(path("folder.wdq")).isDir());
+    const struct {
+        const char *name;
+        QString chosen;
+    } failures[] = {
+        {"missing folder", path("missing/folder/d.wdq")},
+        {"a folder of the chosen name", path("folder.wdq")},
+    };
+    for (const bool titled : {false, true}) {
+        if (titled) {
+            dialogAnswer = path("sums.wdq");
+            w.fileSave_AsAction->trigger();
+            ASSERT_TRUE(documentSaved);
+        }
+        const QString name = w.documentName, title = w.windowTitle();
+        for (const auto &failure : failures) {
+            SCOPED_TRACE(std::string(failure.name) + (titled ? ", titled" : ", untitled"));
+            assign("D = 4");
+            boxes.clear();
+            dialogAnswer = failure.chosen;
+            w.fileSave_AsAction->trigger();
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, "Error");
+            EXPECT_EQ(boxes[0].text, "Unexpected error saving file.\n\n");
+            EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+            EXPECT_FALSE(documentSaved);
+            EXPECT_EQ(w.documentName, name);
+            EXPECT_EQ(w.windowTitle(), title);
+        }
+        EXPECT_TRUE(QFileInfo(path("folder.wdq")).isDir());
+
+        // Save: into sums.wdq when titled; untitled, Save As again.
+        dialogCalls.clear();
+        dialogAnswer.clear();
+        w.fileSaveAction->trigger();
+        EXPECT_EQ(dialogCalls.size(), titled ? 0u : 1u);
+        EXPECT_EQ(documentSaved, titled);
+        if (titled)
+            EXPECT_TRUE(documentLines(readBytes(path("sums.wdq"))).contains("D = 4"));
+    }
 }
 
 TEST_F(DocumentTest, SavedDocumentOpensAgain)

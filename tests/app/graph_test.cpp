@@ -563,8 +563,9 @@ TEST_F(DragTest, ChartsStayButAreRedrawn)
     }
 }
 
-// A resize draws coarsely at once and once more at full quality when the
-// timer of the last resize fires.
+// Resizes draw coarsely at the next turn of the event loop, once for all of
+// them (never inside a resize, which comes from inside Qt's layouts), and
+// once more at full quality when the timer of the last resize fires.
 TEST_F(GraphTest, ResizesRedrawCoarselyThenInFull)
 {
     GraphProbe &w = openProbe();
@@ -573,16 +574,18 @@ TEST_F(GraphTest, ResizesRedrawCoarselyThenInFull)
         QResizeEvent resize(graph().size(), graph().size());
         QApplication::sendEvent(&graph(), &resize);
     }
-    ASSERT_EQ(w.refreshes.size(), 3u);
-    for (const GraphProbe::Refresh &r : w.refreshes) {
-        EXPECT_TRUE(r.coarse);
-        EXPECT_FALSE(r.rescale);
-    }
+    EXPECT_TRUE(w.refreshes.empty());
+    QApplication::processEvents();
+    ASSERT_EQ(w.refreshes.size(), 1u);
+    EXPECT_TRUE(w.refreshes[0].coarse);
+    EXPECT_FALSE(w.refreshes[0].rescale);
+    QApplication::processEvents();
+    ASSERT_EQ(w.refreshes.size(), 1u);
     EXPECT_FALSE(graphResizing);
     ASSERT_NE(w.refreshTimerId, 0);
     QTimerEvent timer(w.refreshTimerId);
     QApplication::sendEvent(&w, &timer);
-    ASSERT_EQ(w.refreshes.size(), 4u);
+    ASSERT_EQ(w.refreshes.size(), 2u);
     EXPECT_FALSE(w.refreshes.back().coarse);
     EXPECT_EQ(w.refreshTimerId, 0);
 }
@@ -612,6 +615,7 @@ TEST_F(GraphTest, ClearedGraphStaysClearThroughResizes)
         EXPECT_FALSE(action->isEnabled()) << action->objectName().toStdString();
     QResizeEvent resize(graph().size(), graph().size());
     QApplication::sendEvent(&graph(), &resize);
+    QApplication::processEvents();
     EXPECT_EQ(graph().mode, 0);
     EXPECT_EQ(curvePixels(), 0);
     // A new assignment draws again.

@@ -215,16 +215,46 @@ TEST_F(ImportTest, FileThatIsNoDataSaysSo)
     EXPECT_EQ(boxes.back().text, "Error processing file.\n\nLine 3: a pair needs two numbers, not 1.");
 }
 
-TEST_F(ImportTest, NothingForAnUnknownExtensionOrACancelledDialog)
+// A file the import does not read gets a box that says which files it
+// reads; a file that is not there (or not readable) the box of a file that
+// cannot be read. A cancelled dialog is no failure: nothing is shown.
+TEST_F(ImportTest, BoxForAFileItDoesNotReadNothingForACancelledDialog)
 {
+    const QString kinds = "Error reading file.\n\nThe import reads Text Files (.txt, .csv) and Microsoft Excel Files "
+                          "(.xls, .xla, .xlt, .xlm, .xlc).";
+    const struct {
+        const char *name;
+        bool create;
+        QString box;
+    } cases[] = {
+        {"data.xlsx", true, kinds},     {"col.tsv", true, kinds},   {"data.dat", true, kinds},
+        {"noextension", true, kinds},   {"data.", true, kinds},     {".csv.gz", true, kinds},
+        {"absent.txt", false, "Error reading file.\n\n"},          {"absent.xls", false, "Error reading file.\n\n"},
+    };
     MainUI &w = open();
-    import(w, false, write("data.dat", "1\n2\n"));
-    import(w, false, write("noextension", "1\n2\n"));
+    enter(MainUI::graphicTab, "V = [7]");
+    documentSaved = true;
+    for (const bool paired : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (paired ? " into W" : " into V"));
+            boxes.clear();
+            import(w, paired, c.create ? write(c.name, "1,2\n3,4\n") : files.filePath(c.name));
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].title, "Error");
+            EXPECT_EQ(boxes[0].text, c.box);
+            EXPECT_EQ(boxes[0].icon, QMessageBox::Critical);
+            EXPECT_EQ(boxes[0].buttons, QMessageBox::Ok);
+            EXPECT_EQ(definition('v'), "[7]");
+            EXPECT_EQ(definition('w'), "0");
+            EXPECT_TRUE(documentSaved);
+        }
+    }
+    boxes.clear();
+    FileDialogAnswers::calls().clear();
     import(w, false, QString());
-    import(w, false, files.filePath("absent.txt"));
     EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(definition('v'), "0");
-    EXPECT_EQ(FileDialogAnswers::calls().size(), 4u);
+    EXPECT_EQ(FileDialogAnswers::calls().size(), 1u);
+    EXPECT_EQ(definition('v'), "[7]");
 }
 
 TEST_F(ImportTest, QuestionComesFirst)

@@ -14,9 +14,11 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <map>
+#include <random>
 
 #include "app/launch.h"
 #include "app/long_work.h"
@@ -233,6 +235,7 @@ TEST_F(LongWorkTest, CancelLeavesEverythingAsItWas)
 // Before its dialog shows, long work still lets the window's events
 // through every so often (its painting and timers), but not the user's
 // input: the window never goes half a second without a turn of its events.
+// A key typed meanwhile comes in after the work.
 TEST_F(LongWorkTest, WindowTurnsItsEventsBeforeTheDialog)
 {
     MainUI &w = open();
@@ -257,6 +260,8 @@ TEST_F(LongWorkTest, WindowTurnsItsEventsBeforeTheDialog)
     EXPECT_FALSE(line->text().contains(QLatin1Char('7'))) << line->text().toStdString();
     EXPECT_TRUE(w.lastResult.is_vector() && w.lastResult.elements().size() == 20000u);
     EXPECT_TRUE(boxes.empty());
+    QApplication::processEvents();
+    EXPECT_EQ(line->text(), "7");
 }
 
 // Runs work with a zero timer that clicks Cancel of the shown progress
@@ -967,4 +972,201 @@ TEST_F(LongWorkTest, CancelledPlotGivesTraceModeBack)
     EXPECT_TRUE(saveStack('x').empty());
     EXPECT_TRUE(saveStack('y').empty());
 }
+// A resize comes from inside Qt's layouts: the main window's layout sets the
+// geometry of its central widget from the first step of an animation that is
+// deleted when it stops. The drawing a resize asks for is long work that
+// lets events through, so it runs at the next turn of the event loop, not
+// inside the resize, where its events ended and deleted that animation while
+// it was still being started (the program ended by SIGSEGV). A chart of
+// 100,000 imported values, V or W, is resized as a user resizes the window,
+// the work's events let through at every look at the clock, without and
+// with its dialog.
+TEST_F(LongWorkTest, ResizeDrawsAfterItNotInsideIt)
+{
+    std::mt19937_64 random(43);
+    std::uniform_real_distribution<double> value(-1e6, 1e6);
+    QByteArray values, pairs;
+    for (int i = 0; i < 100000; ++i) {
+        values += QByteArray::number(value(random), 'g', 17) + '\n';
+        pairs += QByteArray::number(value(random), 'g', 17) + ',' + QByteArray::number(value(random), 'g', 17) + '\n';
+    }
+    const struct {
+        const char *name;
+        bool paired;
+        int showDelay;
+    } cases[] = {
+        {"V", false, 500},
+        {"V, dialog at once", false, 0},
+        {"W", true, 500},
+        {"W, dialog at once", true, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        GraphProbe &w = openProbe();
+        FileDialogAnswers::path() = writeFile(c.paired ? "pairs.csv" : "values.txt", c.paired ? pairs : values);
+        (c.paired ? w.fileImportPaired_VariablesAction : w.fileImportSingle_VariablesAction)->trigger();
+        ASSERT_EQ(graph().stat, c.paired ? 2 : 1);
+        ASSERT_EQ(graph().statValues(0).size(), 100000u);
+        LongWork::eventsInterval = 0;
+        LongWork::showDelay = c.showDelay;
+        for (const QSize size : {QSize(800, 600), QSize(900, 700), QSize(800, 600)}) {
+            w.refreshes.clear();
+            w.resize(size);
+            EXPECT_TRUE(w.refreshes.empty()) << "drawn inside the resize";
+            QApplication::processEvents();
+            ASSERT_EQ(w.refreshes.size(), 1u);
+            EXPECT_TRUE(w.refreshes[0].coarse);
+            EXPECT_EQ(w.size(), size);
+            EXPECT_EQ(picture().size(), graph().size() * graph().devicePixelRatioF());
+            EXPECT_GT(pixelsOf(curveColor(graph().settings.statistic_color).lighter(110)), 100);
+        }
+        EXPECT_EQ(graph().statValues(0).size(), 100000u);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        EXPECT_TRUE(boxes.empty());
+        nextCase();
+    }
+}
+
+// Keys typed into the window during an import, each a real key event typed
+// where the keyboard's keys go at a chosen turn of the import's events.
+// Before the progress dialog shows they are kept and reach the input line
+// after the import, in the order typed, Return running the calculation
+// then, whether the import ends or is cancelled; while the dialog shows it
+// has the keys, those meant for the line too, and Escape cancels.
+TEST_F(LongWorkTest, KeysTypedDuringAnImport)
+{
+    // What the import's events do at a turn: from the first turn, or from
+    // the first one with the dialog shown, counting from 1.
+    struct Step {
+        bool withDialog;
+        int turn;
+        std::function<void(MainUI &)> act;
+    };
+    const auto typed = [](const QString &keys) {
+        return [keys](MainUI &) {
+            QWidget *focus = QApplication::focusWidget();
+            ASSERT_NE(focus, nullptr);
+            for (const QChar c : keys)
+                c == QLatin1Char('\n') ? QTest::keyClick(focus, Qt::Key_Return) : QTest::keyClick(focus, c.toLatin1());
+        };
+    };
+    // Through the window system, as a keyboard gives them to the window.
+    const auto typedToWindow = [](const QString &keys) {
+        return [keys](MainUI &w) {
+            for (const QChar c : keys)
+                c == QLatin1Char('\n') ? QTest::keyClick(w.windowHandle(), Qt::Key_Return)
+                                       : QTest::keyClick(w.windowHandle(), c.toLatin1());
+        };
+    };
+    const auto escape = [](MainUI &) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); };
+    const auto dialogNow = [](MainUI &) { LongWork::showDelay = 0; };
+    const struct {
+        const char *name;
+        int showDelay;
+        std::vector<Step> steps;
+        bool cancelled;
+        bool calculated;  // 7*6 ran after the import
+    } cases[] = {
+        {"before the dialog, which never shows", std::numeric_limits<int>::max(), {{false, 2, typed("7*6\n")}}, false,
+         true},
+        {"before the dialog, in two goes, then the dialog",
+         std::numeric_limits<int>::max(),
+         {{false, 2, typed("7*")}, {false, 4, typed("6\n")}, {false, 5, dialogNow}},
+         false,
+         true},
+        {"before the dialog, through the window system", std::numeric_limits<int>::max(),
+         {{false, 2, typedToWindow("7*6\n")}}, false, true},
+        {"before the dialog, then Escape in it",
+         std::numeric_limits<int>::max(),
+         {{false, 2, typed("7*6\n")}, {false, 3, dialogNow}, {true, 2, escape}},
+         true,
+         true},
+        {"while the dialog shows, then Escape", 0, {{true, 1, typed("7*6\n")}, {true, 3, escape}}, true, false},
+        {"Escape as the dialog shows", 0, {{true, 1, escape}}, true, false},
+    };
+    QByteArray file;
+    for (int i = 1; i <= 20000; ++i)
+        file += QByteArray::number(i) + '\n';
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainUI &w = openProbe();
+        calculate("V=[1,2]");
+        answer = QMessageBox::No;
+        QLineEdit *line = lineOf(MainUI::graphicTab);
+        const QString shown = line->text();
+        LongWork::eventsInterval = 0;
+        LongWork::showDelay = c.showDelay;
+        int turns = 0, dialogTurns = 0;
+        bool typedIntoLine = false;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (!LongWork::running())
+                return;
+            bool dialog = false;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                dialog = dialog || (qobject_cast<QProgressDialog *>(top) && top->isVisible());
+            ++turns;
+            dialogTurns += dialog ? 1 : 0;
+            for (const Step &step : c.steps)
+                if (step.withDialog ? dialog && step.turn == dialogTurns : step.turn == turns)
+                    step.act(w);
+            typedIntoLine = typedIntoLine || line->text().contains(QLatin1Char('*'));
+        });
+        FileDialogAnswers::path() = writeFile("values.txt", file);
+        turn.start();
+        w.fileImportSingle_VariablesAction->trigger();
+        turn.stop();
+        EXPECT_FALSE(typedIntoLine) << "keys reached the line during the import";
+        EXPECT_EQ(valueTexts['v'].size() > 100, !c.cancelled);
+        EXPECT_EQ(line->text(), c.cancelled ? shown : QString());
+        // The kept keys come in as the import ends.
+        QApplication::processEvents();
+        const std::list<HistoryEntry> &entries = w.histories[MainUI::graphicTab].entries;
+        const bool ran = std::any_of(entries.begin(), entries.end(),
+                                     [](const HistoryEntry &e) { return e.text == QLatin1String("7*6"); });
+        EXPECT_EQ(ran, c.calculated);
+        EXPECT_EQ(line->text(), c.calculated ? QStringLiteral("42.") : c.cancelled ? shown : QString());
+        EXPECT_EQ(valueTexts['v'].size() > 100, !c.cancelled);
+        for (const BoxRequest &box : boxes)
+            EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
+        boxes.clear();
+        nextCase();
+    }
+}
+
+// A close asked for while an import runs, before its dialog shows, waits
+// for the end of the import, and then asks about the imported change as any
+// close does.
+TEST_F(LongWorkTest, CloseAskedDuringAnImportComesAfterIt)
+{
+    MainUI &w = openProbe();
+    LongWork::eventsInterval = 0;
+    LongWork::showDelay = std::numeric_limits<int>::max();
+    int turns = 0;
+    bool closedDuringWork = false;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] {
+        if (!LongWork::running())
+            return;
+        if (++turns == 2)
+            w.close();
+        closedDuringWork = closedDuringWork || !w.isVisible();
+    });
+    FileDialogAnswers::path() = writeFile("values.txt", QByteArray("1\n").repeated(20000));
+    turn.start();
+    w.fileImportSingle_VariablesAction->trigger();
+    turn.stop();
+    EXPECT_FALSE(closedDuringWork);
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(boxes.empty());
+    answer = QMessageBox::No;
+    QApplication::processEvents();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text, "Save changes to default.wdq?");
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_TRUE(w.lastResult.is_vector() && w.lastResult.elements().size() == 20000u);
+}
+
 }  // namespace

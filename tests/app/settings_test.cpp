@@ -7,11 +7,17 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QLockFile>
 #include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 
+#include <algorithm>
+#include <cstdio>
 #include <optional>
+#include <string>
+#include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "graph/graphui.h"
@@ -21,6 +27,102 @@
 #include "widgets/buttongroupbox.h"
 
 namespace {
+
+// Qt's lock on the store, held by another running process (a child of the
+// test, of the same program name, as a second window of the calculator
+// would hold it) until release.
+class LockHolder {
+public:
+    explicit LockHolder(const QString &path)
+    {
+        int ready[2], done[2];
+        if (::pipe(ready) != 0 || ::pipe(done) != 0)
+            return;
+        std::fflush(nullptr);
+        child_ = ::fork();
+        if (child_ == 0) {
+            ::close(ready[0]);
+            ::close(done[1]);
+            QLockFile lock(path);
+            const char held = lock.tryLock(0) ? 1 : 0;
+            (void)!::write(ready[1], &held, 1);
+            char end;
+            (void)!::read(done[0], &end, 1);
+            lock.unlock();
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(done[0]);
+        release_ = done[1];
+        char held = 0;
+        holding_ = child_ > 0 && ::read(ready[0], &held, 1) == 1 && held == 1;
+        ::close(ready[0]);
+    }
+    ~LockHolder() { release(); }
+    LockHolder(const LockHolder &) = delete;
+    LockHolder &operator=(const LockHolder &) = delete;
+
+    bool holding() const { return holding_; }
+    // Gives the lock up and waits for the child to end.
+    void release()
+    {
+        if (release_ >= 0)
+            ::close(release_);
+        release_ = -1;
+        if (child_ > 0)
+            ::waitpid(child_, nullptr, 0);
+        child_ = -1;
+    }
+
+private:
+    pid_t child_ = -1;
+    int release_ = -1;
+    bool holding_ = false;
+};
+
+// What the program says on its standard error meanwhile (its lines begin
+// with its name; Qt's own warnings are left out).
+class StandardErrorCapture {
+public:
+    StandardErrorCapture() : saved_(::dup(2))
+    {
+        std::fflush(stderr);
+        std::FILE *file = std::tmpfile();
+        file_ = file;
+        ::dup2(::fileno(file), 2);
+    }
+    ~StandardErrorCapture()
+    {
+        std::fflush(stderr);
+        ::dup2(saved_, 2);
+        ::close(saved_);
+        std::fclose(file_);
+    }
+    StandardErrorCapture(const StandardErrorCapture &) = delete;
+    StandardErrorCapture &operator=(const StandardErrorCapture &) = delete;
+
+    std::string text() const
+    {
+        std::fflush(stderr);
+        std::string said;
+        std::rewind(file_);
+        char buffer[256];
+        for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file_)) > 0;)
+            said.append(buffer, got);
+        std::string lines;
+        for (std::size_t at = 0; at < said.size();) {
+            const std::size_t end = std::min(said.find('\n', at), said.size() - 1) + 1;
+            if (said.compare(at, 12, "Calculator: ") == 0)
+                lines += said.substr(at, end - at);
+            at = end;
+        }
+        return lines;
+    }
+
+private:
+    int saved_;
+    std::FILE *file_;
+};
 
 class SettingsTest : public WindowTest {
 protected:
@@ -284,6 +386,62 @@ TEST_F(SettingsTest, ALinkedStoreIsReadAndWrittenThroughTheLink)
     EXPECT_EQ(next.precision, 9);
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), kept);
     EXPECT_EQ(QSettings(kept, QSettings::NativeFormat).value("/option/precision").toInt(), 9);
+}
+
+// A lock on the store that another running process holds (Qt waits for such
+// a lock until it is half a minute old, then takes it as left behind): the
+// close waits for it a second at most, writes nothing and says so on the
+// standard error, as every start and close that leaves the store alone.
+// Once the lock is free, the next close writes.
+TEST_F(SettingsTest, ALockHeldByAnotherProcessIsNotWaitedFor)
+{
+    ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
+    const QString lock = settingsDir.filePath("Oblarn/Calculator.conf.lock");
+    LockHolder holder(lock);
+    ASSERT_TRUE(holder.holding());
+    MainUI &w = open();
+    w.restore = true;
+    w.precision = 12;
+    std::string said;
+    {
+        const StandardErrorCapture standardError;
+        EXPECT_TRUE(w.close());
+        said = standardError.text();
+    }
+    window.reset();
+    EXPECT_FALSE(store().contains("/startup/restore"));
+    EXPECT_EQ(said, "Calculator: the settings were not written: " + lock.toStdString() +
+                        " is held by another process.\n");
+
+    holder.release();
+    MainUI &next = open();
+    next.restore = true;
+    next.precision = 12;
+    EXPECT_TRUE(next.close());
+    window.reset();
+    EXPECT_TRUE(store().value("/startup/restore").toBool());
+    EXPECT_EQ(store().value("/option/precision").toInt(), 12);
+    EXPECT_FALSE(QFile::exists(lock));
+}
+
+// A store file that is no regular file is left alone at the start and at
+// the close, and each says so on the standard error.
+TEST_F(SettingsTest, AStoreLeftAloneSaysSo)
+{
+    ASSERT_TRUE(QDir(settingsDir.path()).mkdir("Oblarn"));
+    const QString lock = settingsDir.filePath("Oblarn/Calculator.conf.lock");
+    ASSERT_TRUE(makeNonRegularFile(NonRegularFile::danglingLink, lock));
+    std::string said;
+    {
+        const StandardErrorCapture standardError;
+        MainUI &w = open();
+        EXPECT_TRUE(w.close());
+        said = standardError.text();
+    }
+    window.reset();
+    const std::string why = lock.toStdString() + " is no regular file.\n";
+    EXPECT_EQ(said, "Calculator: the settings were not read: " + why + "Calculator: the settings were not written: " + why);
+    ASSERT_TRUE(QFile::remove(lock));
 }
 
 }  // namespace
