@@ -146,7 +146,8 @@ struct Curve {
 };
 const Curve curves[] = {
     {"Y=X/2", [](double x) { return x / 2; }},
-    {"Y=sin(X/10)*50", [](double x) { return std::sin(x / 10) * 50; }},
+    // In degrees, the angle unit the window starts in.
+    {"Y=sin(X*3)*50", [](double x) { return std::sin(x * 3 * M_PI / 180) * 50; }},
     {"Y=X^2/50", [](double x) { return x * x / 50; }},
     {"Y=20-X", [](double x) { return 20 - x; }},
     {"Y=X", [](double x) { return x; }},
@@ -162,7 +163,10 @@ const Size sizes[] = {{800, 600}, {1024, 768}, {640, 480}, {1280, 960}, {700, 90
 // A number of a few digits, as a user or a data file writes it.
 QString number(Details &d)
 {
-    switch (d.below(4)) {
+    switch (d.below(5)) {
+    case 4:
+        // A random number as a generator writes it, with 17 digits.
+        return QString::number(d.random() / 4294967296.0 * 1000 - 500, 'g', 17);
     case 0:
         return QString::number(d.below(2001) - 1000);
     case 1:
@@ -258,7 +262,8 @@ std::string describe(const Step &step)
     case Kind::importW: {
         const Import size = importSize(d);
         out << "File > Import > " << (step.kind == Kind::importV ? "Vector... of " : "Matrix... of ") << size.count
-            << (step.kind == Kind::importV ? " values" : " pairs");
+            << (step.kind == Kind::importV ? " values" : " pairs")
+            << (size.large ? ", its progress dialog shown" : "");
         break;
     }
     case Kind::print:
@@ -445,7 +450,12 @@ public:
         case Kind::importW: {
             const bool paired = step.kind == Kind::importW;
             const Import size = importSize(d);
+            // A large file shows the progress dialog, as on a machine that
+            // takes more than half a second for it.
+            if (size.large)
+                LongWork::showDelay = 0;
             importFile(paired, values(d, paired ? 2 * size.count : size.count));
+            LongWork::showDelay = 500;
             break;
         }
         case Kind::print:
@@ -705,6 +715,7 @@ private:
             what = "bars";
             const std::vector<double> &bars = g.statValues(0);
             const double scale = view.scl[0];
+            QRect narrow;  // the bars too narrow to be seen one by one
             for (std::size_t i = 0; i < bars.size() && inView < 200;) {
                 std::size_t end = i + 1;
                 while (end < bars.size() && bars[end] == bars[i])
@@ -715,10 +726,16 @@ private:
                                       .adjusted(1, 1, -1, -1) &
                                   plot;
                 i = end;
+                if (bar.height() >= 6 && bar.width() >= 1)
+                    narrow |= bar;
                 if (bar.width() < 6 || bar.height() < 6)
                     continue;
                 ++inView;
                 shown += drawn(bar, chartColour) ? 1 : 0;
+            }
+            if (inView == 0 && !narrow.isEmpty()) {
+                inView = 1;
+                shown = drawn(narrow, chartColour) ? 1 : 0;
             }
         } else if (g.stat == 2) {
             what = "points";
@@ -965,8 +982,9 @@ std::uint64_t environmentNumber(const char *name, std::uint64_t fallback)
 
 class SessionWalk : public ::testing::TestWithParam<std::uint64_t> {};
 
-// The fixed seeds of the suite. Seed 7 imports 100,000 values into V and
-// then resizes the window.
+// The fixed seeds of the suite. Seed 1 imports 100,000 pairs into W with
+// the progress dialog shown and resizes the window afterwards, where the
+// program ended by SIGSEGV.
 TEST_P(SessionWalk, FixedSeed)
 {
     const std::string failure = walk(GetParam(), sessionLength);
