@@ -361,6 +361,9 @@ public:
         // The window is active again once a dialog has closed, as the
         // window system makes it (the offscreen platform does not).
         QApplication::setActiveWindow(window.get());
+        const std::u16string vBefore = v, wBefore = w;
+        cancelled = false;
+        opened = false;
         Details d(step.detail);
         switch (step.kind) {
         case Kind::calculate:
@@ -500,6 +503,19 @@ public:
         }
         QApplication::processEvents();
         check();
+        // A step that assigned V or W shows its chart (Open draws one of
+        // them, New none; Cancel says why nothing new shows).
+        if (boxes.empty() && !cancelled && !opened && step.kind != Kind::newDocument) {
+            const GraphUI &g = *window->graphUI1_1;
+            if (v != vBefore && (g.stat != 1 || g.statValues(0).size() != elements(v)))
+                problem += "the bar chart does not show V as assigned (chart " + std::to_string(g.stat) + " of " +
+                           std::to_string(g.statValues(0).size()) + " values, V has " +
+                           std::to_string(elements(v)) + "); ";
+            else if (w != wBefore && (g.stat != 2 || g.statValues(0).size() != elements(w)))
+                problem += "the scatter plot does not show W as assigned (chart " + std::to_string(g.stat) +
+                           " of " + std::to_string(g.statValues(0).size()) + " points, W has " +
+                           std::to_string(elements(w)) + "); ";
+        }
         if (!pictures.isEmpty() && window->graphUI1_1->backBuffer)
             window->graphUI1_1->backBuffer->save(
                 QStringLiteral("%1/step%2.png").arg(pictures).arg(++stepNumber, 3, 10, QLatin1Char('0')));
@@ -540,6 +556,22 @@ private:
         QTest::keyClicks(line, text);
         QTest::keyClick(line, Qt::Key_Return);
         return !line->text().startsWith(QLatin1String("ERROR")) && boxes.empty();
+    }
+
+    // The elements of a list as written here: [a, b, ...] or [[a,b], ...].
+    static std::size_t elements(const std::u16string &text)
+    {
+        std::size_t count = 0;
+        int depth = 0;
+        for (const char16_t c : text) {
+            if (c == u'[')
+                ++depth;
+            else if (c == u']')
+                --depth;
+            else if (c == u',' && depth == 1)
+                ++count;
+        }
+        return text.size() > 2 && text[0] == u'[' ? count + 1 : 0;
     }
 
     // Acts on the next modal dialog of type T once its loop runs.
@@ -607,6 +639,7 @@ private:
         if (!saved)
             return;
         FileDialogAnswers::path() = files.filePath(QStringLiteral("session.wdq"));
+        opened = true;
         window->fileOpenAction->trigger();
         // Opened (both as saved) or not (both as before).
         if (valueTexts['v'] == saved->first && valueTexts['w'] == saved->second) {
@@ -632,8 +665,10 @@ private:
                 if (turns++ < moment)
                     return;
                 canceller.stop();
-                if (QPushButton *cancel = dialog->findChild<QPushButton *>())
+                if (QPushButton *cancel = dialog->findChild<QPushButton *>()) {
+                    cancelled = true;
                     QTest::mouseClick(cancel, Qt::LeftButton);
+                }
                 return;
             }
         });
@@ -666,8 +701,8 @@ private:
         if (valueTexts['w'] != w)
             problem += "W is not as last assigned (" + std::to_string(valueTexts['w'].size()) + " characters, " +
                        std::to_string(w.size()) + " expected); ";
-        seen = boxes.empty() ? "no box" : boxes.front().toStdString();
-        if (boxes.empty() && !LongWork::running()) {
+        seen = boxes.empty() ? (cancelled ? "cancelled" : "no box") : boxes.front().toStdString();
+        if (boxes.empty() && !cancelled && !LongWork::running()) {
             const std::string blank = blankPicture();
             if (!blank.empty())
                 problem += "the picture is blank: " + blank + "; ";
@@ -782,6 +817,8 @@ private:
     std::vector<QString> boxes;
     std::string problem;
     std::string seen;  // what the last check saw
+    bool cancelled = false;  // the step clicked Cancel
+    bool opened = false;     // the step opened a document
     // V and W as last assigned, and as last saved.
     std::u16string v, w;
     std::optional<std::pair<std::u16string, std::u16string>> saved;
@@ -982,16 +1019,16 @@ std::uint64_t environmentNumber(const char *name, std::uint64_t fallback)
 
 class SessionWalk : public ::testing::TestWithParam<std::uint64_t> {};
 
-// The fixed seeds of the suite. Seed 1 imports 100,000 pairs into W with
-// the progress dialog shown and resizes the window afterwards, where the
-// program ended by SIGSEGV.
+// The fixed seeds of the suite. Seeds 1, 4 and 18 import 100,000 pairs into
+// W or 100,000 values into V with the progress dialog shown and resize the
+// window afterwards, where the program ended by SIGSEGV.
 TEST_P(SessionWalk, FixedSeed)
 {
     const std::string failure = walk(GetParam(), sessionLength);
     EXPECT_TRUE(failure.empty()) << failure;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SessionWalk, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 8));
+INSTANTIATE_TEST_SUITE_P(Seeds, SessionWalk, ::testing::Values(1, 2, 3, 4, 6, 7, 9, 18));
 
 // Seeds chosen by hand: SESSION_WALK_SEED (the first), SESSION_WALK_COUNT
 // (how many from there) and SESSION_WALK_STEPS (steps per session).
