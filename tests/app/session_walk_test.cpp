@@ -185,7 +185,8 @@ QStringList values(Details &d, int count)
     QStringList list;
     list.reserve(count);
     while (list.size() < count) {
-        QString v = number(d);
+        // Large files hold random numbers as a generator writes them.
+        QString v = count >= 100000 ? QString::number(d.random() / 4294967296.0, 'g', 17) : number(d);
         if (list.isEmpty() || list.back() != v)
             list << v;
     }
