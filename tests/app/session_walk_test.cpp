@@ -7,11 +7,13 @@
 // Each session runs in a child process, so that a crash or a hang is caught
 // and reported, not the end of the suite. After every step the child checks
 // what a user would see: the picture shows the chart's or curve's points
-// that lie in view (unless a box said why not), and V and W hold what was
-// last assigned to them. The parent bounds each step by a watchdog (a guard
-// against hangs, not a timing). A failing session is shrunk: steps are left
-// out while it still fails the same way, and the seed and the shortest
-// sequence found are printed.
+// that lie in view (unless a box or Cancel said why not), a step that
+// assigned V or W shows its chart, Qt warned of nothing, and V and W hold
+// what was last assigned to them. The parent bounds each step by a
+// watchdog (a guard against hangs, not a timing). A failing session is
+// shrunk: steps are left out while it still fails the same way, and the
+// seed and the shortest sequence found are printed, with a code that
+// SESSION_WALK_REPLAY runs again.
 //
 // By hand, any seeds for as long as wanted:
 //   SESSION_WALK_SEED=1000 SESSION_WALK_COUNT=500 SESSION_WALK_STEPS=40
@@ -320,6 +322,20 @@ bool startNothing(const ProgramRequest &request)
     return true;
 }
 
+// What Qt warned of during a step: a sign of something wrong that a user
+// does not see yet (an animation started on a widget being deleted). The
+// offscreen platform's notes of what it cannot do are no warning of the
+// program's.
+QStringList qtWarnings;
+QtMessageHandler previousHandler = nullptr;
+void recordWarning(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && !message.startsWith(QLatin1String("This plugin does not support")))
+        qtWarnings << message;
+    if (previousHandler)
+        previousHandler(type, context, message);
+}
+
 // One session's window, with the files it imports and saves, the boxes it
 // shows and what V and W must hold.
 class Walker {
@@ -352,6 +368,7 @@ public:
         QApplication::processEvents();
         v = valueTexts['v'];
         w = valueTexts['w'];
+        previousHandler = qInstallMessageHandler(recordWarning);
     }
 
     // Runs a step; the text is empty when all is well after it.
@@ -365,6 +382,7 @@ public:
         const std::u16string vBefore = v, wBefore = w;
         cancelled = false;
         opened = false;
+        qtWarnings.clear();
         Details d(step.detail);
         switch (step.kind) {
         case Kind::calculate:
@@ -504,6 +522,8 @@ public:
         }
         QApplication::processEvents();
         check();
+        if (!qtWarnings.isEmpty())
+            problem += "Qt warned: " + qtWarnings.front().toStdString() + "; ";
         // A step that assigned V or W shows its chart (Open draws one of
         // them, New none; Cancel says why nothing new shows).
         if (boxes.empty() && !cancelled && !opened && step.kind != Kind::newDocument) {
@@ -746,12 +766,20 @@ private:
         std::string what;
         if (g.stat == 1) {
             // A bar stands from the x axis to its count, a third of the
-            // scale to each side of its value; one of at least a few pixels
-            // each way shows its filling.
+            // scale to each side of its value; bars of at least a few
+            // pixels each way show their filling.
             what = "bars";
             const std::vector<double> &bars = g.statValues(0);
             const double scale = view.scl[0];
-            QRect narrow;  // the bars too narrow to be seen one by one
+            // Bars that touch or overlap are seen as one: their outlines
+            // may cover the filling of the narrow ones.
+            QRect cluster;
+            auto count = [&] {
+                if (cluster.width() < 6)
+                    return;
+                ++inView;
+                shown += drawn(cluster, chartColour) ? 1 : 0;
+            };
             for (std::size_t i = 0; i < bars.size() && inView < 200;) {
                 std::size_t end = i + 1;
                 while (end < bars.size() && bars[end] == bars[i])
@@ -762,17 +790,16 @@ private:
                                       .adjusted(1, 1, -1, -1) &
                                   plot;
                 i = end;
-                if (bar.height() >= 6 && bar.width() >= 1)
-                    narrow |= bar;
-                if (bar.width() < 6 || bar.height() < 6)
+                if (bar.height() < 6 || bar.width() < 1)
                     continue;
-                ++inView;
-                shown += drawn(bar, chartColour) ? 1 : 0;
+                if (!cluster.isEmpty() && bar.left() <= cluster.right() + 2) {
+                    cluster |= bar;
+                    continue;
+                }
+                count();
+                cluster = bar;
             }
-            if (inView == 0 && !narrow.isEmpty()) {
-                inView = 1;
-                shown = drawn(narrow, chartColour) ? 1 : 0;
-            }
+            count();
         } else if (g.stat == 2) {
             what = "points";
             const std::vector<double> &xs = g.statValues(0);
@@ -934,14 +961,16 @@ bool sameFailure(const Outcome &a, const Outcome &b)
 // The shortest sequence found that still fails as the first run did: the
 // steps after the failing one go, then ever smaller runs of steps are left
 // out while the failure stays.
-std::vector<Step> shrink(std::vector<Step> steps, Outcome &failure)
+std::vector<Step> shrink(std::vector<Step> steps, Outcome &failure, int seconds)
 {
     steps.resize(std::min(steps.size(), failure.step + 1));
     int runs = 0;
     constexpr int maximumRuns = 150;
-    for (std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1); chunk >= 1 && runs < maximumRuns;) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+    auto more = [&] { return runs < maximumRuns && std::chrono::steady_clock::now() < deadline; };
+    for (std::size_t chunk = std::max<std::size_t>(steps.size() / 2, 1); chunk >= 1 && more();) {
         bool removed = false;
-        for (std::size_t start = 0; start < steps.size() && steps.size() > 1 && runs < maximumRuns;) {
+        for (std::size_t start = 0; start < steps.size() && steps.size() > 1 && more();) {
             std::vector<Step> fewer(steps.begin(), steps.begin() + static_cast<std::ptrdiff_t>(start));
             fewer.insert(fewer.end(), steps.begin() + static_cast<std::ptrdiff_t>(std::min(start + chunk, steps.size())),
                          steps.end());
@@ -988,6 +1017,12 @@ std::vector<Step> decode(const std::string &text)
     return steps;
 }
 
+std::uint64_t environmentNumber(const char *name, std::uint64_t fallback)
+{
+    const char *text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
 // Runs the session of a seed; the text is empty when it went through, else
 // the seed, the failure and the shortest failing sequence.
 std::string walk(std::uint64_t seed, int length)
@@ -999,8 +1034,11 @@ std::string walk(std::uint64_t seed, int length)
     std::ostringstream out;
     out << "seed " << seed << " (" << length << " steps): " << failure.kind << " at step " << failure.step + 1
         << " (" << describe(steps[std::min(failure.step, steps.size() - 1)]) << "): " << failure.what << "\n";
-    const std::vector<Step> shortest = shrink(steps, failure);
-    out << "shortest sequence that still fails (" << failure.kind << ": " << failure.what << "):\n";
+    // The shrinking is bounded so that a failing seed of the suite still
+    // ends within a minute or two; by hand it may take longer.
+    const int seconds = static_cast<int>(environmentNumber("SESSION_WALK_SHRINK_SECONDS", 60));
+    const std::vector<Step> shortest = shrink(steps, failure, seconds);
+    out << "shortest sequence found that still fails (" << failure.kind << ": " << failure.what << "):\n";
     for (std::size_t i = 0; i < shortest.size(); ++i)
         out << "  " << i + 1 << ". " << describe(shortest[i]) << "\n";
     out << "run it again: SESSION_WALK_SEED=" << seed << " SESSION_WALK_STEPS=" << length
@@ -1012,11 +1050,6 @@ std::string walk(std::uint64_t seed, int length)
 
 constexpr int sessionLength = 30;
 
-std::uint64_t environmentNumber(const char *name, std::uint64_t fallback)
-{
-    const char *text = std::getenv(name);
-    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
-}
 
 class SessionWalk : public ::testing::TestWithParam<std::uint64_t> {};
 
@@ -1030,6 +1063,24 @@ TEST_P(SessionWalk, FixedSeed)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, SessionWalk, ::testing::Values(1, 2, 3, 4, 6, 7, 9, 18));
+
+// The two steps that seed 18 shrinks to, and that end the program by
+// SIGSEGV on their own: File > Import > Vector... of 100,000 random numbers
+// with the bar chart shown, then a resize to 800 x 600. Whether they crash
+// depends on the timing of the progress dialog (on today's main 5 runs in
+// 8 did); five runs, each in a process of its own, all go through.
+TEST(SessionWalkSteps, ImportOfManyValuesThenResize)
+{
+    const std::vector<Step> steps = {{Kind::importV, 2207786314u}, {Kind::resize, 1758614815u}};
+    ASSERT_EQ(describe(steps[0]), "File > Import > Vector... of 100000 values, its progress dialog shown");
+    ASSERT_EQ(describe(steps[1]), "resize the window to 800x600");
+    for (int run = 1; run <= 5; ++run) {
+        const Outcome outcome = runSequence(steps, false);
+        ASSERT_FALSE(outcome.failed) << "run " << run << ": " << outcome.kind << " at step " << outcome.step + 1
+                                     << " (" << describe(steps[std::min<std::size_t>(outcome.step, 1)])
+                                     << "): " << outcome.what;
+    }
+}
 
 // Seeds chosen by hand: SESSION_WALK_SEED (the first), SESSION_WALK_COUNT
 // (how many from there) and SESSION_WALK_STEPS (steps per session).
