@@ -336,6 +336,18 @@ void recordWarning(QtMsgType type, const QMessageLogContext &context, const QStr
         previousHandler(type, context, message);
 }
 
+// OK, as a user does it: where the dialog keeps a value from OK and shows the
+// one it will use instead (with a word in a box), OK once more takes that;
+// a range the dialog still refuses is given up with Cancel.
+void confirmRange(RangeUI *r)
+{
+    r->buttonOk->click();
+    if (r->isVisible())
+        r->buttonOk->click();
+    if (r->isVisible())
+        r->buttonCancel->click();
+}
+
 // One session's window, with the files it imports and saves, the boxes it
 // shows and what V and W must hold.
 class Walker {
@@ -412,7 +424,7 @@ public:
             type(d.pick(surfaces));
             break;
         case Kind::rangeOk:
-            answer<RangeUI>([](RangeUI *r) { r->buttonOk->click(); });
+            answer<RangeUI>([](RangeUI *r) { confirmRange(r); });
             window->settingsRangeAction->trigger();
             break;
         case Kind::rangeTyped: {
@@ -429,7 +441,7 @@ public:
                     QTest::keyClicks(editor, typed.second);
                     QTest::keyClick(editor, Qt::Key_Tab);
                 }
-                r->buttonOk->click();
+                confirmRange(r);
             });
             window->settingsRangeAction->trigger();
             break;
@@ -1055,14 +1067,17 @@ class SessionWalk : public ::testing::TestWithParam<std::uint64_t> {};
 
 // The fixed seeds of the suite. Seeds 1, 4 and 18 import 100,000 pairs into
 // W or 100,000 values into V with the progress dialog shown and resize the
-// window afterwards, where the program ended by SIGSEGV.
+// window afterwards, where the program ended by SIGSEGV; seeds 5 and 27
+// import into V or W in trace mode, where the chart was not drawn; seed 3
+// types a y range whose scale the Range dialog raises to 2 % of it with a
+// word, and takes it with a second OK.
 TEST_P(SessionWalk, FixedSeed)
 {
     const std::string failure = walk(GetParam(), sessionLength);
     EXPECT_TRUE(failure.empty()) << failure;
 }
 
-INSTANTIATE_TEST_SUITE_P(Seeds, SessionWalk, ::testing::Values(1, 2, 3, 4, 6, 7, 9, 18));
+INSTANTIATE_TEST_SUITE_P(Seeds, SessionWalk, ::testing::Values(1, 2, 3, 4, 5, 6, 7, 9, 18, 27));
 
 // The two steps that seed 18 shrinks to, and that end the program by
 // SIGSEGV on their own: File > Import > Vector... of 100,000 random numbers
