@@ -720,6 +720,11 @@ void setEvaluationWatch(std::function<bool()> hook)
     watch = std::move(hook);
     stopped = false;
     stepsUntilWatch = watchInterval;
+    // A large value freed while the watch is set lets it turn between the
+    // pieces; a Cancel there stops the work as at any other turn.
+    zelk::releaseTurn = nullptr;
+    if (watch)
+        zelk::releaseTurn = [] { checkEvaluationWatch(); };
 }
 
 bool checkEvaluationWatch()
@@ -768,8 +773,9 @@ zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle,
     }
     switch (classify(node)) {
     case node_kind::statements:
+        // Each statement has shown its own value or failure.
         eval_statements(result, node, angle, percent, depth);
-        break;
+        return result;
     case node_kind::variable:
         eval_variable(result, node, angle, percent, depth);
         break;
@@ -826,6 +832,12 @@ zelk::normed& eval_node(zelk::normed& result, const zelk::type& node, int angle,
         set_zero(result);
         break;
     }
+    // A stop that came while the node freed a large value of its own (its
+    // operand goes a block at a time, the watch turning between) fails the
+    // node, as a stop at its entry would: a cancelled statement assigns
+    // nothing.
+    if (stopped && !too_deep(result))
+        set_text(result, zelk::cancelled);
     return result;
 }
 

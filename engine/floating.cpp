@@ -389,7 +389,7 @@ floating turn_remainder(const floating& x, double halfTurn)
     return fastDouble ? x : turn_remainder_quad(x, halfTurn);
 }
 
-floating hypot(const floating* values, std::size_t count)
+floating hypot(const floating* values, std::size_t count, const std::function<bool()>& stop)
 {
     double largest = 0.0;
     for (std::size_t i = 0; i < count; ++i)
@@ -399,6 +399,8 @@ floating hypot(const floating* values, std::size_t count)
         std::frexp(largest, &k);
     floating sum;
     for (std::size_t i = 0; i < count; ++i) {
+        if (stop && i % hypotStopInterval == hypotStopInterval - 1 && stop())
+            return floating(std::numeric_limits<double>::quiet_NaN());
         const floating x = k == 0 ? values[i] : scaled_quad(values[i], -k);
         sum = add(sum, multiply(x, x));
     }

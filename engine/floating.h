@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <cstddef>
+#include <functional>
 #include <iosfwd>
 #include <limits>
 #include <string>
@@ -284,8 +285,11 @@ floating turn_remainder(const floating& x, double halfTurn);
 // by the public operations above. Where the largest value lies beyond 2^300
 // or below 2^-300 the values are scaled by a power of two first, so that a
 // length in range is not lost to squares that overflow or underflow; within
-// that band the squares are summed as they are.
-floating hypot(const floating* values, std::size_t count);
+// that band the squares are summed as they are. A stop given is asked every
+// hypotStopInterval squares; once it answers true, the sum ends there and the
+// length is NaN.
+constexpr std::size_t hypotStopInterval = 4096;
+floating hypot(const floating* values, std::size_t count, const std::function<bool()>& stop = {});
 // That band: inside it the squares and their sum stay in the normal range,
 // with room for the lower parts.
 inline constexpr double hypotUnscaledAbove = 0x1p300;

@@ -638,7 +638,11 @@ normed euclidean_norm(const normed& v)
                 return normed(cancelled);
             values.push_back(e.is_real() ? e.real() : to_floating(e));
         }
-        return normed(hypot(values.data(), values.size()));
+        // Ten million squares in quad precision take a second: the sum
+        // counts them with the watch too.
+        const floating length = hypot(values.data(), values.size(),
+                                      [&watch] { return watch.step(static_cast<long>(hypotStopInterval)); });
+        return watch.stopped() ? normed(cancelled) : normed(length);
     }
     normed sum{floating(0.0)};
     for (const normed& e : v.elements()) {

@@ -1085,10 +1085,12 @@ normed column(const normed& pairs, std::size_t which)
 {
     if (pairs.is_text())
         return pairs;
-    const normed t = builtin_transpose(pairs);
+    normed t = builtin_transpose(pairs);
     if (!t.is_vector() || t.elements().size() != 2)
         return normed(zelk::invalidType);
-    return t.elements()[which];
+    // Taken out, not copied: a column of millions of elements took a
+    // second to copy without a look at events.
+    return std::move(t.elements()[which]);
 }
 
 } // namespace

@@ -2,7 +2,11 @@
 // to a real or an integer.
 #include "engine/value.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdint>
 
 namespace zelk {
 
@@ -21,7 +25,38 @@ using fraction_holder = type_t<fraction>;
 using real_holder = type_t<floating>;
 using vector_holder = type_t<vector<normed>>;
 
+// Frees the elements from the end a block at a time, the turn called between
+// blocks. Only whole pages past the elements left are given back, none of
+// them read again; the allocator's own words lie before the first element
+// and past the storage's end.
+void release_in_pieces(vector<normed>& elements) noexcept
+{
+    const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const std::uintptr_t storageEnd = reinterpret_cast<std::uintptr_t>(elements.data() + elements.capacity());
+    std::uintptr_t releasedFrom = storageEnd & ~(page - 1);
+    while (!elements.empty()) {
+        elements.resize(elements.size() > releaseBlock ? elements.size() - releaseBlock : 0);
+        const std::uintptr_t unused =
+            (reinterpret_cast<std::uintptr_t>(elements.data() + elements.size()) + page - 1) & ~(page - 1);
+        if (unused < releasedFrom) {
+            madvise(reinterpret_cast<void*>(unused), releasedFrom - unused, MADV_DONTNEED);
+            releasedFrom = unused;
+        }
+        if (void (*turn)() = releaseTurn) {
+            releaseTurn = nullptr;
+            // The value goes whole whatever the turn meets.
+            try {
+                turn();
+            } catch (...) {
+            }
+            releaseTurn = turn;
+        }
+    }
+}
+
 } // namespace
+
+thread_local void (*releaseTurn)() = nullptr;
 
 normed::normed(const std::string& text) : kind_(kind::text)
 {
@@ -158,6 +193,8 @@ void normed::destroy_resources() noexcept
         delete_box(boxed());
         break;
     default:
+        if (releaseTurn && elements().size() > 2 * releaseBlock)
+            release_in_pieces(elements());
         static_cast<vector_holder*>(reinterpret_cast<type*>(raw()))->~vector_holder();
         break;
     }

@@ -172,6 +172,17 @@ extern const std::string recursiveExpression; // "Recursive Expression"
 extern const std::string cancelled;     // "Cancelled"
 extern const std::string tooManySteps;  // "Too Many Steps"
 
+// While set on a thread, a vector of more than 2 * releaseBlock elements that
+// the thread frees goes a block of elements at a time, with a call of the
+// turn between blocks, and the whole pages its freed elements leave go back
+// to the system as they are freed: ten million elements take a fifth of a
+// second to free, and unmapping their hundreds of megabytes at the end
+// another tenth. The evaluator sets it while long work watches it, so that
+// the window answers between the blocks. The turn may let events through;
+// it is not called again from inside itself.
+constexpr std::size_t releaseBlock = 65536;
+extern thread_local void (*releaseTurn)();
+
 // Holder of exactly one value of one of the five kinds. Texts, integers,
 // reals and vectors are constructed in place; a fraction, whose two reals
 // would double the size of every element of every vector, lives in a holder

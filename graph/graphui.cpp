@@ -122,10 +122,16 @@ void GraphUI::plotCurves(CurveCallback f, const DrawSeries &series, const KeptCu
 }
 
 void GraphUI::barChart(std::vector<double> values, CurveCallback f, bool) {
+  // The values most often come ready (finite and sorted, as the window
+  // gathers them), but ten million of them are still two passes to check:
+  // they ask to go on as the drawing does, and a chart told to stop leaves
+  // the graph as it was.
+  values = barValues(std::move(values), stopPoll);
+  if (stopPoll && stopPoll()) return;
   mode = 1;
   stat = 1;
   curve = f;
-  statData[0] = std::make_shared<const std::vector<double>>(barValues(std::move(values)));
+  statData[0] = std::make_shared<const std::vector<double>>(std::move(values));
   statData[1].reset();
   startDrawing(true);
 }
@@ -154,10 +160,28 @@ void GraphUI::clearGraph() {
 }
 
 std::vector<double> GraphUI::barValues(std::vector<double> values, bool (*stop)()) {
-  values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); }),
-               values.end());
+  // Both checks go a block at a time, asking between blocks whether to go
+  // on; values that are finite and sorted already are returned as they are.
+  bool finite = true, sorted = true;
+  const std::size_t block = 65536;
+  for (std::size_t begin = 0; begin < values.size(); begin += block) {
+    if (begin > 0 && stop && stop()) {
+      values.clear();
+      return values;
+    }
+    const std::size_t end = std::min(values.size(), begin + block);
+    for (std::size_t i = begin; i < end; ++i) {
+      finite = finite && std::isfinite(values[i]);
+      sorted = sorted && (i == 0 || !(values[i] < values[i - 1]));
+    }
+  }
+  if (!finite) {
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return !std::isfinite(v); }),
+                 values.end());
+    sorted = std::is_sorted(values.begin(), values.end());
+  }
   // A run of equal values is found by binary search, which needs the order.
-  if (std::is_sorted(values.begin(), values.end())) return values;
+  if (sorted) return values;
   if (!stop) {
     std::sort(values.begin(), values.end());
     return values;

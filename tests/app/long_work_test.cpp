@@ -552,6 +552,37 @@ TEST_F(LongWorkTest, CancelStopsOneHugeCalculation)
     EXPECT_TRUE(boxes.empty());
 }
 
+// A value of hundreds of thousands of elements that a built-in is done with
+// is freed a block at a time, the events turning between: Cancel at any of
+// those turns, as at any other, ends the statement with its message and
+// keeps the variable it assigns as it was.
+TEST_F(LongWorkTest, CancelWhileALargeValueIsFreed)
+{
+    MainUI &w = open();
+    const auto run = [&] {
+        w.resetInput(false, true);
+        enter(MainUI::graphicTab, "B = length([7 {300000}])");
+    };
+    LongWork::showDelay = 0;
+    LongWork::eventsInterval = 0;
+    const int turns = cancelledAtTurn(0, run);
+    EXPECT_EQ(lineOf(MainUI::graphicTab)->text(), "300,000.");
+    // Few in the evaluation of the list, one after each block of the five
+    // the list's elements are freed in.
+    EXPECT_GE(turns, 5);
+    for (int cancelAt = 1; cancelAt <= turns; ++cancelAt) {
+        w.evaluate(QStringLiteral("B = 5"));
+        cancelledAtTurn(cancelAt, run);
+        EXPECT_EQ(lineOf(MainUI::graphicTab)->text(), "ERROR: Cancelled") << cancelAt << " of " << turns;
+        EXPECT_EQ(valueTexts['b'], u"5") << cancelAt << " of " << turns;
+    }
+    LongWork::showDelay = 500;
+    LongWork::eventsInterval = 50;
+    w.resetInput(false, true);
+    EXPECT_EQ(enter(MainUI::graphicTab, "length([7 {300000}])+1")->text(), "300,001.");
+    EXPECT_TRUE(boxes.empty());
+}
+
 // The keys pressed while "Calculating..." shows reach the dialog: Escape,
 // and Space or a click on its Cancel button, cancel the calculation; Return
 // and the keypad's Enter, as when the key that started it is pressed once

@@ -2,6 +2,7 @@
 // stopped between its own steps, ends as "Cancelled" with nothing of its
 // work left in the result, and gives the same value as ever when not stopped.
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -200,3 +201,50 @@ TEST_F(BuiltinWatch, MedianIsTheMiddleOfTheSort)
 }
 
 } // namespace
+
+// The length of a vector sums its squares in quad precision, a second for
+// ten million: the sum is watched as it goes, besides the gathering of the
+// elements before it, and a stop in the sum ends the call like any other.
+TEST_F(BuiltinWatch, TheSumOfSquaresIsWatched)
+{
+    const std::size_t n = 100000;
+    const normed v = values(n);
+    watch(0);
+    const std::string whole = show(zelk::apply_unary(builtin_abs, v));
+    const int turns = asked;
+    EXPECT_GE(turns, static_cast<int>(2 * n / watchInterval) - 2);
+    watch(turns - 2);
+    EXPECT_EQ(show(zelk::apply_unary(builtin_abs, v)), "Cancelled");
+    EXPECT_TRUE(evaluationStopped());
+}
+
+// A value of millions of elements freed while long work watches goes a
+// block at a time, the watch asked between blocks (not from inside its own
+// turn, where it may free values too); without a watch it goes whole. A
+// stop there stops the evaluations after it, as at any other turn.
+TEST_F(BuiltinWatch, LargeValuesAreFreedBetweenTurns)
+{
+    const std::size_t n = 4 * zelk::releaseBlock + 10;
+    std::optional<normed> p(pairs(3 * zelk::releaseBlock));
+    asked = 0;
+    setEvaluationWatch([this] {
+        ++asked;
+        // Freed inside the turn: no turn of its own.
+        normed inner = values(3 * zelk::releaseBlock);
+        return false;
+    });
+    { normed v = values(n); }
+    EXPECT_EQ(asked, 5);
+    // A block of elements that are pairs frees their pairs too.
+    asked = 0;
+    p.reset();
+    EXPECT_EQ(asked, 3);
+    setEvaluationWatch(nullptr);
+    asked = 0;
+    { normed v = values(n); }
+    EXPECT_EQ(asked, 0);
+    watch(2);
+    { normed v = values(n); }
+    EXPECT_TRUE(evaluationStopped());
+    EXPECT_EQ(asked, 2);
+}

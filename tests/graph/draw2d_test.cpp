@@ -542,6 +542,35 @@ TEST_F(Draw2DTest, BarValuesAreFiniteAndSorted) {
   EXPECT_TRUE(GraphUI::barValues({nan, nan}).empty());
 }
 
+// Ten million values that come finite and sorted are still two passes to
+// check: the chart asks to go on between blocks of them, and a chart told
+// to stop there leaves the graph as it was.
+namespace barchecks {
+int asked = 0;
+int stopAt = 0;
+bool stop() { return ++asked == stopAt || (stopAt > 0 && asked > stopAt); }
+}  // namespace barchecks
+
+TEST_F(Draw2DTest, BarChecksAskToGoOn) {
+  std::vector<double> sorted(300000);
+  for (std::size_t i = 0; i < sorted.size(); ++i) sorted[i] = static_cast<double>(i / 1000);
+  view.barChart({1, 2, 2, 3}, nullptr);
+  const QImage shown = view.backBuffer->toImage();
+  const std::vector<double> before = view.statValues(0);
+  view.stopPoll = &barchecks::stop;
+  barchecks::asked = 0;
+  barchecks::stopAt = 2;
+  view.barChart(sorted, nullptr);
+  EXPECT_GE(barchecks::asked, 2);
+  EXPECT_EQ(view.statValues(0), before);
+  EXPECT_EQ(view.backBuffer->toImage(), shown);
+  barchecks::asked = 0;
+  barchecks::stopAt = 0;
+  EXPECT_EQ(GraphUI::barValues(sorted, &barchecks::stop), sorted);
+  EXPECT_GE(barchecks::asked, 4);
+  view.stopPoll = nullptr;
+}
+
 TEST_F(Draw2DTest, HugeBarsAreClamped) {
   view.barChart({-1e300, 1e300, 1e300}, nullptr);
   Recording r = record();
