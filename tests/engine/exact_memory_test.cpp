@@ -114,8 +114,9 @@ TEST(ExactMemory, EveryCapEndsWholeOrOutOfMemory)
             SCOPED_TRACE("headroom " + std::to_string(headroom));
             EXPECT_TRUE(report == "whole, then " + next || report == "out of memory, then " + next) << report;
             outOfMemory += report.compare(0, 13, "out of memory") == 0;
-            if (k == steps)
+            if (k == steps) {
                 EXPECT_EQ(report, "whole, then " + next);
+            }
         }
         EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
     }
