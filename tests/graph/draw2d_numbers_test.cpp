@@ -82,20 +82,31 @@ int significantDigits(const QString &text) {
 
 // A number past the digits a double holds for sure reads its multiple's
 // decimal, the fewest digits that read back: the multiple 123456789.123455
-// of 1e-6 read "123456789.12345499", its product of doubles to 17 digits.
+// of 1e-6 read "123456789.12345499", its product of doubles to 17 digits,
+// and the multiple 100000000000.0008 of 0.0001 "100000000000.00081".
 TEST_F(Draw2DTest, ScaleNumbersAreTheShortestTextOfTheirMultiples) {
-  view.settings.y.numbers = false;
-  view.settings.y.axis = false;
-  view.resize(900, 240);
-  setView(123456789.12345, 123456789.12346, 1e-6, -100, 100, 25);
-  view.plotY(nullptr, true);
-  const std::vector<RecordedText> texts = record().textsIn(Qt::black);
-  ASSERT_GE(texts.size(), 2u);
-  for (const RecordedText &t : texts) {
-    SCOPED_TRACE(t.text.toStdString());
-    EXPECT_LE(significantDigits(t.text), 15);
-    const double multiple = std::round(t.text.toDouble() / 1e-6) * 1e-6;
-    EXPECT_NEAR(t.text.toDouble(), multiple, 1e-7);
+  const struct {
+    double min, max, step;
+  } views[] = {{123456789.12345, 123456789.12346, 1e-6}, {1e11, 1e11 + 0.001, 1e-4}, {1e11, 1e11 + 0.01, 1e-3}};
+  for (const auto &v : views) {
+    SCOPED_TRACE(v.step);
+    view.settings.y.numbers = false;
+    view.settings.y.axis = false;
+    view.resize(900, 240);
+    setView(v.min, v.max, v.step, -100, 100, 25);
+    view.plotY(nullptr, true);
+    const std::vector<RecordedText> texts = record().textsIn(Qt::black);
+    ASSERT_GE(texts.size(), 2u);
+    for (const RecordedText &t : texts) {
+      SCOPED_TRACE(t.text.toStdString());
+      EXPECT_LE(significantDigits(t.text), 16);
+      const double multiple = std::round(t.text.toDouble() / v.step) * v.step;
+      EXPECT_NEAR(t.text.toDouble(), multiple, v.step / 4);
+      // The text is the multiple's own decimal: no digit past the step's.
+      const int point = t.text.indexOf(QLatin1Char('.'));
+      const int decimals = point < 0 ? 0 : t.text.size() - point - 1;
+      EXPECT_LE(decimals, static_cast<int>(std::lround(-std::log10(v.step))));
+    }
   }
 }
 
