@@ -8,7 +8,6 @@
 #include <QLineEdit>
 #include <QTextCodec>
 #include <algorithm>
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <new>
@@ -17,8 +16,6 @@
 #include <utility>
 #include <stdexcept>
 
-#include <sys/mman.h>
-#include <unistd.h>
 
 #include "app/import_literal.h"
 #include "app/import_text.h"
@@ -161,24 +158,8 @@ void MainUI::importVariables(bool paired)
         // hundreds of megabytes at the end would hold the window a tenth of
         // a second. The import is whole by now; a Cancel pressed meanwhile
         // changes nothing.
-        if (imported && !cancelled && resultBefore && resultBefore->is_vector()) {
-            zelk::vector<zelk::normed> &elements = resultBefore->elements();
-            const std::size_t block = 65536;
-            const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-            const std::uintptr_t storageEnd = reinterpret_cast<std::uintptr_t>(elements.data() + elements.capacity());
-            std::uintptr_t releasedFrom = storageEnd & ~(page - 1);
-            while (!elements.empty()) {
-                elements.resize(elements.size() > block ? elements.size() - block : 0);
-                // Whole pages past the elements left, none of them read again.
-                const std::uintptr_t unused =
-                    (reinterpret_cast<std::uintptr_t>(elements.data() + elements.size()) + page - 1) & ~(page - 1);
-                if (unused < releasedFrom) {
-                    madvise(reinterpret_cast<void *>(unused), releasedFrom - unused, MADV_DONTNEED);
-                    releasedFrom = unused;
-                }
-                LongWork::poll();
-            }
-        }
+        if (imported && !cancelled && resultBefore && resultBefore->is_vector())
+            zelk::release_in_pieces(resultBefore->elements(), [] { LongWork::poll(); });
     }
     if (cancelled || outOfMemory) {
         // Cancelled or out of memory, the import leaves everything as it

@@ -25,11 +25,27 @@ using fraction_holder = type_t<fraction>;
 using real_holder = type_t<floating>;
 using vector_holder = type_t<vector<normed>>;
 
-// Frees the elements from the end a block at a time, the turn called between
-// blocks. Only whole pages past the elements left are given back, none of
-// them read again; the allocator's own words lie before the first element
-// and past the storage's end.
-void release_in_pieces(vector<normed>& elements) noexcept
+// The thread's releaseTurn, not called again from inside itself.
+void guarded_turn()
+{
+    if (void (*turn)() = releaseTurn) {
+        releaseTurn = nullptr;
+        try {
+            turn();
+        } catch (...) {
+        }
+        releaseTurn = turn;
+    }
+}
+
+} // namespace
+
+thread_local void (*releaseTurn)() = nullptr;
+
+// Only whole pages past the elements left are given back, none of them read
+// again; the allocator's own words lie before the first element and past the
+// storage's end.
+void release_in_pieces(vector<normed>& elements, void (*turn)()) noexcept
 {
     const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     const std::uintptr_t storageEnd = reinterpret_cast<std::uintptr_t>(elements.data() + elements.capacity());
@@ -42,21 +58,13 @@ void release_in_pieces(vector<normed>& elements) noexcept
             madvise(reinterpret_cast<void*>(unused), releasedFrom - unused, MADV_DONTNEED);
             releasedFrom = unused;
         }
-        if (void (*turn)() = releaseTurn) {
-            releaseTurn = nullptr;
-            // The value goes whole whatever the turn meets.
-            try {
-                turn();
-            } catch (...) {
-            }
-            releaseTurn = turn;
+        // The value goes whole whatever the turn meets.
+        try {
+            turn();
+        } catch (...) {
         }
     }
 }
-
-} // namespace
-
-thread_local void (*releaseTurn)() = nullptr;
 
 normed::normed(const std::string& text) : kind_(kind::text)
 {
@@ -194,7 +202,7 @@ void normed::destroy_resources() noexcept
         break;
     default:
         if (releaseTurn && elements().size() > 2 * releaseBlock)
-            release_in_pieces(elements());
+            release_in_pieces(elements(), guarded_turn);
         static_cast<vector_holder*>(reinterpret_cast<type*>(raw()))->~vector_holder();
         break;
     }

@@ -183,6 +183,12 @@ extern const std::string tooManySteps;  // "Too Many Steps"
 constexpr std::size_t releaseBlock = 65536;
 extern thread_local void (*releaseTurn)();
 
+// Frees the elements from the end releaseBlock at a time, the turn called
+// after each block, and gives the whole pages they leave back to the system
+// as it goes. The vector is empty afterwards, whatever the turn throws.
+class normed;
+void release_in_pieces(vector<normed>& elements, void (*turn)()) noexcept;
+
 // Holder of exactly one value of one of the five kinds. Texts, integers,
 // reals and vectors are constructed in place; a fraction, whose two reals
 // would double the size of every element of every vector, lives in a holder

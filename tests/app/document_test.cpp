@@ -269,8 +269,9 @@ TEST_F(DocumentTest, SaveThatCannotWriteSaysSo)
         w.fileSaveAction->trigger();
         EXPECT_EQ(dialogCalls.size(), titled ? 0u : 1u);
         EXPECT_EQ(documentSaved, titled);
-        if (titled)
+        if (titled) {
             EXPECT_TRUE(documentLines(readBytes(path("sums.wdq"))).contains("D = 4"));
+        }
     }
 }
 
