@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "app/mainui.h"
+#include "bench/app/gap_timing_support.h"
 #include "app/modal.h"
 #include "app/startup.h"
 #include "engine/evaluator.h"
@@ -37,39 +38,12 @@
 
 namespace {
 
+using gap_timing::sixCharacters;
+using gap_timing::threadSeconds;
+using gap_timing::writeLines;
+
 QString chosenFile;
 QStringList boxTexts;
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-QByteArray sixCharacters(int i)
-{
-    return QByteArray::number(100000 + (i * 7919LL) % 900000);
-}
-
-bool writeLines(const QString &path, int lines, bool paired)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray part;
-    for (int i = 0; i < lines; ++i) {
-        part += sixCharacters(i);
-        if (paired)
-            part += ',' + sixCharacters(i + 1);
-        part += '\n';
-        if (part.size() > (1 << 20)) {
-            file.write(part);
-            part.clear();
-        }
-    }
-    return file.write(part) >= 0;
-}
 
 class Turns : public QObject {
 public:
@@ -161,7 +135,10 @@ int main(int argc, char **argv)
     Turns turns;
     for (const bool paired : {false, true}) {
         chosenFile = data.path() + (paired ? "/pairs.csv" : "/values.csv");
-        if (!writeLines(chosenFile, paired ? pairs : 10000000, paired)) {
+        const auto line = [paired](int i) {
+            return paired ? sixCharacters(i) + ',' + sixCharacters(i + 1) : sixCharacters(i);
+        };
+        if (!writeLines(chosenFile, paired ? pairs : 10000000, line)) {
             std::fprintf(stderr, "cannot write %s\n", qPrintable(chosenFile));
             return 1;
         }

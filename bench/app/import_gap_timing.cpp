@@ -45,6 +45,7 @@
 #include <vector>
 
 #include "app/mainui.h"
+#include "bench/app/gap_timing_support.h"
 #include "app/modal.h"
 #include "app/startup.h"
 #include "engine/evaluator.h"
@@ -54,38 +55,12 @@
 
 namespace {
 
+using gap_timing::sixCharacters;
+using gap_timing::threadSeconds;
+using gap_timing::writeLines;
+
 QString chosenFile;
 QStringList boxTexts;
-
-double threadSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) * 1e-9;
-}
-
-// A data file written a mebibyte at a time.
-bool writeLines(const QString &path, int lines, QByteArray (*line)(int))
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QByteArray part;
-    for (int i = 0; i < lines; ++i) {
-        part += line(i);
-        part += '\n';
-        if (part.size() > (1 << 20)) {
-            file.write(part);
-            part.clear();
-        }
-    }
-    return file.write(part) >= 0;
-}
-
-QByteArray sixCharacters(int i)
-{
-    return QByteArray::number(100000 + (i * 7919LL) % 900000);
-}
 
 QByteArray seventeenDigits(int i)
 {
