@@ -518,9 +518,9 @@ const Case displayCases[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Display, Calculation, ::testing::ValuesIn(displayCases), caseName);
 
-// The results the README shows, as a fresh window shows them: 30 digits,
-// reduced precision for vectors, digit grouping in the imperial style, mixed
-// fractions, degrees.
+// The results README.md and docs/user-guide.md show, as a fresh window shows
+// them: 30 digits, reduced precision for vectors, digit grouping in the
+// imperial style, mixed fractions, degrees.
 DisplayOptions windowDefaults()
 {
     DisplayOptions o;
