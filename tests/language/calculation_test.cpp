@@ -7,6 +7,10 @@
 
 #include <string>
 
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
 #include "engine/evaluator.h"
 #include "language/calculation.h"
 
@@ -551,6 +555,42 @@ const Case readmeCases[] = {
      with([](DisplayOptions &o) { o = windowDefaults(); o.sexagesimal = true; })},
 };
 INSTANTIATE_TEST_SUITE_P(Readme, Calculation, ::testing::ValuesIn(readmeCases), caseName);
+
+// Every row of a "| typed | shown |" table in README.md and the pages under
+// docs/ is what a fresh window shows for it, so a table edited on a page is
+// checked as it stands.
+TEST(PageTables, ShowWhatAFreshWindowShows)
+{
+    const QDir root(QStringLiteral(SOURCE_ROOT));
+    QStringList pages{QStringLiteral("README.md")};
+    for (const QString &name : QDir(root.filePath(QStringLiteral("docs"))).entryList({QStringLiteral("*.md")}))
+        pages << QStringLiteral("docs/") + name;
+    static const QRegularExpression header(QStringLiteral("^\\|\\s*typed\\s*\\|\\s*shown\\s*\\|\\s*$"));
+    static const QRegularExpression row(QStringLiteral("^\\|\\s*`(.+)`\\s*\\|\\s*`(.+)`\\s*\\|\\s*$"));
+    int rows = 0;
+    for (const QString &page : pages) {
+        QFile file(root.filePath(page));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << page.toStdString();
+        const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+        for (int i = 0; i < lines.size(); ++i) {
+            if (!header.match(lines[i]).hasMatch())
+                continue;
+            for (i += 2; i < lines.size() && lines[i].startsWith(QLatin1Char('|')); ++i) {
+                const QRegularExpressionMatch m = row.match(lines[i]);
+                ASSERT_TRUE(m.hasMatch()) << page.toStdString() << ':' << i + 1 << ": " << lines[i].toStdString();
+                const QString typed = m.captured(1).replace(QStringLiteral("\\|"), QStringLiteral("|"));
+                const QString expected = m.captured(2).replace(QStringLiteral("\\|"), QStringLiteral("|"));
+                resetVariables();
+                const Shown shown = calculate(typed, infix(1, 0), windowDefaults());
+                EXPECT_EQ(shown.lines.join(" | ").toStdString(), expected.toStdString())
+                    << page.toStdString() << ':' << i + 1 << ": " << typed.toStdString();
+                ++rows;
+            }
+        }
+    }
+    resetVariables();
+    EXPECT_GE(rows, 9) << "the tables of worked examples were not found";
+}
 
 DisplayOptions mixed()
 {
