@@ -552,7 +552,18 @@ const Case readmeCases[] = {
     {"exact_tenths", "1:10+2:10-3:10", "0", infix(1, 0), windowDefaults()},
     {"letters_multiplied", "A=2; B=3; ab", "2. | 3. | 6.", infix(1, 0), windowDefaults()},
     {"sexagesimal_carried", "82-1e-17", "82\u00b0 0' 0.\"", infix(1, 0),
-     with([](DisplayOptions &o) { o = windowDefaults(); o.sexagesimal = true; })},
+     with([](DisplayOptions &o) { o = windowDefaults(); o.sexagesimal = true; })},    // 1e300 as stored is an exact multiple of 360.
+    {"sine_of_1e300_in_degrees", "sin(1e300)", "0.", infix(1, 0), windowDefaults()},
+    {"sine_of_1e300_in_radians", "sin(1e300)", "-0.657042997349480893400200922252", infix(1, 1), windowDefaults()},
+    // What newcomers try first and the program does not have.
+    {"no_percent", "50%", invalid, infix(1, 0), windowDefaults()},
+    {"remainder_of_whole_numbers", "10 mod 3; 10.5 mod 3", "1. | 1.", infix(1, 0), windowDefaults()},
+    {"no_round", "round(2.5)", invalid, infix(1, 0), windowDefaults()},
+    {"floor", "floor(2.7); floor(2.5+0.5)", "2. | 3.", infix(1, 0), windowDefaults()},
+    {"no_complex_numbers", "sqrt(-1); i", "NAN | 0.", infix(1, 0), windowDefaults()},
+    {"no_units", "M=2; 3 m", "2. | 6.", infix(1, 0), windowDefaults()},
+    {"no_solver", "solve(X^2-2)", invalid, infix(1, 0), windowDefaults()},
+    {"no_ans", "A=2; N=3; S=5; ans", "2. | 3. | 5. | 30.", infix(1, 0), windowDefaults()},
 };
 INSTANTIATE_TEST_SUITE_P(Readme, Calculation, ::testing::ValuesIn(readmeCases), caseName);
 
