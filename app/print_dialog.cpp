@@ -3,6 +3,8 @@
 #include <QPrintDialog>
 #include <utility>
 
+#include "forms/screenfit.h"
+
 namespace {
 
 PrintDialogAnswerer &printDialogAnswerer()
@@ -22,6 +24,8 @@ bool runPrintDialog(QPrinter *printer, QWidget *parent)
 {
     if (printDialogAnswerer())
         return printDialogAnswerer()(printer);
+    // Its output file's "..." opens Qt's own file dialog.
+    screenfit::fitFileDialogsAsTheyShow();
     QPrintDialog dialog(printer, parent);
     return dialog.exec() == QDialog::Accepted;
 }

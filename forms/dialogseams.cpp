@@ -5,6 +5,8 @@
 #include <QRegularExpression>
 #include <QStringList>
 
+#include "forms/screenfit.h"
+
 namespace dialogseams {
 
 OpenFileFunction openFile = standardOpenFile;
@@ -19,6 +21,7 @@ QString askFile(QWidget *parent, const QString &objectName, const QString &capti
   dialog.setObjectName(objectName);
   dialog.setFileMode(mode);
   dialog.setAcceptMode(accept);
+  screenfit::fitFileDialogsAsTheyShow();
   if (dialog.exec() != QDialog::Accepted) return QString();
   const QStringList files = dialog.selectedFiles();
   return files.isEmpty() ? QString() : files.first();
