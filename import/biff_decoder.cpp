@@ -722,42 +722,45 @@ void BiffDecoder::add_xf(std::uint16_t font, std::uint16_t format) {
 // A FORMAT record: the number-format index and its code. BIFF8 holds the
 // index, a character count, a flags byte (1: 16-bit characters; 8 and 4:
 // a run count and an extension size before the characters) and the code;
-// BIFF5 and BIFF7 the index, a byte count and 8-bit characters (UTF-16 in
-// a workbook of code page 1200). Older versions have XF records of other
-// ids, which are not read, so their formats are of no use. Only the date
-// and time codes, all ASCII, are looked for: each character beyond ASCII
-// becomes a space.
+// BIFF5 and BIFF7 the index, a byte count and 8-bit characters of the
+// workbook's code page (UTF-16 in a workbook of code page 1200). Older
+// versions have XF records of other ids, which are not read, so their
+// formats are of no use. The code is read in UTF-8: its date and time
+// codes are ASCII, and General has local names beyond it.
 void BiffDecoder::format_record(std::uint16_t length) {
     if (version_ < 0x0500)
         return;
     std::string code;
-    const auto take = [&](std::size_t at, std::size_t count, unsigned width) {
+    const auto take_units = [&](std::size_t at, std::size_t count) {
         at = std::min<std::size_t>(at, length);
-        count = std::min<std::size_t>(count, (length - at) / width);
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned unit = width == 2 ? u16(at + 2 * i) : u8(at + i);
-            code += unit < 0x80 ? char(unit) : ' ';
-        }
+        count = std::min<std::size_t>(count, (length - at) / 2);
+        for (std::size_t i = 0; i < count; ++i)
+            write_utf8_char(code, u16(at + 2 * i));
+    };
+    const auto take_bytes = [&](std::size_t at, std::size_t count, const CodePage& page) {
+        at = std::min<std::size_t>(at, length);
+        count = std::min<std::size_t>(count, length - at);
+        page.append_utf8(code, reinterpret_cast<const char*>(buffer_ + at), count);
     };
     const unsigned index = u16(0);
     if (version_ == 0x0600) {
         const std::uint8_t flags = u8(4);
         const std::size_t at = 5 + ((flags & 8) ? 2 : 0) + ((flags & 4) ? 4 : 0);
-        take(at, u16(2), (flags & 1) ? 2 : 1);
+        if (flags & 1)
+            take_units(at, u16(2));
+        else
+            take_bytes(at, u16(2), latin1_code_page());
     } else {
         const std::size_t count = u8(2);
         if (code_page_ == utf16_code_page && count + 3 <= length && reads_as_utf16(buffer_ + 3, count))
-            take(3, count / 2, 2);
+            take_units(3, count / 2);
         else
-            take(3, count, 1);
+            take_bytes(3, count, code_page(code_page_ ? code_page_ : 1252));
     }
-    const DateTimeShown shown = date_time_shown(code.data(), code.size());
-    if (index >= format_shows_.size()) {
-        if (shown == DateTimeShown::none)
-            return;
-        format_shows_.resize(std::size_t(index) + 1, DateTimeShown::none);
-    }
-    format_shows_[index] = shown;
+    if (index >= formats_.size())
+        formats_.resize(std::size_t(index) + 1);
+    formats_[index].defined = true;
+    formats_[index].shown = date_time_shown(code.data(), code.size());
 }
 
 void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length) {
