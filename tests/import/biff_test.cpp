@@ -335,6 +335,26 @@ const Utf16PageCase utf16_page_cases[] = {
          b.label5(0, 5, "a\tbc\td").number(0, 6, 1);
      },
      "\"a\n\",\"5\n\",1\t2\t,\"x\r\ny\",\"\r\n\",a\tbc\td,1\n"},
+    // ASCII texts that begin with a tab or a line feed, or hold a carriage
+    // return without its line feed, whose bytes would also make UTF-16
+    // units that are characters: ideographs, or an Indic vowel sign or
+    // digit among them or first.
+    {"AsciiLedByATabOrWithALoneCarriageReturn",
+     [](Biff& b) {
+         const char* const texts[] = {"\tTotal", "Mac\rline", "A\r",      "\t5.5",     "\nNotes",
+                                      "\tA\tB",  "x\r",       "\n42 kg", "\t\tTotal:"};
+         for (unsigned column = 0; column < std::size(texts); ++column)
+             b.label5(0, column, texts[column]);
+     },
+     "\tTotal,\"Mac\rline\",\"A\r\",\t5.5,\"\nNotes\",\tA\tB,\"x\r\",\"\n42 kg\",\t\tTotal:\n"},
+    // One Devanagari letter whose bytes read as a digit and a tab: the
+    // letter, never the number the import would make of the digit.
+    {"OneDevanagariLetterIsNoDigitAndTab",
+     [](Biff& b) {
+         for (char16_t letter = u'\u0930'; letter <= u'\u0939'; ++letter)
+             b.label5(0, letter - u'\u0930', Biff::utf16_page_text(std::u16string(1, letter)));
+     },
+     "\u0930,\u0931,\u0932,\u0933,\u0934,\u0935,\u0936,\u0937,\u0938,\u0939\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Biff5, Utf16Page, ::testing::ValuesIn(utf16_page_cases),
