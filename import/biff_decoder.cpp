@@ -822,10 +822,13 @@ void BiffDecoder::format_record(std::uint16_t length) {
         else
             take_bytes(3, count, code_page(code_page_ ? code_page_ : 1252));
     }
-    if (index >= formats_.size())
-        formats_.resize(std::size_t(index) + 1);
-    formats_[index].defined = true;
-    formats_[index].shown = date_time_shown(code.data(), code.size());
+    const DateTimeShown shown = date_time_shown(code.data(), code.size());
+    if (index >= format_shows_.size()) {
+        if (shown == DateTimeShown::none)
+            return;
+        format_shows_.resize(std::size_t(index) + 1, DateTimeShown::none);
+    }
+    format_shows_[index] = shown;
 }
 
 void BiffDecoder::act(std::uint16_t kind, std::uint16_t id, std::uint16_t length) {

@@ -126,15 +126,10 @@ public:
     // holds its number.
     bool number_beyond_text(const Cell& cell, double& value) const;
     const std::vector<XfRecord>& xf_table() const { return xfs_; }
-    // Whether the workbook has a FORMAT record of a number-format index,
-    // and what its code shows of a day count (none without a record).
-    // Writers number their own formats from different places (Gnumeric
-    // from 50, most others from 164), so a record counts at any index.
-    bool has_format(unsigned format_index) const {
-        return format_index < formats_.size() && formats_[format_index].defined;
-    }
+    // What the workbook's FORMAT record of a number-format index shows of
+    // a day count; none without such a record.
     DateTimeShown format_shows(unsigned format_index) const {
-        return format_index < formats_.size() ? formats_[format_index].shown : DateTimeShown::none;
+        return format_index < format_shows_.size() ? format_shows_[format_index] : DateTimeShown::none;
     }
     std::size_t xf_capacity() const;
     bool date1904() const { return date1904_ != 0; }
@@ -247,11 +242,7 @@ private:
     std::deque<SharedString> strings_;
     std::vector<XfRecord> xfs_;
     // By number-format index, from the FORMAT records.
-    struct NumberFormat {
-        bool defined = false;
-        DateTimeShown shown = DateTimeShown::none;
-    };
-    std::vector<NumberFormat> formats_;
+    std::vector<DateTimeShown> format_shows_;
     TextPool pool_;
     // Numbers whose text rounded past the largest double, by text offset.
     std::unordered_map<std::uint32_t, double> beyond_range_;

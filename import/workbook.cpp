@@ -44,18 +44,16 @@ void write_number_value(const BiffDecoder& decoder, const Cell& cell, const Text
 }
 
 // A number cell of XF format `format` for the import: a date or a time as
-// it shows, any other number as its value. The workbook's FORMAT record of
-// the index decides, at any index; without one, the built-in formats' own
-// meaning does.
+// it shows, any other number as its value. The built-in date and time
+// formats are dates and times; any other number is one when the
+// workbook's FORMAT record of it shows a date or a time, whatever the
+// number (Gnumeric numbers its own formats from 50).
 void write_import_number(const BiffDecoder& decoder, const Cell& cell, const TextView& text, unsigned format,
                          std::string& out) {
     const DateTimeShown shown = decoder.format_shows(format);
-    const bool built_in_date = is_date_or_time_format(format);
-    if (decoder.has_format(format) ? shown == DateTimeShown::none : !built_in_date) {
-        write_number_value(decoder, cell, text, out);
-    } else if (built_in_date) {
+    if (is_date_or_time_format(format)) {
         format_number_cell(out, text, format, decoder.date1904(), decoder.currency());
-    } else {
+    } else if (shown != DateTimeShown::none) {
         // One form for every date and time of the workbook's own formats,
         // never the day count (the CSV file keeps the count, as catdoc's
         // xls2csv does).
@@ -63,6 +61,8 @@ void write_import_number(const BiffDecoder& decoder, const Cell& cell, const Tex
         if (!decoder.number_beyond_text(cell, value))
             value = text_to_double(text);
         write_date_time(out, value, shown, decoder.date1904());
+    } else {
+        write_number_value(decoder, cell, text, out);
     }
 }
 

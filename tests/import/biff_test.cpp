@@ -763,8 +763,9 @@ TEST(NumberValues, DatesAndTimesOfCustomFormatsComeAsTheyShow) {
 
 // A FORMAT record's code says whether its cells are dates at any index:
 // Gnumeric numbers its own formats from 50, others from 164, and the XF
-// table's size (64 here) is no bound. An index without a record keeps the
-// built-in format's meaning: 14 is a date, 100 a number.
+// table's size (64 here) is no bound. The built-in dates stay dates, with
+// a record or without (a code read otherwise must not bring day counts
+// in); an index without a record is a number.
 TEST(NumberValues, FormatRecordDecidesAtAnyIndex) {
     const struct {
         unsigned index;
@@ -775,6 +776,7 @@ TEST(NumberValues, FormatRecordDecidesAtAnyIndex) {
         {100, "yyyy-mm-dd", "2024-01-15"}, {163, "yyyy-mm-dd", "2024-01-15"}, {164, "yyyy-mm-dd", "2024-01-15"},
         {100, "dd/mm/yyyy hh:mm", "2024-01-15 12:00:00"}, {120, "[h]:mm", "1087356:00:00"},
         {100, "0.00 \"kg\"", "45306.5"},  {100, nullptr, "45306.5"},         {14, nullptr, "1-15-24"},
+        {14, "0.00", "1-15-24"},
     };
     const struct {
         const char* name;
