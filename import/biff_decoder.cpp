@@ -67,20 +67,96 @@ bool is_line_control(std::uint8_t byte) {
     return byte == '\t' || byte == '\n' || byte == '\r';
 }
 
+bool is_mark(QChar::Category category) {
+    return category == QChar::Mark_NonSpacing || category == QChar::Mark_SpacingCombining ||
+           category == QChar::Mark_Enclosing;
+}
+
+// Whether the UTF-16 reading of bytes that hold a tab or a line break byte
+// (and no other control byte, and none of 0x80 or more) is a text anyone
+// writes. Such a byte is the high byte of an Indic unit (U+0900 to U+09FF,
+// U+0A00 to U+0AFF, U+0D00 to U+0DFF) or the low byte of a punctuation
+// mark or an ideograph; every other byte is printable ASCII. A real text
+// has a character in every unit, does not begin with a vowel sign or
+// another combining mark, and keeps to one script: Indic units of one
+// block, or the others, with the joiners and spaces of U+2000 to U+206F
+// beside either.
+bool plausible_utf16(const std::uint8_t* bytes, std::size_t length) {
+    std::uint8_t indic_block = 0;
+    bool other = false;
+    for (std::size_t i = 0; i < length; i += 2) {
+        const uint unit = uint(bytes[i] | (bytes[i + 1] << 8));
+        const QChar::Category category = QChar::category(unit);
+        if (category == QChar::Other_NotAssigned || (i == 0 && is_mark(category)))
+            return false;
+        const std::uint8_t high = bytes[i + 1];
+        if (is_line_control(high)) {
+            if (indic_block != 0 && indic_block != high)
+                return false;
+            indic_block = high;
+        } else if (unit < 0x2000 || unit > 0x206F) {
+            other = true;
+        }
+    }
+    return !(indic_block != 0 && other);
+}
+
+// Whether the ASCII reading of such bytes is no text anyone writes: nothing
+// visible besides its control characters, three and more of them making up
+// at least half the text, or a carriage return without its line feed before
+// everything else. A tab or a line feed first, or a carriage return further
+// on, is plain text (a tab-led column, a Macintosh line break).
+bool implausible_ascii(const std::uint8_t* bytes, std::size_t length, std::size_t controls) {
+    if (bytes[0] == '\r' && (length == 1 || bytes[1] != '\n'))
+        return true;
+    bool visible = false;
+    for (std::size_t i = 0; i < length && !visible; ++i)
+        visible = bytes[i] > 0x20;
+    return !visible || (controls >= 3 && 2 * controls >= length);
+}
+
+// Whether the ASCII reading is a number only once the import has trimmed
+// the blanks around it (spaces and tabs), one of them a tab that the UTF-16
+// reading explains as the high byte of its unit: "8\t" is the Devanagari
+// letter U+0938, not the number 8. Digits with a sign, a point, an exponent
+// or group commas count as a number.
+bool number_by_trimming_high_tabs(const std::uint8_t* bytes, std::size_t length) {
+    const auto blank = [](std::uint8_t byte) { return byte == ' ' || byte == '\t'; };
+    bool explained = false;
+    std::size_t begin = 0, end = length;
+    for (; begin < end && blank(bytes[begin]); ++begin)
+        explained = explained || (bytes[begin] == '\t' && begin % 2 == 1);
+    for (; end > begin && blank(bytes[end - 1]); --end)
+        explained = explained || (bytes[end - 1] == '\t' && (end - 1) % 2 == 1);
+    if (!explained)
+        return false;
+    std::size_t i = begin;
+    if (i < end && (bytes[i] == '+' || bytes[i] == '-'))
+        ++i;
+    bool digits = false;
+    for (; i < end && ((bytes[i] >= '0' && bytes[i] <= '9') || bytes[i] == ',' || bytes[i] == '.'); ++i)
+        digits = digits || (bytes[i] != ',' && bytes[i] != '.');
+    if (digits && i < end && (bytes[i] == 'e' || bytes[i] == 'E')) {
+        ++i;
+        if (i < end && (bytes[i] == '+' || bytes[i] == '-'))
+            ++i;
+        while (i < end && bytes[i] >= '0' && bytes[i] <= '9')
+            ++i;
+    }
+    return digits && i == end;
+}
+
 // Whether the bytes of a text in such a workbook are UTF-16 units rather
 // than ASCII characters. A byte of 0x80 or more, or a NUL or another
 // control byte but a tab or a line break, is no ASCII an office suite
 // writes: such a text is UTF-16 (0x00 is the high byte of Latin-1, 0x04 of
 // Cyrillic). Bytes of printable ASCII alone are ASCII (a few ideographs
 // have units of two such bytes, and cannot be told from it). What is left,
-// printable ASCII with tabs and line breaks, may be either: UTF-16 units
-// of the scripts at U+0900, U+0A00 and U+0D00 have a tab, a line feed or a
-// carriage return as their high byte, and some ideographs as their low
-// one. Both readings are weighed. The UTF-16 reading loses when it has a
-// unit that is no character. The ASCII reading loses when it is full of
-// control characters: one of them first, a carriage return without its
-// line feed, nothing visible besides them, or three and more of them that
-// make up at least half the text.
+// printable ASCII with tabs and line breaks, may be either, and both
+// readings are weighed: ASCII, unless the UTF-16 reading is a real text
+// and the ASCII one is not, or the ASCII one would become a number by the
+// trimming of a tab that belongs to a UTF-16 unit (so the import refuses
+// the letter rather than taking a number that nobody wrote).
 bool reads_as_utf16(const std::uint8_t* bytes, std::size_t length) {
     if (length == 0 || length % 2 != 0)
         return false;
@@ -91,20 +167,9 @@ bool reads_as_utf16(const std::uint8_t* bytes, std::size_t length) {
             return true;
         controls += byte < 0x20;
     }
-    if (controls == 0)
+    if (controls == 0 || !plausible_utf16(bytes, length))
         return false;
-    for (std::size_t i = 0; i < length; i += 2)
-        if (QChar::category(uint(bytes[i] | (bytes[i + 1] << 8))) == QChar::Other_NotAssigned)
-            return false;
-    if (bytes[0] < 0x20)
-        return true;
-    bool visible = false;
-    for (std::size_t i = 0; i < length; ++i) {
-        if (bytes[i] == '\r' && (i + 1 == length || bytes[i + 1] != '\n'))
-            return true;
-        visible = visible || bytes[i] > 0x20;
-    }
-    return !visible || (controls >= 3 && 2 * controls >= length);
+    return implausible_ascii(bytes, length, controls) || number_by_trimming_high_tabs(bytes, length);
 }
 
 }  // namespace
@@ -722,34 +787,40 @@ void BiffDecoder::add_xf(std::uint16_t font, std::uint16_t format) {
 // A FORMAT record: the number-format index and its code. BIFF8 holds the
 // index, a character count, a flags byte (1: 16-bit characters; 8 and 4:
 // a run count and an extension size before the characters) and the code;
-// BIFF5 and BIFF7 the index, a byte count and 8-bit characters (UTF-16 in
-// a workbook of code page 1200). Older versions have XF records of other
-// ids, which are not read, so their formats are of no use. Only the date
-// and time codes, all ASCII, are looked for: each character beyond ASCII
-// becomes a space.
+// BIFF5 and BIFF7 the index, a byte count and 8-bit characters of the
+// workbook's code page (UTF-16 in a workbook of code page 1200). Older
+// versions have XF records of other ids, which are not read, so their
+// formats are of no use. The code is read in UTF-8: its date and time
+// codes are ASCII, and General has local names beyond it.
 void BiffDecoder::format_record(std::uint16_t length) {
     if (version_ < 0x0500)
         return;
     std::string code;
-    const auto take = [&](std::size_t at, std::size_t count, unsigned width) {
+    const auto take_units = [&](std::size_t at, std::size_t count) {
         at = std::min<std::size_t>(at, length);
-        count = std::min<std::size_t>(count, (length - at) / width);
-        for (std::size_t i = 0; i < count; ++i) {
-            const unsigned unit = width == 2 ? u16(at + 2 * i) : u8(at + i);
-            code += unit < 0x80 ? char(unit) : ' ';
-        }
+        count = std::min<std::size_t>(count, (length - at) / 2);
+        for (std::size_t i = 0; i < count; ++i)
+            write_utf8_char(code, u16(at + 2 * i));
+    };
+    const auto take_bytes = [&](std::size_t at, std::size_t count, const CodePage& page) {
+        at = std::min<std::size_t>(at, length);
+        count = std::min<std::size_t>(count, length - at);
+        page.append_utf8(code, reinterpret_cast<const char*>(buffer_ + at), count);
     };
     const unsigned index = u16(0);
     if (version_ == 0x0600) {
         const std::uint8_t flags = u8(4);
         const std::size_t at = 5 + ((flags & 8) ? 2 : 0) + ((flags & 4) ? 4 : 0);
-        take(at, u16(2), (flags & 1) ? 2 : 1);
+        if (flags & 1)
+            take_units(at, u16(2));
+        else
+            take_bytes(at, u16(2), latin1_code_page());
     } else {
         const std::size_t count = u8(2);
         if (code_page_ == utf16_code_page && count + 3 <= length && reads_as_utf16(buffer_ + 3, count))
-            take(3, count / 2, 2);
+            take_units(3, count / 2);
         else
-            take(3, count, 1);
+            take_bytes(3, count, code_page(code_page_ ? code_page_ : 1252));
     }
     const DateTimeShown shown = date_time_shown(code.data(), code.size());
     if (index >= format_shows_.size()) {

@@ -127,6 +127,22 @@ bool word_at(const char* code, std::size_t length, std::size_t at, const char* w
     return true;
 }
 
+// The length of General's name at `at`, 0 when there is none: "General"
+// in any case, or "G/" and the local name that the Chinese, Japanese and
+// Korean editions of Excel write (G/通用格式, G/標準, G/표준), which is
+// all beyond ASCII. No date code is a "g" followed by a slash and such a
+// character.
+std::size_t general_name_length(const char* code, std::size_t length, std::size_t at) {
+    if (word_at(code, length, at, "general"))
+        return 7;
+    std::size_t end = at + 2;
+    if (length - at < 3 || code[at + 1] != '/')
+        return 0;
+    while (end < length && static_cast<unsigned char>(code[end]) >= 0x80)
+        ++end;
+    return end > at + 2 ? end - at : 0;
+}
+
 }  // namespace
 
 DateTimeShown date_time_shown(const char* code, std::size_t length) {
@@ -174,8 +190,8 @@ DateTimeShown date_time_shown(const char* code, std::size_t length) {
             previous = 'd';
             break;
         case 'g':
-            if (word_at(code, length, i, "general")) {
-                i += 6;
+            if (const std::size_t name = general_name_length(code, length, i); name > 0) {
+                i += name - 1;
                 break;
             }
             settle_m(false);

@@ -36,13 +36,15 @@ bool is_date_or_time_format(unsigned format_index);
 // What a number format's code shows of its day count.
 enum class DateTimeShown : std::uint8_t { none, date, time, date_and_time, elapsed_time };
 
-// Reads a number format's code (a FORMAT record's text) as the established
-// readers do: a date or time code (y, m, d, h, s, e, g, AM/PM, A/P) outside
-// quoted text, backslash escapes, `_` and `*` and their characters, and
-// [brackets] (colours, conditions, locales) makes it a date or a time;
-// [h], [mm] and [ss] are elapsed times. An "m" is minutes after an hour or
-// before a second, else a month. "General", exponents ("E+", "e-") and
-// every other character are no date.
+// Reads a number format's code (a FORMAT record's text, in UTF-8) as the
+// established readers do: a date or time code (y, m, d, h, s, e, g, AM/PM,
+// A/P) outside quoted text, backslash escapes, `_` and `*` and their
+// characters, and [brackets] (colours, conditions, locales) makes it a date
+// or a time; [h], [mm] and [ss] are elapsed times. An "m" is minutes after
+// an hour or before a second, else a month. General under any of its names
+// ("General", and "G/通用格式", "G/標準", "G/표준" as the East Asian
+// editions write it), exponents ("E+", "e-") and every other character are
+// no date.
 DateTimeShown date_time_shown(const char* code, std::size_t length);
 
 // Writes a day count that a custom format shows as a date or a time, in

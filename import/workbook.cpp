@@ -43,31 +43,42 @@ void write_number_value(const BiffDecoder& decoder, const Cell& cell, const Text
     out.append(text.bytes + start, text.length - start);
 }
 
+// A number cell of XF format `format` for the import: a date or a time as
+// it shows, any other number as its value. The built-in date and time
+// formats are dates and times; any other number is one when the
+// workbook's FORMAT record of it shows a date or a time, whatever the
+// number (Gnumeric numbers its own formats from 50).
+void write_import_number(const BiffDecoder& decoder, const Cell& cell, const TextView& text, unsigned format,
+                         std::string& out) {
+    const DateTimeShown shown = decoder.format_shows(format);
+    if (is_date_or_time_format(format)) {
+        format_number_cell(out, text, format, decoder.date1904(), decoder.currency());
+    } else if (shown != DateTimeShown::none) {
+        // One form for every date and time of the workbook's own formats,
+        // never the day count (the CSV file keeps the count, as catdoc's
+        // xls2csv does).
+        double value;
+        if (!decoder.number_beyond_text(cell, value))
+            value = text_to_double(text);
+        write_date_time(out, value, shown, decoder.date1904());
+    } else {
+        write_number_value(decoder, cell, text, out);
+    }
+}
+
 void write_cell(const BiffDecoder& decoder, const Cell& cell, std::string& out, bool number_values) {
     const TextView text = decoder.text_of(cell);
     const bool numeric = is_numeric(cell.kind);
     if (numeric && cell.xf < decoder.xf_table().size()) {
         const unsigned format = decoder.xf_table()[cell.xf].format;
+        if (number_values) {
+            write_import_number(decoder, cell, text, format, out);
+            return;
+        }
         // Custom formats are written in full precision whatever the size of
         // the XF table.
         if (format >= first_custom_format || format < decoder.xf_capacity()) {
-            // For the import, a format of the workbook's own that shows a
-            // date or a time shows it in one form, never as the day count
-            // (the CSV file keeps the count, as catdoc's xls2csv does).
-            if (number_values && !is_date_or_time_format(format)) {
-                const DateTimeShown shown = decoder.format_shows(format);
-                if (shown != DateTimeShown::none) {
-                    double value;
-                    if (!decoder.number_beyond_text(cell, value))
-                        value = text_to_double(text);
-                    write_date_time(out, value, shown, decoder.date1904());
-                    return;
-                }
-            }
-            if (number_values && !is_date_or_time_format(format))
-                write_number_value(decoder, cell, text, out);
-            else
-                format_number_cell(out, text, format, decoder.date1904(), decoder.currency());
+            format_number_cell(out, text, format, decoder.date1904(), decoder.currency());
             return;
         }
     }

@@ -309,7 +309,7 @@ TEST_F(ImportTest, OfficeWorkbookWithHeaderAndBlankRow)
 TEST_F(ImportTest, OfficeWorkbookOfDatesIsRefused)
 {
     MainUI &w = open();
-    for (const char *name : {"dates", "dates_gnumeric", "dates_gnumeric95"}) {
+    for (const char *name : {"dates", "dates_gnumeric", "dates_gnumeric95", "units_gnumeric"}) {
         boxes.clear();
         documentSaved = true;
         import(w, false, QStringLiteral(IMPORT_FIXTURES "/%1.xls").arg(QLatin1String(name)));
@@ -318,18 +318,56 @@ TEST_F(ImportTest, OfficeWorkbookOfDatesIsRefused)
             << name;
         EXPECT_EQ(definition('v'), "0") << name;
     }
-    // A column of dates alone came in as its day counts, without a word.
+    // Gnumeric's dates at its format 64 came into W as day counts beside
+    // their readings, without a word.
     boxes.clear();
     documentSaved = true;
-    xls_test::Biff book;
-    book.globals({0}).format(164, u"YYYY-MM-DD").xf(0, 164).eof().bof();
-    for (unsigned row = 0; row < 5; ++row)
-        book.number(row, 0, 45306 + row, 1);
-    book.eof();
-    import(w, false, write("column.xls", workbook(book)));
+    import(w, true, QStringLiteral(IMPORT_FIXTURES "/units_gnumeric.xls"));
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 1: '2024-01-15' is not a number.");
-    EXPECT_EQ(definition('v'), "0");
+    EXPECT_EQ(definition('w'), "0");
+    // A column of dates alone came in as its day counts, without a word,
+    // and so did a date format numbered from 64 to 163 (Gnumeric numbers
+    // its own formats from 50), in Excel 97 and Excel 95 workbooks alike.
+    for (const unsigned version : {0x0600u, 0x0500u}) {
+        for (const unsigned index : {164u, 64u, 100u, 163u}) {
+            boxes.clear();
+            documentSaved = true;
+            xls_test::Biff book;
+            book.globals({0}, version);
+            if (version == 0x0500)
+                book.format5(index, "YYYY-MM-DD");
+            else
+                book.format(index, u"YYYY-MM-DD");
+            book.xf(0, index).eof().bof(0x10, version);
+            for (unsigned row = 0; row < 5; ++row)
+                book.number(row, 0, 45306 + row, 1);
+            book.eof();
+            import(w, false, write("column.xls", workbook(book)));
+            ASSERT_EQ(boxes.size(), 1u) << version << " " << index;
+            EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 1: '2024-01-15' is not a number.")
+                << version << " " << index;
+            EXPECT_EQ(definition('v'), "0") << version << " " << index;
+        }
+    }
+}
+
+// General under the names the Chinese, Japanese and Korean editions write,
+// with or without literal text, shows numbers, which come in.
+TEST_F(ImportTest, GeneralUnderAnyNameIsANumber)
+{
+    MainUI &w = open();
+    for (const char16_t *code : {u"G/\u901a\u7528\u683c\u5f0f\"\u5143\"", u"G/\u6a19\u6e96", u"G/\ud45c\uc900\"\uc6d0\""}) {
+        boxes.clear();
+        enter(MainUI::graphicTab, "V = [9]");
+        documentSaved = true;
+        xls_test::Biff book;
+        book.globals({0}).format(164, code, true).xf(0, 164).eof().bof();
+        book.number(0, 0, 12.5, 1).number(1, 0, 3, 1).number(2, 0, 7.25, 1).eof();
+        import(w, false, write("general.xls", workbook(book)));
+        EXPECT_TRUE(boxes.empty()) << QString::fromUtf16(code).toStdString();
+        EXPECT_EQ(definition('v'), "[12.5, 3, 7.25]") << QString::fromUtf16(code).toStdString();
+    }
 }
 
 // A number is never an empty field on its way from a sheet: a 0 formatted
@@ -460,15 +498,34 @@ TEST_F(ImportTest, Excel95WorkbookOfCodePage1200)
         b.number(0, 0, 1.5).label5(1, 0, xls_test::Biff::utf16_page_text(second)).number(2, 0, 3).eof();
         return workbook(b);
     };
-    import(w, false, write("numbers.xls", book(u"25")));
-    EXPECT_TRUE(boxes.empty());
-    EXPECT_EQ(definition('v'), "[1.5, 25, 3]");
-
-    documentSaved = true;
-    import(w, false, write("header.xls", book(u"Gr\u00f6\u00dfe \u03a9 \u6f22\u5b57")));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text.toStdString(), "Error processing file.\n\nRow 2: 'Größe Ω 漢字' is not a number.");
-    EXPECT_EQ(definition('v'), "[1.5, 25, 3]");
+    // A number written after a tab is that number; a Devanagari letter
+    // whose bytes are a digit and a tab is the letter, never the digit.
+    const struct {
+        const char16_t *second;
+        const char *definition;
+        const char *problem;
+    } cases[] = {
+        {u"25", "[1.5, 25, 3]", nullptr},
+        {u"\t5.5", "[1.5, 5.5, 3]", nullptr},
+        {u"Gr\u00f6\u00dfe \u03a9 \u6f22\u5b57", nullptr, "Row 2: 'Größe Ω 漢字' is not a number."},
+        {u"\u0938", nullptr, "Row 2: 'स' is not a number."},
+        {u"\u0930", nullptr, "Row 2: 'र' is not a number."},
+    };
+    for (const auto &c : cases) {
+        boxes.clear();
+        enter(MainUI::graphicTab, "V = [9]");
+        documentSaved = true;
+        import(w, false, write("column.xls", book(c.second)));
+        const std::string name = QString::fromUtf16(c.second).toStdString();
+        if (c.definition) {
+            EXPECT_TRUE(boxes.empty()) << name;
+            EXPECT_EQ(definition('v'), c.definition) << name;
+        } else {
+            ASSERT_EQ(boxes.size(), 1u) << name;
+            EXPECT_EQ(boxes[0].text.toStdString(), std::string("Error processing file.\n\n") + c.problem) << name;
+            EXPECT_EQ(definition('v'), "[9]") << name;
+        }
+    }
 }
 
 // Every row of a sheet comes in, up to the 65,536 a sheet holds.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <iterator>
 #include <limits>
@@ -334,6 +335,26 @@ const Utf16PageCase utf16_page_cases[] = {
          b.label5(0, 5, "a\tbc\td").number(0, 6, 1);
      },
      "\"a\n\",\"5\n\",1\t2\t,\"x\r\ny\",\"\r\n\",a\tbc\td,1\n"},
+    // ASCII texts that begin with a tab or a line feed, or hold a carriage
+    // return without its line feed, whose bytes would also make UTF-16
+    // units that are characters: ideographs, or an Indic vowel sign or
+    // digit among them or first.
+    {"AsciiLedByATabOrWithALoneCarriageReturn",
+     [](Biff& b) {
+         const char* const texts[] = {"\tTotal", "Mac\rline", "A\r",      "\t5.5",     "\nNotes",
+                                      "\tA\tB",  "x\r",       "\n42 kg", "\t\tTotal:"};
+         for (unsigned column = 0; column < std::size(texts); ++column)
+             b.label5(0, column, texts[column]);
+     },
+     "\tTotal,\"Mac\rline\",\"A\r\",\t5.5,\"\nNotes\",\tA\tB,\"x\r\",\"\n42 kg\",\t\tTotal:\n"},
+    // One Devanagari letter whose bytes read as a digit and a tab: the
+    // letter, never the number the import would make of the digit.
+    {"OneDevanagariLetterIsNoDigitAndTab",
+     [](Biff& b) {
+         for (char16_t letter = u'\u0930'; letter <= u'\u0939'; ++letter)
+             b.label5(0, letter - u'\u0930', Biff::utf16_page_text(std::u16string(1, letter)));
+     },
+     "\u0930,\u0931,\u0932,\u0933,\u0934,\u0935,\u0936,\u0937,\u0938,\u0939\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Biff5, Utf16Page, ::testing::ValuesIn(utf16_page_cases),
@@ -703,14 +724,22 @@ TEST(NumberValues, DatesAndTimesOfCustomFormatsComeAsTheyShow) {
         {"#,##0\\ \\d\\a\\y\\s", 3, "3", "3"},
         {"General", 0.5, "0.5", "0.5"},
     };
+    // Gnumeric's Excel 95 files of code page 1200 store an ASCII code one
+    // byte a character, as other BIFF5 files do.
     const struct {
         const char* name;
         unsigned version;
         bool wide;
-    } forms[] = {{"BIFF8", 0x0600, false}, {"BIFF8 16-bit", 0x0600, true}, {"BIFF5", 0x0500, false}};
+        unsigned code_page;
+    } forms[] = {{"BIFF8", 0x0600, false, 0},
+                 {"BIFF8 16-bit", 0x0600, true, 0},
+                 {"BIFF5", 0x0500, false, 0},
+                 {"BIFF5 of code page 1200", 0x0500, false, 1200}};
     for (const auto& form : forms) {
         Biff b;
         b.globals({0}, form.version);
+        if (form.code_page != 0)
+            b.codepage(form.code_page);
         for (std::size_t i = 0; i < std::size(cases); ++i) {
             const std::string code = cases[i].code;
             if (form.version == 0x0500)
@@ -729,6 +758,87 @@ TEST(NumberValues, DatesAndTimesOfCustomFormatsComeAsTheyShow) {
         b.eof();
         EXPECT_EQ(values_csv(b), for_import) << form.name;
         EXPECT_EQ(csv(b), in_file) << form.name;
+    }
+}
+
+// A FORMAT record's code says whether its cells are dates at any index:
+// Gnumeric numbers its own formats from 50, others from 164, and the XF
+// table's size (64 here) is no bound. The built-in dates stay dates, with
+// a record or without (a code read otherwise must not bring day counts
+// in); an index without a record is a number.
+TEST(NumberValues, FormatRecordDecidesAtAnyIndex) {
+    const struct {
+        unsigned index;
+        const char* code;  // nullptr: no FORMAT record
+        const char* for_import;
+    } cases[] = {
+        {50, "yyyy-mm-dd", "2024-01-15"},  {63, "yyyy-mm-dd", "2024-01-15"}, {64, "yyyy-mm-dd", "2024-01-15"},
+        {100, "yyyy-mm-dd", "2024-01-15"}, {163, "yyyy-mm-dd", "2024-01-15"}, {164, "yyyy-mm-dd", "2024-01-15"},
+        {100, "dd/mm/yyyy hh:mm", "2024-01-15 12:00:00"}, {120, "[h]:mm", "1087356:00:00"},
+        {100, "0.00 \"kg\"", "45306.5"},  {100, nullptr, "45306.5"},         {14, nullptr, "1-15-24"},
+        {14, "0.00", "1-15-24"},
+    };
+    const struct {
+        const char* name;
+        unsigned version;
+        bool wide;
+    } forms[] = {{"BIFF8", 0x0600, false}, {"BIFF8 16-bit", 0x0600, true}, {"BIFF5", 0x0500, false}};
+    for (const auto& form : forms) {
+        for (const auto& c : cases) {
+            Biff b;
+            b.globals({0, c.index}, form.version);
+            if (c.code && form.version == 0x0500)
+                b.format5(c.index, c.code);
+            else if (c.code)
+                b.format(c.index, std::u16string(c.code, c.code + std::strlen(c.code)), form.wide);
+            b.eof().bof(0x10, form.version).number(0, 0, 45306.5, 1).eof();
+            EXPECT_EQ(values_csv(b), std::string(c.for_import) + "\n")
+                << form.name << " " << c.index << " " << (c.code ? c.code : "(none)");
+        }
+    }
+}
+
+// General under the names that the Chinese, Japanese and Korean editions
+// write, with or without literal text, shows numbers: in BIFF8's 16-bit
+// characters, in BIFF5 through the edition's code page, and in Gnumeric's
+// Excel 95 files of code page 1200 as UTF-16.
+TEST(NumberValues, GeneralUnderItsEastAsianNamesIsANumber) {
+    const struct {
+        const char* name;
+        std::u16string code;
+        unsigned code_page;
+        std::string bytes;  // the code in that page
+    } cases[] = {
+        {"Chinese", u"G/\u901a\u7528\u683c\u5f0f", 936, "G/\xcd\xa8\xd3\xc3\xb8\xf1\xca\xbd"},
+        {"Chinese yuan", u"G/\u901a\u7528\u683c\u5f0f\"\u5143\"", 936,
+         "G/\xcd\xa8\xd3\xc3\xb8\xf1\xca\xbd\"\xd4\xaa\""},
+        {"Chinese red negatives", u"G/\u901a\u7528\u683c\u5f0f;[\u7ea2\u8272]-G/\u901a\u7528\u683c\u5f0f", 936,
+         "G/\xcd\xa8\xd3\xc3\xb8\xf1\xca\xbd;[\xba\xec\xc9\xab]-G/\xcd\xa8\xd3\xc3\xb8\xf1\xca\xbd"},
+        {"Japanese", u"G/\u6a19\u6e96", 932, "G/\x95\x57\x8f\x80"},
+        {"Japanese yen", u"G/\u6a19\u6e96\"\u5186\"", 932, "G/\x95\x57\x8f\x80\"\x89\x7e\""},
+        {"Korean", u"G/\ud45c\uc900", 949, "G/\xc7\xa5\xc1\xd8"},
+        {"Korean won", u"G/\ud45c\uc900\"\uc6d0\"", 949, "G/\xc7\xa5\xc1\xd8\"\xbf\xf8\""},
+        {"English with a literal", u"General\" kg\"", 1252, "General\" kg\""},
+    };
+    const struct {
+        const char* name;
+        unsigned version;
+        bool gnumeric;
+    } forms[] = {{"BIFF8 16-bit", 0x0600, false}, {"BIFF5", 0x0500, false}, {"BIFF5 of code page 1200", 0x0500, true}};
+    for (const auto& form : forms) {
+        for (const auto& c : cases) {
+            Biff b;
+            b.globals({0}, form.version);
+            if (form.version == 0x0600) {
+                b.format(170, c.code, true);
+            } else {
+                b.codepage(form.gnumeric ? 1200 : c.code_page);
+                b.format5(170, form.gnumeric ? Biff::utf16_page_text(c.code) : c.bytes);
+            }
+            b.xf(0, 170).eof().bof(0x10, form.version);
+            b.number(0, 0, 12.5, 1).number(1, 0, 3, 1).number(2, 0, 7.25, 1).eof();
+            EXPECT_EQ(values_csv(b), "12.5\n3\n7.25\n") << form.name << " " << c.name;
+        }
     }
 }
 
@@ -905,6 +1015,20 @@ TEST(HostileRanges, ARangePastTheBudgetLeavesTheNextOneApplying) {
     EXPECT_EQ(lines(out), 4095u);
     EXPECT_EQ(out.substr(0, 14), "Array,,Array,A");
     EXPECT_EQ(out.substr(out.find('\n') + 1, 12), "Array,Array,");
+}
+
+TEST(HostileRanges, WholeRowMergesOfANarrowSheetCountItsColumns) {
+    // Each merge of a whole row counts the sheet's three columns, not 256,
+    // against the budget: after thousands of them, the merge that covers
+    // a cell still applies.
+    const std::string out = csv(workbook([](Biff& b) {
+        b.label(0, 0, "a").label(0, 1, "b").label(0, 2, "c").label(1, 0, "x").label(1, 1, "hidden").label(1, 2, "y");
+        const std::vector<Merge> whole_rows(1000, Merge{0, 0, 0, 255});
+        for (int i = 0; i < 5; ++i)
+            b.merged(whole_rows);
+        b.merged({{1, 1, 0, 1}});
+    }));
+    EXPECT_EQ(out, "a,,\nx,,y\n");
 }
 
 TEST(SharedStrings, HeaderFlagsWithoutKnownExtrasStopTheTable) {

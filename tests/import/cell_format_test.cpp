@@ -231,6 +231,8 @@ TEST(FormatCodes, DatesAndTimesAreFoundOutsideLiteralText) {
         {"[$-409]mmmm d, yyyy;@", DateTimeShown::date},
         {"[NatNum1][$-411]ge.m.d", DateTimeShown::date},
         {"[Red]dd/mm/yyyy", DateTimeShown::date},
+        {"ggge\"\u5e74\"m\"\u6708\"d\"\u65e5\"", DateTimeShown::date},
+        {"g/e/m/d", DateTimeShown::date},
         // Times; "m" after an hour or before a second is minutes.
         {"hh:mm", DateTimeShown::time},
         {"h:mm\\ AM/PM", DateTimeShown::time},
@@ -242,6 +244,10 @@ TEST(FormatCodes, DatesAndTimesAreFoundOutsideLiteralText) {
         {"yyyy-mm-dd hh:mm", DateTimeShown::date_and_time},
         {"yyyy\\-mm\\-dd\\ hh:mm:ss", DateTimeShown::date_and_time},
         {"m/d/yy h:mm", DateTimeShown::date_and_time},
+        // Months after the minutes of a time.
+        {"h:mm mmm", DateTimeShown::date_and_time},
+        {"h:mm AM/PM mmm", DateTimeShown::date_and_time},
+        {"hh:mm dd mmm", DateTimeShown::date_and_time},
         // Elapsed time in brackets.
         {"[h]:mm", DateTimeShown::elapsed_time},
         {"[hh]:mm:ss", DateTimeShown::elapsed_time},
@@ -251,6 +257,14 @@ TEST(FormatCodes, DatesAndTimesAreFoundOutsideLiteralText) {
         // Numbers with literal text, colours, conditions, exponents, fills.
         {"General", DateTimeShown::none},
         {"general", DateTimeShown::none},
+        // General under the names of the East Asian editions, with text.
+        {"G/\u901a\u7528\u683c\u5f0f", DateTimeShown::none},
+        {"G/\u901a\u7528\u683c\u5f0f\"\u5143\"", DateTimeShown::none},
+        {"G/\u6a19\u6e96", DateTimeShown::none},
+        {"\"\u00a5\"G/\u6a19\u6e96", DateTimeShown::none},
+        {"G/\ud45c\uc900\"\uc6d0\"", DateTimeShown::none},
+        {"[\u7ea2\u8272]G/\u901a\u7528\u683c\u5f0f;G/\u901a\u7528\u683c\u5f0f", DateTimeShown::none},
+        {"General\" kg\"", DateTimeShown::none},
         {"0.0\" days\"", DateTimeShown::none},
         {"0.0 \"days\"", DateTimeShown::none},
         {"0.00\" h\";[RED]\\-0.00\" h\"", DateTimeShown::none},

@@ -89,7 +89,7 @@ Bytes simple_sheet() {
 
 TEST_F(Converter, FixturesGiveTheirExpectedCsv) {
     for (const char* name : {"cells", "strings", "plain", "dates", "dates_gnumeric", "dates_gnumeric95",
-                             "texts_gnumeric95"}) {
+                             "texts_gnumeric95", "units_gnumeric"}) {
         std::string csv, messages;
         EXPECT_EQ(convert(fixtures + "/" + name + ".xls", &csv, &messages), 1) << name;
         EXPECT_EQ(csv, read_file(fixtures + "/" + name + ".csv")) << name;
@@ -141,6 +141,17 @@ TEST_F(Converter, DatesOfOfficeSuitesComeAsDatesForTheImport) {
         EXPECT_EQ(convert_workbook((fixtures + "/" + book.name + ".xls").c_str(), sink), 1) << book.name;
         EXPECT_EQ(sink.text, expected) << book.name;
     }
+}
+
+// Gnumeric numbers the formats of the workbooks it writes from 50, in an
+// order that changes from run to run: in this one (sources in
+// fixture_sources/units.gnumeric) the dates' "dd/mm/yyyy" is format 64 and
+// the XF table has 43 records, the unit formats ("0.00 \"kg\"") come before
+// and after it. The dates still come as dates, the readings as numbers.
+TEST_F(Converter, GnumericDatesAtAFormatNumberPastTheXfTable) {
+    ValuesSink sink;
+    EXPECT_EQ(convert_workbook((fixtures + "/units_gnumeric.xls").c_str(), sink), 1);
+    EXPECT_EQ(sink.text, "2024-01-15,0.5\n2024-01-16,0.75\n2024-01-17,1.25\n2024-01-18,2\n");
 }
 
 // A CSV reader for xls2csv's output and ours: fields quoted or not, quotes
