@@ -69,6 +69,9 @@ floating reciprocal_power(const floating& a, const floating& p)
 // digits those bits give (floating::heldDigits).
 constexpr double smallestStep = 0x1p-1074;
 constexpr double smallestNormal = 0x1p-1022;
+// Above this every part of a real, down to the 212th bit, is a normal
+// double, with a margin for the products and sums on the way to it.
+constexpr double fullPartsAbove = 0x1p-800;
 
 // x * 2^-k with k taken into e, so that |x.x0| lies in [1/2, 1): exact.
 void renormalise(floating& x, long long& e)
@@ -259,11 +262,16 @@ floating npwr(const floating& a, int n)
         }
     }
     result = overflowed_power(a, result, odd);
+    // The reciprocal of a power below fullPartsAbove carries up the digits
+    // its lower parts lost among the subnormals (1e-15^-20 is 1e300 less
+    // 3e-276); such a power too is built again.
+    const bool partsLost = n < 0 && std::fabs(result.x0) < fullPartsAbove;
     if (n < 0)
         result = reciprocal_power(a, result);
     // A power that overflowed on the way, or that came out below the normal
     // range, is built again with its power of two kept apart.
-    if (a.x0 != 0.0 && std::isfinite(a.x0) && !(std::fabs(result.x0) >= smallestNormal && std::isfinite(result.x0)))
+    if (a.x0 != 0.0 && std::isfinite(a.x0)
+        && (partsLost || !(std::fabs(result.x0) >= smallestNormal && std::isfinite(result.x0))))
         return power_beyond_range(a, n);
     return result;
 }

@@ -920,13 +920,33 @@ normed builtin_sum(const normed& v)
     return times_power_of_two(s, k);
 }
 
+namespace {
+
 // Below this a real's lower parts fall among the subnormals and lose digits.
 constexpr double fullDigitsAbove = 0x1p-860;
 
+// Whether a running product holds a real that has left the reals holding all
+// their digits: beyond the range, 0, or below fullDigitsAbove, itself or
+// among its elements at any depth. A 0 times a fraction is a fraction 0, so
+// the product is looked at on its way, not only at its end.
+bool lost_digits(const normed& p)
+{
+    if (p.is_vector()) {
+        for (const normed& e : p.elements())
+            if (lost_digits(e))
+                return true;
+        return false;
+    }
+    return p.is_real() && (!isfinite(p.real()) || std::fabs(p.real().x0) < fullDigitsAbove);
+}
+
+} // namespace
+
 // The product in order with the value arithmetic; where that leaves the
 // range on its way although the product lies inside it (1e200·1e200·1e-200),
-// or passes below the reals that hold all their digits (3e-160·2e-160·1e300),
-// the product of reals is taken again with an exponent of its own.
+// or passes below the reals that hold all their digits (3e-160·2e-160·1e300,
+// 1e-200·1e-200·1e300·(1:2)), the product of reals is taken again with an
+// exponent of its own, column by column for vectors of one length.
 normed builtin_product(const normed& v)
 {
     if (v.is_text())
@@ -935,19 +955,19 @@ normed builtin_product(const normed& v)
         return normed(zelk::invalidType);
     step_watch first;
     normed p = real(1);
-    bool below = false;
+    bool lost = false;
     for (const normed& e : v.elements()) {
         if (first.step())
             return normed(zelk::cancelled);
         p = zelk::value_multiply(p, e);
-        if (p.is_real() && p.real().x0 != 0.0 && std::fabs(p.real().x0) < fullDigitsAbove)
-            below = true;
+        lost = lost || lost_digits(p);
     }
     const rows& values = v.elements();
-    if (columns_overflowed(values, p))
-        return by_column(values, builtin_product);
-    const bool lost = p.is_real() && (!isfinite(p.real()) || p.real().x0 == 0.0 || below);
-    if (!lost || !finite_numbers(values))
+    if (!lost)
+        return p;
+    if (p.is_vector())
+        return all_vectors_alike(values) ? by_column(values, builtin_product) : p;
+    if (!p.is_number() || !finite_numbers(values))
         return p;
     step_watch watch;
     wide_real product(floating(1.0));
