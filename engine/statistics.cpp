@@ -597,7 +597,18 @@ public:
             } else if (sign != 0) {
                 mpq_mul(r2.get(), sxy_.get(), sxy_.get());
                 mpq_div(r2.get(), r2.get(), d.get());
-                r = mpq_cmp_ui(r2.get(), 1, 1) >= 0 ? floating(1.0) : root(quotient(mpq_numref(r2.get()), mpq_denref(r2.get())));
+                if (mpq_cmp_ui(r2.get(), 1, 1) >= 0) {
+                    r = floating(1.0);
+                } else {
+                    // The square of a correlation near 1e-148 lies where a
+                    // real's lower parts are lost: the root is taken of it
+                    // times 4^m, near 1, and divided by 2^m again, exactly.
+                    const long m = (static_cast<long>(mpz_sizeinbase(mpq_denref(r2.get()), 2))
+                                    - static_cast<long>(mpz_sizeinbase(mpq_numref(r2.get()), 2))) / 2;
+                    mpq_mul_2exp(r2.get(), r2.get(), static_cast<mp_bitcnt_t>(2 * m));
+                    r = times_power_of_two(root(quotient(mpq_numref(r2.get()), mpq_denref(r2.get()))),
+                                           -static_cast<int>(std::min(m, 100000L)));
+                }
                 if (sign < 0)
                     r = negate(r);
             }
@@ -703,10 +714,14 @@ normed alpha(const normed& pairs)
     const T scaled = minus(s.y.scaled_mean(), along);
     // Where the difference lost more than a few of the digits its terms
     // held, the intercept is worked out exactly.
+    // The slope times x̄ is a fraction where the slope is whole and x̄ a
+    // fraction, beside a real ȳ.
     const normed& a = as_value(along);
     const normed& d = as_value(scaled);
-    const bool lost = std::fabs(d.real().x0) < std::fabs(a.real().x0) * 0x1p-8 || cancelled(s);
-    if (!fastDouble && a.is_real() && d.is_real() && isfinite(d.real()) && lost && finite_data(pairs.elements())) {
+    const bool numbers = a.is_number() && d.is_real();
+    const bool lost =
+        numbers && (std::fabs(d.real().x0) < std::fabs(zelk::to_floating(a).x0) * 0x1p-8 || cancelled(s));
+    if (!fastDouble && numbers && isfinite(d.real()) && lost && finite_data(pairs.elements())) {
         exact_line exact;
         return exact.measure(pairs.elements()) ? normed(exact.alpha()) : normed(zelk::cancelled);
     }
