@@ -519,6 +519,17 @@ NOINLINE void set_text(normed& result, const std::string& text)
 
 NOINLINE void finish_unary_vector(normed& result, unary_vector f, int angle)
 {
+    if (f == builtin_rectangular && atan2_in_angle_unit(angle) != nullptr && result.is_vector()
+        && result.elements().size() == 2) {
+        // The cosine and sine in the unit, as cos and sin give them: whole
+        // and quarter turns and the angles of closed-form sines exact.
+        const double halfTurn = angle == angleDegrees ? 180.0 : 200.0;
+        const floating r = zelk::to_floating(result.elements()[0]);
+        const floating theta = zelk::to_floating(result.elements()[1]);
+        result = normed(zelk::vector<normed>{normed(multiply(r, cos_in_unit(theta, halfTurn))),
+                                             normed(multiply(r, sin_in_unit(theta, halfTurn)))});
+        return;
+    }
     if (f == builtin_rectangular && result.is_vector() && result.elements().size() == 2)
         result.elements()[1] = to_radians(result.elements()[1], angle);
     if (f == builtin_polar && atan2_in_angle_unit(angle) != nullptr && result.is_vector()

@@ -74,6 +74,13 @@ const Case exactAnglesCases[] = {
     {"polar_at_closed_forms",
      "polar([1, sqrt(3)]); polar([-1, 1])",
      "[2., 60.] | [1.41421356237309504880168872421, 135.]", 0, 30},
+    {"rectangular_at_closed_forms_degrees",
+     "rectangular([2, 60]) - [1, 0]; rectangular([2, 210]) + [0, 1]",
+     "[0., 1.73205080756887729352744634151] | [-1.73205080756887729352744634151, 0.]", 0, 30},
+    {"rectangular_at_closed_forms_grads",
+     "rectangular([2, 200/3]) - [1, 0]; rectangular([4, -50])",
+     "[0., 1.73205080756887729352744634151] | "
+     "[2.82842712474619009760337744842, -2.82842712474619009760337744842]", 2, 30},
     {"compared_with_exact_angles_degrees",
      "asin(1) == 90; atan2(1, 1) == 45; sin(30) == 0.5; cos(60) == 0.5; sin(-210) == 0.5; "
      "cos(240) == -0.5; asin(sin(45)) == 45; atan(tan(60)) == 60; acos(cos(165)) == 165",
