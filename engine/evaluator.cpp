@@ -517,13 +517,18 @@ NOINLINE void set_text(normed& result, const std::string& text)
     result = normed(text);
 }
 
+// The half turn of degrees and grads, 180 and 200; 0 in radians.
+double half_turn(int angle)
+{
+    return angle == angleDegrees ? 180.0 : angle == angleGrads ? 200.0 : 0.0;
+}
+
 NOINLINE void finish_unary_vector(normed& result, unary_vector f, int angle)
 {
-    if (f == builtin_rectangular && atan2_in_angle_unit(angle) != nullptr && result.is_vector()
-        && result.elements().size() == 2) {
+    const double halfTurn = half_turn(angle);
+    if (f == builtin_rectangular && halfTurn != 0.0 && result.is_vector() && result.elements().size() == 2) {
         // The cosine and sine in the unit, as cos and sin give them: whole
         // and quarter turns and the angles of closed-form sines exact.
-        const double halfTurn = angle == angleDegrees ? 180.0 : 200.0;
         const floating r = zelk::to_floating(result.elements()[0]);
         const floating theta = zelk::to_floating(result.elements()[1]);
         result = normed(zelk::vector<normed>{normed(multiply(r, cos_in_unit(theta, halfTurn))),
@@ -532,15 +537,14 @@ NOINLINE void finish_unary_vector(normed& result, unary_vector f, int angle)
     }
     if (f == builtin_rectangular && result.is_vector() && result.elements().size() == 2)
         result.elements()[1] = to_radians(result.elements()[1], angle);
-    if (f == builtin_polar && atan2_in_angle_unit(angle) != nullptr && result.is_vector()
-        && result.elements().size() == 2) {
+    if (f == builtin_polar && halfTurn != 0.0 && result.is_vector() && result.elements().size() == 2) {
         // The angle of the point in the unit, exact where it is one of
         // closed form, as atan2 gives it.
         const floating x = zelk::to_floating(result.elements()[0]);
         const floating y = zelk::to_floating(result.elements()[1]);
         result = f(result);
         if (result.is_vector() && result.elements().size() == 2)
-            result.elements()[1] = normed(atan2_in_angle_unit(angle)(y, x));
+            result.elements()[1] = normed(atan2_in_unit(y, x, halfTurn));
         return;
     }
     result = f(result);
