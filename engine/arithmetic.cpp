@@ -157,10 +157,11 @@ normed apply_binary_integer(binary_integer f, const normed& a, const normed& b)
     if (b.is_vector())
         return map_elements(b, [f, &a](const normed& e) { return apply_binary_integer(f, a, e); });
     if (a.is_number() && b.is_number()) {
-        const long long y = to_integer(b);
-        if (f == builtin_mod && y == 0)
+        long long x;
+        long long y;
+        if (!integer_operand(a, x) || !integer_operand(b, y) || (f == builtin_mod && y == 0))
             return normed(outOfRange);
-        return normed(f(to_integer(a), y));
+        return normed(f(x, y));
     }
     return normed(internalFault);
 }
@@ -194,7 +195,10 @@ normed apply_unary_integer(unary_integer f, const normed& a)
         return a;
     if (a.is_vector())
         return map_elements(a, [f](const normed& e) { return apply_unary_integer(f, e); });
-    return normed(f(to_integer(a)));
+    long long x;
+    if (!integer_operand(a, x))
+        return normed(outOfRange);
+    return normed(f(x));
 }
 
 normed apply_sqrt(const normed& a)

@@ -477,6 +477,36 @@ bool is_inverse_trigonometric(unary_real f)
     return f == builtin_asin || f == builtin_acos || f == builtin_atan;
 }
 
+// The inverse circular functions with their angle in degrees and grads:
+// angles of closed-form sines and tangents (asin 1 is 90, atan 1 is 45) come
+// out exactly, where the conversion of the angle in radians fell just short.
+floating asin_degrees(const floating& a) { return asin_in_unit(a, 180.0); }
+floating acos_degrees(const floating& a) { return acos_in_unit(a, 180.0); }
+floating atan_degrees(const floating& a) { return atan_in_unit(a, 180.0); }
+floating atan2_degrees(const floating& y, const floating& x) { return atan2_in_unit(y, x, 180.0); }
+floating asin_grads(const floating& a) { return asin_in_unit(a, 200.0); }
+floating acos_grads(const floating& a) { return acos_in_unit(a, 200.0); }
+floating atan_grads(const floating& a) { return atan_in_unit(a, 200.0); }
+floating atan2_grads(const floating& y, const floating& x) { return atan2_in_unit(y, x, 200.0); }
+
+} // namespace
+
+unary_real inverse_in_unit(unary_real f, int angle)
+{
+    if (angle == angleDegrees)
+        return f == builtin_asin ? asin_degrees : f == builtin_acos ? acos_degrees : atan_degrees;
+    if (angle == angleGrads)
+        return f == builtin_asin ? asin_grads : f == builtin_acos ? acos_grads : atan_grads;
+    return nullptr;
+}
+
+binary_real atan2_in_angle_unit(int angle)
+{
+    return angle == angleDegrees ? atan2_degrees : angle == angleGrads ? atan2_grads : nullptr;
+}
+
+namespace {
+
 // The handlers below evaluate one operand into result itself and keep at
 // most the others in locals; the work after the operands is done in separate
 // functions, whose temporaries are then not on the stack while the operands
@@ -487,10 +517,36 @@ NOINLINE void set_text(normed& result, const std::string& text)
     result = normed(text);
 }
 
+// The half turn of degrees and grads, 180 and 200; 0 in radians.
+double half_turn(int angle)
+{
+    return angle == angleDegrees ? 180.0 : angle == angleGrads ? 200.0 : 0.0;
+}
+
 NOINLINE void finish_unary_vector(normed& result, unary_vector f, int angle)
 {
+    const double halfTurn = half_turn(angle);
+    if (f == builtin_rectangular && halfTurn != 0.0 && result.is_vector() && result.elements().size() == 2) {
+        // The cosine and sine in the unit, as cos and sin give them: whole
+        // and quarter turns and the angles of closed-form sines exact.
+        const floating r = zelk::to_floating(result.elements()[0]);
+        const floating theta = zelk::to_floating(result.elements()[1]);
+        result = normed(zelk::vector<normed>{normed(multiply(r, cos_in_unit(theta, halfTurn))),
+                                             normed(multiply(r, sin_in_unit(theta, halfTurn)))});
+        return;
+    }
     if (f == builtin_rectangular && result.is_vector() && result.elements().size() == 2)
         result.elements()[1] = to_radians(result.elements()[1], angle);
+    if (f == builtin_polar && halfTurn != 0.0 && result.is_vector() && result.elements().size() == 2) {
+        // The angle of the point in the unit, exact where it is one of
+        // closed form, as atan2 gives it.
+        const floating x = zelk::to_floating(result.elements()[0]);
+        const floating y = zelk::to_floating(result.elements()[1]);
+        result = f(result);
+        if (result.is_vector() && result.elements().size() == 2)
+            result.elements()[1] = normed(atan2_in_unit(y, x, halfTurn));
+        return;
+    }
     result = f(result);
     if (f == builtin_polar && result.is_vector() && result.elements().size() == 2)
         result.elements()[1] = from_radians(result.elements()[1], angle);
@@ -551,6 +607,8 @@ NOINLINE void finish_unary_real(normed& result, unary_real f, int angle)
 {
     if (is_trigonometric(f))
         result = apply_trigonometric(f, result, angle);
+    else if (is_inverse_trigonometric(f) && inverse_in_unit(f, angle) != nullptr)
+        result = zelk::apply_unary(inverse_in_unit(f, angle), result);
     else if (is_inverse_trigonometric(f))
         result = from_radians(zelk::apply_unary(f, result), angle);
     else
@@ -566,7 +624,9 @@ NOINLINE void eval_unary_real(normed& result, const type& node, int angle, bool 
 
 NOINLINE void finish_binary_real(normed& result, binary_real f, const normed& left, int angle)
 {
-    if (f == builtin_atan2)
+    if (f == builtin_atan2 && atan2_in_angle_unit(angle) != nullptr)
+        result = zelk::apply_binary(atan2_in_angle_unit(angle), left, result);
+    else if (f == builtin_atan2)
         result = from_radians(zelk::apply_binary(f, left, result), angle);
     else
         result = zelk::apply_binary(f, left, result);

@@ -113,3 +113,7 @@ zelk::normed eval_node(const zelk::type& node, int angle, bool percent = false, 
 // an unknown unit gives "Internal Fault".
 zelk::normed to_radians(const zelk::normed& value, int angle);
 zelk::normed from_radians(const zelk::normed& value, int angle);
+// asin, acos or atan (f) and atan2 with the angle in degrees or grads,
+// exact for the angles of closed-form sines and tangents; null in radians.
+unary_real inverse_in_unit(unary_real f, int angle);
+binary_real atan2_in_angle_unit(int angle);

@@ -382,6 +382,26 @@ floating tan_in_unit(const floating& x, double halfTurn)
     return tan_in_unit_quad(x, halfTurn);
 }
 
+floating asin_in_unit(const floating& x, double halfTurn)
+{
+    return asin_in_unit_quad(x, halfTurn);
+}
+
+floating acos_in_unit(const floating& x, double halfTurn)
+{
+    return acos_in_unit_quad(x, halfTurn);
+}
+
+floating atan_in_unit(const floating& x, double halfTurn)
+{
+    return atan_in_unit_quad(x, halfTurn);
+}
+
+floating atan2_in_unit(const floating& y, const floating& x, double halfTurn)
+{
+    return atan2_in_unit_quad(y, x, halfTurn);
+}
+
 } // namespace floating_detail
 
 floating turn_remainder(const floating& x, double halfTurn)

@@ -277,6 +277,38 @@ inline floating tan_in_unit(const floating& x, double halfTurn)
     return fastDouble ? floating(std::tan(x.x0 * floatingPi.x0 / halfTurn))
                       : floating_detail::tan_in_unit(x, halfTurn);
 }
+// The inverse functions with the angle in degrees (halfTurn 180) or grads
+// (halfTurn 200): the angles whose sines and tangents have a closed form
+// (multiples of 15 degrees: asin 1/2 is 30, atan √3 is 60) exactly, other
+// angles in radians converted as the evaluator converts them, the product by
+// the half turn, then the quotient by pi. atan2 takes the ordinate first.
+// Fast path: the double function's angle converted the same way.
+namespace floating_detail {
+floating asin_in_unit(const floating&, double);
+floating acos_in_unit(const floating&, double);
+floating atan_in_unit(const floating&, double);
+floating atan2_in_unit(const floating&, const floating&, double);
+}
+inline floating asin_in_unit(const floating& x, double halfTurn)
+{
+    return fastDouble ? floating(std::asin(x.x0) * halfTurn / floatingPi.x0)
+                      : floating_detail::asin_in_unit(x, halfTurn);
+}
+inline floating acos_in_unit(const floating& x, double halfTurn)
+{
+    return fastDouble ? floating(std::acos(x.x0) * halfTurn / floatingPi.x0)
+                      : floating_detail::acos_in_unit(x, halfTurn);
+}
+inline floating atan_in_unit(const floating& x, double halfTurn)
+{
+    return fastDouble ? floating(std::atan2(x.x0, 1.0) * halfTurn / floatingPi.x0)
+                      : floating_detail::atan_in_unit(x, halfTurn);
+}
+inline floating atan2_in_unit(const floating& y, const floating& x, double halfTurn)
+{
+    return fastDouble ? floating(std::atan2(y.x0, x.x0) * halfTurn / floatingPi.x0)
+                      : floating_detail::atan2_in_unit(y, x, halfTurn);
+}
 // x less its whole turns of 2 halfTurn, exactly, in [-halfTurn, halfTurn],
 // for converting other angles to radians. Fast path: x as it is.
 floating turn_remainder(const floating& x, double halfTurn);

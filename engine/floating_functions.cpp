@@ -69,6 +69,9 @@ floating reciprocal_power(const floating& a, const floating& p)
 // digits those bits give (floating::heldDigits).
 constexpr double smallestStep = 0x1p-1074;
 constexpr double smallestNormal = 0x1p-1022;
+// Above this every part of a real, down to the 212th bit, is a normal
+// double, with a margin for the products and sums on the way to it.
+constexpr double fullPartsAbove = 0x1p-800;
 
 // x * 2^-k with k taken into e, so that |x.x0| lies in [1/2, 1): exact.
 void renormalise(floating& x, long long& e)
@@ -259,11 +262,16 @@ floating npwr(const floating& a, int n)
         }
     }
     result = overflowed_power(a, result, odd);
+    // The reciprocal of a power below fullPartsAbove carries up the digits
+    // its lower parts lost among the subnormals (1e-15^-20 is 1e300 less
+    // 3e-276); such a power too is built again.
+    const bool partsLost = n < 0 && std::fabs(result.x0) < fullPartsAbove;
     if (n < 0)
         result = reciprocal_power(a, result);
     // A power that overflowed on the way, or that came out below the normal
     // range, is built again with its power of two kept apart.
-    if (a.x0 != 0.0 && std::isfinite(a.x0) && !(std::fabs(result.x0) >= smallestNormal && std::isfinite(result.x0)))
+    if (a.x0 != 0.0 && std::isfinite(a.x0)
+        && (partsLost || !(std::fabs(result.x0) >= smallestNormal && std::isfinite(result.x0))))
         return power_beyond_range(a, n);
     return result;
 }
@@ -588,6 +596,93 @@ floating unit_to_radians(const floating& s, double halfTurn)
     return divide_quad(multiply_quad(s, floatingPi), floating(halfTurn));
 }
 
+// The angles k·15 degrees, k = 0 to 6, have sines and tangents of closed
+// form: 0, (√6 − √2)/4, 1/2, √2/2, √3/2, (√6 + √2)/4, 1 and 0, 2 − √3, √3/3,
+// 1, √3, 2 + √3. Each is held here as the nearest `floating`: every part the
+// double nearest to what the parts before it leave over.
+const floating exactSines[7] = {
+    floating(0.0),
+    floating(0x1.0907dc1930690p-2, 0x1.a5ec4dc53f528p-56, 0x1.54ba97b258f75p-110, -0x1.1874c6bf89a1bp-165),
+    floating(0.5),
+    floating(0x1.6a09e667f3bcdp-1, -0x1.bdd3413b26456p-55, 0x1.57d3e3adec175p-109, 0x1.2775099da2f59p-165),
+    floating(0x1.bb67ae8584caap-1, 0x1.cec95d0b5c1e3p-55, -0x1.f11db689f2ccfp-111, 0x1.3da4798c720a6p-165),
+    floating(0x1.ee8dd4748bf15p-1, -0x1.d5ba34b10d383p-56, 0x1.1897c38c497c0p-116, 0x1.e0085bc32a7cap-170),
+    floating(1.0),
+};
+const floating exactTangents[6] = {
+    floating(0.0),
+    floating(0x1.126145e9ecd56p-2, 0x1.89b517a51f0e9p-57, -0x1.dc492ec1a662ap-115, 0x1.2dc339c6facdcp-171),
+    floating(0x1.279a74590331cp-1, 0x1.34863e0792bedp-55, -0x1.a82f9e6c53222p-109, -0x1.cb0f41134253ap-163),
+    floating(1.0),
+    floating(0x1.bb67ae8584caap+0, 0x1.cec95d0b5c1e3p-54, -0x1.f11db689f2ccfp-110, 0x1.3da4798c720a6p-164),
+    floating(0x1.ddb3d742c2655p+1, 0x1.cec95d0b5c1e3p-54, -0x1.f11db689f2ccfp-110, 0x1.3da4798c720a6p-164),
+};
+
+// An angle within this fraction of itself of k·15 degrees is that angle:
+// the arguments' own rounding, and that of every conversion, is of this
+// size. Forward, the sine, cosine or tangent of an angle so close to k·15
+// degrees differs from the closed form by less than its own rounding;
+// backward, an argument within the corresponding distance of a closed form
+// (the distance times the derivative) has its exact angle there.
+constexpr double exactAngleTolerance = 0x1p-209;
+
+floating signed_value(const floating& x, bool negative)
+{
+    return negative ? negate_quad(x) : x;
+}
+
+// k·halfTurn/12 in the unit: exact in degrees (15k), the nearest in grads.
+floating twelfths(int k, double halfTurn)
+{
+    return divide_quad_double(floating(k * halfTurn), 12.0);
+}
+
+// Whether the rest s (at most an eighth of a turn) is k·15 degrees for k in
+// -3..3, not 0, up to the tolerance.
+bool exact_rest(const floating& s, double halfTurn, int& k)
+{
+    const double step = halfTurn / 12.0;
+    const double n = nint(s.x0 / step);
+    if (n == 0.0 || !(std::fabs(n) <= 3.0) || std::fabs(s.x0 - n * step) > 0x1p-40 * step)
+        return false;
+    const floating target = twelfths(static_cast<int>(n), halfTurn);
+    if (!(std::fabs(subtract_quad(s, target).x0) <= exactAngleTolerance * std::fabs(target.x0)))
+        return false;
+    k = static_cast<int>(n);
+    return true;
+}
+
+// Whether |a| is, up to the angle tolerance, the closed form values[k] of the
+// angle k·15 degrees for k in 0..count-1; slope(k) is the derivative of the
+// function at that angle, in radians, so that the tolerance of the argument
+// is the angle's tolerance times the slope. A slope of 0 (the sine at 90
+// degrees) asks for the value itself.
+template <class Slope>
+bool exact_value(const floating& a, const floating* values, int count, Slope slope, int& k)
+{
+    const floating b = abs_quad(a);
+    for (int i = 0; i < count; ++i) {
+        if (std::fabs(b.x0 - values[i].x0) > 0x1p-40)
+            continue;
+        const double angle = i * (floatingPi.x0 / 12.0);
+        const double tolerance = exactAngleTolerance * angle * slope(i);
+        const floating d = subtract_quad(b, values[i]);
+        if (d.x0 == 0.0 || std::fabs(d.x0) <= tolerance) {
+            k = i;
+            return true;
+        }
+        return false;
+    }
+    return false;
+}
+
+// An angle in radians in the unit, as the angle units always converted: the
+// product by the half turn, then the quotient by pi.
+floating radians_to_unit(const floating& r, double halfTurn)
+{
+    return divide_quad(multiply_quad(r, floating(halfTurn)), floatingPi);
+}
+
 } // namespace
 
 floating sin_in_unit_quad(const floating& a, double halfTurn)
@@ -599,6 +694,12 @@ floating sin_in_unit_quad(const floating& a, double halfTurn)
     if (s.x0 == 0.0) {
         // A whole number of quarter turns: 0, 1, 0, -1 exactly.
         return floating(q == 1 ? 1.0 : q == -1 ? -1.0 : 0.0);
+    }
+    int k;
+    if (exact_rest(s, halfTurn, k)) {
+        const floating sn = signed_value(exactSines[std::abs(k)], k < 0);
+        const floating& cs = exactSines[6 - std::abs(k)];
+        return q == 0 ? sn : q == 1 ? cs : q == -1 ? negate_quad(cs) : negate_quad(sn);
     }
     const floating t = unit_to_radians(s, halfTurn);
     switch (q) {
@@ -617,6 +718,12 @@ floating cos_in_unit_quad(const floating& a, double halfTurn)
         return floatingNaN;
     if (s.x0 == 0.0)
         return floating(q == 0 ? 1.0 : q == 1 || q == -1 ? 0.0 : -1.0);
+    int k;
+    if (exact_rest(s, halfTurn, k)) {
+        const floating sn = signed_value(exactSines[std::abs(k)], k < 0);
+        const floating& cs = exactSines[6 - std::abs(k)];
+        return q == 0 ? cs : q == 1 ? negate_quad(sn) : q == -1 ? sn : negate_quad(cs);
+    }
     const floating t = unit_to_radians(s, halfTurn);
     switch (q) {
     case 0: return cos_quad(t);
@@ -639,10 +746,72 @@ floating tan_in_unit_quad(const floating& a, double halfTurn)
         // Half a right angle on either side of one: exactly 1 or -1.
         return floating((s.x0 > 0.0) != odd ? 1.0 : -1.0);
     }
+    int k;
+    if (exact_rest(s, halfTurn, k)) {
+        // tan(s) for q even, -cot(s) = -tan(right angle - s) for q odd.
+        const int i = odd ? 6 - std::abs(k) : std::abs(k);
+        return signed_value(exactTangents[i], (k < 0) != odd);
+    }
     floating sn, cs;
     sincos_quad(unit_to_radians(s, halfTurn), sn, cs);
     // tan(a) = tan(s) for q even, -cot(s) for q odd.
     return odd ? negate_quad(divide_quad(cs, sn)) : divide_quad(sn, cs);
+}
+
+floating asin_in_unit_quad(const floating& a, double halfTurn)
+{
+    int k;
+    if (exact_value(a, exactSines, 7, [](int i) { return exactSines[6 - i].x0; }, k))
+        return signed_value(twelfths(k, halfTurn), a.x0 < 0.0);
+    return radians_to_unit(asin_quad(a), halfTurn);
+}
+
+floating acos_in_unit_quad(const floating& a, double halfTurn)
+{
+    // acos(±sin(k·15)) = (6 ∓ k)·15 degrees, where the slope is cos(k·15)
+    // and the angle (6 ∓ k)·15.
+    const floating b = abs_quad(a);
+    for (int i = 0; i <= 6; ++i) {
+        if (std::fabs(b.x0 - exactSines[i].x0) > 0x1p-40)
+            continue;
+        const int twelfth = a.x0 < 0.0 ? 6 + i : 6 - i;
+        const double tolerance = exactAngleTolerance * twelfth * (floatingPi.x0 / 12.0) * exactSines[6 - i].x0;
+        const floating d = subtract_quad(b, exactSines[i]);
+        if (d.x0 == 0.0 || std::fabs(d.x0) <= tolerance)
+            return twelfths(twelfth, halfTurn);
+        break;
+    }
+    return radians_to_unit(acos_quad(a), halfTurn);
+}
+
+floating atan_in_unit_quad(const floating& a, double halfTurn)
+{
+    int k;
+    if (exact_value(a, exactTangents, 6,
+                    [](int i) { return 1.0 + exactTangents[i].x0 * exactTangents[i].x0; }, k))
+        return signed_value(twelfths(k, halfTurn), a.x0 < 0.0);
+    return radians_to_unit(atan_quad(a), halfTurn);
+}
+
+floating atan2_in_unit_quad(const floating& y, const floating& x, double halfTurn)
+{
+    if (isnan(x) || isnan(y) || !isfinite(x) || !isfinite(y))
+        return radians_to_unit(atan2_quad(y, x), halfTurn);
+    if (x.x0 == 0.0) {
+        if (y.x0 == 0.0)
+            return floatingNaN;
+        return floating(y.x0 > 0.0 ? 0.5 * halfTurn : -0.5 * halfTurn);
+    }
+    if (y.x0 == 0.0)
+        return floating(x.x0 > 0.0 ? 0.0 : halfTurn);
+    // The angle of |y|/|x|, k·15 degrees, turned into the point's quadrant.
+    int k;
+    if (exact_value(divide_quad(abs_quad(y), abs_quad(x)), exactTangents, 6,
+                    [](int i) { return 1.0 + exactTangents[i].x0 * exactTangents[i].x0; }, k)) {
+        const floating angle = twelfths(x.x0 > 0.0 ? k : 12 - k, halfTurn);
+        return signed_value(angle, y.x0 < 0.0);
+    }
+    return radians_to_unit(atan2_quad(y, x), halfTurn);
 }
 
 floating atan2_quad(const floating& y, const floating& x)

@@ -45,6 +45,14 @@ floating turn_remainder_quad(const floating& a, double halfTurn);
 floating sin_in_unit_quad(const floating& a, double halfTurn);
 floating cos_in_unit_quad(const floating& a, double halfTurn);
 floating tan_in_unit_quad(const floating& a, double halfTurn);
+// The inverse functions with the angle in degrees or grads: where the angle
+// is k·15 degrees (the argument is a sine or tangent of closed form such as
+// 1/2, √2/2 or √3 to within its last bits) that angle exactly, else the
+// angle in radians times the half turn, divided by pi.
+floating asin_in_unit_quad(const floating& a, double halfTurn);
+floating acos_in_unit_quad(const floating& a, double halfTurn);
+floating atan_in_unit_quad(const floating& a, double halfTurn);
+floating atan2_in_unit_quad(const floating& y, const floating& x, double halfTurn);
 // The angle of the point (x, y), in (-pi, pi].
 floating atan2_quad(const floating& y, const floating& x);
 floating atan_quad(const floating& a);

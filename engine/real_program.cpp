@@ -89,6 +89,16 @@ bool is_inverse_trigonometric(unary_real f)
     return f == builtin_asin || f == builtin_acos || f == builtin_atan;
 }
 
+// Whether f is asin, acos or atan with its angle in degrees or grads.
+bool is_inverse_in_unit(unary_real f)
+{
+    for (const int angle : {angleDegrees, angleGrads})
+        for (const unary_real g : {builtin_asin, builtin_acos, builtin_atan})
+            if (f == inverse_in_unit(g, angle))
+                return true;
+    return false;
+}
+
 // Whether, under the fast-path switch, the instruction's result is the real
 // of one double computed from the leading doubles of its operands alone.
 // While every instruction is, every value on the stack is such a real, and
@@ -103,10 +113,11 @@ bool on_doubles(const real_program::instruction& in)
                || f == builtin_acos || f == builtin_atan || f == builtin_abs || f == builtin_negate
                || f == builtin_sinh || f == builtin_cosh || f == builtin_tanh || f == builtin_asinh
                || f == builtin_acosh || f == builtin_atanh || f == builtin_ln || f == builtin_log
-               || f == builtin_exp || f == builtin_floor;
+               || f == builtin_exp || f == builtin_floor || is_inverse_in_unit(f);
     }
     case opcode::binary:
-        return in.binary == builtin_atan2;
+        return in.binary == builtin_atan2 || in.binary == atan2_in_angle_unit(angleDegrees)
+               || in.binary == atan2_in_angle_unit(angleGrads);
     case opcode::ternary:
         return false;
     default:
@@ -311,6 +322,10 @@ private:
                     : f == builtin_cos ? opcode::cosine_in_unit
                                        : opcode::tangent_in_unit;
             in.half_turn = angle_ == angleDegrees ? 180.0 : 200.0;
+        } else if (is_inverse_trigonometric(f) && inverse_in_unit(f, angle_) != nullptr) {
+            // The angle comes out in the unit, as the evaluator gives it.
+            in.unary = inverse_in_unit(f, angle_);
+            in.op = opcode::unary;
         } else if (f == builtin_negate) {
             in.op = opcode::negate;
         } else if (f == builtin_sin) {
@@ -321,7 +336,7 @@ private:
             in.op = opcode::unary;
         }
         emit(in, 1);
-        if (is_inverse_trigonometric(f))
+        if (is_inverse_trigonometric(f) && in.unary == f)
             from_radians();
         return runtime(x.steps + 1);
     }
@@ -350,7 +365,8 @@ private:
             return constant(n, steps);
         const binary_real f = p.first;
         instruction in;
-        in.binary = f;
+        const bool angleInUnit = f == builtin_atan2 && atan2_in_angle_unit(angle_) != nullptr;
+        in.binary = angleInUnit ? atan2_in_angle_unit(angle_) : f;
         in.op = f == builtin_add        ? opcode::add
                 : f == builtin_subtract ? opcode::subtract
                 : f == builtin_multiply ? opcode::multiply
@@ -364,7 +380,7 @@ private:
             in.operand[1] = fold(right, &fraction);
         in.guard = fraction && is_arithmetic(f);
         emit(in, left.constant || right.constant ? 1 : 2);
-        if (f == builtin_atan2)
+        if (f == builtin_atan2 && !angleInUnit)
             from_radians();
         return failed_ ? fail() : runtime(steps);
     }

@@ -597,7 +597,18 @@ public:
             } else if (sign != 0) {
                 mpq_mul(r2.get(), sxy_.get(), sxy_.get());
                 mpq_div(r2.get(), r2.get(), d.get());
-                r = mpq_cmp_ui(r2.get(), 1, 1) >= 0 ? floating(1.0) : root(quotient(mpq_numref(r2.get()), mpq_denref(r2.get())));
+                if (mpq_cmp_ui(r2.get(), 1, 1) >= 0) {
+                    r = floating(1.0);
+                } else {
+                    // The square of a correlation near 1e-148 lies where a
+                    // real's lower parts are lost: the root is taken of it
+                    // times 4^m, near 1, and divided by 2^m again, exactly.
+                    const long m = (static_cast<long>(mpz_sizeinbase(mpq_denref(r2.get()), 2))
+                                    - static_cast<long>(mpz_sizeinbase(mpq_numref(r2.get()), 2))) / 2;
+                    mpq_mul_2exp(r2.get(), r2.get(), static_cast<mp_bitcnt_t>(2 * m));
+                    r = times_power_of_two(root(quotient(mpq_numref(r2.get()), mpq_denref(r2.get()))),
+                                           -static_cast<int>(std::min(m, 100000L)));
+                }
                 if (sign < 0)
                     r = negate(r);
             }
@@ -703,10 +714,14 @@ normed alpha(const normed& pairs)
     const T scaled = minus(s.y.scaled_mean(), along);
     // Where the difference lost more than a few of the digits its terms
     // held, the intercept is worked out exactly.
+    // The slope times x̄ is a fraction where the slope is whole and x̄ a
+    // fraction, beside a real ȳ.
     const normed& a = as_value(along);
     const normed& d = as_value(scaled);
-    const bool lost = std::fabs(d.real().x0) < std::fabs(a.real().x0) * 0x1p-8 || cancelled(s);
-    if (!fastDouble && a.is_real() && d.is_real() && isfinite(d.real()) && lost && finite_data(pairs.elements())) {
+    const bool numbers = a.is_number() && d.is_real();
+    const bool lost =
+        numbers && (std::fabs(d.real().x0) < std::fabs(zelk::to_floating(a).x0) * 0x1p-8 || cancelled(s));
+    if (!fastDouble && numbers && isfinite(d.real()) && lost && finite_data(pairs.elements())) {
         exact_line exact;
         return exact.measure(pairs.elements()) ? normed(exact.alpha()) : normed(zelk::cancelled);
     }
@@ -920,13 +935,33 @@ normed builtin_sum(const normed& v)
     return times_power_of_two(s, k);
 }
 
+namespace {
+
 // Below this a real's lower parts fall among the subnormals and lose digits.
 constexpr double fullDigitsAbove = 0x1p-860;
 
+// Whether a running product holds a real that has left the reals holding all
+// their digits: beyond the range, 0, or below fullDigitsAbove, itself or
+// among its elements at any depth. A 0 times a fraction is a fraction 0, so
+// the product is looked at on its way, not only at its end.
+bool lost_digits(const normed& p)
+{
+    if (p.is_vector()) {
+        for (const normed& e : p.elements())
+            if (lost_digits(e))
+                return true;
+        return false;
+    }
+    return p.is_real() && (!isfinite(p.real()) || std::fabs(p.real().x0) < fullDigitsAbove);
+}
+
+} // namespace
+
 // The product in order with the value arithmetic; where that leaves the
 // range on its way although the product lies inside it (1e200·1e200·1e-200),
-// or passes below the reals that hold all their digits (3e-160·2e-160·1e300),
-// the product of reals is taken again with an exponent of its own.
+// or passes below the reals that hold all their digits (3e-160·2e-160·1e300,
+// 1e-200·1e-200·1e300·(1:2)), the product of reals is taken again with an
+// exponent of its own, column by column for vectors of one length.
 normed builtin_product(const normed& v)
 {
     if (v.is_text())
@@ -935,19 +970,19 @@ normed builtin_product(const normed& v)
         return normed(zelk::invalidType);
     step_watch first;
     normed p = real(1);
-    bool below = false;
+    bool lost = false;
     for (const normed& e : v.elements()) {
         if (first.step())
             return normed(zelk::cancelled);
         p = zelk::value_multiply(p, e);
-        if (p.is_real() && p.real().x0 != 0.0 && std::fabs(p.real().x0) < fullDigitsAbove)
-            below = true;
+        lost = lost || lost_digits(p);
     }
     const rows& values = v.elements();
-    if (columns_overflowed(values, p))
-        return by_column(values, builtin_product);
-    const bool lost = p.is_real() && (!isfinite(p.real()) || p.real().x0 == 0.0 || below);
-    if (!lost || !finite_numbers(values))
+    if (!lost)
+        return p;
+    if (p.is_vector())
+        return all_vectors_alike(values) ? by_column(values, builtin_product) : p;
+    if (!p.is_number() || !finite_numbers(values))
         return p;
     step_watch watch;
     wide_real product(floating(1.0));

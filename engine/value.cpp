@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "engine/exact_integer.h"
+
 namespace zelk {
 
 const std::string invalidType = "Invalid Type";
@@ -285,17 +287,74 @@ long long truncate_to_integer(double value)
     return static_cast<long long>(value);
 }
 
-long long to_integer(const normed& value)
+namespace {
+
+// The whole part, toward zero, of x, when it lies below 2^64 in magnitude.
+// The parts of a real do not overlap: after the first part with a fraction
+// the others together are smaller than that part's last place, so that the
+// fraction's sign is the sign of all that lies beyond the whole parts.
+bool whole_part(const floating& x, __int128& out)
+{
+    if (!(std::fabs(x.x0) < 0x1p64))
+        return false;
+    __int128 whole = 0;
+    for (const double part : {x.x0, x.x1, x.x2, x.x3}) {
+        const double t = std::trunc(part);
+        whole += static_cast<__int128>(t);
+        if (t != part) {
+            // whole + (a rest of the sign of part - t, below 1 in magnitude).
+            if (whole > 0 && part < t)
+                --whole;
+            else if (whole < 0 && part > t)
+                ++whole;
+            break;
+        }
+    }
+    out = whole;
+    return true;
+}
+
+bool fits_64_bits(__int128 v, long long& out)
+{
+    if (v < -(static_cast<__int128>(1) << 63) || v >= (static_cast<__int128>(1) << 63))
+        return false;
+    out = static_cast<long long>(v);
+    return true;
+}
+
+bool real_operand(const floating& x, long long& out)
+{
+    __int128 whole;
+    return whole_part(x, whole) && fits_64_bits(whole, out);
+}
+
+} // namespace
+
+bool integer_operand(const normed& value, long long& out)
 {
     switch (value.which()) {
     case normed::kind::integer:
-        return value.integer();
-    case normed::kind::fraction:
-        return value.fraction().to_integer();
+        out = value.integer();
+        return true;
+    case normed::kind::fraction: {
+        const fraction& f = value.fraction();
+        exact_integer n;
+        exact_integer d;
+        if (!exact_integer::from_floating(f.numerator, n) || !exact_integer::from_floating(f.denominator, d))
+            return real_operand(f.to_floating(), out);
+        if (d.is_zero())
+            return false;
+        // The quotient toward zero is the quotient of the magnitudes.
+        const bool negative = n.is_negative() != d.is_negative();
+        const exact_integer q = floor_quotient(n.is_negative() ? -n : n, d.is_negative() ? -d : d);
+        if (q.bit_length() > 64)
+            return false;
+        return real_operand((negative ? -q : q).to_floating(), out);
+    }
     case normed::kind::real:
-        return truncate_to_integer(value.real().x0);
+        return real_operand(value.real(), out);
     default:
-        return 0;
+        return false;
     }
 }
 

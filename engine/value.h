@@ -366,8 +366,12 @@ constexpr long long smallestInteger = std::numeric_limits<long long>::min();
 // not fit give smallestInteger.
 long long truncate_to_integer(double value);
 
-// A value as a 64-bit integer, as the integer operators see it.
-long long to_integer(const normed& value);
+// A number as the 64-bit integer the integer operators take: the whole part,
+// toward zero, of the whole value held (every part of a real, the exact
+// quotient of a fraction), so that 123456789012345678 keeps its last digits.
+// False where that whole part lies outside the 64-bit range, or the number
+// is NaN, infinite or a fraction over 0.
+bool integer_operand(const normed& value, long long& out);
 
 } // namespace zelk
 

@@ -103,9 +103,13 @@ TEST(IntegerArithmetic, OperatorsOnMixedKindsAndErrors)
     EXPECT_EQ(show(zelk::apply_binary_integer(builtin_mod, I(7), I(0))), "Out of Range");
     EXPECT_EQ(show(zelk::apply_binary_integer(builtin_mod, I(LLONG_MIN), I(-1))), "i0");
     EXPECT_EQ(show(zelk::apply_binary_integer(builtin_mod, T("Internal Fault"), I(1))), "Internal Fault");
-    // A real that does not fit 64 bits converts to the smallest integer.
-    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, R(1e300), I(0))), "i-9223372036854775808");
-    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, R(NAN), I(0))), "i-9223372036854775808");
+    // A real whose whole part does not fit 64 bits, or that is undefined,
+    // is no 64-bit integer; one just inside the range is taken whole.
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, R(1e300), I(0))), "Out of Range");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, R(NAN), I(0))), "Out of Range");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, I(0), R(0x1p63))), "Out of Range");
+    EXPECT_EQ(show(zelk::apply_binary_integer(builtin_or, R(-0x1p63), I(0))), "i-9223372036854775808");
+    EXPECT_EQ(show(zelk::apply_unary_integer(builtin_not, F(1, 0))), "Out of Range");
     EXPECT_EQ(show(zelk::apply_unary_integer(builtin_not, V({I(0), R(-1)}))), "[i-1, i0]");
 }
 
