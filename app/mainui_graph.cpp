@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStringList>
@@ -384,11 +385,10 @@ void MainUI::drawAfterResize()
     resizeDrawingQueued = false;
     if (!graphStarted)
         return;
-    // Inside other work the drawing waits for the timer, as a resize then
+    // Inside other work the drawing waits for its end, as a resize then
     // does.
     if (LongWork::running()) {
-        if (refreshTimerId == 0)
-            refreshTimerId = startTimer(2000);
+        postGraphResizeAfterWork();
         return;
     }
     graphResizing = true;
@@ -398,6 +398,20 @@ void MainUI::drawAfterResize()
     slotRefresh(false);
     graphResizing = false;
     refreshTimerId = startTimer(2000);
+}
+
+void MainUI::postGraphResizeAfterWork()
+{
+    if (drawingAfterWorkQueued)
+        return;
+    drawingAfterWorkQueued = true;
+    const QPointer<MainUI> self(this);
+    LongWork::afterWork([self] {
+        if (!self)
+            return;
+        self->drawingAfterWorkQueued = false;
+        self->postGraphResize();
+    });
 }
 
 bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
@@ -415,11 +429,12 @@ bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
         // is the start-up event's.
         if (!graphStarted)
             break;
-        // A drawing in progress is not started again from inside; the
-        // delayed full redraw comes after it.
+        // A drawing in progress is not started again from inside, nor one
+        // inside other work: the coarse drawing comes once the work has
+        // ended (until then the graph shows its picture of the old size or
+        // none), and the full one 2 s after it.
         if (LongWork::running()) {
-            if (refreshTimerId == 0)
-                refreshTimerId = startTimer(2000);
+            postGraphResizeAfterWork();
             break;
         }
         // A resize comes from inside Qt's layouts: the window's own layout
