@@ -238,9 +238,11 @@ bool MainUI::drawBarChart(bool rescale)
             assigned ? *assigned : eval_node(evaluated, *variableNode('v'), selectedAngle(), false, 0);
         std::vector<double> values;
         // Ten million values take seconds to gather and sort: Cancel is
-        // answered on the way, and the graph stays as it was.
-        bool stopped = !value.is_vector();
-        if (!stopped) {
+        // answered on the way, and the graph stays as it was. A V that is
+        // no vector holds no values: the chart shows none, not the bars of
+        // the V before.
+        bool stopped = false;
+        if (value.is_vector()) {
             values.reserve(value.elements().size());
             for (const zelk::normed &element : value.elements()) {
                 if (values.size() % 4096 == 0 && LongWork::poll()) {
@@ -294,12 +296,13 @@ bool MainUI::drawScatterPlot(bool rescale)
         const zelk::normed *assigned = assignedPlotValue('w');
         const zelk::normed &value =
             assigned ? *assigned : eval_node(evaluated, *variableNode('w'), selectedAngle(), false, 0);
-        if (value.is_vector()) {
+        {
             // The chart takes the coordinates over: a pair costs it no more
             // than its two doubles and a bit. They are written as they are
             // gathered, Cancel answered on the way: ten million pairs are
-            // 160 MB to write.
-            const std::size_t size = value.elements().size();
+            // 160 MB to write. A W that is no vector holds no pairs: the
+            // plot shows none, not the points of the W before.
+            const std::size_t size = value.is_vector() ? value.elements().size() : 0;
             std::vector<double> xs;
             std::vector<double> ys;
             std::vector<bool> pairs;
