@@ -32,6 +32,20 @@ void zoomAxes(const GraphRange &range, int zoom, View &view, int axes)
             view.min[i] = std::max(centre - half, -largest);
             view.max[i] = std::min(centre + half, largest);
         }
+        // Zoomed in, a view can fall between two multiples of the range's
+        // scale (0 .. 3e-302 numbered every 3e-302, at 400 %): its axes
+        // then had no number and no grid line. Such a view is numbered by
+        // the scale zoomed with it.
+        const double zoomedScale = range.scl[i] * factor;
+        if (zoom < 0 && zoomedScale > 0 && std::floor(view.max[i] / range.scl[i]) < std::ceil(view.min[i] / range.scl[i]))
+            view.scl[i] = zoomedScale;
+        // A zoom into a range a few units of the least double wide has ends
+        // that meet, a view of no width: the range's own instead, the
+        // narrowest view that draws there.
+        if (!(view.min[i] < view.max[i]) && std::isfinite(min) && std::isfinite(max) && min < max) {
+            view.min[i] = min;
+            view.max[i] = max;
+        }
     }
 }
 

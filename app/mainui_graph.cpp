@@ -42,6 +42,33 @@ namespace {
 // actions' list.
 constexpr int zoomLevels[] = {2, 1, 0, -1, -2};
 
+// Moves an axis of the range by a drag's shift, up to the largest double at
+// either end, as far as zoom goes: an end moved past it was infinite, and
+// the view of the range no number.
+void draggedAxis(double &min, double &max, double shift)
+{
+    const double largest = std::numeric_limits<double>::max();
+    if (!std::isfinite(shift) || !std::isfinite(min) || !std::isfinite(max) || !(min < max))
+        return;
+    if (shift > 0)
+        shift = std::min(shift, largest - max);
+    else if (shift < 0)
+        shift = std::max(shift, -largest - min);
+    double newMin = min + shift;
+    double newMax = max + shift;
+    // An axis the largest double wide keeps that width at the end it met.
+    if (!std::isfinite(newMax - newMin)) {
+        if (shift > 0)
+            newMin = newMax - largest;
+        else
+            newMax = newMin + largest;
+    }
+    if (!(newMin < newMax) || !std::isfinite(newMax - newMin))
+        return;
+    min = newMin;
+    max = newMax;
+}
+
 double leading(const zelk::normed &value)
 {
     return zelk::to_floating(value).x0;
@@ -481,10 +508,8 @@ bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
             GraphRange &range = graph->settings.range;
             if (graph->stat == 0 && (graph->mode == 1 || graph->mode == 2)) {
                 const double *perPixel = graph->mode == 1 ? graph->perPixel2D : graph->perPixel3D;
-                range.min[0] -= dx * perPixel[0];
-                range.max[0] -= dx * perPixel[0];
-                range.min[1] += dy * perPixel[1];
-                range.max[1] += dy * perPixel[1];
+                draggedAxis(range.min[0], range.max[0], -dx * perPixel[0]);
+                draggedAxis(range.min[1], range.max[1], dy * perPixel[1]);
             }
             postGraphResize();
         }
@@ -583,9 +608,13 @@ void MainUI::slotRangeChanged()
                                .arg(name, number(min));
                 focus = focus ? focus : boxes[axis][0];
             }
-            const double least = std::max(
-                narrowest, std::pow(10.0, std::floor(std::log10(std::max(std::fabs(min), std::fabs(max)))) - 5));
-            if (!(max - min >= least)) {
+            const double farther = std::max(std::fabs(min), std::fabs(max));
+            const double least = std::max(narrowest, std::pow(10.0, std::floor(std::log10(farther)) - 5));
+            // Compared as the box names it: 1000 .. 1000.01 is 0.01 wide,
+            // though the doubles nearest to its ends lie 0.0099999999999909
+            // apart.
+            const double rounding = 4 * std::numeric_limits<double>::epsilon() * farther;
+            if (!(max - min >= least - rounding)) {
                 refused << QStringLiteral("The range of the %1 is too narrow to be drawn: it must be at least %2 "
                                           "wide.")
                                .arg(name, number(least));
