@@ -32,6 +32,20 @@ void zoomAxes(const GraphRange &range, int zoom, View &view, int axes)
             view.min[i] = std::max(centre - half, -largest);
             view.max[i] = std::min(centre + half, largest);
         }
+        // Zoomed in, a view can fall between two multiples of the range's
+        // scale (0 .. 3e-302 numbered every 3e-302, at 400 %): its axes
+        // then had no number and no grid line. Such a view is numbered by
+        // the scale zoomed with it.
+        const double zoomedScale = range.scl[i] * factor;
+        if (zoom < 0 && zoomedScale > 0 && std::floor(view.max[i] / range.scl[i]) < std::ceil(view.min[i] / range.scl[i]))
+            view.scl[i] = zoomedScale;
+        // A zoom into a range a few units of the least double wide has ends
+        // that meet, a view of no width: the range's own instead, the
+        // narrowest view that draws there.
+        if (!(view.min[i] < view.max[i]) && std::isfinite(min) && std::isfinite(max) && min < max) {
+            view.min[i] = min;
+            view.max[i] = max;
+        }
     }
 }
 
@@ -87,20 +101,21 @@ double roundStep(double step, bool whole = false)
     return best;
 }
 
-// One axis of a scatter plot: a scale of one tenth of the decade of the
-// largest value (at least of 10), times the span in whole decades rounded up
-// to 1, 2, 5, 10 or 20, and the ends on multiples of it, into axis i of the
-// range; the axis is left as it was, and the answer is false, when no axis
-// the graph can draw comes of it.
-bool roundScatterAxis(double min, double max, GraphRange &range, int i)
+// 10^e for a whole e, the negative powers as the inverse of the exact
+// positive ones while that is a normal double.
+double powerOfTen(double e)
 {
-    // The decade of a largest value that is 0 or negative has no logarithm;
-    // it counts as below 1, like every small one.
-    double e = max > 0 ? std::floor(std::log10(max)) : 1.0;
-    if (e < 1)
-        e = 1;
-    const double unit = std::pow(10.0, e - 1);
-    double step = unit * roundStep(std::ceil((max - min) / std::pow(10.0, e)), true);
+    return e < 0 && e > -308 ? 1 / std::pow(10.0, -e) : std::pow(10.0, e);
+}
+
+// The ends and scale of a scatter plot's axis from the decade e: a scale
+// of one tenth of the decade times the span in whole decades rounded up to
+// 1, 2, 5, 10 or 20, and the ends on multiples of it.
+void roundedScatterAxis(double min, double max, double e, double *lowOut, double *highOut, double *stepOut)
+{
+    const double unit = powerOfTen(e - 1);
+    const double decade = powerOfTen(e);
+    double step = unit * roundStep(std::ceil((max - min) / decade), true);
     // Pairs that all share the value span nothing; one unit still shows them.
     if (!(step > 0))
         step = unit;
@@ -118,6 +133,40 @@ bool roundScatterAxis(double min, double max, GraphRange &range, int i)
         if (!std::isfinite(high - low) && min < max) {
             low = min;
             high = max;
+        }
+    }
+    *lowOut = low;
+    *highOut = high;
+    *stepOut = step;
+}
+
+// One axis of a scatter plot: a scale of one tenth of the decade of the
+// largest value (at least of 10), times the span in whole decades rounded up
+// to 1, 2, 5, 10 or 20, and the ends on multiples of it, into axis i of the
+// range; the axis is left as it was, and the answer is false, when no axis
+// the graph can draw comes of it.
+bool roundScatterAxis(double min, double max, GraphRange &range, int i)
+{
+    // The decade of a largest value that is 0 or negative has no logarithm;
+    // it counts as below 1, like every small one.
+    double e = max > 0 ? std::floor(std::log10(max)) : 1.0;
+    const bool raised = e < 1;
+    if (e < 1)
+        e = 1;
+    double low, high, step;
+    roundedScatterAxis(min, max, e, &low, &high, &step);
+    // Values all far below 1 (1e-320 to 3e-320) on an axis of 0 .. 1 stand
+    // on one row: they are numbered on their own decade instead, where the
+    // axis shows them apart.
+    const double span = max - min;
+    if (raised && span > 0 && (high - low) / 100 > span) {
+        double tinyLow, tinyHigh, tinyStep;
+        const double decade = std::floor(std::log10(std::max(std::fabs(min), std::fabs(max))));
+        roundedScatterAxis(min, max, decade, &tinyLow, &tinyHigh, &tinyStep);
+        if (drawableAxis(tinyLow, tinyHigh, tinyStep) && (tinyHigh - tinyLow) / 100 <= span) {
+            low = tinyLow;
+            high = tinyHigh;
+            step = tinyStep;
         }
     }
     if (!drawableAxis(low, high, step))
@@ -238,6 +287,14 @@ bool fitBarRange(GraphRange &range, const std::vector<double> &given, bool (*sto
     // view (0 and -3 stood on the range's edge or left of it).
     if (singleRun) {
         const double t = values.front();
+        // The bar is as wide as the old scale says, unless it would not
+        // show next to the value's distance from 0 (a scale of 1e-6 kept
+        // from the chart before, and the value -3): then a power of ten
+        // near the value, or the value's size where that is no double.
+        if (!(sclX > 0) || !std::isfinite(sclX) || sclX < std::fabs(t) / 100) {
+            const double power = std::pow(10.0, std::floor(std::log10(std::fabs(t))));
+            sclX = t == 0 ? 1.0 : power > 0 && power <= std::fabs(t) ? power : std::fabs(t);
+        }
         minX = std::min(0.0, t - sclX / 2);
         maxX = std::max(0.0, t + sclX / 2);
     }

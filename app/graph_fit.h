@@ -13,7 +13,10 @@
 #include "graph/graphsettings.h"
 
 // The visible width of every axis is the range's width times 2^zoom, about
-// the range's centre; the scale stays the user's.
+// the range's centre; the scale stays the user's, except where a zoomed-in
+// view holds none of its multiples: that view is numbered by the scale
+// times 2^zoom. A view whose ends would meet (a range a few units of the
+// least double wide, zoomed in) is the range's own.
 void zoomedView(const GraphRange &range, int zoom, ViewRange2D &view);
 void zoomedView(const GraphRange &range, int zoom, ViewRange3D &view);
 
@@ -26,7 +29,9 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples);
 
 // x from the first two distinct values (the bar width is their distance)
 // to half a bar past the last (one value: from 0, or half a bar before it,
-// to half a bar past it, with the old scale), y from 0 to the largest count rounded up to
+// to half a bar past it, with the old scale where that is at least a
+// hundredth of the value, else a power of ten near the value), y from 0 to
+// the largest count rounded up to
 // a whole y scale, itself one of 1, 2, 5, 10, 20, 25, 50 ... . Values that
 // are no finite numbers are not counted, as the chart does not draw them;
 // without any, the range stays as it is. Values already finite and
@@ -38,7 +43,8 @@ bool fitCurveRange(GraphRange &range, const std::vector<double> &samples);
 bool fitBarRange(GraphRange &range, const std::vector<double> &values, bool (*stop)() = nullptr);
 
 // x and y from the pairs, each widened to whole multiples of a scale of one
-// tenth of its decade times 1, 2, 5, 10, 20 ... . Point i is (xs[i], ys[i]); pairs[i] is false for an
+// tenth of its decade (at least of 10; for pairs far below 1 that would
+// stand on one row, their own) times 1, 2, 5, 10, 20 ... . Point i is (xs[i], ys[i]); pairs[i] is false for an
 // element of W that is no pair of numbers, which is drawn at (0, 0) but not
 // fitted. Without a pair of finite numbers the range stays as it is. False,
 // and the range unchanged, when an axis cannot be fitted to a range the

@@ -104,6 +104,13 @@ GraphWork::~GraphWork()
         before_.restore(graph_);
     if (cancelled && undo_)
         undo_();
+    // Until the outermost drawing ends the graph paints the picture from
+    // before, whatever it is asked to paint: a repaint that a drawing asked
+    // for and that the work's turns let through (a large value freed in
+    // pieces after the chart was drawn) went to the old picture, and the
+    // graph kept it. The picture as it is now is painted once more.
+    if (!outer_)
+        graph_.update();
 }
 
 const QPixmap *GraphWork::shownPicture()

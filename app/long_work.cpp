@@ -38,6 +38,8 @@ std::deque<TypedKey> typedKeys;
 bool typing = false;
 // The busy windows the user asked to close before the dialog showed.
 std::vector<QPointer<QWidget>> closes;
+// What waits for the end of the work.
+std::vector<std::function<void()>> afterWorkCalls;
 
 // Types the kept keys, oldest first, into the widget each was meant for, or
 // the window's focus widget now when that one is gone or hidden. A key
@@ -195,6 +197,8 @@ LongWork::~LongWork()
     for (const QPointer<QWidget> &window : std::exchange(closes, {}))
         QMetaObject::invokeMethod(
             qApp, [window] { if (window) window->close(); }, Qt::QueuedConnection);
+    for (std::function<void()> &call : std::exchange(afterWorkCalls, {}))
+        QMetaObject::invokeMethod(qApp, std::move(call), Qt::QueuedConnection);
 }
 
 bool LongWork::cancelled() const
@@ -214,6 +218,14 @@ bool LongWork::poll()
     // Evaluations from here on fail at once, as after the watch's own turn.
     checkEvaluationWatch();
     return true;
+}
+
+void LongWork::afterWork(std::function<void()> f)
+{
+    if (running())
+        afterWorkCalls.push_back(std::move(f));
+    else
+        QMetaObject::invokeMethod(qApp, std::move(f), Qt::QueuedConnection);
 }
 
 bool LongWork::pollOwn()

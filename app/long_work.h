@@ -27,6 +27,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QString>
+#include <functional>
 
 class QProgressDialog;
 class QWidget;
@@ -46,6 +47,10 @@ public:
     // The outermost running work's poll: true when it is cancelled. Without
     // running work, false.
     static bool poll();
+    // Calls f from the event loop once the running work has ended, after
+    // the command that ran it: what the work could not do inside itself (a
+    // redraw a resize asked for). Without running work, at the next turn.
+    static void afterWork(std::function<void()> f);
 
     // How long work runs before its dialog shows, in milliseconds (500);
     // tests set 0 for a dialog at the first poll.

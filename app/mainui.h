@@ -126,6 +126,8 @@ public:
     bool graphStarted = false;
     // A coarse drawing asked for by a resize and not yet run.
     bool resizeDrawingQueued = false;
+    // The same, asked for during long work, for when it ends.
+    bool drawingAfterWorkQueued = false;
     // What entering trace mode bound: nothing, X for a curve, X and Y for a
     // surface.
     enum TraceBinding { noTrace = 0, curveTrace = 1, surfaceTrace = 2 };
@@ -265,6 +267,9 @@ private:
     void postGraphResize();
     // That coarse drawing, and the timer of the full one after it.
     void drawAfterResize();
+    // The coarse drawing of a resize, zoom or drag during long work, which
+    // cannot draw inside it: once the work has ended.
+    void postGraphResizeAfterWork();
     void checkZoomAction();
     // Ends trace mode when it follows a graph of the other kind than the
     // one (curveTrace or surfaceTrace) about to be drawn; when the drawing

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QResizeEvent>
 #include <QStringList>
@@ -40,6 +41,33 @@ namespace {
 // The zoom levels, from 2 (25 %) down to -2 (400 %), in the order of the
 // actions' list.
 constexpr int zoomLevels[] = {2, 1, 0, -1, -2};
+
+// Moves an axis of the range by a drag's shift, up to the largest double at
+// either end, as far as zoom goes: an end moved past it was infinite, and
+// the view of the range no number.
+void draggedAxis(double &min, double &max, double shift)
+{
+    const double largest = std::numeric_limits<double>::max();
+    if (!std::isfinite(shift) || !std::isfinite(min) || !std::isfinite(max) || !(min < max))
+        return;
+    if (shift > 0)
+        shift = std::min(shift, largest - max);
+    else if (shift < 0)
+        shift = std::max(shift, -largest - min);
+    double newMin = min + shift;
+    double newMax = max + shift;
+    // An axis the largest double wide keeps that width at the end it met.
+    if (!std::isfinite(newMax - newMin)) {
+        if (shift > 0)
+            newMin = newMax - largest;
+        else
+            newMax = newMin + largest;
+    }
+    if (!(newMin < newMax) || !std::isfinite(newMax - newMin))
+        return;
+    min = newMin;
+    max = newMax;
+}
 
 double leading(const zelk::normed &value)
 {
@@ -237,9 +265,11 @@ bool MainUI::drawBarChart(bool rescale)
             assigned ? *assigned : eval_node(evaluated, *variableNode('v'), selectedAngle(), false, 0);
         std::vector<double> values;
         // Ten million values take seconds to gather and sort: Cancel is
-        // answered on the way, and the graph stays as it was.
-        bool stopped = !value.is_vector();
-        if (!stopped) {
+        // answered on the way, and the graph stays as it was. A V that is
+        // no vector holds no values: the chart shows none, not the bars of
+        // the V before.
+        bool stopped = false;
+        if (value.is_vector()) {
             values.reserve(value.elements().size());
             for (const zelk::normed &element : value.elements()) {
                 if (values.size() % 4096 == 0 && LongWork::poll()) {
@@ -293,12 +323,13 @@ bool MainUI::drawScatterPlot(bool rescale)
         const zelk::normed *assigned = assignedPlotValue('w');
         const zelk::normed &value =
             assigned ? *assigned : eval_node(evaluated, *variableNode('w'), selectedAngle(), false, 0);
-        if (value.is_vector()) {
+        {
             // The chart takes the coordinates over: a pair costs it no more
             // than its two doubles and a bit. They are written as they are
             // gathered, Cancel answered on the way: ten million pairs are
-            // 160 MB to write.
-            const std::size_t size = value.elements().size();
+            // 160 MB to write. A W that is no vector holds no pairs: the
+            // plot shows none, not the points of the W before.
+            const std::size_t size = value.is_vector() ? value.elements().size() : 0;
             std::vector<double> xs;
             std::vector<double> ys;
             std::vector<bool> pairs;
@@ -384,11 +415,10 @@ void MainUI::drawAfterResize()
     resizeDrawingQueued = false;
     if (!graphStarted)
         return;
-    // Inside other work the drawing waits for the timer, as a resize then
+    // Inside other work the drawing waits for its end, as a resize then
     // does.
     if (LongWork::running()) {
-        if (refreshTimerId == 0)
-            refreshTimerId = startTimer(2000);
+        postGraphResizeAfterWork();
         return;
     }
     graphResizing = true;
@@ -398,6 +428,20 @@ void MainUI::drawAfterResize()
     slotRefresh(false);
     graphResizing = false;
     refreshTimerId = startTimer(2000);
+}
+
+void MainUI::postGraphResizeAfterWork()
+{
+    if (drawingAfterWorkQueued)
+        return;
+    drawingAfterWorkQueued = true;
+    const QPointer<MainUI> self(this);
+    LongWork::afterWork([self] {
+        if (!self)
+            return;
+        self->drawingAfterWorkQueued = false;
+        self->postGraphResize();
+    });
 }
 
 bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
@@ -415,11 +459,12 @@ bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
         // is the start-up event's.
         if (!graphStarted)
             break;
-        // A drawing in progress is not started again from inside; the
-        // delayed full redraw comes after it.
+        // A drawing in progress is not started again from inside, nor one
+        // inside other work: the coarse drawing comes once the work has
+        // ended (until then the graph shows its picture of the old size or
+        // none), and the full one 2 s after it.
         if (LongWork::running()) {
-            if (refreshTimerId == 0)
-                refreshTimerId = startTimer(2000);
+            postGraphResizeAfterWork();
             break;
         }
         // A resize comes from inside Qt's layouts: the window's own layout
@@ -463,10 +508,8 @@ bool MainUI::graphEventFilter(QObject *watched, QEvent *e)
             GraphRange &range = graph->settings.range;
             if (graph->stat == 0 && (graph->mode == 1 || graph->mode == 2)) {
                 const double *perPixel = graph->mode == 1 ? graph->perPixel2D : graph->perPixel3D;
-                range.min[0] -= dx * perPixel[0];
-                range.max[0] -= dx * perPixel[0];
-                range.min[1] += dy * perPixel[1];
-                range.max[1] += dy * perPixel[1];
+                draggedAxis(range.min[0], range.max[0], -dx * perPixel[0]);
+                draggedAxis(range.min[1], range.max[1], dy * perPixel[1]);
             }
             postGraphResize();
         }
@@ -565,9 +608,13 @@ void MainUI::slotRangeChanged()
                                .arg(name, number(min));
                 focus = focus ? focus : boxes[axis][0];
             }
-            const double least = std::max(
-                narrowest, std::pow(10.0, std::floor(std::log10(std::max(std::fabs(min), std::fabs(max)))) - 5));
-            if (!(max - min >= least)) {
+            const double farther = std::max(std::fabs(min), std::fabs(max));
+            const double least = std::max(narrowest, std::pow(10.0, std::floor(std::log10(farther)) - 5));
+            // Compared as the box names it: 1000 .. 1000.01 is 0.01 wide,
+            // though the doubles nearest to its ends lie 0.0099999999999909
+            // apart.
+            const double rounding = 4 * std::numeric_limits<double>::epsilon() * farther;
+            if (!(max - min >= least - rounding)) {
                 refused << QStringLiteral("The range of the %1 is too narrow to be drawn: it must be at least %2 "
                                           "wide.")
                                .arg(name, number(least));

@@ -69,7 +69,9 @@ struct Grid {
       : min(min), max(max), steps(std::max(1, static_cast<int>(std::ceil(fit - 1e-9)))) {}
   double at(int i) const {
     if (i == steps) return max;
-    return min + (static_cast<double>(i) * (max - min)) / steps;
+    // i x width overflows past the largest double for a view wider than a
+    // hundredth of it: the width is divided first there.
+    return min + viewmath::scaled(static_cast<double>(i), max - min, steps);
   }
   double min, max;
   int steps;

@@ -278,3 +278,80 @@ TEST(GraphFit, BarFitAsksToGoOnAndStopsWithTheRangeAsItWas)
         }
     }
 }
+
+// A zoomed-in view between two multiples of the range's scale is numbered by
+// the scale zoomed with it; one whose ends would meet (a range a few units of
+// the least double wide) is the range itself; any other keeps the scale.
+TEST(GraphFit, ZoomedViewsThatDraw)
+{
+    struct Case {
+        const char *name;
+        double min, max, scl;
+        int zoom;
+        double viewMin, viewMax, viewScl;
+    } cases[] = {
+        {"a multiple in the view", 0, 100, 25, -2, 37.5, 62.5, 25},
+        {"between two multiples", 0, 100, 100, -2, 37.5, 62.5, 25},
+        {"between two multiples, 200 %", 0, 100, 100, -1, 25, 75, 50},
+        {"the narrowest range the dialog takes", 0, 3e-302, 3e-302, -2, 1.125e-302, 1.875e-302, 7.5e-303},
+        {"zoomed out", 0, 100, 100, 2, -150, 250, 100},
+        {"ends that would meet", 5e-324, 1.5e-323, 5e-324, -2, 5e-324, 1.5e-323, 5e-324},
+    };
+    for (const Case &c : cases) {
+        GraphRange range = rangeOf(c.min, c.max, c.scl);
+        ViewRange2D view;
+        zoomedView(range, c.zoom, view);
+        EXPECT_DOUBLE_EQ(view.min[0], c.viewMin) << c.name;
+        EXPECT_DOUBLE_EQ(view.max[0], c.viewMax) << c.name;
+        EXPECT_DOUBLE_EQ(view.scl[0], c.viewScl) << c.name;
+        EXPECT_LT(view.min[0], view.max[0]) << c.name;
+    }
+}
+
+// One value after a chart whose scale was far smaller than the value: its
+// bar is a power of ten near the value wide, where the old scale made it
+// less than a pixel (or no double at all).
+TEST(GraphFit, OneValueAfterATinyScale)
+{
+    struct Case {
+        const char *name;
+        double oldScale, value;
+        double minX, maxX, sclX;
+    } cases[] = {
+        {"-3 after 1e-6", 1e-6, -3, -3.5, 0, 1},
+        {"-3 after 5e-324", 5e-324, -3, -3.5, 0, 1},
+        {"5 after 1e-310", 1e-310, 5, 0, 5.5, 1},
+        {"250 after 0.1", 0.1, 250, 0, 300, 100},
+        {"5 keeps 0.1", 0.1, 5, 0, 5.05, 0.1},
+        {"0 keeps 1e-310", 1e-310, 0, -5e-311, 5e-311, 1e-310},
+        {"5 keeps 1e300", 1e300, 5, -5e299, 5e299, 1e300},
+    };
+    for (const Case &c : cases) {
+        GraphRange r = rangeOf(-100, 100, c.oldScale);
+        EXPECT_TRUE(fitBarRange(r, {c.value})) << c.name;
+        expectAxis(r, 0, c.minX, c.maxX, c.sclX, c.name);
+    }
+}
+
+// Pairs far below 1 that the decade rule would put on one row of 0 .. 1 are
+// fitted on their own decade; pairs that fill more of 0 .. 1 keep it.
+TEST(GraphFit, TinyPairsDrawnApart)
+{
+    GraphRange r = rangeOf(-100, 100, 25);
+    ASSERT_TRUE(fitScatterRange(r, {1, 2, 3}, {1e-320, 2e-320, 3e-320}, {true, true, true}));
+    EXPECT_LE(r.min[1], 1e-320);
+    EXPECT_GE(r.max[1], 3e-320);
+    EXPECT_LT(r.max[1] - r.min[1], 1e-318);
+    EXPECT_GT(r.scl[1], 0);
+    expectAxis(r, 0, 1, 3, 1, "x of the tiny pairs");
+
+    r = rangeOf(-100, 100, 25);
+    ASSERT_TRUE(fitScatterRange(r, {1, 2}, {0.001, 0.003}, {true, true}));
+    EXPECT_LE(r.min[1], 0.001);
+    EXPECT_GE(r.max[1], 0.003);
+    EXPECT_LT(r.max[1] - r.min[1], 0.01);
+
+    r = rangeOf(-100, 100, 25);
+    ASSERT_TRUE(fitScatterRange(r, {1, 2}, {0.1, 0.5}, {true, true}));
+    expectAxis(r, 1, 0, 1, 1, "pairs that fill 0 .. 1");
+}

@@ -156,10 +156,11 @@ TEST_F(GraphTest, BarChartOfV)
     w.toolsBar_ChartAction->trigger();
     EXPECT_DOUBLE_EQ(range.max[0], 3.5);
 
-    // A V that is no vector draws nothing: the picture and the kind stay.
-    const QImage shown = picture();
+    // A V that is no vector holds no values: the chart shows none, no
+    // longer the bars of the V before, and the kind stays.
     calculate("V=5");
-    EXPECT_EQ(picture(), shown);
+    EXPECT_EQ(pixelsOf(curveColor(graph().settings.statistic_color).lighter(110)), 0);
+    EXPECT_TRUE(graph().statValues(0).empty());
     EXPECT_EQ(graph().stat, 1);
 }
 

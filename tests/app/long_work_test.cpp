@@ -517,6 +517,11 @@ TEST_F(LongWorkTest, NothingStartsInsideTheDialog)
     EXPECT_EQ(line->text(), shown);
     EXPECT_TRUE(FileDialogAnswers::calls().empty());
     EXPECT_TRUE(w.refreshes.empty());
+    // The resize's drawing comes once the work has ended.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
+    ASSERT_EQ(w.refreshes.size(), 1u);
+    EXPECT_TRUE(w.refreshes[0].coarse);
     EXPECT_NE(w.refreshTimerId, 0);
 }
 
