@@ -194,23 +194,45 @@ class product_rows {
 public:
     product_rows(const vector<normed>& x, const vector<normed>& y, bool fast)
         : x_(x), y_(y), fast_(fast), m_(x.size()), n_(y.size()), p_(y.front().elements().size()),
-          pairs_((p_ + 1) / 2), result_(m_, normed(vector<normed>(p_)))
+          pairs_((p_ + 1) / 2)
     {
+    }
+
+    // Lays out the result's rows and the factors before any thread starts,
+    // asking the watch as it goes: a factor of millions of rows takes
+    // seconds. False when the watch stopped it.
+    bool prepare()
+    {
+        step_watch watch;
+        result_.reserve(m_);
+        for (std::size_t i = 0; i < m_; ++i) {
+            if (watch.step(static_cast<long>(p_)))
+                return false;
+            result_.emplace_back(vector<normed>(p_));
+        }
         if (fast_)
-            return;
-        a_.resize(m_ * n_);
-        for (std::size_t i = 0; i < m_; ++i)
+            return true;
+        // Reserved, not resized: the pages are touched as the rows are
+        // split, between the watch's turns, not cleared all at once.
+        a_.reserve(m_ * n_);
+        for (std::size_t i = 0; i < m_; ++i) {
+            if (watch.step(static_cast<long>(n_)))
+                return false;
             for (std::size_t k = 0; k < n_; ++k)
-                a_[i * n_ + k] = split_one(x_[i].elements()[k].real());
+                a_.push_back(split_one(x_[i].elements()[k].real()));
+        }
         // Column pair c holds columns 2c and 2c + 1 (the last column twice
         // when p is odd), element k of both side by side.
         b_.resize(pairs_ * n_);
         for (std::size_t c = 0; c < pairs_; ++c) {
+            if (watch.step(static_cast<long>(n_)))
+                return false;
             const std::size_t j0 = 2 * c;
             const std::size_t j1 = j0 + 1 < p_ ? j0 + 1 : j0;
             for (std::size_t k = 0; k < n_; ++k)
                 b_[c * n_ + k] = split_two(y_[k].elements()[j0].real(), y_[k].elements()[j1].real());
         }
+        return true;
     }
 
     std::size_t rows() const { return m_; }
@@ -310,6 +332,8 @@ unsigned realProductThreads = 0;
 normed real_matrix_product(const vector<normed>& x, const vector<normed>& y)
 {
     product_rows rows(x, y, fastDouble);
+    if (!rows.prepare())
+        return normed(cancelled);
     const std::size_t share = fastDouble ? fastShare : 1;
     const std::size_t row_cost = std::max<std::size_t>(rows.row_cost() / share, 1);
     // The size test in a form that cannot overflow.
