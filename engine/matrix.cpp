@@ -511,7 +511,9 @@ normed matrix_power(const normed& a, const floating& exponent)
             base = &square;
         }
     }
-    return first == &a ? copy_watched(a) : result;
+    if (first == &a)
+        return copy_watched(a);
+    return result;
 }
 
 normed determinant(const normed& m)
