@@ -322,6 +322,9 @@ private:
     // The Copy and Paste keys on an input line or a trace coordinate line,
     // which go the ways of the Edit menu's Copy and Paste; true when taken.
     bool clipboardKey(QObject *watched, QEvent *e);
+    // The context menu of such a line, its Copy and Paste those of the Edit
+    // menu; true when shown.
+    bool lineContextMenu(QObject *watched, QEvent *e);
     // A character typed on a shown result that no key's shortcut took (a
     // capital letter typed with Shift) clears the line first; so does any
     // character typed on an error shown in an editable line.

@@ -11,7 +11,12 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QContextMenuEvent>
 #include <QPushButton>
+#include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
@@ -264,6 +269,37 @@ bool MainUI::clipboardKey(QObject *watched, QEvent *e)
         return true;
     }
     return false;
+}
+
+bool MainUI::lineContextMenu(QObject *watched, QEvent *e)
+{
+    if (e->type() != QEvent::ContextMenu)
+        return false;
+    auto *line = qobject_cast<QLineEdit *>(watched);
+    const bool coordinate = line == lineEdit1_2 || line == lineEdit1_3 || line == lineEdit1_4;
+    if (!line || (line != currentLine() && !coordinate))
+        return false;
+    // The line's own menu, whose Copy and Paste go the ways of the Edit
+    // menu's. Qt names its entries in the user's language, each with its
+    // key after a tab: the key tells them.
+    const std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+    const QPointer<QLineEdit> target(line);
+    const auto keyOf = [](QAction *action) { return action->text().section(QLatin1Char('\t'), 1); };
+    const QString copyKey = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+    const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction *action : menu->actions()) {
+        std::function<void()> instead;
+        if (keyOf(action) == copyKey)
+            instead = [this, target] { if (target) copySelection(target); };
+        else if (keyOf(action) == pasteKey)
+            instead = [this, target] { if (target && pasteFits(target)) target->paste(); };
+        if (!instead)
+            continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, instead);
+    }
+    menu->exec(static_cast<QContextMenuEvent *>(e)->globalPos());
+    return true;
 }
 
 void MainUI::slotPaste()

@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -205,19 +207,21 @@ TEST_F(WindowTest, EditActionsFollowTheLine)
 // keeps it.
 TEST_F(WindowTest, CopiedResultReadsBackAsTheSameValue)
 {
+    enum How { key, editMenu, contextMenu };
     const struct {
         const char *name;
         bool imperial;
         const char *calculation;
         const char *shown;
         const char *copied;
-        bool menu;
+        How how;
     } cases[] = {
-        {"a number, Ctrl+C", true, "2^20", "1,048,576.", "1048576.", false},
-        {"a number, Edit menu", true, "2^20", "1,048,576.", "1048576.", true},
-        {"a vector", true, "[1000.5,2]*1000", "[1,000,500.; 2,000.]", "[1000500., 2000.]", false},
-        {"metric", false, "2^20+0.5", "1 048 576,5", "1048576.5", false},
-        {"metric vector", false, "[1000.5,2]*1000", "[1 000 500; 2 000]", "[1000500, 2000]", true},
+        {"a number, Ctrl+C", true, "2^20", "1,048,576.", "1048576.", key},
+        {"a number, Edit menu", true, "2^20", "1,048,576.", "1048576.", editMenu},
+        {"a number, the line's context menu", true, "2^20", "1,048,576.", "1048576.", contextMenu},
+        {"a vector", true, "[1000.5,2]*1000", "[1,000,500.; 2,000.]", "[1000500., 2000.]", key},
+        {"metric", false, "2^20+0.5", "1 048 576,5", "1048576.5", key},
+        {"metric vector", false, "[1000.5,2]*1000", "[1 000 500; 2 000]", "[1000500, 2000]", editMenu},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -227,10 +231,28 @@ TEST_F(WindowTest, CopiedResultReadsBackAsTheSameValue)
         ASSERT_EQ(line->text().toStdString(), c.shown);
         QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
         ASSERT_TRUE(line->hasSelectedText());
-        if (c.menu) {
+        if (c.how == editMenu) {
             w.slotSelectionChanged();
             ASSERT_TRUE(w.editCopyAction->isEnabled());
             w.editCopyAction->trigger();
+        } else if (c.how == contextMenu) {
+            // A right click through the window system, which opens the
+            // line's menu; its Copy is chosen.
+            bool chosen = false;
+            QTimer::singleShot(0, [&chosen] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                const QString copyKey = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+                for (QAction *action : menu->actions())
+                    if (action->text().endsWith(QLatin1Char('\t') + copyKey)) {
+                        action->trigger();
+                        chosen = true;
+                    }
+                menu->close();
+            });
+            QTest::mouseClick(w.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                              line->mapTo(&w, line->rect().center()));
+            EXPECT_TRUE(chosen);
         } else {
             QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
         }
