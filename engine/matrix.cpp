@@ -641,6 +641,8 @@ normed euclidean_norm(const normed& v)
     // is a real that hypot would scale: then all go through hypot.
     bool realsAndIntegers = true, allNumbers = true;
     for (const normed& e : v.elements()) {
+        if (watch.step())
+            return normed(cancelled);
         realsAndIntegers = realsAndIntegers && (e.is_real() || e.is_integer());
         allNumbers = allNumbers && e.is_number();
     }
@@ -651,6 +653,8 @@ normed euclidean_norm(const normed& v)
         bool otherNonzero = false;
         double largestReal = 0.0;
         for (const normed& e : v.elements()) {
+            if (watch.step())
+                return normed(cancelled);
             if (e.is_real())
                 largestReal = std::fmax(largestReal, std::fabs(e.real().x0));
             else

@@ -249,8 +249,9 @@ TEST_F(BuiltinWatch, ExactSumsAreWatchedByTheirSize)
 } // namespace
 
 // The length of a vector sums its squares in quad precision, a second for
-// ten million: the sum is watched as it goes, besides the gathering of the
-// elements before it, and a stop in the sum ends the call like any other.
+// ten million: the sum is watched as it goes, besides the look at the
+// elements' kinds, their gathering and the search for the largest before
+// it, and a stop in the sum ends the call like any other.
 TEST_F(BuiltinWatch, TheSumOfSquaresIsWatched)
 {
     const std::size_t n = 100000;
@@ -258,7 +259,7 @@ TEST_F(BuiltinWatch, TheSumOfSquaresIsWatched)
     watch(0);
     const std::string whole = show(zelk::apply_unary(builtin_abs, v));
     const int turns = asked;
-    EXPECT_GE(turns, static_cast<int>(2 * n / watchInterval) - 2);
+    EXPECT_GE(turns, static_cast<int>(4 * n / watchInterval) - 2);
     watch(turns - 2);
     EXPECT_EQ(show(zelk::apply_unary(builtin_abs, v)), "Cancelled");
     EXPECT_TRUE(evaluationStopped());
