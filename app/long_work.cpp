@@ -73,11 +73,11 @@ void typeKeptKeys()
         QTimer::singleShot(100, qApp, typeKeptKeys);
 }
 
-// Holds back the input meant for the busy window. The window-modal dialog
-// already blocks what the window system delivers; this also stops events
-// that reach the window's widgets by other roads. Before the dialog shows,
-// the window's keys are kept for the end of the work; once it shows, they
-// go to the dialog.
+// Holds back the input meant for the busy window, whatever road it takes:
+// the dialog is not modal (unless a modal box runs the work), so this is
+// what blocks the window. Before the dialog shows, the window's keys are
+// kept for the end of the work; once it shows, they go to the dialog. A
+// close of the window waits for the end of the work.
 class InputGate : public QObject {
 public:
     explicit InputGate(QWidget *window, QWidget *dialog = nullptr) : window_(window), dialog_(dialog) {}
@@ -93,15 +93,20 @@ public:
             key(static_cast<QWidget *>(watched), static_cast<QKeyEvent *>(e));
             return true;
         case QEvent::Close:
-            // Asked for before the dialog (the window system holds it back
-            // for a window its dialog blocks), the busy window's close
-            // waits for the end of the work.
-            if (dialog_ || watched != window_)
+            // The busy window's close, from the window manager or from the
+            // program, waits for the end of the work.
+            if (watched != window_)
                 return false;
             e->ignore();
             closes.push_back(window_);
             return true;
         case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::TabletPress:
+        case QEvent::TabletMove:
+        case QEvent::TabletRelease:
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonRelease:
         case QEvent::MouseButtonDblClick:
@@ -261,8 +266,8 @@ bool LongWork::pollOwn()
 void LongWork::showDialog()
 {
     // Input typed since the last turn is taken in first, its keys kept:
-    // once the dialog shows, the window's keys would be lost to its
-    // modality. (Timers wait for the next turn, with the dialog.)
+    // once the dialog shows, the window's keys go to it. (Timers wait for
+    // the next turn, with the dialog.)
     {
         InputGate gate(window_);
         qApp->installEventFilter(&gate);
@@ -281,7 +286,11 @@ void LongWork::showDialog()
     // window; before that, the key the window passes on to it rejects it.
     QObject::connect(dialog, &QDialog::rejected, dialog, &QProgressDialog::cancel);
     dialog->setWindowTitle(window_->windowTitle());
-    dialog->setWindowModality(Qt::WindowModal);
+    // The gate holds back the busy window's input; modal, the dialog would
+    // also make the window system drop a close of the window unseen, where
+    // it is to come after the work. Work that runs under a modal box (a
+    // dialog's Apply) keeps its dialog modal, or that box would block it.
+    dialog->setWindowModality(QApplication::activeModalWidget() ? Qt::WindowModal : Qt::NonModal);
     dialog->setAutoClose(false);
     dialog->setAutoReset(false);
     dialog->setMinimumDuration(0);

@@ -1,7 +1,6 @@
 // Long work with a way out, on the GUI thread: plotting, importing, opening a
 // document and evaluating. Work that runs longer than showDelay() gets a
-// window-modal progress dialog whose Cancel stops it; quicker work shows
-// nothing.
+// progress dialog whose Cancel stops it; quicker work shows nothing.
 //
 // The work polls: the engine's evaluation watch (engine/evaluator.h) every
 // few thousand node evaluations, and loops outside evaluation through
@@ -16,7 +15,8 @@
 // the window after the work, in the order typed, cancelled or not, as if
 // typed then (Return runs the calculation typed before it). While the
 // dialog shows, it has the keys, those meant for the window too: Escape
-// cancels. Mouse input to the window is dropped.
+// cancels. Mouse input to the window is dropped. A close of the window,
+// asked for by the window manager or the program, comes after the work.
 //
 // Work nests: an Open draws its graph, an import evaluates. Only the
 // outermost object watches and shows the dialog; the inner ones answer for

@@ -571,6 +571,8 @@ bool MainUI::eventFilter(QObject *watched, QEvent *e)
         return true;
     if (coordinateLineKey(watched, e))
         return true;
+    if (clipboardKey(watched, e) || lineContextMenu(watched, e))
+        return true;
     typedOnResult(watched, e);
     if (graphEventFilter(watched, e))
         return true;

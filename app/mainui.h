@@ -318,6 +318,18 @@ private:
     // An arrow key on a trace coordinate line while tracing: true when the
     // line must not see it, so that it reaches the window's trace keys.
     bool coordinateLineKey(QObject *watched, QEvent *e) const;
+    // Copy of a line's selection: a value shown with digit grouping goes
+    // without it, so that it reads back as the same value.
+    void copySelection(QLineEdit *line);
+    // Whether the clipboard's text fits into the line in place of its
+    // selection; a box says so where it does not.
+    bool pasteFits(QLineEdit *line);
+    // The Copy and Paste keys on an input line or a trace coordinate line,
+    // which go the ways of the Edit menu's Copy and Paste; true when taken.
+    bool clipboardKey(QObject *watched, QEvent *e);
+    // The context menu of such a line, its Copy and Paste those of the Edit
+    // menu; true when shown.
+    bool lineContextMenu(QObject *watched, QEvent *e);
     // A character typed on a shown result that no key's shortcut took (a
     // capital letter typed with Shift) clears the line first; so does any
     // character typed on an error shown in an editable line.

@@ -24,6 +24,7 @@
 #include "app/variable_snapshot.h"
 #include "engine/evaluator.h"
 #include "language/tree_builder.h"
+#include "widgets/worksheetui.h"
 #include "forms/dialogseams.h"
 #include "import/workbook.h"
 
@@ -131,6 +132,9 @@ void MainUI::importVariables(bool paired)
 
     const VariableSnapshot before;
     const LineSnapshot shown(currentLine());
+    // The worksheet shows the imported value as it is assigned; a Cancel
+    // while it goes in takes it out again with the assignment.
+    const int sheetEnd = worksheetUI2_1->historyEnd();
     // The last result is put aside, not copied, when the evaluation is
     // about to replace it: a V or W of millions of values would take
     // seconds to copy, and as much memory again.
@@ -167,6 +171,7 @@ void MainUI::importVariables(bool paired)
         before.restore();
         if (resultBefore)
             lastResult = std::move(*resultBefore);
+        worksheetUI2_1->cutBackTo(sheetEnd);
         if (QLineEdit *line = currentLine())
             line->setText(shown.text);
         resetInput(shown.result, false);

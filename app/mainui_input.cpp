@@ -10,10 +10,18 @@
 #include <QClipboard>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLocale>
+#include <QMenu>
+#include <QPointer>
+#include <QContextMenuEvent>
 #include <QPushButton>
+#include <functional>
+#include <memory>
 #include <new>
 #include <stdexcept>
 
+#include "app/modal.h"
+#include "app/result_text.h"
 #include "engine/evaluator.h"
 #include "widgets/buttongroupbox.h"
 
@@ -202,17 +210,102 @@ void MainUI::slotCopy()
 {
     if (toolsTrace_ModeAction->isChecked()) {
         if (QLineEdit *line = firstSelected({lineEdit1_2, lineEdit1_3, lineEdit1_4}))
-            line->copy();
+            copySelection(line);
         return;
     }
     if (QLineEdit *line = currentLine())
+        copySelection(line);
+}
+
+void MainUI::copySelection(QLineEdit *line)
+{
+    // A value shown with digit grouping goes to the clipboard without it:
+    // pasted into a line, "1,048,576." would read as three numbers, and
+    // "[1.; 2.]" as two statements. What the user typed goes as typed.
+    const bool coordinate = line == lineEdit1_2 || line == lineEdit1_3 || line == lineEdit1_4;
+    const bool shownValue = coordinate || (inResultState(line) && !(line == errorLine && line->text() == errorText));
+    if (!shownValue || !magnitude || selectedBase() != 1 || !line->hasSelectedText()) {
         line->copy();
+        return;
+    }
+    const QString selected = line->selectedText();
+    QApplication::clipboard()->setText(ungroupedText(line->text(), line->selectionStart(), selected.size(), imperial));
+}
+
+bool MainUI::pasteFits(QLineEdit *line)
+{
+    const QString pasted = QApplication::clipboard()->text();
+    const int room = line->maxLength() - (line->text().size() - line->selectedText().size());
+    if (pasted.size() <= room)
+        return true;
+    // The line would keep the first characters only, and read them as
+    // another number: 0.398...e5 without its exponent.
+    BoxRequest box;
+    box.icon = QMessageBox::Warning;
+    box.title = QStringLiteral("Paste");
+    box.text = QStringLiteral("The text on the clipboard is too long for the input line: %1 characters, where the "
+                              "line has room for %2. Nothing was pasted.")
+                   .arg(QLocale(QLocale::English).toString(pasted.size()), QLocale(QLocale::English).toString(room));
+    box.buttons = QMessageBox::Ok;
+    showBox(this, box);
+    return false;
+}
+
+bool MainUI::clipboardKey(QObject *watched, QEvent *e)
+{
+    if (e->type() != QEvent::KeyPress)
+        return false;
+    auto *line = qobject_cast<QLineEdit *>(watched);
+    const auto *key = static_cast<QKeyEvent *>(e);
+    if (!line)
+        return false;
+    const bool coordinate = line == lineEdit1_2 || line == lineEdit1_3 || line == lineEdit1_4;
+    if (key->matches(QKeySequence::Copy) && (line == currentLine() || coordinate)) {
+        copySelection(line);
+        return true;
+    }
+    if (key->matches(QKeySequence::Paste) && line == currentLine() && !line->isReadOnly()) {
+        slotPaste();
+        return true;
+    }
+    return false;
+}
+
+bool MainUI::lineContextMenu(QObject *watched, QEvent *e)
+{
+    if (e->type() != QEvent::ContextMenu)
+        return false;
+    auto *line = qobject_cast<QLineEdit *>(watched);
+    const bool coordinate = line == lineEdit1_2 || line == lineEdit1_3 || line == lineEdit1_4;
+    if (!line || (line != currentLine() && !coordinate))
+        return false;
+    // The line's own menu, whose Copy and Paste go the ways of the Edit
+    // menu's. Qt names its entries in the user's language, each with its
+    // key after a tab: the key tells them.
+    const std::unique_ptr<QMenu> menu(line->createStandardContextMenu());
+    const QPointer<QLineEdit> target(line);
+    const auto keyOf = [](QAction *action) { return action->text().section(QLatin1Char('\t'), 1); };
+    const QString copyKey = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+    const QString pasteKey = QKeySequence(QKeySequence::Paste).toString(QKeySequence::NativeText);
+    for (QAction *action : menu->actions()) {
+        std::function<void()> instead;
+        if (keyOf(action) == copyKey)
+            instead = [this, target] { if (target) copySelection(target); };
+        else if (keyOf(action) == pasteKey)
+            instead = [this, target] { if (target && pasteFits(target)) target->paste(); };
+        if (!instead)
+            continue;
+        QObject::disconnect(action, &QAction::triggered, nullptr, nullptr);
+        connect(action, &QAction::triggered, this, instead);
+    }
+    menu->exec(static_cast<QContextMenuEvent *>(e)->globalPos());
+    return true;
 }
 
 void MainUI::slotPaste()
 {
     QLineEdit *line = currentLine();
-    if (!line)
+    if (!line || !pasteFits(line))
         return;
     const QString before = line->text();
     try {

@@ -35,6 +35,28 @@ QString insertionText(const zelk::normed &value, int base, const DisplayOptions 
     return resultText(value, base, plain);
 }
 
+QString ungroupedText(const QString &shown, int from, int length, bool imperial)
+{
+    from = std::clamp(from, 0, int(shown.size()));
+    length = std::clamp(length, 0, int(shown.size()) - from);
+    const auto digit = [&shown](int i) { return i >= 0 && i < shown.size() && shown[i].isDigit(); };
+    QString text;
+    text.reserve(length);
+    for (int i = from; i < from + length; ++i) {
+        const QChar c = shown[i];
+        const bool betweenDigits = digit(i - 1) && digit(i + 1);
+        if (betweenDigits && c == QLatin1Char(imperial ? ',' : ' '))
+            continue;
+        if (betweenDigits && !imperial && c == QLatin1Char(','))
+            text += QLatin1Char('.');
+        else if (c == QLatin1Char(';'))
+            text += QLatin1Char(',');
+        else
+            text += c;
+    }
+    return text;
+}
+
 std::vector<QString> insertionTexts(const std::vector<const zelk::normed *> &values, int base,
                                     const DisplayOptions &options, unsigned threads)
 {

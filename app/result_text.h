@@ -21,6 +21,13 @@ QString resultTextStart(const zelk::normed &value, int base, const DisplayOption
 // which has to read back as a number.
 QString insertionText(const zelk::normed &value, int base, const DisplayOptions &options);
 
+// Characters from..from+length of a value's text as shown with digit
+// grouping, written so that the input line reads them back as the same
+// value: the grouping's separators between digits dropped, a metric decimal
+// comma (imperial false) a point, and the "; " between grouped elements ", ".
+// What Copy puts on the clipboard from a shown value.
+QString ungroupedText(const QString &shown, int from, int length, bool imperial);
+
 // insertionText of each value, written on up to `threads` threads (0: one
 // for each core) when there are many: each text is the one a single thread
 // writes. For the grids, which show a million values.

@@ -411,9 +411,14 @@ floating turn_remainder(const floating& x, double halfTurn)
 
 floating hypot(const floating* values, std::size_t count, const std::function<bool()>& stop)
 {
+    // Both passes ask stop as they go: ten million values take a tenth of
+    // a second to scan.
     double largest = 0.0;
-    for (std::size_t i = 0; i < count; ++i)
+    for (std::size_t i = 0; i < count; ++i) {
+        if (stop && i % hypotStopInterval == hypotStopInterval - 1 && stop())
+            return floating(std::numeric_limits<double>::quiet_NaN());
         largest = std::fmax(largest, std::fabs(values[i].x0));
+    }
     int k = 0;
     if (std::isfinite(largest) && largest != 0.0 && (largest > hypotUnscaledAbove || largest < hypotUnscaledBelow))
         std::frexp(largest, &k);

@@ -318,8 +318,8 @@ floating turn_remainder(const floating& x, double halfTurn);
 // or below 2^-300 the values are scaled by a power of two first, so that a
 // length in range is not lost to squares that overflow or underflow; within
 // that band the squares are summed as they are. A stop given is asked every
-// hypotStopInterval squares; once it answers true, the sum ends there and the
-// length is NaN.
+// hypotStopInterval values, in the search for the largest as in the sum; once
+// it answers true, the work ends there and the length is NaN.
 constexpr std::size_t hypotStopInterval = 4096;
 floating hypot(const floating* values, std::size_t count, const std::function<bool()>& stop = {});
 // That band: inside it the squares and their sum stay in the normal range,

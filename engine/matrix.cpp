@@ -368,14 +368,20 @@ bool exponent_count(const floating& e, std::uint64_t& n)
     return true;
 }
 
-// Whether every element of every row is a real.
-bool all_real(const rows& m)
+// A copy of v, asking the watch by the element: a vector of millions.
+normed copy_watched(const normed& v)
 {
-    for (const normed& row : m)
-        for (const normed& e : row.elements())
-            if (!e.is_real())
-                return false;
-    return true;
+    if (!v.is_vector())
+        return v;
+    step_watch watch;
+    rows copy;
+    copy.reserve(v.elements().size());
+    for (const normed& e : v.elements()) {
+        if (watch.step())
+            return normed(cancelled);
+        copy.push_back(e);
+    }
+    return normed(std::move(copy));
 }
 
 } // namespace
@@ -415,15 +421,23 @@ normed matrix_product(const normed& a, const normed& b)
     const std::size_t p = y.front().elements().size();
     if (y.size() != n)
         return normed(invalidType);
-    for (const normed& row : x)
-        if (!row.is_vector() || row.elements().size() != n)
-            return normed(invalidType);
-    for (const normed& row : y)
-        if (!row.is_vector() || row.elements().size() != p)
-            return normed(invalidType);
-    if (all_real(x) && all_real(y))
-        return real_matrix_product(x, y);
+    // One walk over the rows for their shape and their kinds, asking the
+    // watch: a factor can have millions of rows.
     step_watch watch;
+    bool real = true;
+    for (const rows* m : {&x, &y}) {
+        const std::size_t width = m == &x ? n : p;
+        for (const normed& row : *m) {
+            if (watch.step(static_cast<long>(width)))
+                return normed(cancelled);
+            if (!row.is_vector() || row.elements().size() != width)
+                return normed(invalidType);
+            for (const normed& e : row.elements())
+                real = real && e.is_real();
+        }
+    }
+    if (real)
+        return real_matrix_product(x, y);
     rows result;
     result.reserve(x.size());
     for (const normed& row : x) {
@@ -466,24 +480,39 @@ normed matrix_power(const normed& a, const floating& exponent)
     if (!exponent_count(exponent, n))
         return normed(outOfRange);
     // Repeated squaring: powers of one matrix commute, so the order of the
-    // products does not matter.
-    normed base = a;
+    // products does not matter. The operand is read where it stands, and a
+    // square is moved into the result where it is not needed again: a
+    // vector of millions of elements is not copied.
+    const normed* base = &a;
+    normed square;
+    const normed* first = nullptr;  // the product so far, until one is made
     normed result;
-    bool have_result = false;
     while (n > 0) {
         if (n & 1) {
-            result = have_result ? apply_binary(builtin_multiply, result, base) : base;
-            have_result = true;
-            if (result.is_text())
-                return result;
+            if (first == nullptr && base == &a) {
+                first = &a;
+            } else {
+                if (first != nullptr)
+                    result = apply_binary(builtin_multiply, *first, *base);
+                else if (n == 1)
+                    result = std::move(square);
+                else
+                    result = square;
+                if (result.is_text())
+                    return result;
+                first = &result;
+            }
         }
         n >>= 1;
         if (n > 0) {
-            base = apply_binary(builtin_multiply, base, base);
-            if (base.is_text())
-                return base;
+            square = apply_binary(builtin_multiply, *base, *base);
+            if (square.is_text())
+                return square;
+            base = &square;
         }
     }
+    if (first == &a)
+        return copy_watched(a);
     return result;
 }
 
@@ -612,6 +641,8 @@ normed euclidean_norm(const normed& v)
     // is a real that hypot would scale: then all go through hypot.
     bool realsAndIntegers = true, allNumbers = true;
     for (const normed& e : v.elements()) {
+        if (watch.step())
+            return normed(cancelled);
         realsAndIntegers = realsAndIntegers && (e.is_real() || e.is_integer());
         allNumbers = allNumbers && e.is_number();
     }
@@ -622,6 +653,8 @@ normed euclidean_norm(const normed& v)
         bool otherNonzero = false;
         double largestReal = 0.0;
         for (const normed& e : v.elements()) {
+            if (watch.step())
+                return normed(cancelled);
             if (e.is_real())
                 largestReal = std::fmax(largestReal, std::fabs(e.real().x0));
             else

@@ -194,26 +194,60 @@ class product_rows {
 public:
     product_rows(const vector<normed>& x, const vector<normed>& y, bool fast)
         : x_(x), y_(y), fast_(fast), m_(x.size()), n_(y.size()), p_(y.front().elements().size()),
-          pairs_((p_ + 1) / 2), result_(m_, normed(vector<normed>(p_)))
+          pairs_((p_ + 1) / 2)
     {
+    }
+
+    // Lays out the result's rows and the factors before any thread starts,
+    // asking the watch as it goes: a factor of millions of rows takes
+    // seconds. False when the watch stopped it.
+    bool prepare()
+    {
+        step_watch watch;
+        result_.reserve(m_);
+        for (std::size_t i = 0; i < m_; ++i) {
+            if (watch.step(static_cast<long>(p_)))
+                return false;
+            result_.emplace_back(vector<normed>(p_));
+        }
         if (fast_)
-            return;
-        a_.resize(m_ * n_);
-        for (std::size_t i = 0; i < m_; ++i)
+            return true;
+        for (std::size_t i = 0; i < m_; ++i) {
+            if (watch.step(static_cast<long>(n_)))
+                return false;
+            if (i % layoutRows == 0) {
+                a_.emplace_back();
+                a_.back().reserve(std::min(layoutRows, m_ - i) * n_);
+            }
             for (std::size_t k = 0; k < n_; ++k)
-                a_[i * n_ + k] = split_one(x_[i].elements()[k].real());
+                a_.back().push_back(split_one(x_[i].elements()[k].real()));
+        }
         // Column pair c holds columns 2c and 2c + 1 (the last column twice
         // when p is odd), element k of both side by side.
         b_.resize(pairs_ * n_);
         for (std::size_t c = 0; c < pairs_; ++c) {
+            if (watch.step(static_cast<long>(n_)))
+                return false;
             const std::size_t j0 = 2 * c;
             const std::size_t j1 = j0 + 1 < p_ ? j0 + 1 : j0;
             for (std::size_t k = 0; k < n_; ++k)
                 b_[c * n_ + k] = split_two(y_[k].elements()[j0].real(), y_[k].elements()[j1].real());
         }
+        return true;
     }
 
     std::size_t rows() const { return m_; }
+
+    // Gives the layout back a block of rows at a time, the watch asked
+    // between the blocks.
+    void release()
+    {
+        while (!a_.empty()) {
+            a_.pop_back();
+            if (!a_.empty())
+                checkEvaluationWatch();
+        }
+    }
     // Multiply-adds per row of the result.
     std::size_t row_cost() const { return n_ * p_; }
     normed take() { return normed(std::move(result_)); }
@@ -233,7 +267,7 @@ private:
         for (std::size_t c = 0; c < pairs_; ++c) {
             const split_parts<pair>* column = b_.data() + c * n_;
             for (std::size_t i = first; i < last; ++i) {
-                const split_parts<double>* row = a_.data() + i * n_;
+                const split_parts<double>* row = a_[i / layoutRows].data() + (i % layoutRows) * n_;
                 quad_pair sum = {};
                 for (std::size_t k = 0; k < n_; ++k)
                     sum = add(sum, multiply(row[k], column[k]));
@@ -266,7 +300,11 @@ private:
     const vector<normed>& y_;
     const bool fast_;
     const std::size_t m_, n_, p_, pairs_;
-    std::vector<split_parts<double>> a_;
+    // The left factor's rows, split, a block of rows to an allocation: a
+    // factor of millions of rows takes a gigabyte, which goes back to the
+    // system a block at a time (release), not in one long stretch.
+    static constexpr std::size_t layoutRows = std::size_t(1) << 14;
+    std::vector<std::vector<split_parts<double>>> a_;
     std::vector<split_parts<pair>> b_;
     vector<normed> result_;
 };
@@ -310,11 +348,16 @@ unsigned realProductThreads = 0;
 normed real_matrix_product(const vector<normed>& x, const vector<normed>& y)
 {
     product_rows rows(x, y, fastDouble);
+    if (!rows.prepare()) {
+        rows.release();
+        return normed(cancelled);
+    }
     const std::size_t share = fastDouble ? fastShare : 1;
     const std::size_t row_cost = std::max<std::size_t>(rows.row_cost() / share, 1);
     // The size test in a form that cannot overflow.
     if (rows.rows() <= realProductSplit / row_cost) {
         rows.compute(0, rows.rows());
+        rows.release();
         return rows.take();
     }
     const unsigned threads = thread_count();
@@ -322,7 +365,9 @@ normed real_matrix_product(const vector<normed>& x, const vector<normed>& y)
     // that no thread is left with much to do after the others have ended.
     const std::size_t even = (rows.rows() + 4 * threads - 1) / (4 * threads);
     const std::size_t rows_per_block = std::max<std::size_t>(std::min(blockCost / row_cost, even), 1);
-    if (!compute_split(rows, rows_per_block, threads))
+    const bool done = compute_split(rows, rows_per_block, threads);
+    rows.release();
+    if (!done)
         return normed(cancelled);
     return rows.take();
 }

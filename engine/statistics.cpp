@@ -35,16 +35,6 @@ normed count(const normed& v)
     return real(static_cast<double>(v.elements().size()));
 }
 
-bool all_pairs(const normed& v)
-{
-    if (!v.is_vector())
-        return false;
-    for (const normed& row : v.elements())
-        if (!row.is_vector() || row.elements().size() != 2)
-            return false;
-    return true;
-}
-
 const normed& x_of(const normed& row)
 {
     return row.elements()[0];
@@ -53,6 +43,27 @@ const normed& x_of(const normed& row)
 const normed& y_of(const normed& row)
 {
     return row.elements()[1];
+}
+
+// What the statistics of pairs find in a value: pairs of reals, pairs of
+// any values, something else, or nothing yet, the watch having stopped the
+// walk over millions of rows.
+enum class pair_rows { reals, values, invalid, stopped };
+
+pair_rows classify_pairs(const normed& v)
+{
+    if (!v.is_vector())
+        return pair_rows::invalid;
+    step_watch watch;
+    bool reals = true;
+    for (const normed& row : v.elements()) {
+        if (watch.step())
+            return pair_rows::stopped;
+        if (!row.is_vector() || row.elements().size() != 2)
+            return pair_rows::invalid;
+        reals = reals && x_of(row).is_real() && y_of(row).is_real();
+    }
+    return reals ? pair_rows::reals : pair_rows::values;
 }
 
 // The statistics work on plain reals when every element is one, and on
@@ -349,19 +360,16 @@ private:
     int k_ = 0;
 };
 
-bool all_real(const normed& v)
+// Whether every element is a real; false also when the watch stopped the
+// walk, which watch then says.
+bool all_real(const normed& v, step_watch& watch)
 {
-    for (const normed& e : v.elements())
+    for (const normed& e : v.elements()) {
+        if (watch.step())
+            return false;
         if (!e.is_real())
             return false;
-    return true;
-}
-
-bool all_real_pairs(const normed& pairs)
-{
-    for (const normed& row : pairs.elements())
-        if (!x_of(row).is_real() || !y_of(row).is_real())
-            return false;
+    }
     return true;
 }
 
@@ -388,7 +396,11 @@ normed spread(const normed& v, double divisor)
 
 normed spread_of(const normed& v, double divisor)
 {
-    return all_real(v) ? spread<floating>(v, divisor) : spread<normed>(v, divisor);
+    step_watch watch;
+    const bool real = all_real(v, watch);
+    if (watch.stopped())
+        return normed(zelk::cancelled);
+    return real ? spread<floating>(v, divisor) : spread<normed>(v, divisor);
 }
 
 // The two coordinates of pairs with the sums of products of their
@@ -436,6 +448,13 @@ bool accumulate(const rows& pairs, deviation_sums<T>& s, products which)
             s.syy = plus(s.syy, squared(dy));
     }
     return true;
+}
+
+// The limbs of a rational: the work of GMP's operations on it grows with
+// them.
+long limbs(mpq_srcptr q)
+{
+    return static_cast<long>(mpz_size(mpq_numref(q)) + mpz_size(mpq_denref(q)));
 }
 
 // A rational number of any width, of a library_memory scope: GMP's work
@@ -535,9 +554,13 @@ public:
     {
         rational sx(memory_), sy(memory_), sxx(memory_), sxy(memory_), syy(memory_), x(memory_), y(memory_),
             t(memory_), part(memory_), denominator(memory_);
+        // The watch counts the limbs the sums hold, not the pairs: sums of
+        // fractions of wide denominators grow with every pair, to millions
+        // of bits for thousands of pairs, and one pair's work with them.
         step_watch watch;
+        long work = 1;
         for (const normed& row : pairs) {
-            if (watch.step())
+            if (watch.step(work))
                 return false;
             memory_.run([&] {
                 set_exact(x.get(), x_of(row), part.get(), denominator.get());
@@ -551,23 +574,28 @@ public:
                 mpq_mul(t.get(), y.get(), y.get());
                 mpq_add(syy.get(), syy.get(), t.get());
             });
+            work = 1 + limbs(sx.get()) + limbs(sy.get()) + limbs(sxx.get()) + limbs(sxy.get()) + limbs(syy.get());
         }
-        memory_.run([&] {
-            mpq_set_ui(n_.get(), static_cast<unsigned long>(pairs.size()), 1);
-            // n·Σab − Σa·Σb
-            const auto centred = [&](mpq_ptr into, mpq_ptr ab, mpq_ptr a, mpq_ptr b) {
+        memory_.run([&] { mpq_set_ui(n_.get(), static_cast<unsigned long>(pairs.size()), 1); });
+        // n·Σab − Σa·Σb, and the watch asked after each: with sums of
+        // millions of bits every product takes a while.
+        const auto centred = [&](mpq_ptr into, mpq_ptr ab, mpq_ptr a, mpq_ptr b) {
+            memory_.run([&] {
                 mpq_mul(into, n_.get(), ab);
                 mpq_mul(t.get(), a, b);
                 mpq_sub(into, into, t.get());
-            };
-            centred(sxy_.get(), sxy.get(), sx.get(), sy.get());
-            centred(sxx_.get(), sxx.get(), sx.get(), sx.get());
-            centred(syy_.get(), syy.get(), sy.get(), sy.get());
+            });
+            return watch.step(limbs(into) + limbs(ab) + limbs(a) + limbs(b));
+        };
+        if (centred(sxy_.get(), sxy.get(), sx.get(), sy.get()) || centred(sxx_.get(), sxx.get(), sx.get(), sx.get()) ||
+            centred(syy_.get(), syy.get(), sy.get(), sy.get()))
+            return false;
+        memory_.run([&] {
             mpq_mul(intercept_.get(), sy.get(), sxx.get());
             mpq_mul(t.get(), sx.get(), sxy.get());
             mpq_sub(intercept_.get(), intercept_.get(), t.get());
         });
-        return true;
+        return !watch.step(limbs(intercept_.get()));
     }
 
     floating covariance()
@@ -636,14 +664,22 @@ private:
     rational n_{memory_}, sxy_{memory_}, sxx_{memory_}, syy_{memory_}, intercept_{memory_};
 };
 
-// Whether every x and y is a finite number.
-bool finite_data(const rows& pairs)
+// A statistic of the pairs worked out exactly, where every x and y is a
+// finite number; plain where one is not. Cancelled where the watch stopped
+// the walk or the sums.
+template <class Statistic>
+normed exactly(const rows& pairs, const normed& plain, Statistic statistic)
 {
-    for (const normed& row : pairs)
+    step_watch watch;
+    for (const normed& row : pairs) {
+        if (watch.step())
+            return normed(zelk::cancelled);
         for (const normed& e : row.elements())
             if (!e.is_number() || !finite(e))
-                return false;
-    return true;
+                return plain;
+    }
+    exact_line exact;
+    return exact.measure(pairs) ? normed(statistic(exact)) : normed(zelk::cancelled);
 }
 
 // Whether Σ dx·dy kept few of the digits of its terms, which then lie far
@@ -664,9 +700,8 @@ normed covariance(const normed& pairs)
         return normed(zelk::cancelled);
     const T c = over(s.sxy, constant<T>(static_cast<double>(pairs.elements().size()) - 1.0));
     const normed plain = as_value(times_power_of_two(c, s.x.power() + s.y.power()));
-    exact_line exact;
-    if (plain.is_real() && cancelled(s) && finite_data(pairs.elements()))
-        return exact.measure(pairs.elements()) ? normed(exact.covariance()) : normed(zelk::cancelled);
+    if (plain.is_real() && cancelled(s))
+        return exactly(pairs.elements(), plain, [](exact_line& exact) { return exact.covariance(); });
     return plain;
 }
 
@@ -693,9 +728,8 @@ normed beta(const normed& pairs)
     if (!accumulate(pairs.elements(), s, products::xx_xy))
         return normed(zelk::cancelled);
     const normed plain = as_value(slope(s));
-    exact_line exact;
-    if (plain.is_real() && cancelled(s) && finite_data(pairs.elements()))
-        return exact.measure(pairs.elements()) ? normed(exact.beta()) : normed(zelk::cancelled);
+    if (plain.is_real() && cancelled(s))
+        return exactly(pairs.elements(), plain, [](exact_line& exact) { return exact.beta(); });
     return plain;
 }
 
@@ -721,11 +755,10 @@ normed alpha(const normed& pairs)
     const bool numbers = a.is_number() && d.is_real();
     const bool lost =
         numbers && (std::fabs(d.real().x0) < std::fabs(zelk::to_floating(a).x0) * 0x1p-8 || cancelled(s));
-    if (!fastDouble && numbers && isfinite(d.real()) && lost && finite_data(pairs.elements())) {
-        exact_line exact;
-        return exact.measure(pairs.elements()) ? normed(exact.alpha()) : normed(zelk::cancelled);
-    }
-    return as_value(times_power_of_two(scaled, s.y.power()));
+    const normed plain = as_value(times_power_of_two(scaled, s.y.power()));
+    if (!fastDouble && numbers && isfinite(d.real()) && lost)
+        return exactly(pairs.elements(), plain, [](exact_line& exact) { return exact.alpha(); });
+    return plain;
 }
 
 // Σ dx·dy / √(Σ dx² · Σ dy²), which the scale of either coordinate does not
@@ -747,17 +780,17 @@ normed correlation(const normed& pairs)
     // Deviations a few units of the last digit of their values lose the
     // digits that keep two points exactly on a line.
     const bool close = (s.dxLargest < s.x.scaled_largest() * 0x1p-8) || (s.dyLargest < s.y.scaled_largest() * 0x1p-8);
-    exact_line exact;
-    if (r.is_real() && (cancelled(s) || (close && !fastDouble)) && finite_data(pairs.elements()))
-        return exact.measure(pairs.elements()) ? normed(exact.correlation()) : normed(zelk::cancelled);
+    normed plain = r;
     if (r.is_number()) {
         const floating f = zelk::to_floating(r);
         if (f > floating(1.0))
-            return normed(floating(1.0));
-        if (f < floating(-1.0))
-            return normed(floating(-1.0));
+            plain = normed(floating(1.0));
+        else if (f < floating(-1.0))
+            plain = normed(floating(-1.0));
     }
-    return r;
+    if (r.is_real() && (cancelled(s) || (close && !fastDouble)))
+        return exactly(pairs.elements(), plain, [](exact_line& exact) { return exact.correlation(); });
+    return plain;
 }
 
 // The sum of the elements of a vector with the power of two 2^k taken out
@@ -1053,17 +1086,30 @@ normed builtin_covariance(const normed& pairs)
 {
     if (pairs.is_text())
         return pairs;
-    if (!all_pairs(pairs))
+    switch (classify_pairs(pairs)) {
+    case pair_rows::reals:
+        return covariance<floating>(pairs);
+    case pair_rows::values:
+        return covariance<normed>(pairs);
+    case pair_rows::stopped:
+        return normed(zelk::cancelled);
+    default:
         return normed(zelk::invalidType);
-    return all_real_pairs(pairs) ? covariance<floating>(pairs) : covariance<normed>(pairs);
+    }
 }
 
 normed builtin_sumxy(const normed& pairs)
 {
     if (pairs.is_text())
         return pairs;
-    if (!all_pairs(pairs))
+    switch (classify_pairs(pairs)) {
+    case pair_rows::stopped:
+        return normed(zelk::cancelled);
+    case pair_rows::invalid:
         return normed(zelk::invalidType);
+    default:
+        break;
+    }
     step_watch watch;
     normed s = real(0);
     for (const normed& row : pairs.elements()) {
@@ -1091,27 +1137,48 @@ normed builtin_alpha(const normed& pairs)
 {
     if (pairs.is_text())
         return pairs;
-    if (!all_pairs(pairs))
+    switch (classify_pairs(pairs)) {
+    case pair_rows::reals:
+        return alpha<floating>(pairs);
+    case pair_rows::values:
+        return alpha<normed>(pairs);
+    case pair_rows::stopped:
+        return normed(zelk::cancelled);
+    default:
         return normed(zelk::invalidType);
-    return all_real_pairs(pairs) ? alpha<floating>(pairs) : alpha<normed>(pairs);
+    }
 }
 
 normed builtin_beta(const normed& pairs)
 {
     if (pairs.is_text())
         return pairs;
-    if (!all_pairs(pairs))
+    switch (classify_pairs(pairs)) {
+    case pair_rows::reals:
+        return beta<floating>(pairs);
+    case pair_rows::values:
+        return beta<normed>(pairs);
+    case pair_rows::stopped:
+        return normed(zelk::cancelled);
+    default:
         return normed(zelk::invalidType);
-    return all_real_pairs(pairs) ? beta<floating>(pairs) : beta<normed>(pairs);
+    }
 }
 
 normed builtin_correlation(const normed& pairs)
 {
     if (pairs.is_text())
         return pairs;
-    if (!all_pairs(pairs))
+    switch (classify_pairs(pairs)) {
+    case pair_rows::reals:
+        return correlation<floating>(pairs);
+    case pair_rows::values:
+        return correlation<normed>(pairs);
+    case pair_rows::stopped:
+        return normed(zelk::cancelled);
+    default:
         return normed(zelk::invalidType);
-    return all_real_pairs(pairs) ? correlation<floating>(pairs) : correlation<normed>(pairs);
+    }
 }
 
 namespace {

@@ -46,6 +46,17 @@ QRect WorksheetUI::paragraphRect(int paragraph) const {
   return document()->documentLayout()->blockBoundingRect(block).toRect();
 }
 
+int WorksheetUI::historyEnd() const { return document()->characterCount() - 1; }
+
+void WorksheetUI::cutBackTo(int end) {
+  if (end < 0 || end >= historyEnd()) return;
+  QTextCursor cursor(document());
+  cursor.setPosition(end);
+  cursor.movePosition(QTextCursor::End, QTextCursor::KeepAnchor);
+  cursor.removeSelectedText();
+  adjust();
+}
+
 void WorksheetUI::insert(const QString &text) { inputLine->insert(text); }
 
 void WorksheetUI::addParagraphs(QTextCursor &cursor, const QString &text, bool newParagraph) {

@@ -41,6 +41,12 @@ class WorksheetUI : public QTextEdit {
   int paragraphs() const;
   QRect paragraphRect(int paragraph) const;
 
+  // Where the history ends now, and the history cut back to such an end:
+  // what setText or append added since goes, so that a command that is
+  // undone (a cancelled import) leaves nothing of its result behind.
+  int historyEnd() const;
+  void cutBackTo(int end);
+
   // The line where the next calculation is typed (a child of the viewport).
   QLineEdit *const inputLine;
 

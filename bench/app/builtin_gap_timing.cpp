@@ -11,8 +11,9 @@
 //   builtin_gap_timing [PAIRS] [CALCULATION ...]
 //
 // PAIRS: how many pairs W gets (5,000,000 unless given: ten million
-// values). Without calculations, every statistics built-in and the vector
-// built-ins that take one vector. Not a test: run by hand.
+// values). Without calculations, every statistics built-in, the vector
+// built-ins that take one vector, a power of V and a product of W with a
+// matrix. Not a test: run by hand.
 #include <QAction>
 #include <QApplication>
 #include <QElapsedTimer>
@@ -122,10 +123,12 @@ int main(int argc, char **argv)
             calculations << QString::fromLocal8Bit(argv[i]);
     }
     if (calculations.isEmpty())
-        calculations = QStringList{"sum(V)",      "product(V)",    "mean(V)",       "median(V)",   "variance(V)",
-                                   "variancemle(V)", "sort(V)",    "length(V)",     "|V|",         "merge(V,V)",
-                                   "part(9999999,V)", "dot(V,V)",  "transpose(W)",  "sumxy(W)",    "alpha(W)",
-                                   "beta(W)",     "correlation(W)", "covariance(W)", "colx(W)",    "coly(W)"};
+        calculations = QStringList{"sum(V)",          "product(V)",      "mean(V)",        "median(V)",
+                                   "variance(V)",     "variancemle(V)",  "sort(V)",        "length(V)",
+                                   "|V|",             "V^2",             "merge(V,V)",     "part(9999999,V)",
+                                   "dot(V,V)",        "transpose(W)",    "W*[[2,0],[0,3]]", "sumxy(W)",
+                                   "alpha(W)",        "beta(W)",         "correlation(W)", "covariance(W)",
+                                   "colx(W)",         "coly(W)"};
 
     MainUI w(nullptr, "Tallyon");
     w.show();

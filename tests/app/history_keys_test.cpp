@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QMenu>
+#include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -197,6 +199,122 @@ TEST_F(WindowTest, EditActionsFollowTheLine)
     w.slotCut();
     EXPECT_EQ(line->text(), "3.");
     w.toolsTrace_ModeAction->setChecked(false);
+}
+
+// A value shown with digit grouping, copied from the line by the Copy key
+// or the Edit menu, reads back as the same value when pasted into a
+// calculation: the clipboard has it without the grouping, the display
+// keeps it.
+TEST_F(WindowTest, CopiedResultReadsBackAsTheSameValue)
+{
+    enum How { key, editMenu, contextMenu };
+    const struct {
+        const char *name;
+        bool imperial;
+        const char *calculation;
+        const char *shown;
+        const char *copied;
+        How how;
+    } cases[] = {
+        {"a number, Ctrl+C", true, "2^20", "1,048,576.", "1048576.", key},
+        {"a number, Edit menu", true, "2^20", "1,048,576.", "1048576.", editMenu},
+        {"a number, the line's context menu", true, "2^20", "1,048,576.", "1048576.", contextMenu},
+        {"a vector", true, "[1000.5,2]*1000", "[1,000,500.; 2,000.]", "[1000500., 2000.]", key},
+        {"metric", false, "2^20+0.5", "1 048 576,5", "1048576.5", key},
+        {"metric vector", false, "[1000.5,2]*1000", "[1 000 500; 2 000]", "[1000500, 2000]", editMenu},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainUI &w = open();
+        w.imperial = c.imperial;
+        QLineEdit *line = enter(MainUI::graphicTab, c.calculation);
+        ASSERT_EQ(line->text().toStdString(), c.shown);
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        ASSERT_TRUE(line->hasSelectedText());
+        if (c.how == editMenu) {
+            w.slotSelectionChanged();
+            ASSERT_TRUE(w.editCopyAction->isEnabled());
+            w.editCopyAction->trigger();
+        } else if (c.how == contextMenu) {
+            // A right click through the window system, which opens the
+            // line's menu; its Copy is chosen.
+            bool chosen = false;
+            QTimer::singleShot(0, [&chosen] {
+                auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+                ASSERT_NE(menu, nullptr);
+                const QString copyKey = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+                for (QAction *action : menu->actions())
+                    if (action->text().endsWith(QLatin1Char('\t') + copyKey)) {
+                        action->trigger();
+                        chosen = true;
+                    }
+                menu->close();
+            });
+            QTest::mouseClick(w.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                              line->mapTo(&w, line->rect().center()));
+            EXPECT_TRUE(chosen);
+        } else {
+            QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+        }
+        EXPECT_EQ(QApplication::clipboard()->text().toStdString(), c.copied);
+        EXPECT_EQ(line->text().toStdString(), c.shown);
+        // Pasted into an assignment, it is the same value again.
+        type(line, "A=");
+        QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(line->text().toStdString(), c.shown);
+        EXPECT_EQ(valueTexts['a'], QString(c.copied).toStdU16String());
+    }
+
+    // A piece of the shown text goes as the same piece without grouping.
+    open();
+    QLineEdit *line = enter(MainUI::graphicTab, "2^20");
+    line->setSelection(2, 5);  // "048,5"
+    QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "0485");
+    // What the user typed goes as typed.
+    line = enter(MainUI::graphicTab, "1");
+    type(line, "[1,048,576]");
+    line->selectAll();
+    QTest::keyClick(line, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "[1,048,576]");
+}
+
+// A paste longer than the room the line has left is refused with a word,
+// by Ctrl+V as by the Edit menu; cut to the room, the digits of 0.398...e5
+// would read as 0.398... A paste that fits goes in whole.
+TEST_F(WindowTest, PasteThatDoesNotFitIsRefusedWithAWord)
+{
+    MainUI &w = open();
+    QLineEdit *line = lineOf(MainUI::graphicTab);
+    const int room = line->maxLength();
+    const QString longNumber = QStringLiteral("0.") + QString(40000, QLatin1Char('3')) + QStringLiteral("e5");
+    for (const bool menu : {false, true}) {
+        SCOPED_TRACE(menu ? "Edit menu" : "Ctrl+V");
+        line->clear();
+        type(line, "1+");
+        QApplication::clipboard()->setText(longNumber);
+        boxes.clear();
+        if (menu)
+            w.editPasteAction->trigger();
+        else
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(line->text().toStdString(), "1+");
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text.toStdString(),
+                  "The text on the clipboard is too long for the input line: 40,004 characters, where the line "
+                  "has room for 32,765. Nothing was pasted.");
+
+        // Just room enough.
+        boxes.clear();
+        QApplication::clipboard()->setText(QString(room - 2, QLatin1Char('3')));
+        if (menu)
+            w.editPasteAction->trigger();
+        else
+            QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(boxes.empty());
+        EXPECT_EQ(line->text().size(), room);
+    }
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <functional>
 #include <limits>
@@ -30,6 +31,17 @@
 #include "widgets/matrixui.h"
 #include "widgets/widgetstack.h"
 #include "widgets/worksheetui.h"
+
+// Qt's entry for a close from the window system: the platform plugin calls
+// it when the window manager's close button is pressed. Its header comes
+// with Qt's platform headers, which are not installed here; the function is
+// exported all the same.
+class Q_GUI_EXPORT QWindowSystemInterface {
+public:
+    struct SynchronousDelivery {};
+    template <typename Delivery>
+    static bool handleCloseEvent(QWindow *window);
+};
 
 namespace {
 
@@ -1203,6 +1215,95 @@ TEST_F(LongWorkTest, CloseAskedDuringAnImportComesAfterIt)
     EXPECT_EQ(boxes[0].text, "Save changes to default.wdq?");
     EXPECT_FALSE(w.isVisible());
     EXPECT_TRUE(w.lastResult.is_vector() && w.lastResult.elements().size() == 20000u);
+}
+
+// An import on the Worksheet tab lists the imported value there as it is
+// assigned. Cancelled while the listing goes in, the import leaves the
+// worksheet as it was, as it leaves V: no cut listing of values that V
+// does not hold.
+TEST_F(LongWorkTest, CancelledImportLeavesNothingOnTheWorksheet)
+{
+    MainUI &w = open();
+    QTextDocument *sheet = w.worksheetUI2_1->document();
+    enter(MainUI::worksheetTab, "V = [1,2]");
+    const QString before = sheet->toPlainText();
+    const int blocks = sheet->blockCount();
+    // Some 300,000 characters of listing: five pieces.
+    QByteArray file;
+    for (int i = 0; i < 30000; ++i)
+        file += QByteArray::number(100000 + i) + '\n';
+    FileDialogAnswers::path() = writeFile("values.txt", file);
+    answer = QMessageBox::No;
+    LongWork::eventsInterval = 0;
+    // Two pieces of the listing in.
+    cancelSoon(nullptr, [sheet, blocks] { return sheet->blockCount() > blocks + 1; });
+    w.fileImportSingle_VariablesAction->trigger();
+    EXPECT_EQ(labels, QStringList{"Importing the file..."});
+    EXPECT_EQ(valueTexts['v'], u"[1,2]");
+    EXPECT_EQ(sheet->blockCount(), blocks);
+    EXPECT_TRUE(sheet->toPlainText() == before) << sheet->toPlainText().left(200).toStdString();
+
+    canceller.stop();
+    LongWork::showDelay = 500;
+    enter(MainUI::worksheetTab, "V");
+    EXPECT_EQ(sheet->findBlockByNumber(sheet->blockCount() - 3).text(), "V");
+    EXPECT_EQ(sheet->findBlockByNumber(sheet->blockCount() - 2).text(), "\t[1.; 2.]");
+}
+
+// A close of the window during an import, from the window manager (its
+// close button) or the program, before the import's dialog shows or while
+// it shows, waits for the end of the import and then asks about the
+// imported change as any close does.
+TEST_F(LongWorkTest, CloseOfTheWindowDuringAnImportComesAfterIt)
+{
+    const auto windowManager = [](MainUI &w) {
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::SynchronousDelivery>(w.windowHandle());
+    };
+    const auto surface = [](MainUI &w) { w.windowHandle()->close(); };
+    const struct {
+        const char *name;
+        bool withDialog;
+        std::function<void(MainUI &)> close;
+    } cases[] = {
+        {"the window manager, before the dialog", false, windowManager},
+        {"the window manager, while the dialog shows", true, windowManager},
+        {"the window's surface, while the dialog shows", true, surface},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainUI &w = openProbe();
+        LongWork::eventsInterval = 0;
+        LongWork::showDelay = c.withDialog ? 0 : std::numeric_limits<int>::max();
+        int turns = 0;
+        bool closedDuringWork = false;
+        std::size_t boxesDuringWork = 0;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (!LongWork::running())
+                return;
+            if (++turns == 2)
+                c.close(w);
+            closedDuringWork = closedDuringWork || !w.isVisible();
+            boxesDuringWork = boxes.size();
+        });
+        FileDialogAnswers::path() = writeFile("values.txt", QByteArray("1\n").repeated(20000));
+        answer = QMessageBox::No;
+        turn.start();
+        w.fileImportSingle_VariablesAction->trigger();
+        turn.stop();
+        ASSERT_GE(turns, 2);
+        EXPECT_FALSE(closedDuringWork);
+        EXPECT_EQ(boxesDuringWork, 0u);
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_TRUE(w.lastResult.is_vector() && w.lastResult.elements().size() == 20000u);
+        QApplication::processEvents();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, "Save changes to default.wdq?");
+        EXPECT_FALSE(w.isVisible());
+        boxes.clear();
+        nextCase();
+    }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The watch inside long built-ins: one call over a large vector or matrix is
 // stopped between its own steps, ends as "Cancelled" with nothing of its
 // work left in the result, and gives the same value as ever when not stopped.
+#include <cmath>
 #include <functional>
 #include <optional>
 #include <string>
@@ -120,6 +121,11 @@ TEST_F(BuiltinWatch, StopsOneLongCallBetweenItsSteps)
         {"element by element", [&] { return zelk::apply_binary(builtin_subtract, v, v); }},
         {"product of integer matrices", [&] { return zelk::matrix_product(integers, integers); }},
         {"product of mixed matrices", [&] { return zelk::matrix_product(mixed, integers); }},
+        // Ten thousand rows times a 2 x 2: too small to be split over
+        // threads, its laying out is the work.
+        {"product of real matrices", [&] { return zelk::matrix_product(p, V({V({R(2), R(0)}), V({R(0), R(3)})})); }},
+        {"power of a vector", [&] { return zelk::matrix_power(v, floating(2.0)); }},
+        {"first power of a vector", [&] { return zelk::matrix_power(v, floating(1.0)); }},
         {"power of a matrix", [&] { return zelk::matrix_power(integers, floating(3.0)); }},
         {"exact determinant", [&] { return zelk::determinant(halves); }},
         {"whole determinant", [&] { return zelk::determinant(twos); }},
@@ -200,11 +206,52 @@ TEST_F(BuiltinWatch, MedianIsTheMiddleOfTheSort)
     EXPECT_EQ(show(builtin_median(values(100000))), "Cancelled");
 }
 
+// The statistics of pairs walk the pairs once to see what they hold before
+// their two passes over the deviations: all three are watched, so the watch
+// turns at least once in every 4096 pairs of each.
+TEST_F(BuiltinWatch, EveryPassOverPairsIsWatched)
+{
+    const std::size_t n = 100000;
+    const normed p = pairs(n);
+    for (normed (*statistic)(const normed&) : {builtin_alpha, builtin_beta, builtin_covariance, builtin_correlation}) {
+        watch(0);
+        const std::string whole = show(statistic(p));
+        EXPECT_GE(asked, static_cast<int>(3 * n / watchInterval) - 2) << whole;
+        watch(1);
+        EXPECT_EQ(show(statistic(p)), "Cancelled");
+    }
+}
+
+// The exact sums of fractions with wide denominators grow with every pair,
+// to hundreds of thousands of bits for a few hundred pairs: the watch
+// counts the limbs the sums hold, so that it turns while they grow, not
+// once in thousands of pairs, and a stop there ends the call like any other.
+TEST_F(BuiltinWatch, ExactSumsAreWatchedByTheirSize)
+{
+    rows data;
+    for (int k = 0; k < 300; ++k) {
+        // k + 1 over 2^90 + 2k + 1, on the line y = x: its intercept, 0,
+        // is the difference of terms far larger, worked out exactly.
+        const floating denominator(std::ldexp(1.0, 90), static_cast<double>(2 * k + 1), 0.0, 0.0);
+        const normed x(zelk::fraction(floating(static_cast<double>(k + 1)), denominator));
+        data.push_back(V({x, x}));
+    }
+    const normed p(std::move(data));
+    watch(0);
+    const std::string whole = show(builtin_alpha(p));
+    EXPECT_GE(asked, 20) << whole;
+    watch(asked / 2);
+    EXPECT_EQ(show(builtin_alpha(p)), "Cancelled");
+    watch(0);
+    EXPECT_EQ(show(builtin_alpha(p)), whole);
+}
+
 } // namespace
 
 // The length of a vector sums its squares in quad precision, a second for
-// ten million: the sum is watched as it goes, besides the gathering of the
-// elements before it, and a stop in the sum ends the call like any other.
+// ten million: the sum is watched as it goes, besides the look at the
+// elements' kinds, their gathering and the search for the largest before
+// it, and a stop in the sum ends the call like any other.
 TEST_F(BuiltinWatch, TheSumOfSquaresIsWatched)
 {
     const std::size_t n = 100000;
@@ -212,7 +259,7 @@ TEST_F(BuiltinWatch, TheSumOfSquaresIsWatched)
     watch(0);
     const std::string whole = show(zelk::apply_unary(builtin_abs, v));
     const int turns = asked;
-    EXPECT_GE(turns, static_cast<int>(2 * n / watchInterval) - 2);
+    EXPECT_GE(turns, static_cast<int>(4 * n / watchInterval) - 2);
     watch(turns - 2);
     EXPECT_EQ(show(zelk::apply_unary(builtin_abs, v)), "Cancelled");
     EXPECT_TRUE(evaluationStopped());
