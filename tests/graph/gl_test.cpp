@@ -483,3 +483,52 @@ TEST_F(GLTest, TooSmallDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first column from the right with anything drawn in it, -1 for none.
+int rightmostInk(const QImage &image) {
+  for (int x = image.width() - 1; x >= 0; --x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixelColor(x, y) != QColor(Qt::white)) return x;
+  return -1;
+}
+
+// The picture keeps its right margin where an arrow head of x or y stands
+// past the crossing (a view of x or y up to 0) as where none does: the
+// head of x, at the right end of the box, stood 4 or 5 pixels from the
+// picture's edge when only one of them did. Each view is laid out afresh, as
+// a window opened over it.
+TEST_F(GLTest, ArrowHeadsPastTheCrossingKeepTheRightMargin) {
+  const struct {
+    const char *name;
+    double xmax, ymax;
+  } cases[] = {
+      {"no head past the crossing", 100, 100},
+      {"x up to 0", 0, 100},
+      {"y up to 0", 100, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    GraphUI fresh;
+    fresh.settings.x.numbers = fresh.settings.y.numbers = fresh.settings.z.numbers = false;
+    fresh.view3D.max[0] = c.xmax;
+    fresh.view3D.max[1] = c.ymax;
+    fresh.resize(500, 300);
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    fresh.plotZ(level, true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return fresh.glWidget->testAttribute(Qt::WA_Mapped); }, 5000));
+    QApplication::processEvents();
+    const SurfaceLayout l = SurfaceLayout::of(fresh);
+    EXPECT_EQ(l.headOut(0), c.xmax == 0);
+    EXPECT_EQ(l.headOut(1), c.ymax == 0);
+    fresh.glWidget->makeCurrent();
+    fresh.glWidget->paintGL();
+    const QImage image = fresh.glWidget->grabFrameBuffer().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(image.width(), 500);
+    EXPECT_LT(rightmostInk(image), 500 - 10);
+  }
+}
+
+}  // namespace
