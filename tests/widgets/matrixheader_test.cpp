@@ -88,6 +88,14 @@ TEST_F(HeaderTest, MultiModeDragSelectsColumns) {
   EXPECT_EQ(grid.numSelections(), 2);
 }
 
+TEST_F(HeaderTest, DoubleClickOnTheFirstEdgeFitsTheFirstColumn) {
+  const QString wide = "a text wider than a hundred pixels";
+  grid.setText(3, 0, wide);
+  testmouse::doubleClick(cols(), QPoint(grid.columnWidth(0) - cols()->offset(), 5));
+  EXPECT_EQ(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(wide) + 9);
+  EXPECT_EQ(grid.columnPos(1), grid.columnWidth(0));
+}
+
 TEST_F(HeaderTest, DoubleClickOnTheLastEdgeFitsTheLastColumn) {
   const QString wide = "a text wider than a hundred pixels";
   grid.setText(2, 2, wide);
