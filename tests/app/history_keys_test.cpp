@@ -117,16 +117,20 @@ TEST_F(WindowTest, RecalledEntryBringsBackItsBaseAndAngle)
     EXPECT_EQ(line->text(), "FF");
 }
 
-// On the grid tabs Up and Down belong to the grids.
+// On the grid tabs Up and Down belong to the grids, on each of the three.
 TEST_F(WindowTest, UpOnAGridTabLeavesTheHistoryAlone)
 {
     MainUI &w = open();
-    QLineEdit *line = enter(MainUI::variablesTab, "5");
-    EXPECT_EQ(line->text(), "5.");
-    EXPECT_EQ(w.histories[1].entries.size(), 2u);
-    QTest::keyClick(line, Qt::Key_Up);
-    EXPECT_EQ(line->text(), "5.");
-    EXPECT_TRUE(w.histories[1].atLast());
+    for (const int tab : {MainUI::variablesTab, MainUI::vectorsTab, MainUI::matricesTab}) {
+        SCOPED_TRACE(tab);
+        QLineEdit *line = enter(tab, "5");
+        EXPECT_EQ(line->text(), "5.");
+        const TabHistory &history = w.histories[static_cast<std::size_t>(tab)];
+        EXPECT_EQ(history.entries.size(), 2u);
+        QTest::keyClick(line, Qt::Key_Up);
+        EXPECT_EQ(line->text(), "5.");
+        EXPECT_TRUE(history.atLast());
+    }
 }
 
 TEST_F(WindowTest, CursorKeysExtendASelection)
