@@ -77,6 +77,7 @@ protected:
                     continue;
                 canceller.stop();
                 labels.append(dialog->labelText());
+                titles.append(dialog->windowTitle());
                 if (during)
                     during();
                 QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
@@ -173,6 +174,7 @@ protected:
     FileDialogAnswers dialogs;
     QTimer canceller;
     QStringList labels;
+    QStringList titles;  // of the dialogs cancelled
 };
 
 // Each command starts from the curve of Y = X on the Graphic tab, with an
@@ -216,10 +218,13 @@ TEST_F(LongWorkTest, CancelLeavesEverythingAsItWas)
         const State before = state();
         const Variables plotted = variables();
         labels.clear();
+        titles.clear();
         cancelSoon();
 
         c.command();
         EXPECT_EQ(labels, QStringList{c.label});
+        // The dialog has the window's title.
+        EXPECT_EQ(titles, QStringList{before.title});
         EXPECT_TRUE(before == state());
         EXPECT_EQ(state().picture, before.picture);
         expectUnchanged(plotted, c.name);
