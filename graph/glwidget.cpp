@@ -106,7 +106,11 @@ void GLWidgetUI::resizeGL(int w, int h) {
   width = static_cast<int>(std::lround(w / ratio));
   height = static_cast<int>(std::lround(h / ratio));
   if (!graph->layout3D(width, height)) return;
-  const SurfaceLayout layout = SurfaceLayout::of(*graph);
+  takeProjection(SurfaceLayout::of(*graph));
+  loadMatrices();
+}
+
+void GLWidgetUI::takeProjection(const SurfaceLayout &layout) {
   const SurfaceLayout::Projection p = layout.projection();
   ortho[0] = p.left;
   ortho[1] = p.right;
@@ -114,7 +118,6 @@ void GLWidgetUI::resizeGL(int w, int h) {
   ortho[3] = p.top;
   ortho[4] = p.far;
   shear = static_cast<double>(layout.depth) / layout.front;
-  loadMatrices();
 }
 
 void GLWidgetUI::loadMatrices() {
@@ -156,6 +159,13 @@ void GLWidgetUI::paintGL() {
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   const bool sampling = stale || !same(sampledFor, current());
   if (sampling) sample(width, height);
+  // A range changed since the last resize may stand the arrow heads
+  // elsewhere, and the margins go with them: the projection is the view's
+  // own, as the numbers' places are.
+  if (sampling && layoutOk) {
+    takeProjection(SurfaceLayout::of(*graph));
+    loadMatrices();
+  }
   if (layoutOk) {
     // The frame once, after the first surface.
     for (size_t i = 0; i < meshes.size(); ++i) {

@@ -66,6 +66,8 @@ class GLWidgetUI : public QGLWidget {
   static bool same(const SampledFor &a, const SampledFor &b);
 
   void setUpState();
+  // The projection planes and the shear of a layout, for loadMatrices.
+  void takeProjection(const SurfaceLayout &layout);
   void loadMatrices();
   // False when the drawing was stopped before the mesh was done.
   bool drawMesh(const SurfaceMesh &mesh);

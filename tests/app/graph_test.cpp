@@ -281,6 +281,60 @@ TEST_F(GraphTest, ChartsOfTinyValuesAreDrawn)
     }
 }
 
+// A curve of values a few units of the least double (Y = X * 1e-320, whose
+// fitted view is a few thousand units of it high) is drawn with both axes,
+// the numbers of the y axis and the horizontal grid lines, as any curve is.
+TEST_F(GraphTest, CurveOfTinyValuesHasItsAxesNumbersAndGrid)
+{
+    openProbe();
+    calculate("Y=X*1e-320");
+    EXPECT_TRUE(boxes.empty());
+    const GraphUI &g = graph();
+    ASSERT_LT(g.perPixel2D[1], DBL_MIN);
+    EXPECT_TRUE(curveNear(50, 50e-320));
+    EXPECT_TRUE(curveNear(-50, -50e-320));
+    // The plot stands in the middle of the picture; the view is fitted
+    // about 0 both ways.
+    const QImage image = picture();
+    const int top = (g.widgetHeight - g.plotHeight) / 2, bottom = top + g.plotHeight;
+    const int left = (g.widgetWidth - g.plotWidth) / 2, right = left + g.plotWidth;
+    const QRgb black = qRgb(0, 0, 0), grid = curveColor(g.settings.z.color).rgb();
+    // Rows and columns of the plot of a colour most of the way across.
+    const auto rowsOf = [&](QRgb colour, int share) {
+        std::vector<int> rows;
+        for (int y = top; y <= bottom; ++y) {
+            int n = 0;
+            for (int x = left; x <= right; ++x)
+                n += image.pixel(x, y) == colour;
+            if (n * 10 > (right - left) * share)
+                rows.push_back(y);
+        }
+        return rows;
+    };
+    std::vector<int> axisColumns;
+    for (int x = left; x <= right; ++x) {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            n += image.pixel(x, y) == black;
+        if (n * 10 > (bottom - top) * 9)
+            axisColumns.push_back(x);
+    }
+    // The axes through 0.
+    const std::vector<int> axisRows = rowsOf(black, 9);
+    ASSERT_FALSE(axisRows.empty()) << "no x axis";
+    ASSERT_FALSE(axisColumns.empty()) << "no y axis";
+    EXPECT_LE(std::abs(axisRows.front() - (top + bottom) / 2), 2);
+    EXPECT_LE(std::abs(axisColumns.front() - g.column(0)), 2);
+    // The horizontal grid lines.
+    EXPECT_GE(rowsOf(grid, 5).size(), 4u);
+    // The numbers of the y axis stand left of it, away from the x axis.
+    int ink = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = std::max(axisColumns.front() - 90, 0); x < axisColumns.front() - 5; ++x)
+            ink += std::abs(y - axisRows.front()) > 8 && qGray(image.pixel(x, y)) < 100;
+    EXPECT_GT(ink, 100);
+}
+
 // Every fitted range holds what the chart draws: each bar whole inside the
 // plot (that of a single 0 or -3 stood half or wholly left of it), each
 // pair of a scatter plot whose first pair is undefined (the old range was

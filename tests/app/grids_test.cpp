@@ -386,6 +386,34 @@ TEST_F(GridTest, EnteringATabScrollsTheSelectedNameIntoView)
 // A calculation typed into a grid tab's own line, a new or opened document
 // and an import all change the variables while the tab shows them: the grid
 // follows at once instead of showing the old values until the tab is
+// Keys typed on a grid are the keypad's: they go on in the tab's input line,
+// whatever the line holds, and only Return typed into the line itself runs
+// it, on each of the three grid tabs.
+TEST_F(GridTest, KeysTypedOnAGridGoOnInTheLine)
+{
+    MainUI &w = open();
+    const struct {
+        int tab;
+        MatrixUI *grid;
+    } tabs[] = {{MainUI::variablesTab, w.table4_1}, {MainUI::vectorsTab, w.table5_1}, {MainUI::matricesTab, w.table6_1}};
+    for (const auto &t : tabs) {
+        SCOPED_TRACE(t.tab);
+        clickTab(t.tab);
+        QLineEdit *line = lineOf(t.tab);
+        type(line, "2+");
+        const std::size_t entries = w.histories[static_cast<std::size_t>(t.tab)].entries.size();
+        clickCell(t.grid, 0, 0);
+        ASSERT_TRUE(t.grid->hasFocus() || t.grid->viewport()->hasFocus());
+        QTest::keyClick(QApplication::focusWidget(), '3');
+        EXPECT_EQ(line->text(), "2+3");
+        EXPECT_EQ(w.histories[static_cast<std::size_t>(t.tab)].entries.size(), entries);
+        line->setFocus();
+        QTest::keyClick(line, Qt::Key_Return);
+        EXPECT_EQ(line->text(), "5.");
+    }
+    EXPECT_TRUE(boxes.empty());
+}
+
 // entered again.
 TEST_F(GridTest, GridFollowsChangesMadeWhileItsTabShows)
 {

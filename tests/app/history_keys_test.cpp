@@ -119,16 +119,20 @@ TEST_F(WindowTest, RecalledEntryBringsBackItsBaseAndAngle)
     EXPECT_EQ(line->text(), "FF");
 }
 
-// On the grid tabs Up and Down belong to the grids.
+// On the grid tabs Up and Down belong to the grids, on each of the three.
 TEST_F(WindowTest, UpOnAGridTabLeavesTheHistoryAlone)
 {
     MainUI &w = open();
-    QLineEdit *line = enter(MainUI::variablesTab, "5");
-    EXPECT_EQ(line->text(), "5.");
-    EXPECT_EQ(w.histories[1].entries.size(), 2u);
-    QTest::keyClick(line, Qt::Key_Up);
-    EXPECT_EQ(line->text(), "5.");
-    EXPECT_TRUE(w.histories[1].atLast());
+    for (const int tab : {MainUI::variablesTab, MainUI::vectorsTab, MainUI::matricesTab}) {
+        SCOPED_TRACE(tab);
+        QLineEdit *line = enter(tab, "5");
+        EXPECT_EQ(line->text(), "5.");
+        const TabHistory &history = w.histories[static_cast<std::size_t>(tab)];
+        EXPECT_EQ(history.entries.size(), 2u);
+        QTest::keyClick(line, Qt::Key_Up);
+        EXPECT_EQ(line->text(), "5.");
+        EXPECT_TRUE(history.atLast());
+    }
 }
 
 TEST_F(WindowTest, CursorKeysExtendASelection)
@@ -150,6 +154,47 @@ TEST_F(WindowTest, CursorKeysExtendASelection)
     EXPECT_EQ(line->selectedText(), "34");
     w.group10clicked(9);  // no such key
     EXPECT_EQ(line->selectedText(), "34");
+}
+
+// The Edit keys on a shown result: Ctrl+A and Ctrl+C select and copy it and
+// leave it shown, Ctrl+X leaves it whole, and Ctrl+V starts a new line with
+// the clipboard's text, which Return then calculates. The letters A, C and
+// X typed alone start a new line as any letter does.
+TEST_F(WindowTest, EditKeysOnAShownResult)
+{
+    const struct {
+        const char *name;
+        std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys;
+        const char *line;  // afterwards
+        bool resultShown;
+        const char *clipboard;
+    } cases[] = {
+        {"Ctrl+A, Ctrl+C", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_C, Qt::ControlModifier}}, "42.", true, "42."},
+        {"Ctrl+A, Ctrl+X", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_X, Qt::ControlModifier}}, "42.", true, "7*6"},
+        {"Ctrl+V", {{Qt::Key_V, Qt::ControlModifier}}, "7*6", false, "7*6"},
+        {"Ctrl+A, Ctrl+V", {{Qt::Key_A, Qt::ControlModifier}, {Qt::Key_V, Qt::ControlModifier}}, "7*6", false, "7*6"},
+        {"a", {{Qt::Key_A, Qt::NoModifier}}, "a", false, "7*6"},
+        {"c", {{Qt::Key_C, Qt::NoModifier}}, "c", false, "7*6"},
+        {"x", {{Qt::Key_X, Qt::NoModifier}}, "x", false, "7*6"},
+    };
+    open();
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QApplication::clipboard()->setText(QStringLiteral("7*6"));
+        QLineEdit *line = enter(MainUI::graphicTab, "6*7");
+        ASSERT_EQ(line->text(), "42.");
+        for (const auto &key : c.keys)
+            QTest::keyClick(line, key.first, key.second);
+        EXPECT_EQ(line->text(), c.line);
+        EXPECT_EQ(MainUI::inResultState(line), c.resultShown);
+        EXPECT_EQ(QApplication::clipboard()->text(), c.clipboard);
+        if (!c.resultShown && QString::fromLatin1(c.line) == "7*6") {
+            QTest::keyClick(line, Qt::Key_Return);
+            EXPECT_EQ(line->text(), "42.");
+        }
+        window->resetInput(false, true);
+    }
+    EXPECT_TRUE(boxes.empty());
 }
 
 TEST_F(WindowTest, EditActionsFollowTheLine)

@@ -89,6 +89,7 @@ protected:
                     continue;
                 canceller.stop();
                 labels.append(dialog->labelText());
+                titles.append(dialog->windowTitle());
                 if (during)
                     during();
                 QTest::mouseClick(dialog->findChild<QPushButton *>(), Qt::LeftButton);
@@ -185,6 +186,7 @@ protected:
     FileDialogAnswers dialogs;
     QTimer canceller;
     QStringList labels;
+    QStringList titles;  // of the dialogs cancelled
 };
 
 // Each command starts from the curve of Y = X on the Graphic tab, with an
@@ -228,10 +230,13 @@ TEST_F(LongWorkTest, CancelLeavesEverythingAsItWas)
         const State before = state();
         const Variables plotted = variables();
         labels.clear();
+        titles.clear();
         cancelSoon();
 
         c.command();
         EXPECT_EQ(labels, QStringList{c.label});
+        // The dialog has the window's title.
+        EXPECT_EQ(titles, QStringList{before.title});
         EXPECT_TRUE(before == state());
         EXPECT_EQ(state().picture, before.picture);
         expectUnchanged(plotted, c.name);
@@ -1176,6 +1181,83 @@ TEST_F(LongWorkTest, KeysTypedDuringAnImport)
         EXPECT_EQ(ran, c.calculated);
         EXPECT_EQ(line->text(), c.calculated ? QStringLiteral("42.") : c.cancelled ? shown : QString());
         EXPECT_EQ(valueTexts['v'].size() > 100, !c.cancelled);
+        for (const BoxRequest &box : boxes)
+            EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
+        boxes.clear();
+        nextCase();
+    }
+}
+
+// Clicks on the window during an import are dropped, whenever they come:
+// at a turn of its events before the progress dialog, just as the dialog
+// shows (waiting in the queue when the work decides to show it), and while
+// it shows. A click on the keypad's "8" that ran typed into the line in the
+// middle of the import.
+TEST_F(LongWorkTest, ClicksDuringAnImportAreDropped)
+{
+    const struct {
+        const char *name;
+        int clickAt;   // the turn of the import's events that clicks
+        int dialogAt;  // the turn from which the dialog shows (0: never)
+    } cases[] = {
+        {"before the dialog, which never shows", 2, 0},
+        {"before the dialog, which shows later", 2, 4},
+        {"just before the dialog", 2, 2},
+        {"while the dialog shows", 3, 2},
+    };
+    QByteArray file;
+    for (int i = 1; i <= 20000; ++i)
+        file += QByteArray::number(i) + '\n';
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        MainUI &w = openProbe();
+        answer = QMessageBox::No;
+        QLineEdit *line = lineOf(MainUI::graphicTab);
+        QAbstractButton *eight = w.buttonGroup5->find(6);
+        ASSERT_NE(eight, nullptr);
+        ASSERT_EQ(eight->text(), "8");
+        LongWork::eventsInterval = 0;
+        LongWork::showDelay = std::numeric_limits<int>::max();
+        int turns = 0;
+        bool clicked = false, dialogShown = false, changedDuringWork = false;
+        QTimer turn;
+        turn.setInterval(0);
+        QObject::connect(&turn, &QTimer::timeout, [&] {
+            if (!LongWork::running())
+                return;
+            ++turns;
+            for (QWidget *top : QApplication::topLevelWidgets())
+                dialogShown = dialogShown || (qobject_cast<QProgressDialog *>(top) && top->isVisible());
+            if (turns == c.clickAt) {
+                // As the window system gives them: waiting in the queue
+                // for the next turn of the events.
+                const QPoint centre = eight->rect().center();
+                for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                    QCoreApplication::postEvent(eight, new QMouseEvent(type, centre, eight->mapToGlobal(centre),
+                                                                       Qt::LeftButton,
+                                                                       type == QEvent::MouseButtonPress
+                                                                           ? Qt::LeftButton
+                                                                           : Qt::NoButton,
+                                                                       Qt::NoModifier));
+                clicked = true;
+            }
+            if (turns == c.dialogAt)
+                LongWork::showDelay = 0;
+            changedDuringWork = changedDuringWork || !line->text().isEmpty();
+        });
+        FileDialogAnswers::path() = writeFile("values.txt", file);
+        turn.start();
+        w.fileImportSingle_VariablesAction->trigger();
+        turn.stop();
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(dialogShown, c.dialogAt != 0);
+        EXPECT_FALSE(changedDuringWork) << line->text().toStdString();
+        EXPECT_GT(valueTexts['v'].size(), 100u);  // the import ended whole
+        QApplication::processEvents();
+        EXPECT_EQ(line->text(), QString());
+        // The key itself still works.
+        QTest::mouseClick(eight, Qt::LeftButton);
+        EXPECT_EQ(line->text(), "8");
         for (const BoxRequest &box : boxes)
             EXPECT_EQ(box.title, "Warning") << box.text.toStdString();
         boxes.clear();

@@ -11,6 +11,9 @@
 #include <malloc.h>
 #include <random>
 #include <string>
+#include <vector>
+
+#include <gmp.h>
 
 #include "engine/library_memory.h"
 #include "engine/matrix.h"
@@ -20,7 +23,29 @@
 
 using namespace engine_test;
 
+#if defined(__SANITIZE_ADDRESS__)
+#define CALC_ASAN_ALLOCATOR 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define CALC_ASAN_ALLOCATOR 1
+#endif
+#endif
+#ifdef CALC_ASAN_ALLOCATOR
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#endif
+
 namespace {
+
+// The bytes of the blocks the process holds, as its allocator counts them.
+long long heldBytes()
+{
+#ifdef CALC_ASAN_ALLOCATOR
+    return static_cast<long long>(__sanitizer_get_current_allocated_bytes());
+#else
+    const struct mallinfo2 info = ::mallinfo2();
+    return static_cast<long long>(info.uordblks + info.hblkhd);
+#endif
+}
 
 // Random whole numbers of `digits` digits, over random ones of
 // `denominator_digits` digits when that is not 0: reals (typed whole
@@ -145,6 +170,33 @@ TEST(ExactMemory, CancellingStatisticsKeepNoBlockOfTheLibraries)
         return zelk::library_memory::blocks_kept() != 0 ? std::string("blocks kept by the libraries") : result;
     });
     EXPECT_EQ(shown, "r0 r0 r0 r0");
+}
+
+// A scope records the blocks GMP gets in a table of its own, which doubles
+// as they grow in number: each larger table takes the place of the one
+// before, and the scope gives back the last. Ten scopes of 5000 numbers, each
+// growing the table from 256 slots to 16384, hold no more memory after them
+// than before (an outgrown table kept would be 126 KiB a scope).
+TEST(ExactMemory, AScopeGivesBackItsSlotTables)
+{
+    std::vector<__mpz_struct> numbers(5000);
+    const auto scope = [&numbers] {
+        zelk::library_memory memory;
+        memory.run([&numbers] {
+            for (std::size_t i = 0; i < numbers.size(); ++i)
+                mpz_init_set_ui(&numbers[i], i + 1);
+        });
+        memory.run([&numbers] {
+            for (__mpz_struct& n : numbers)
+                mpz_clear(&n);
+        });
+    };
+    scope();
+    const long long before = heldBytes();
+    for (int i = 0; i < 10; ++i)
+        scope();
+    EXPECT_LT(heldBytes() - before, 16 * 1024);
+    EXPECT_EQ(zelk::library_memory::blocks_kept(), 0);
 }
 
 } // namespace

@@ -483,3 +483,93 @@ TEST_F(GLTest, TooSmallDrawsNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// The first column from the right with anything drawn in it, -1 for none.
+int rightmostInk(const QImage &image) {
+  for (int x = image.width() - 1; x >= 0; --x)
+    for (int y = 0; y < image.height(); ++y)
+      if (image.pixelColor(x, y) != QColor(Qt::white)) return x;
+  return -1;
+}
+
+// The picture of a level surface over a view, in a graph laid out afresh
+// over it, as a window opened over it: 500 x 300, with or without the
+// scale numbers.
+QImage freshPicture(const ViewRange3D &range, bool numbers) {
+  GraphUI fresh;
+  fresh.settings.x.numbers = fresh.settings.y.numbers = fresh.settings.z.numbers = numbers;
+  fresh.view3D = range;
+  fresh.resize(500, 300);
+  fresh.show();
+  EXPECT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+  constantZ = 0;
+  fresh.plotZ(level, true);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return fresh.glWidget->testAttribute(Qt::WA_Mapped); }, 5000));
+  QApplication::processEvents();
+  fresh.glWidget->makeCurrent();
+  fresh.glWidget->paintGL();
+  return fresh.glWidget->grabFrameBuffer().convertToFormat(QImage::Format_RGB32);
+}
+
+// Views of x or y up to 0 (or both), whose arrow heads stand past the
+// crossing, and the plain one.
+ViewRange3D upToZero(bool x, bool y) {
+  ViewRange3D range;
+  if (x) range.max[0] = 0;
+  if (y) range.max[1] = 0;
+  return range;
+}
+
+// The picture keeps its right margin where an arrow head of x or y stands
+// past the crossing (a view of x or y up to 0) as where none does: the
+// head of x, at the right end of the box, stood 4 or 5 pixels from the
+// picture's edge when only one of them did.
+TEST_F(GLTest, ArrowHeadsPastTheCrossingKeepTheRightMargin) {
+  const struct {
+    const char *name;
+    bool x, y;
+  } cases[] = {
+      {"no head past the crossing", false, false},
+      {"x up to 0", true, false},
+      {"y up to 0", false, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    SurfaceLayout l;
+    ASSERT_TRUE(SurfaceLayout::make(upToZero(c.x, c.y), 500, 300, &l));
+    EXPECT_EQ(l.headOut(0), c.x);
+    EXPECT_EQ(l.headOut(1), c.y);
+    const QImage image = freshPicture(upToZero(c.x, c.y), false);
+    ASSERT_EQ(image.width(), 500);
+    EXPECT_LT(rightmostInk(image), 500 - 10);
+  }
+}
+
+// A range changed without a resize, from the Range dialog or a zoom, takes
+// its own margins: the picture is that of a window opened over it. The
+// surface and the axes kept the margins of the view before, where arrow
+// heads stood elsewhere, while the numbers took the new ones and stood
+// pixels off their ticks, until the window was resized.
+TEST_F(GLTest, ARangeChangedWithoutAResizeTakesItsOwnMargins) {
+  const struct {
+    const char *name;
+    bool x, y;
+  } steps[] = {
+      {"x up to 0", true, false},
+      {"y up to 0", false, true},
+      {"both up to 0", true, true},
+      {"the plain view again", false, false},
+  };
+  plot(level);
+  for (const auto &step : steps) {
+    SCOPED_TRACE(step.name);
+    view.view3D = upToZero(step.x, step.y);
+    plot(level);
+    const QImage image = shown();
+    EXPECT_TRUE(image == freshPicture(view.view3D, true));
+  }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include "tests/widgets/mouse.h"
 #include "tests/widgets/qt_print.h"
 
+#include <QScreen>
 #include <QSignalSpy>
 
 namespace {
@@ -87,6 +88,14 @@ TEST_F(HeaderTest, MultiModeDragSelectsColumns) {
   EXPECT_EQ(grid.numSelections(), 2);
 }
 
+TEST_F(HeaderTest, DoubleClickOnTheFirstEdgeFitsTheFirstColumn) {
+  const QString wide = "a text wider than a hundred pixels";
+  grid.setText(3, 0, wide);
+  testmouse::doubleClick(cols(), QPoint(grid.columnWidth(0) - cols()->offset(), 5));
+  EXPECT_EQ(grid.columnWidth(0), grid.fontMetrics().horizontalAdvance(wide) + 9);
+  EXPECT_EQ(grid.columnPos(1), grid.columnWidth(0));
+}
+
 TEST_F(HeaderTest, DoubleClickOnTheLastEdgeFitsTheLastColumn) {
   const QString wide = "a text wider than a hundred pixels";
   grid.setText(2, 2, wide);
@@ -112,6 +121,48 @@ TEST_F(HeaderTest, DraggingAnEdgeResizesOnRelease) {
   EXPECT_EQ(grid.columnPos(1), 130);
   EXPECT_FALSE(guideLineShown());
   EXPECT_EQ(moved.count(), 0);
+}
+
+// A row's edge dragged in the row header moves every row below it on the
+// screen: the cells under the dragged row stood painted where they were.
+TEST_F(HeaderTest, DraggingARowEdgeRepaintsTheRowsBelow) {
+  QApplication::processEvents();
+  const int edge = grid.rowPos(1) + grid.rowHeight(1) - rows()->offset();
+  testmouse::press(rows(), QPoint(5, edge));
+  testmouse::drag(rows(), QPoint(5, edge + 30));
+  testmouse::release(rows(), QPoint(5, edge + 30));
+  EXPECT_EQ(grid.rowHeight(1), 50);
+  QApplication::processEvents();
+  QApplication::processEvents();
+  // What the screen shows of the cells, and the cells drawn afresh.
+  QWidget *cells = grid.viewport();
+  const QPoint at = cells->mapTo(&grid, QPoint(0, 0));
+  const QImage screen = grid.screen()
+                            ->grabWindow(grid.winId(), at.x(), at.y(), cells->width(), cells->height())
+                            .toImage()
+                            .convertToFormat(QImage::Format_RGB32);
+  const QImage fresh = shot().convertToFormat(QImage::Format_RGB32);
+  ASSERT_EQ(screen.size(), fresh.size());
+  int stale = 0;
+  for (int y = 0; y < fresh.height(); ++y)
+    for (int x = 0; x < fresh.width(); ++x) stale += screen.pixel(x, y) != fresh.pixel(x, y);
+  EXPECT_EQ(stale, 0);
+}
+
+// A double click on a row's lower edge fits the row to its tallest cell,
+// one of three lines too.
+TEST_F(HeaderTest, DoubleClickOnARowEdgeFitsItsTallestCell) {
+  grid.setText(2, 1, "one\ntwo\nthree");
+  const int lines = grid.item(2, 1)->sizeHint().height();
+  EXPECT_GT(lines, 2 * grid.fontMetrics().height());
+  const int edge = grid.rowPos(2) + grid.rowHeight(2) - rows()->offset();
+  testmouse::doubleClick(rows(), QPoint(5, edge));
+  EXPECT_EQ(grid.rowHeight(2), lines);
+  EXPECT_EQ(grid.rowPos(3), grid.rowPos(2) + lines);
+  // A row of one-line cells comes back to the header's height.
+  grid.setRowHeight(0, 60);
+  testmouse::doubleClick(rows(), QPoint(5, grid.rowPos(0) + 60 - rows()->offset()));
+  EXPECT_LT(grid.rowHeight(0), 2 * grid.fontMetrics().height());
 }
 
 TEST_F(HeaderTest, LabelsWidenANonZeroMargin) {
