@@ -621,7 +621,7 @@ private:
     }
 
     // First, so that it outlives the numbers of the scope.
-    zelk::library_memory memory_;
+    zelk::library_memory memory_{zelk::library_memory::long_work};
     rational n_{memory_}, sxy_{memory_}, sxx_{memory_}, syy_{memory_}, intercept_{memory_};
 };
 
@@ -653,9 +653,10 @@ normed covariance(const normed& pairs)
         return normed(zelk::cancelled);
     const T c = over(s.sxy, constant<T>(static_cast<double>(pairs.elements().size()) - 1.0));
     const normed plain = as_value(times_power_of_two(c, s.x.power() + s.y.power()));
-    exact_line exact;
-    if (plain.is_real() && cancelled(s) && finite_data(pairs.elements()))
+    if (plain.is_real() && cancelled(s) && finite_data(pairs.elements())) {
+        exact_line exact;
         return exact.measure(pairs.elements()) ? normed(exact.covariance()) : normed(zelk::cancelled);
+    }
     return plain;
 }
 
@@ -682,9 +683,10 @@ normed beta(const normed& pairs)
     if (!accumulate(pairs.elements(), s, products::xx_xy))
         return normed(zelk::cancelled);
     const normed plain = as_value(slope(s));
-    exact_line exact;
-    if (plain.is_real() && cancelled(s) && finite_data(pairs.elements()))
+    if (plain.is_real() && cancelled(s) && finite_data(pairs.elements())) {
+        exact_line exact;
         return exact.measure(pairs.elements()) ? normed(exact.beta()) : normed(zelk::cancelled);
+    }
     return plain;
 }
 
@@ -732,9 +734,10 @@ normed correlation(const normed& pairs)
     // Deviations a few units of the last digit of their values lose the
     // digits that keep two points exactly on a line.
     const bool close = (s.dxLargest < s.x.scaled_largest() * 0x1p-8) || (s.dyLargest < s.y.scaled_largest() * 0x1p-8);
-    exact_line exact;
-    if (r.is_real() && (cancelled(s) || (close && !fastDouble)) && finite_data(pairs.elements()))
+    if (r.is_real() && (cancelled(s) || (close && !fastDouble)) && finite_data(pairs.elements())) {
+        exact_line exact;
         return exact.measure(pairs.elements()) ? normed(exact.correlation()) : normed(zelk::cancelled);
+    }
     if (r.is_number()) {
         const floating f = zelk::to_floating(r);
         if (f > floating(1.0))

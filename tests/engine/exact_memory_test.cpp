@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <functional>
 #include <malloc.h>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/library_memory.h"
 #include "engine/matrix.h"
@@ -119,6 +121,90 @@ TEST(ExactMemory, EveryCapEndsWholeOrOutOfMemory)
             }
         }
         EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
+    }
+}
+
+// Every block malloc can still give, from large to small, chained through
+// their first words, but for a hole of hole bytes given back at the end
+// (none for 0): after it, an allocation that the hole does not serve fails.
+class filled_memory {
+public:
+    explicit filled_memory(std::size_t hole = 0)
+    {
+        void* const kept = hole != 0 ? std::malloc(hole) : nullptr;
+        for (std::size_t size = std::size_t(1) << 26; size >= sizeof(void*); size /= 2)
+            while (void* block = std::malloc(size)) {
+                *static_cast<void**>(block) = head_;
+                head_ = block;
+            }
+        std::free(kept);
+    }
+    ~filled_memory() { release(); }
+    filled_memory(const filled_memory&) = delete;
+    filled_memory& operator=(const filled_memory&) = delete;
+    void release()
+    {
+        while (head_ != nullptr) {
+            void* next = *static_cast<void**>(head_);
+            std::free(head_);
+            head_ = next;
+        }
+    }
+
+private:
+    void* head_ = nullptr;
+};
+
+// Long numbers and powers of ten far from 1 are read exactly in GMP's whole
+// numbers. With no memory left the reading ends by std::bad_alloc ("Not
+// enough memory." for the calculation that reads it), not the process,
+// whether or not exact work has run before it, and once memory is back the
+// same text reads right. A hole of a few bytes left in the full memory
+// serves the reader's own text, so that the allocation that fails is GMP's.
+TEST(ExactMemory, ReadingANumberWithNoMemoryLeftIsOutOfMemory)
+{
+    if (addressSanitizer)
+        GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
+    const normed small = wide_matrix(3, 60, 0);
+    std::vector<std::size_t> holes;
+    for (std::size_t hole = 0; hole <= 256; hole += 8)
+        holes.push_back(hole);
+    for (const std::size_t hole : {512, 1024, 2048, 4096})
+        holes.push_back(hole);
+    for (const char* text : {"12345678901234567890", "1e300", "3e-100", "0.1234567890123456"}) {
+        floating expected;
+        floating::read(text, expected);
+        for (const bool afterExactWork : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (afterExactWork ? " after exact work" : " first"));
+            int outOfMemory = 0;
+            for (const std::size_t hole : holes) {
+                const std::string report = inCappedChild(
+                    [&] {
+                        if (afterExactWork)
+                            show(zelk::determinant(small));
+                    },
+                    0, [&] {
+                        std::string first;
+                        {
+                            filled_memory full(hole);
+                            try {
+                                floating x;
+                                floating::read(text, x);
+                                first = x == expected ? "read" : "another number";
+                            } catch (const std::bad_alloc&) {
+                                first = "out of memory";
+                            }
+                        }
+                        floating x;
+                        floating::read(text, x);
+                        return first + ", then " + (x == expected ? "the same number" : "another number");
+                    });
+                EXPECT_TRUE(report == "out of memory, then the same number" || report == "read, then the same number")
+                    << "hole " << hole << ": " << report;
+                outOfMemory += report.compare(0, 13, "out of memory") == 0;
+            }
+            EXPECT_GT(outOfMemory, 0);
+        }
     }
 }
 
