@@ -189,11 +189,22 @@ floating readExactly(const DecimalValue& v)
 {
     zelk::library_memory memory(zelk::library_memory::brief);
     double parts[4] = {0.0, 0.0, 0.0, 0.0};
+    // Room for every number's largest value at once: n, ten times the
+    // digits and the power scaled by 2^1074, and the divisor a shift of d
+    // as wide as it; one block each, none grown in the work.
+    const double bitsPerDigit = 3.3219280948873623;
+    const auto power = static_cast<double>(v.exponent < 0 ? -v.exponent : v.exponent);
+    const auto wide = static_cast<mp_bitcnt_t>(
+        (static_cast<double>(v.digits.size()) + (v.exponent > 0 ? power : 0.0)) * bitsPerDigit + 1074 + 128);
+    const auto low = static_cast<mp_bitcnt_t>(power * bitsPerDigit + 128);
     memory.run([&] {
         mpz_t n, d, q, divisor;
-        mpz_init_set_str(n, v.digits.c_str(), 10);
-        mpz_init_set_ui(d, 1);
-        mpz_inits(q, divisor, nullptr);
+        mpz_init2(n, wide);
+        mpz_set_str(n, v.digits.c_str(), 10);
+        mpz_init2(d, low);
+        mpz_set_ui(d, 1);
+        mpz_init2(q, low);
+        mpz_init2(divisor, wide);
         if (v.exponent >= 0) {
             mpz_ui_pow_ui(q, 10, static_cast<unsigned long>(v.exponent));
             mpz_mul(n, n, q);

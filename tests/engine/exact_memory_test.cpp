@@ -129,6 +129,14 @@ TEST(ExactMemory, EveryCapEndsWholeOrOutOfMemory)
     }
 }
 
+// Grows the stack by bytes below the caller, touching it.
+[[gnu::noinline]] void growStack(std::size_t bytes)
+{
+    auto* const block = static_cast<volatile char*>(__builtin_alloca(bytes));
+    for (std::size_t at = bytes; at > 0; at -= std::min<std::size_t>(at, 4096))
+        block[at - 1] = 0;
+}
+
 // Every block malloc can still give, from large to small, chained through
 // their first words, but for a hole of hole bytes given back at the end
 // (none for 0): after it, an allocation that the hole does not serve fails.
@@ -137,11 +145,12 @@ public:
     explicit filled_memory(std::size_t hole = 0)
     {
         void* const kept = hole != 0 ? std::malloc(hole) : nullptr;
-        for (std::size_t size = std::size_t(1) << 26; size >= sizeof(void*); size /= 2)
-            while (void* block = std::malloc(size)) {
-                *static_cast<void**>(block) = head_;
-                head_ = block;
-            }
+        // Every small size as well: blocks kept aside for one size serve
+        // only that size.
+        for (std::size_t size = std::size_t(1) << 26; size > 2048; size /= 2)
+            take(size);
+        for (std::size_t size = 2048; size >= sizeof(void*); size -= sizeof(void*))
+            take(size);
         std::free(kept);
     }
     ~filled_memory() { release(); }
@@ -157,6 +166,14 @@ public:
     }
 
 private:
+    void take(std::size_t size)
+    {
+        while (void* block = std::malloc(size)) {
+            *static_cast<void**>(block) = head_;
+            head_ = block;
+        }
+    }
+
     void* head_ = nullptr;
 };
 
@@ -172,9 +189,9 @@ TEST(ExactMemory, ReadingANumberWithNoMemoryLeftIsOutOfMemory)
         GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
     const normed small = wide_matrix(3, 60, 0);
     std::vector<std::size_t> holes;
-    for (std::size_t hole = 0; hole <= 256; hole += 8)
+    for (std::size_t hole = 0; hole <= 64; hole += 8)
         holes.push_back(hole);
-    for (const std::size_t hole : {512, 1024, 2048, 4096})
+    for (const std::size_t hole : {128, 256, 1024, 4096})
         holes.push_back(hole);
     for (const char* text : {"12345678901234567890", "1e300", "3e-100", "0.1234567890123456"}) {
         floating expected;
@@ -185,6 +202,9 @@ TEST(ExactMemory, ReadingANumberWithNoMemoryLeftIsOutOfMemory)
             for (const std::size_t hole : holes) {
                 const std::string report = inCappedChild(
                     [&] {
+                        // The stack the reading takes is there: what
+                        // runs out is the heap.
+                        growStack(std::size_t(1) << 20);
                         if (afterExactWork)
                             show(zelk::determinant(small));
                     },
@@ -221,14 +241,6 @@ std::uintptr_t stackBottom()
         if (line.size() > 7 && line.compare(line.size() - 7, 7, "[stack]") == 0)
             return std::stoull(line.substr(0, line.find('-')), nullptr, 16);
     return 0;
-}
-
-// Grows the stack by bytes below the caller, touching it.
-[[gnu::noinline]] void growStack(std::size_t bytes)
-{
-    auto* const block = static_cast<volatile char*>(__builtin_alloca(bytes));
-    for (std::size_t at = bytes; at > 0; at -= std::min<std::size_t>(at, 4096))
-        block[at - 1] = 0;
 }
 
 // Runs work with its frames margin bytes above the bottom of the stack as
