@@ -72,8 +72,10 @@ QString wideFractionMatrix()
 
 int main(int argc, char **argv)
 {
-    if (argc != 2)
+    if (argc != 2 && argc != 3)
         return 2;
+    // "paced": the dialog and the events at the window's own times.
+    const bool paced = argc == 3 && std::strcmp(argv[2], "paced") == 0;
     const bool measure = std::strcmp(argv[1], "measure") == 0;
     const long long headroom = measure ? 0 : std::atoll(argv[1]);
     useTestFonts();
@@ -92,8 +94,10 @@ int main(int argc, char **argv)
     QLineEdit *line = window.lineEdit1_1;
     line->clear();
     QApplication::processEvents();
-    LongWork::showDelay = 0;
-    LongWork::eventsInterval = 0;
+    if (!paced) {
+        LongWork::showDelay = 0;
+        LongWork::eventsInterval = 0;
+    }
     std::string boxes;
     QTimer closer;
     QObject::connect(&closer, &QTimer::timeout, [&] {
