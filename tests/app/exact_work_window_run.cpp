@@ -2,7 +2,8 @@
 // (the X connection is the process's): the window on the screen, M a 40 x 40
 // matrix of fractions with 20-digit parts, then, with the address space held
 // to what it uses then plus the headroom given (none for "measure"), M^-1
-// typed, with events at every turn of the work. The boxes are the program's
+// typed, with events at every turn of the work (or, with a second argument
+// "paced", at the window's own times). The boxes are the program's
 // own, on the screen, closed as they come. Prints what came (the inverse or
 // the box), whether the window then paints and answers 2+3, and for
 // "measure" the address space the inverse took. A hang ends by SIGALRM.
