@@ -1,7 +1,7 @@
 # Helpers that every test folder uses.
 #
 #   calc_add_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [GL]
-#                 [SCALE_FACTORS <factor>...])
+#                 [OWN_GMP] [SCALE_FACTORS <factor>...])
 #     A GoogleTest executable whose cases are registered with CTest under the
 #     given label. Widget tests run with the offscreen platform; GL tests
 #     (option GL) need an X display with Mesa, which the test script provides
@@ -13,7 +13,11 @@
 #     QT_SCALE_FACTOR before the application object is made. In a SANITIZE
 #     build the listing and every run get the leak suppressions of
 #     tests/lsan.supp; GL tests run there without the leak check, the
-#     others without the X display.
+#     others without the X display. Every test runs with
+#     LIBRARY_MEMORY_STRICT set, so that an allocation of GMP or FLINT
+#     outside a library_memory run ends it (engine/library_memory.h), but
+#     for those that use GMP, MPFR or FLINT themselves (OWN_GMP), as a
+#     reference to compare with.
 #
 #   calc_add_widget_tests(LABEL <label> LIBS ...)
 #     One calc_add_test executable per *_test.cpp file of the calling folder,
@@ -26,7 +30,7 @@
 include(GoogleTest)
 
 function(calc_add_test)
-  cmake_parse_arguments(T "GL" "NAME;LABEL" "SOURCES;LIBS;SCALE_FACTORS" ${ARGN})
+  cmake_parse_arguments(T "GL;OWN_GMP" "NAME;LABEL" "SOURCES;LIBS;SCALE_FACTORS" ${ARGN})
   if(NOT BUILD_TESTING OR FUZZ)
     return()
   endif()
@@ -47,6 +51,9 @@ function(calc_add_test)
   # fontconfig, libdbus) are no failure: with the suppressions in the
   # environment of the listing run as of every test run, a sanitized
   # suite is listed and run by a plain ctest.
+  if(NOT T_OWN_GMP)
+    list(APPEND env LIBRARY_MEMORY_STRICT=1)
+  endif()
   set(unset "")
   if(SANITIZE)
     list(APPEND env "LSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/lsan.supp:print_suppressions=0")

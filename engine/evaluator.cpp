@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "engine/arithmetic.h"
+#include "engine/library_memory.h"
 
 using zelk::normed;
 using zelk::type;
@@ -233,11 +234,17 @@ normed listed_number(const char*& text, std::string& digits)
         ++text;
     const bool negative = *begin == '-';
     digits.assign(begin + negative, text);
-    const bool fast = std::exchange(fastDouble, false);
+    // Set back also when the reading runs out of memory.
+    struct full_precision {
+        bool fast = std::exchange(fastDouble, false);
+        ~full_precision() { fastDouble = fast; }
+    };
     floating value;
-    if (floating::read(digits.c_str(), value) != 0)
-        value = floating();
-    fastDouble = fast;
+    {
+        const full_precision reading;
+        if (floating::read(digits.c_str(), value) != 0)
+            value = floating();
+    }
     return negative ? zelk::apply_unary(builtin_negate, normed(value)) : normed(value);
 }
 
@@ -778,6 +785,9 @@ zelk::mutable_ptr<zelk::type>& variableNode(char letter)
 void setEvaluationWatch(std::function<bool()> hook)
 {
     watch = std::move(hook);
+    // Exact work leaves the window room for the events the watch lets
+    // through.
+    zelk::library_memory::keep_room(static_cast<bool>(watch));
     stopped = false;
     stepsUntilWatch = watchInterval;
     // A large value freed while the watch is set lets it turn between the
@@ -789,8 +799,10 @@ void setEvaluationWatch(std::function<bool()> hook)
 
 bool checkEvaluationWatch()
 {
-    if (!stopped && watch)
+    if (!stopped && watch) {
+        zelk::library_memory::give_room();
         stopped = watch();
+    }
     // Every evaluation from here on fails at once, also when the watch was
     // asked from outside evaluation (between a result's pieces).
     if (stopped)

@@ -49,7 +49,9 @@ public:
 
     // Parses a decimal literal («-12.5e3», «.5», leading blanks, text after a
     // blank or after the exponent ignored). Returns 0 and sets a on success,
-    // -1 with a unchanged on failure. The empty text gives zero.
+    // -1 with a unchanged on failure. The empty text gives zero. Throws
+    // std::bad_alloc, a unchanged, when the memory to read a long text (or
+    // a power of ten far from 1) exactly cannot be had.
     static int read(const char* s, floating& a);
 
     // Lays the value out for display with the given precision and the

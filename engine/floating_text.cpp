@@ -16,6 +16,7 @@
 
 #include "engine/floating_functions.h"
 #include "engine/floating_kernels.h"
+#include "engine/library_memory.h"
 
 namespace {
 
@@ -181,28 +182,45 @@ double nearestPart(mpz_t n, const mpz_t d, mpz_t q, mpz_t divisor)
     return negative ? -part : part;
 }
 
+// Runs GMP in a scope of its own, as the exact work does: where the memory
+// runs out, the reading ends by std::bad_alloc and the scope takes back the
+// numbers' blocks, which are all local.
 floating readExactly(const DecimalValue& v)
 {
-    mpz_t n, d, q, divisor;
-    mpz_init_set_str(n, v.digits.c_str(), 10);
-    mpz_init_set_ui(d, 1);
-    mpz_inits(q, divisor, nullptr);
-    if (v.exponent >= 0) {
-        mpz_ui_pow_ui(q, 10, static_cast<unsigned long>(v.exponent));
-        mpz_mul(n, n, q);
-    } else {
-        mpz_ui_pow_ui(d, 10, static_cast<unsigned long>(-v.exponent));
-    }
-    mpz_mul_2exp(n, n, 1074);
+    zelk::library_memory memory(zelk::library_memory::brief);
     double parts[4] = {0.0, 0.0, 0.0, 0.0};
-    for (double& part : parts) {
-        if (mpz_sgn(n) == 0)
-            break;
-        part = nearestPart(n, d, q, divisor);
-        if (!std::isfinite(part))
-            break;
-    }
-    mpz_clears(n, d, q, divisor, nullptr);
+    // Room for every number's largest value at once: n, ten times the
+    // digits and the power scaled by 2^1074, and the divisor a shift of d
+    // as wide as it; one block each, none grown in the work.
+    const double bitsPerDigit = 3.3219280948873623;
+    const auto power = static_cast<double>(v.exponent < 0 ? -v.exponent : v.exponent);
+    const auto wide = static_cast<mp_bitcnt_t>(
+        (static_cast<double>(v.digits.size()) + (v.exponent > 0 ? power : 0.0)) * bitsPerDigit + 1074 + 128);
+    const auto low = static_cast<mp_bitcnt_t>(power * bitsPerDigit + 128);
+    memory.run([&] {
+        mpz_t n, d, q, divisor;
+        mpz_init2(n, wide);
+        mpz_set_str(n, v.digits.c_str(), 10);
+        mpz_init2(d, low);
+        mpz_set_ui(d, 1);
+        mpz_init2(q, low);
+        mpz_init2(divisor, wide);
+        if (v.exponent >= 0) {
+            mpz_ui_pow_ui(q, 10, static_cast<unsigned long>(v.exponent));
+            mpz_mul(n, n, q);
+        } else {
+            mpz_ui_pow_ui(d, 10, static_cast<unsigned long>(-v.exponent));
+        }
+        mpz_mul_2exp(n, n, 1074);
+        for (double& part : parts) {
+            if (mpz_sgn(n) == 0)
+                break;
+            part = nearestPart(n, d, q, divisor);
+            if (!std::isfinite(part))
+                break;
+        }
+        mpz_clears(n, d, q, divisor, nullptr);
+    });
     if (!std::isfinite(parts[0]))
         return floatingInf;
     return floating(parts[0], parts[1], parts[2], parts[3]);

@@ -4,15 +4,21 @@
 // program as before (GMP's message, or FLINT's own: it is told by a null
 // block). The blocks are the C library's, with no header of ours, so that a
 // block got through the functions set before ours, or freed through those
-// set after, is the same kind of block.
+// set after, is the same kind of block. And the stack and the window's room
+// of the work in a scope.
 #include "engine/library_memory.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
 #include <flint/flint.h>
 #include <gmp.h>
+#include <sys/mman.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace zelk {
 
@@ -20,6 +26,27 @@ namespace {
 
 thread_local library_memory* current = nullptr;
 thread_local long kept = 0;
+std::atomic<long> strayCount{0};
+
+// The stack a scope makes sure of below itself: GMP's scratch of a call
+// (its temporary space goes on the stack up to some 32 KB a piece, a few
+// pieces deep) and the frames of the work between the scope and the
+// library, with room to spare.
+constexpr std::size_t stackNeed = std::size_t(256) << 10;
+constexpr std::size_t pageBytes = 4096;
+
+// The room kept for the window: a backing store of a large window, a box
+// and what the window system's libraries take to paint them, many times
+// over.
+constexpr std::size_t roomBytes = std::size_t(16) << 20;
+
+thread_local bool roomWanted = false;
+thread_local int roomScopes = 0;
+thread_local void* room = nullptr;
+
+// The lowest address of this thread's stack known to be there (null before
+// the first look).
+thread_local char* stackReady = nullptr;
 
 // Where a failure goes: the scope's jump, or nowhere outside a run.
 bool failing(std::size_t)
@@ -29,9 +56,25 @@ bool failing(std::size_t)
     return false;
 }
 
+bool strictFromEnvironment();
+const bool strict = strictFromEnvironment();
+
+// An allocation outside a run: counted, and an end with a message in the
+// strict mode.
+void stray(std::size_t size)
+{
+    strayCount.fetch_add(1, std::memory_order_relaxed);
+    if (strict) {
+        std::fprintf(stderr, "GMP or FLINT allocated %zu bytes outside a library_memory run\n", size);
+        std::abort();
+    }
+}
+
 void* allocate(std::size_t size, bool zeroed)
 {
     library_memory* const scope = current;
+    if (scope == nullptr || !scope->running())
+        stray(size);
     if (scope != nullptr && !scope->reserve())
         failing(size);
     // A block of no bytes is still a block of its own.
@@ -50,6 +93,8 @@ void* reallocate(void* block, std::size_t size)
     library_memory* const scope = current;
     if (block == nullptr)
         return allocate(size, false);
+    if (scope == nullptr || !scope->running())
+        stray(size);
     if (scope != nullptr && !scope->reserve())
         failing(size);
     // On failure the old block stays as it was, and its number with it.
@@ -141,6 +186,55 @@ void own_allocation()
         __flint_set_memory_functions(flint_allocate, flint_zeroed, flint_reallocate, flint_release);
 }
 
+bool strictFromEnvironment()
+{
+    const char* const value = std::getenv("LIBRARY_MEMORY_STRICT");
+    if (value == nullptr || *value == '\0')
+        return false;
+    own_allocation();
+    return true;
+}
+
+// Touches the stack from here down by bytes, so that the pages exist;
+// gives the lowest address touched. Out of line, so that the block is
+// below the caller's frame.
+[[gnu::noinline]] std::uintptr_t touch_stack(std::size_t bytes)
+{
+    auto* const block = static_cast<volatile char*>(__builtin_alloca(bytes));
+    for (std::size_t at = bytes; at > 0; at -= std::min(at, pageBytes))
+        block[at - 1] = 0;
+    block[0] = 0;
+    return reinterpret_cast<std::uintptr_t>(block);
+}
+
+// The main thread's stack grows as it is touched, and only while the
+// address space has room; another thread's is mapped whole when it starts.
+// A stack that has to grow is tried on a mapping of the size first, so that
+// where the address space is full the work ends by std::bad_alloc instead
+// of the process by a fault in the middle of the library.
+void prepare_stack()
+{
+    char* const here = static_cast<char*>(__builtin_frame_address(0));
+    if (stackReady != nullptr && here - stackNeed >= stackReady)
+        return;
+    const auto top = reinterpret_cast<std::uintptr_t>(here) & ~(pageBytes - 1);
+    const std::uintptr_t bottom = top - stackNeed;
+    // Mapped already (as far as the stack has ever been), or no stack to
+    // grow.
+    unsigned char resident[stackNeed / pageBytes];
+    if (::mincore(reinterpret_cast<void*>(bottom), stackNeed, resident) == 0 ||
+        ::syscall(SYS_gettid) != ::getpid()) {
+        stackReady = reinterpret_cast<char*>(bottom);
+        return;
+    }
+    void* const trial =
+        ::mmap(nullptr, stackNeed + pageBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (trial == MAP_FAILED)
+        throw std::bad_alloc();
+    ::munmap(trial, stackNeed + pageBytes);
+    stackReady = reinterpret_cast<char*>(std::min(bottom, touch_stack(stackNeed)));
+}
+
 std::size_t slot_of(const void* block, std::size_t capacity)
 {
     const auto key = reinterpret_cast<std::uintptr_t>(block) >> 4;
@@ -149,15 +243,21 @@ std::size_t slot_of(const void* block, std::size_t capacity)
 
 } // namespace
 
-library_memory::library_memory() : outer_(current)
+library_memory::library_memory(work_kind kind) : outer_(current)
 {
+    prepare_stack();
     own_allocation();
+    keeps_room_ = kind == long_work && roomWanted;
+    if (keeps_room_)
+        ++roomScopes;
     current = this;
 }
 
 library_memory::~library_memory()
 {
     current = outer_;
+    if (keeps_room_ && --roomScopes == 0)
+        give_room();
     for (std::size_t i = 0; i < capacity_; ++i)
         if (slots_[i] != nullptr) {
             if (failed_)
@@ -165,7 +265,8 @@ library_memory::~library_memory()
             else
                 ++kept;
         }
-    std::free(slots_);
+    if (slots_ != own_)
+        std::free(slots_);
 }
 
 long library_memory::blocks_kept()
@@ -173,8 +274,39 @@ long library_memory::blocks_kept()
     return kept;
 }
 
+long library_memory::strays()
+{
+    return strayCount.load(std::memory_order_relaxed);
+}
+
+void library_memory::keep_room(bool keep)
+{
+    roomWanted = keep;
+}
+
+void library_memory::give_room()
+{
+    if (room != nullptr) {
+        ::munmap(room, roomBytes);
+        room = nullptr;
+    }
+}
+
+void library_memory::hold_room()
+{
+    if (room != nullptr)
+        return;
+    void* const block = ::mmap(nullptr, roomBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED)
+        throw std::bad_alloc();
+    room = block;
+}
+
 void library_memory::fail()
 {
+    // The room goes back at once: what follows the failure (the unwinding,
+    // the box) has it even before the work's blocks are given back.
+    give_room();
     if (armed_)
         siglongjmp(jump_, 1);
 }
@@ -184,7 +316,7 @@ bool library_memory::reserve()
 {
     if (2 * (count_ + 1) <= capacity_)
         return true;
-    const std::size_t capacity = capacity_ == 0 ? 256 : 2 * capacity_;
+    const std::size_t capacity = 2 * capacity_;
     auto** slots = static_cast<void**>(std::calloc(capacity, sizeof(void*)));
     if (slots == nullptr)
         return false;
@@ -195,7 +327,8 @@ bool library_memory::reserve()
                 k = (k + 1) & (capacity - 1);
             slots[k] = slots_[i];
         }
-    std::free(slots_);
+    if (slots_ != own_)
+        std::free(slots_);
     slots_ = slots;
     capacity_ = capacity;
     return true;

@@ -11,6 +11,32 @@
 // them that keeps memory of its own from call to call (FLINT's fmpz keeps a
 // pool of GMP numbers, MPFR a cache of them and of its constants), only
 // GMP's mpz and mpn and FLINT's word-sized residues.
+//
+// Every call of ours into the libraries that may allocate runs in a scope:
+// the reader of long decimal texts as the exact matrix and statistics work.
+// An allocation through our functions outside a run is counted (strays());
+// with the environment variable LIBRARY_MEMORY_STRICT set, as the tests run,
+// our functions are set at the start and such an allocation ends the process
+// with a message naming it, so that a call that escaped its scope shows.
+// Without it the count is all: another library loaded into the process may
+// use GMP for itself (GnuTLS through Nettle), before or after our functions
+// are set, and its allocations are no fault.
+//
+// The libraries also take scratch space on the stack (GMP up to some tens
+// of kilobytes a call, beyond its heap blocks), and a stack that has to grow
+// when the address space is full ends the process. So a scope makes sure the
+// stack below it exists before the work starts, and ends by std::bad_alloc
+// when it cannot.
+//
+// Long work that lets the window's events through while it runs (the
+// evaluation watch, engine/evaluator.h) keeps room for them: its scopes hold
+// a block of address space unused, so that the work runs out of memory that
+// much before the process does; the watch gives the block back while the
+// events run, and the work's next run takes it again, or ends by
+// std::bad_alloc when it cannot. Otherwise the work could fill the address
+// space to its last page in between, and the painting and the event reading
+// that run at the watch's turn would fail inside the window system's
+// libraries, where nothing ends cleanly.
 #pragma once
 
 #include <csetjmp>
@@ -21,10 +47,15 @@ namespace zelk {
 
 class library_memory {
 public:
+    // A brief scope's work is small (a number read); long work may take
+    // all the memory there is, and keeps room for the window.
+    enum work_kind { brief, long_work };
+
     // Makes GMP's and FLINT's allocation functions ours, whatever set them
-    // before (a library loaded later may have set its own), and starts the
-    // record.
-    library_memory();
+    // before (a library loaded later may have set its own), makes sure of
+    // the stack the work needs, and starts the record. Throws std::bad_alloc
+    // when the stack cannot be had.
+    explicit library_memory(work_kind kind);
     // After a failure, gives back every recorded block.
     ~library_memory();
     library_memory(const library_memory&) = delete;
@@ -40,6 +71,8 @@ public:
     {
         if (failed_)
             throw std::bad_alloc();
+        if (keeps_room_)
+            hold_room();
         if (sigsetjmp(jump_, 0) != 0) {
             armed_ = false;
             failed_ = true;
@@ -60,22 +93,41 @@ public:
     // soundness rests on this staying 0.
     static long blocks_kept();
 
+    // The allocations the libraries made through our functions outside a
+    // run, on any thread: calls of ours that escaped their scope, or
+    // another library's own use of GMP.
+    static long strays();
+
+    // Whether long work keeps room for the window: set while a watch lets
+    // the window's events through (on the thread that runs the work).
+    static void keep_room(bool keep);
+    // Gives the room back for the events of a watch's turn; the next run
+    // takes it again.
+    static void give_room();
+
     // The hooks, for library_memory.cpp.
     void fail();
     bool reserve();
     void record(void* block);
     bool forget(void* block);
+    bool running() const { return armed_; }
 
 private:
-    void grow(std::size_t capacity);
+    // Takes the room back when a turn gave it away; throws std::bad_alloc
+    // when it cannot be had.
+    static void hold_room();
 
     sigjmp_buf jump_;
     bool armed_ = false;
     bool failed_ = false;
+    bool keeps_room_ = false;
     library_memory* outer_ = nullptr;
-    // An open-addressed set of the recorded blocks, in memory of its own.
-    void** slots_ = nullptr;
-    std::size_t capacity_ = 0;
+    // An open-addressed set of the recorded blocks: in the scope itself for
+    // the few blocks of brief work, in memory of its own beyond them.
+    static constexpr std::size_t ownSlots = 16;
+    void* own_[ownSlots] = {};
+    void** slots_ = own_;
+    std::size_t capacity_ = ownSlots;
     std::size_t count_ = 0;
 };
 

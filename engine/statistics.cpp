@@ -660,7 +660,7 @@ private:
     }
 
     // First, so that it outlives the numbers of the scope.
-    zelk::library_memory memory_;
+    zelk::library_memory memory_{zelk::library_memory::long_work};
     rational n_{memory_}, sxy_{memory_}, sxx_{memory_}, syy_{memory_}, intercept_{memory_};
 };
 

@@ -611,7 +611,7 @@ normed quotient_value(mpz_srcptr n, mpz_srcptr d, bool keep_fraction, numbers& s
 
 exactness wide_determinant(const normed& m, bool keep_fraction, normed& det, step_watch& watch)
 {
-    library_memory memory;
+    library_memory memory(library_memory::long_work);
     scaled_rows w(memory, m.elements().size());
     numbers d(memory, 2);
     if (!scale_rows(m, w, memory) || !modular_elimination(w, d[0], nullptr, nullptr, watch, memory))
@@ -728,7 +728,7 @@ private:
 // column j.
 exactness wide_inverse(const normed& m, bool keep_fraction, normed& inv, step_watch& watch)
 {
-    library_memory memory;
+    library_memory memory(library_memory::long_work);
     const std::size_t n = m.elements().size();
     scaled_rows w(memory, n);
     numbers d(memory, 3);

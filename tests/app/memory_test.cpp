@@ -6,11 +6,17 @@
 
 #include <QAction>
 #include <QFile>
+#include <QPixmap>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <malloc.h>
+#include <random>
 #include <string>
+#include <vector>
 
+#include "app/long_work.h"
 #include "tests/app/file_dialogs.h"
 #include "tests/capped_child.h"
 #include "tests/import/ole2_builder.h"
@@ -227,6 +233,119 @@ TEST_F(MemoryTest, AnImportFitsInLittleMoreThanItsValue)
             });
         EXPECT_EQ(report, "");
     }
+}
+
+// The process's peak address space in bytes.
+long long peakAddressSpace()
+{
+    std::ifstream in("/proc/self/status");
+    for (std::string line; std::getline(in, line);)
+        if (line.compare(0, 7, "VmPeak:") == 0)
+            return std::stoll(line.substr(7)) * 1024;
+    return -1;
+}
+
+// A 40 x 40 matrix of fractions whose parts have 20 digits, as typed.
+QString wideFractionMatrix()
+{
+    std::mt19937_64 rng(40);
+    std::uniform_int_distribution<int> digit(0, 9);
+    const auto number = [&] {
+        QString text = QString::number(1 + digit(rng) % 9);
+        for (int k = 1; k < 20; ++k)
+            text += QString::number(digit(rng));
+        return text;
+    };
+    QString text = QStringLiteral("M = [");
+    for (int i = 0; i < 40; ++i) {
+        text += i == 0 ? QStringLiteral("[") : QStringLiteral(", [");
+        for (int j = 0; j < 40; ++j) {
+            if (j > 0)
+                text += QStringLiteral(", ");
+            if (digit(rng) < 5)
+                text += QLatin1Char('-');
+            text += number() + QLatin1Char(':') + number();
+        }
+        text += QLatin1Char(']');
+    }
+    return text + QLatin1Char(']');
+}
+
+// Exact work that fills the address space lets the window's events through
+// while it runs (its dialog, its painting): where they found no room, the
+// window hung with "Calculating..." or lost its display. Under caps across
+// the band where the inverse runs out, found from what it takes here, every
+// run ends with the result or the one box, and the window then paints and
+// answers the next calculation. Events go through at every turn of the
+// work, as often as they can.
+TEST_F(MemoryTest, ExactWorkThatFillsTheMemoryLeavesTheWindowAnswering)
+{
+    if (addressSanitizer)
+        GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
+    const QString matrix = wideFractionMatrix();
+    const auto prepare = [&] {
+        open();
+        LongWork::showDelay = 0;
+        LongWork::eventsInterval = 0;
+        ASSERT_TRUE(window->evaluate(matrix));
+        window->lineEdit1_1->clear();
+        boxes.clear();
+        ::malloc_trim(0);
+    };
+    const auto command = [this] {
+        QLineEdit *line = window->lineEdit1_1;
+        line->setText(QStringLiteral("M^-1"));
+        QTest::keyClick(line, Qt::Key_Return);
+    };
+    const auto inverted = [this] {
+        return boxes.empty() && window->lastResult.is_vector() && window->lastResult.elements().size() == 40;
+    };
+    // What the inverse takes beyond the window, events and all.
+    const std::string whole = ::inChild([&] {
+        prepare();
+        const long long before = addressSpace();
+        command();
+        return (inverted() ? "" : "no inverse ") + std::to_string(peakAddressSpace() - before);
+    });
+    ASSERT_FALSE(whole.empty());
+    ASSERT_TRUE(whole[0] >= '0' && whole[0] <= '9') << whole;
+    const long long needed = std::stoll(whole);
+    std::vector<long long> headrooms = {needed / 4, needed / 2, 3 * needed / 4};
+    for (const long long step : {-4, -2, -1, 0, 1, 2, 4, 8, 16})
+        headrooms.push_back(needed + step * mebibyte / 4);
+    headrooms.push_back(needed + 64 * mebibyte);
+    int outOfMemory = 0;
+    for (const long long headroom : headrooms) {
+        SCOPED_TRACE("headroom " + std::to_string(headroom) + " of " + std::to_string(needed));
+        const std::string report = inChild(prepare, headroom, command, [&] {
+            std::string report;
+            if (inverted()) {
+                report = "inverse";
+            } else if (boxes.size() == 1 && boxes[0].text == "Not enough memory.\n\n") {
+                report = "out of memory";
+            } else {
+                report = "boxes: " + std::to_string(boxes.size());
+                for (const BoxRequest &box : boxes)
+                    report += " " + box.text.toStdString();
+            }
+            boxes.clear();
+            if (window->grab().isNull())
+                report += ", no picture";
+            QLineEdit *line = window->lineEdit1_1;
+            type(line, QStringLiteral("2+3"));
+            QTest::keyClick(line, Qt::Key_Return);
+            const zelk::normed &five = window->lastResult;
+            if (!boxes.empty() || !five.is_number() || !(zelk::to_floating(five) == floating(5.0)))
+                report += ", 2+3 did not give 5 (" + line->text().toStdString() + ")";
+            return report;
+        });
+        EXPECT_TRUE(report == "inverse" || report == "out of memory") << report;
+        outOfMemory += report == "out of memory";
+        if (headroom == headrooms.back()) {
+            EXPECT_EQ(report, "inverse");
+        }
+    }
+    EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
 }
 
 }  // namespace

@@ -6,7 +6,13 @@
 // in the libraries after it, under the same cap, works.
 #include <gtest/gtest.h>
 
+#include <gmp.h>
+
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <malloc.h>
 #include <random>
@@ -145,6 +151,212 @@ TEST(ExactMemory, EveryCapEndsWholeOrOutOfMemory)
         }
         EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
     }
+}
+
+// Grows the stack by bytes below the caller, touching it.
+[[gnu::noinline]] void growStack(std::size_t bytes)
+{
+    auto* const block = static_cast<volatile char*>(__builtin_alloca(bytes));
+    for (std::size_t at = bytes; at > 0; at -= std::min<std::size_t>(at, 4096))
+        block[at - 1] = 0;
+}
+
+// Every block malloc can still give, from large to small, chained through
+// their first words, but for a hole of hole bytes given back at the end
+// (none for 0): after it, an allocation that the hole does not serve fails.
+class filled_memory {
+public:
+    explicit filled_memory(std::size_t hole = 0)
+    {
+        void* const kept = hole != 0 ? std::malloc(hole) : nullptr;
+        // Every small size as well: blocks kept aside for one size serve
+        // only that size.
+        for (std::size_t size = std::size_t(1) << 26; size > 2048; size /= 2)
+            take(size);
+        for (std::size_t size = 2048; size >= sizeof(void*); size -= sizeof(void*))
+            take(size);
+        std::free(kept);
+    }
+    ~filled_memory() { release(); }
+    filled_memory(const filled_memory&) = delete;
+    filled_memory& operator=(const filled_memory&) = delete;
+    void release()
+    {
+        while (head_ != nullptr) {
+            void* next = *static_cast<void**>(head_);
+            std::free(head_);
+            head_ = next;
+        }
+    }
+
+private:
+    void take(std::size_t size)
+    {
+        while (void* block = std::malloc(size)) {
+            *static_cast<void**>(block) = head_;
+            head_ = block;
+        }
+    }
+
+    void* head_ = nullptr;
+};
+
+// Long numbers and powers of ten far from 1 are read exactly in GMP's whole
+// numbers. With no memory left the reading ends by std::bad_alloc ("Not
+// enough memory." for the calculation that reads it), not the process,
+// whether or not exact work has run before it, and once memory is back the
+// same text reads right. A hole of a few bytes left in the full memory
+// serves the reader's own text, so that the allocation that fails is GMP's.
+TEST(ExactMemory, ReadingANumberWithNoMemoryLeftIsOutOfMemory)
+{
+    if (addressSanitizer)
+        GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
+    const normed small = wide_matrix(3, 60, 0);
+    std::vector<std::size_t> holes;
+    for (std::size_t hole = 0; hole <= 64; hole += 8)
+        holes.push_back(hole);
+    for (const std::size_t hole : {128, 256, 1024, 4096})
+        holes.push_back(hole);
+    for (const char* text : {"12345678901234567890", "1e300", "3e-100", "0.1234567890123456"}) {
+        floating expected;
+        floating::read(text, expected);
+        for (const bool afterExactWork : {false, true}) {
+            SCOPED_TRACE(std::string(text) + (afterExactWork ? " after exact work" : " first"));
+            int outOfMemory = 0;
+            for (const std::size_t hole : holes) {
+                const std::string report = inCappedChild(
+                    [&] {
+                        // The stack the reading takes is there: what
+                        // runs out is the heap.
+                        growStack(std::size_t(1) << 20);
+                        if (afterExactWork)
+                            show(zelk::determinant(small));
+                    },
+                    0, [&] {
+                        std::string first;
+                        {
+                            filled_memory full(hole);
+                            try {
+                                floating x;
+                                floating::read(text, x);
+                                first = x == expected ? "read" : "another number";
+                            } catch (const std::bad_alloc&) {
+                                first = "out of memory";
+                            }
+                        }
+                        floating x;
+                        floating::read(text, x);
+                        return first + ", then " + (x == expected ? "the same number" : "another number");
+                    });
+                EXPECT_TRUE(report == "out of memory, then the same number" || report == "read, then the same number")
+                    << "hole " << hole << ": " << report;
+                outOfMemory += report.compare(0, 13, "out of memory") == 0;
+            }
+            EXPECT_GT(outOfMemory, 0);
+        }
+    }
+}
+
+// The lowest address of the main thread's stack as it is mapped now.
+std::uintptr_t stackBottom()
+{
+    std::ifstream in("/proc/self/maps");
+    for (std::string line; std::getline(in, line);)
+        if (line.size() > 7 && line.compare(line.size() - 7, 7, "[stack]") == 0)
+            return std::stoull(line.substr(0, line.find('-')), nullptr, 16);
+    return 0;
+}
+
+// Runs work with its frames margin bytes above the bottom of the stack as
+// mapped (bottom, read beforehand, at least margin below the caller): what
+// the work takes below that has to grow the stack into the address space.
+template <class Work>
+[[gnu::noinline]] std::string nearStackBottom(std::uintptr_t bottom, std::size_t margin, Work work)
+{
+    const auto here = reinterpret_cast<std::uintptr_t>(__builtin_frame_address(0));
+    char* const gap = static_cast<char*>(__builtin_alloca(here - bottom - margin));
+    asm volatile("" : : "r"(gap) : "memory");
+    return work();
+}
+
+// The exact intercept of 3000 fraction pairs with 19-digit denominators,
+// whose sums run to thousands of digits, run where the stack below it has
+// to grow, under caps stepped across the band where the address space runs
+// out: GMP takes tens of kilobytes of scratch on the stack, and a stack
+// that could not grow in the middle of it ended the process by SIGSEGV
+// inside GMP. Now the work makes sure of its stack first and ends out of
+// memory when it cannot; with the address space back, the same work gives
+// the intercept.
+TEST(ExactMemory, ExactStatisticsWithNoRoomForTheStackAreOutOfMemory)
+{
+    if (addressSanitizer)
+        GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
+    std::mt19937_64 rng(19);
+    std::uniform_int_distribution<std::uint64_t> denominator(1000000000000000000ULL, 9999999999999999999ULL);
+    zelk::vector<normed> rows;
+    for (int i = 1; i <= 3000; ++i) {
+        const floating d(static_cast<double>(denominator(rng) | 1));
+        const floating x = add(multiply(floating(static_cast<double>(denominator(rng) >> 11)), floating(2048.0)),
+                               floating(static_cast<double>(i)));
+        rows.push_back(normed(zelk::vector<normed>{normed(zelk::fraction(x, d)),
+                                                   normed(zelk::fraction(multiply(x, floating(3.0)), d))}));
+    }
+    const normed pairs(std::move(rows));
+    const std::string expected = inChild([&] { return show(builtin_alpha(pairs)); });
+    ASSERT_EQ(expected, "r0");
+    int outOfMemory = 0;
+    std::vector<long long> headrooms;
+    for (long long headroom = 0; headroom <= (1 << 20); headroom += 64 << 10)
+        headrooms.push_back(headroom);
+    headrooms.push_back(8 << 20);
+    for (const long long headroom : headrooms) {
+        SCOPED_TRACE("headroom " + std::to_string(headroom));
+        const std::string report = inChild([&] {
+            growStack(std::size_t(1) << 20);
+            const std::uintptr_t bottom = stackBottom();
+            rlimit held{static_cast<rlim_t>(addressSpace() + headroom), RLIM_INFINITY};
+            ::setrlimit(RLIMIT_AS, &held);
+            const std::string first = nearStackBottom(bottom, 16 << 10, [&] {
+                try {
+                    return show(builtin_alpha(pairs)) == expected ? std::string("whole") : std::string("another");
+                } catch (const std::bad_alloc&) {
+                    return std::string("out of memory");
+                }
+            });
+            held.rlim_cur = RLIM_INFINITY;
+            ::setrlimit(RLIMIT_AS, &held);
+            return first + ", then " + show(builtin_alpha(pairs));
+        });
+        EXPECT_TRUE(report == "out of memory, then " + expected || report == "whole, then " + expected) << report;
+        outOfMemory += report.compare(0, 13, "out of memory") == 0;
+        if (headroom == headrooms.back()) {
+            EXPECT_EQ(report, "whole, then " + expected);
+        }
+    }
+    EXPECT_GT(outOfMemory, 0);
+}
+
+// A call into GMP that escaped its scope, as the reader's did: counted, and
+// under LIBRARY_MEMORY_STRICT (as the suite runs) the end of the process,
+// with a message naming it, where a failed allocation there would have
+// ended it by GMP's own abort.
+TEST(ExactMemory, AnAllocationOutsideARunIsCaught)
+{
+    const bool strict = std::getenv("LIBRARY_MEMORY_STRICT") != nullptr;
+    const std::string report = inChild([] {
+        // Our functions are set by the first scope at the latest.
+        floating x;
+        floating::read("12345678901234567890", x);
+        const long before = zelk::library_memory::strays();
+        mpz_t n;
+        mpz_init_set_str(n, "123456789012345678901234567890123456789012345678901234567890", 10);
+        mpz_clear(n);
+        return std::to_string(zelk::library_memory::strays() - before);
+    });
+    if (strict)
+        EXPECT_EQ(report, "the process ended (status 6)");
+    else
+        EXPECT_NE(report.substr(0, 1), "0") << report;
 }
 
 // The statistics worked out exactly where their sums cancel run GMP in the

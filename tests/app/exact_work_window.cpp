@@ -1,0 +1,66 @@
+// Exact work that fills the address space, with the window on the X
+// server's screen: the work lets the window's events through while it runs
+// (its dialog, its painting), and where they found no room, the window hung
+// with "Calculating..." up or lost its display ("The X11 connection broke").
+// Each run is a process of its own (exact_work_window_run.cpp), under caps
+// across the band where the exact inverse runs out, found from what it takes
+// here; every run ends with the inverse or the one box, and the window then
+// paints and answers the next calculation.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+#include "tests/sanitizers.h"
+
+namespace {
+
+// The run's report, or how its process ended.
+std::string run(const std::string &argument)
+{
+    const std::string command = std::string(EXACT_WORK_WINDOW_RUN) + " " + argument + " 2>/dev/null";
+    FILE *pipe = ::popen(command.c_str(), "r");
+    if (pipe == nullptr)
+        return "no process";
+    std::string report;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
+        report += buffer;
+    const int status = ::pclose(pipe);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return "the process ended (status " + std::to_string(status) + ")";
+    while (!report.empty() && report.back() == '\n')
+        report.pop_back();
+    return report;
+}
+
+TEST(ExactWorkWindow, FillingTheMemoryLeavesTheWindowAnswering)
+{
+    if (addressSanitizer)
+        GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
+    const std::string whole = run("measure");
+    const std::size_t space = whole.find(' ');
+    ASSERT_NE(space, std::string::npos) << whole;
+    ASSERT_EQ(whole.substr(space + 1), "inverse");
+    const long long needed = std::stoll(whole.substr(0, space));
+    const long long mebibyte = 1 << 20;
+    std::vector<long long> headrooms = {needed / 2};
+    for (long long step = -8; step <= 4; ++step)
+        headrooms.push_back(needed + step * mebibyte / 8);
+    headrooms.push_back(needed + 64 * mebibyte);
+    int outOfMemory = 0;
+    for (const long long headroom : headrooms) {
+        SCOPED_TRACE("headroom " + std::to_string(headroom) + " of " + std::to_string(needed));
+        const std::string report = run(std::to_string(headroom));
+        EXPECT_TRUE(report == "inverse" || report == "out of memory") << report;
+        outOfMemory += report == "out of memory";
+        if (headroom == headrooms.back()) {
+            EXPECT_EQ(report, "inverse");
+        }
+    }
+    EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
+}
+
+} // namespace
