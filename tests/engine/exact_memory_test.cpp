@@ -393,7 +393,7 @@ TEST(ExactMemory, AScopeGivesBackItsSlotTables)
 {
     std::vector<__mpz_struct> numbers(5000);
     const auto scope = [&numbers] {
-        zelk::library_memory memory;
+        zelk::library_memory memory(zelk::library_memory::brief);
         memory.run([&numbers] {
             for (std::size_t i = 0; i < numbers.size(); ++i)
                 mpz_init_set_ui(&numbers[i], i + 1);
