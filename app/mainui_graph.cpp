@@ -104,22 +104,26 @@ void MainUI::slotRefresh()
 
 void MainUI::slotRefresh(bool rescale)
 {
-    GraphUI *graph = graphUI1_1;
+    // The kind to draw; the graph takes it on once the drawing has begun,
+    // so that a cancelled drawing puts back the kind it had before.
+    const GraphUI *graph = graphUI1_1;
+    int mode = graph->mode;
+    int stat = graph->stat;
     switch (plotVariable) {
-    case 'v': graph->stat = 1; graph->mode = 1; break;
-    case 'w': graph->stat = 2; graph->mode = 1; break;
-    case 'y': graph->stat = 0; graph->mode = 1; break;
-    case 'z': graph->stat = 0; graph->mode = 2; break;
+    case 'v': stat = 1; mode = 1; break;
+    case 'w': stat = 2; mode = 1; break;
+    case 'y': stat = 0; mode = 1; break;
+    case 'z': stat = 0; mode = 2; break;
     default: break;
     }
     plotVariable = 0;
-    if (graph->stat == 2)
+    if (stat == 2)
         slotScatterPlot(rescale);
-    else if (graph->stat == 1)
+    else if (stat == 1)
         slotBarChart(rescale);
-    else if (graph->mode == 1)
+    else if (mode == 1)
         slotPlotY(rescale);
-    else if (graph->mode == 2)
+    else if (mode == 2)
         slotPlotZ(rescale);
 }
 

@@ -20,7 +20,9 @@
 #include <limits>
 #include <map>
 #include <random>
+#include <tuple>
 
+#include "app/graph_snapshot.h"
 #include "app/launch.h"
 #include "app/long_work.h"
 #include "app/print_dialog.h"
@@ -1025,6 +1027,68 @@ TEST_F(LongWorkTest, CancelledPlotGivesTraceModeBack)
     EXPECT_TRUE(saveStack('x').empty());
     EXPECT_TRUE(saveStack('y').empty());
 }
+// A drawing typed over a graph of another kind (a curve over a surface, a
+// chart over a curve), cancelled while it draws, leaves the graph of the
+// kind it was: its picture, layout and values, and the surface view shown
+// when it was a surface. The next calculation leaves it so too.
+TEST_F(LongWorkTest, CancelledDrawingKeepsTheKindOfGraph)
+{
+    struct Kind {
+        const char *name;
+        QString typed;
+        int mode, stat;
+    };
+    const Kind before[] = {
+        {"curve", "Y = X", 1, 0},
+        {"surface", "Z = X*Y/100", 2, 0},
+        {"bar chart", "V = [3,1,2]", 1, 1},
+        {"scatter plot", "W = [[1,2],[3,5]]", 1, 2},
+    };
+    // Slow enough for a dialog while they draw. (A surface is sampled when
+    // its view paints, after its drawing's work.)
+    const Kind drawings[] = {
+        {"curve", "Y = sum([X {20}])", 1, 0},
+        {"bar chart", "V = [X {20000}]", 1, 1},
+        {"scatter plot", "W = [[X,1] {20000}]", 1, 2},
+    };
+    for (const Kind &b : before) {
+        for (const Kind &d : drawings) {
+            SCOPED_TRACE(std::string(d.name) + " over a " + b.name);
+            openProbe();
+            calculate(b.typed);
+            if (b.mode == 2)
+                graph().glWidget->sample(graph().width(), graph().height());
+            ASSERT_EQ(graph().mode, b.mode);
+            ASSERT_EQ(graph().stat, b.stat);
+            // The graph as shown: the calculation typed after it changes the rest.
+            const auto graphOf = [](State s) {
+                return std::make_tuple(s.picture, s.mode, s.stat, s.layout, s.chart[0], s.chart[1]);
+            };
+            const auto shown = graphOf(state());
+            const bool surfaceShown = graph().glWidget && graph().glWidget->isVisibleTo(&graph());
+            ASSERT_EQ(surfaceShown, b.mode == 2);
+            labels.clear();
+            // Cancelled once the drawing runs, not while the value is worked out.
+            LongWork::eventsInterval = 0;
+            cancelSoon(nullptr, [] { return GraphWork::shownPicture() != nullptr; });
+
+            calculate(d.typed);
+            ASSERT_EQ(labels.size(), 1);
+            EXPECT_EQ(graph().mode, b.mode);
+            EXPECT_EQ(graph().stat, b.stat);
+            EXPECT_TRUE(shown == graphOf(state()));
+            EXPECT_EQ(graph().glWidget && graph().glWidget->isVisibleTo(&graph()), surfaceShown);
+
+            canceller.stop();
+            calculate("7*6");
+            EXPECT_TRUE(shown == graphOf(state()));
+            EXPECT_EQ(graph().glWidget && graph().glWidget->isVisibleTo(&graph()), surfaceShown);
+            boxes.clear();
+            nextCase();
+        }
+    }
+}
+
 // A resize comes from inside Qt's layouts: the main window's layout sets the
 // geometry of its central widget from the first step of an animation that is
 // deleted when it stops. The drawing a resize asks for is long work that
