@@ -965,11 +965,11 @@ std::uint64_t environmentNumber(const char *name, std::uint64_t fallback)
 // build slowed by sanitizers. Its process's processor time tells the two
 // apart, where the clock on the wall cannot.
 //  - A step that keeps the processor busy (a loop that never ends, with or
-//    without turns of the event loop) is hung once it has used far more
-//    processor time than any step takes in this build: some 6 s in the
-//    Release build at the most (a 100,000-pair import with its progress
-//    dialog), some 5 times that under the sanitizers, unoptimised. The
-//    bound is ten times that, whatever share of the machine the step gets.
+//    without turns of the event loop) is hung once it has used ten times
+//    the processor time that the longest step takes in this build: a
+//    100,000-pair import with its progress dialog took 3.6 s at the most
+//    in the Release build, 17 s in the sanitized Debug build (at a load of
+//    25 on 8 cores), whatever share of the machine the step got.
 //  - A step that waits for what never comes (a deadlock, a dialog that no
 //    one answers) takes almost no processor time: it is hung once a minute
 //    has passed in which it took less than a tenth of a second of it. A
@@ -978,11 +978,11 @@ std::uint64_t environmentNumber(const char *name, std::uint64_t fallback)
 //    running (its state R, or a thread of it so) counts as working.
 // SESSION_WALK_STEP_CPU_SECONDS sets the first bound by hand.
 #if defined(__OPTIMIZE__)
-constexpr int buildSlowness = addressSanitizer ? 3 : 1;
+constexpr bool optimised = true;
 #else
-constexpr int buildSlowness = addressSanitizer ? 5 : 3;
+constexpr bool optimised = false;
 #endif
-constexpr double stepProcessorSeconds = 60.0 * buildSlowness;
+constexpr double stepProcessorSeconds = optimised && !addressSanitizer ? 60 : 180;
 constexpr int idleSeconds = 60;
 constexpr double idleProcessorSeconds = 0.1;
 
