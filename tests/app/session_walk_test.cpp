@@ -394,6 +394,7 @@ public:
         QApplication::processEvents();
         v = valueTexts['v'];
         w = valueTexts['w'];
+        curveDrawn = valueTexts['y'];
         previousHandler = qInstallMessageHandler(recordWarning);
     }
 
@@ -551,13 +552,8 @@ public:
             break;
         }
         QApplication::processEvents();
-        // The curve the picture shows: Y as it is when the picture was drawn
-        // last, not by a drawing that Cancel stopped (that keeps the graph
-        // as it was).
-        const qint64 picture = window->graphUI1_1->backBuffer ? window->graphUI1_1->backBuffer->cacheKey() : 0;
-        if (!cancelled && (plotted || picture != pictureKey))
+        if (plotted)
             curveDrawn = valueTexts['y'];
-        pictureKey = picture;
         check();
         if (!qtWarnings.isEmpty())
             problem += "Qt warned: " + qtWarnings.front().toStdString() + "; ";
@@ -826,6 +822,7 @@ private:
         const QColor chartColour = curveColor(g.settings.statistic_color).lighter(110);
         int inView = 0, shown = 0;
         std::string what;
+        bool consistent = false;  // a curve that the picture may show is shown
         // The black of an outline or of a scale number's figures, off the
         // axes' lines.
         auto ink = [&image, &g](const QRect &area) {
@@ -888,19 +885,50 @@ private:
                 shown += drawn(around(p, 3), chartColour) || ink(around(p, 3)) ? 1 : 0;
             }
         } else {
-            const std::u16string &y = curveDrawn;
-            for (const Curve &c : curves) {
-                if (y != QString::fromLatin1(c.text + 2).toStdU16String())
-                    continue;
-                what = std::string("the curve ") + c.text;
-                const QColor curveColour = curveColor(g.settings.scientific_color).lighter(110);
-                for (int i = 1; i < 200; ++i) {
-                    const double x = view.min[0] + (view.max[0] - view.min[0]) * i / 200.0;
-                    const QPoint p(g.column(x), g.row(c.at(x)));
-                    if (!plot.contains(p))
+            // The curve of Y as it is, or as it was last drawn for certain:
+            // a drawing that Cancel stopped keeps the graph as it was, with
+            // its curve, and so do the redraws after it until Y is drawn
+            // again; a Cancel clicked once the drawing had ended (its dialog
+            // still showing) stopped nothing. The picture must show one of
+            // them where it lies in view.
+            std::vector<std::u16string> candidates{valueTexts['y']};
+            if (!plotted && curveDrawn != valueTexts['y'])
+                candidates.push_back(curveDrawn);
+            const QColor curveColour = curveColor(g.settings.scientific_color).lighter(110);
+            for (const std::u16string &y : candidates) {
+                // A curve that the walk did not type (none, or one that
+                // Open or New left) it cannot judge.
+                if (std::none_of(std::begin(curves), std::end(curves), [&](const Curve &c) {
+                        return y == QString::fromLatin1(c.text + 2).toStdU16String();
+                    }))
+                    consistent = true;
+                for (const Curve &c : curves) {
+                    if (y != QString::fromLatin1(c.text + 2).toStdU16String())
                         continue;
-                    ++inView;
-                    shown += drawn(around(p, 2), curveColour) ? 1 : 0;
+                    int curveInView = 0, curveShown = 0;
+                    for (int i = 1; i < 200; ++i) {
+                        const double x = view.min[0] + (view.max[0] - view.min[0]) * i / 200.0;
+                        const QPoint p(g.column(x), g.row(c.at(x)));
+                        if (!plot.contains(p))
+                            continue;
+                        // The axes' lines and ticks are drawn over the curve
+                        // where it crosses them.
+                        const bool seen = drawn(around(p, 2), curveColour);
+                        if (!seen && (std::abs(p.y() - g.xAxisRow) <= 4 || std::abs(p.x() - g.yAxisColumn) <= 4))
+                            continue;
+                        ++curveInView;
+                        curveShown += seen ? 1 : 0;
+                    }
+                    if (what.empty() || (!consistent && (curveInView == 0 || curveShown > 0))) {
+                        what = std::string("the curve ") + c.text;
+                        inView = curveInView;
+                        shown = curveShown;
+                    }
+                    if (curveInView == 0 || curveShown > 0) {
+                        consistent = true;
+                        if (curveShown > 0)
+                            curveDrawn = y;
+                    }
                 }
             }
         }
@@ -911,7 +939,7 @@ private:
             return shown < inView ? std::to_string(inView - shown) + " of " + std::to_string(inView) + " " + what +
                                         " in view are not drawn"
                                   : "";
-        return inView > 0 && shown == 0 ? what + " is in view" : "";
+        return inView > 0 && shown == 0 && !consistent ? what + " is in view" : "";
     }
 
     QDir files;
@@ -923,8 +951,7 @@ private:
     bool cancelled = false;  // the step clicked Cancel
     bool opened = false;     // the step opened a document
     bool plotted = false;    // the step typed a Y= that was taken
-    std::u16string curveDrawn;  // Y as the picture shows it
-    qint64 pictureKey = 0;      // the picture as the last step left it
+    std::u16string curveDrawn;  // Y as last drawn for certain
     // V and W as last assigned, and as last saved.
     std::u16string v, w;
     std::optional<std::pair<std::u16string, std::u16string>> saved;
@@ -1266,6 +1293,9 @@ TEST(SessionWalkSteps, SequencesThatAreNoFault)
         // beside their outlines.
         {"an import into V at 25 %", "7.471489843,12.3955185393"},
         {"V= zoomed out twice", "7.4283028847,7.2363244323,2.1856314621"},
+        // Seed 9730: a curve so steep that the one place of it looked at
+        // lay where the axes cross, under their ticks.
+        {"W=, a cancelled drawing of Y=, then a typed y range", "3.1495351955,19.646098229,6.1284521661"},
         // Up in the Worksheet's line recalled 1/0, V= was typed after it,
         // and the error it gave was taken for the assignment.
         {"Up on the Worksheet, then V=", "20.6,0.1,9.85,2.1"},
