@@ -13,7 +13,7 @@
 // a step that keeps the processor busy past a bound scaled to the build
 // (sanitizers, no optimisation), or whose process takes no processor time
 // at all for a minute, is hung; a step that is merely slow, on a slow or
-// busy machine, is not (see watchStep). A failing session is
+// busy machine, is not (see runSequence). A failing session is
 // shrunk: steps are left out while it still fails the same way, and the
 // seed and the shortest sequence found are printed, with a code that
 // SESSION_WALK_REPLAY runs again.
@@ -617,8 +617,6 @@ private:
         // when the arrows of a trace move reached the line) is typed over.
         line->selectAll();
         QTest::keyClick(line, Qt::Key_Delete);
-        if (!line->text().isEmpty())
-            std::fprintf(stderr, "the input line was not emptied: %s\n", qPrintable(line->text()));
         // The Worksheet empties its line after Return whatever the result,
         // and shows an error as the paragraph of the result.
         WorksheetUI *const sheet = line == window->histories[MainUI::worksheetTab].line ? window->worksheetUI2_1 : nullptr;
@@ -837,13 +835,13 @@ private:
             return false;
         };
         if (g.stat == 1) {
-            // A bar stands from the x axis to its count, from a third of the
-            // scale left of its value to two thirds right of it, less a
-            // third, outline included; the bars are drawn in the order of
-            // their values, each with a black outline over the bar before.
-            // Its filling shows between its outline and the next bar's
-            // left edge; a bar too narrow for that is its outline alone,
-            // which must show instead.
+            // A bar stands from the x axis to its count, a third of the
+            // scale to each side of its value (its columns mapped as the
+            // drawing maps them), outline included; the bars are drawn in
+            // the order of their values, each with a black outline over the
+            // bar before. Its filling shows between its outline and the
+            // next bar's left edge; a bar too narrow for that is its outline
+            // alone, which must show instead.
             what = "bars";
             const std::vector<double> &bars = g.statValues(0);
             const double scale = view.scl[0];
@@ -1013,28 +1011,32 @@ constexpr double stepProcessorSeconds = optimised && !addressSanitizer ? 60 : 18
 constexpr int idleSeconds = 60;
 constexpr double idleProcessorSeconds = 0.1;
 
-// The processor time of a process, all its threads, in seconds; and
-// whether one of its threads is ready to run. Negative when it is gone.
+// The processor time of a process, all its threads (those ended too), in
+// seconds, and whether one of its threads is ready to run. Negative when
+// the process is gone.
 double processorSeconds(pid_t pid, bool *runnable)
 {
     static const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
-    double total = -1;
+    // After the name in parentheses: the state, then 10 fields to utime
+    // and stime.
+    auto fields = [](const QString &path) {
+        QFile stat(path);
+        if (!stat.open(QIODevice::ReadOnly))
+            return QList<QByteArray>();
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2).split(' ');
+    };
+    const QList<QByteArray> process = fields(QStringLiteral("/proc/%1/stat").arg(pid));
     *runnable = false;
+    if (process.size() < 13)
+        return -1;
     QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
     for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // After the name in parentheses: state, then 10 fields to utime.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() < 13)
-            continue;
-        if (fields[0] == "R")
+        const QList<QByteArray> thread = fields(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!thread.isEmpty() && thread[0] == "R")
             *runnable = true;
-        total = std::max(total, 0.0) + (fields[11].toDouble() + fields[12].toDouble()) / tick;
     }
-    return total;
+    return (process[11].toDouble() + process[12].toDouble()) / tick;
 }
 
 Outcome runSequence(const std::vector<Step> &steps, bool quiet)
