@@ -858,13 +858,17 @@ private:
                 const QRect whole = QRect(QPoint(left(v), top), QPoint(right, g.xAxisRow - 2)) & plot;
                 if (whole.height() < 6 || whole.width() < 1)
                     continue;
-                ++inView;
                 // (A rectangle of no width would be turned round by &.)
                 const QPoint fillingEnd(std::min(right, nextLeft) - 1, g.xAxisRow - 2);
                 const QRect filling = fillingEnd.x() > left(v) + 1
                                           ? QRect(QPoint(left(v) + 1, top + 1), fillingEnd) & plot
                                           : QRect();
-                if (filling.width() >= 2 && filling.height() >= 2)
+                const bool narrow = filling.width() < 2 || filling.height() < 2;
+                // A narrow bar on the y axis's line is not told from it.
+                if (narrow && whole.left() >= g.yAxisColumn - 1 && whole.right() <= g.yAxisColumn + 1)
+                    continue;
+                ++inView;
+                if (!narrow)
                     shown += drawn(filling, chartColour) ? 1 : 0;
                 else
                     shown += drawn(whole, chartColour) || ink(whole) ? 1 : 0;
@@ -1295,6 +1299,8 @@ TEST(SessionWalkSteps, SequencesThatAreNoFault)
         // beside their outlines.
         {"an import into V at 25 %", "7.471489843,12.3955185393"},
         {"V= zoomed out twice", "7.4283028847,7.2363244323,2.1856314621"},
+        // Seed 9791: a narrow bar on the y axis's line.
+        {"V= at 25 %", "7.2272966355,2.2873505001"},
         // Seed 9730: a curve so steep that the one place of it looked at
         // lay where the axes cross, under their ticks.
         {"W=, a cancelled drawing of Y=, then a typed y range", "3.1495351955,19.646098229,6.1284521661"},
