@@ -1,7 +1,7 @@
 # Helpers that every test folder uses.
 #
 #   calc_add_test(NAME <target> LABEL <label> SOURCES ... [LIBS ...] [GL]
-#                 [OWN_GMP] [SCALE_FACTORS <factor>...])
+#                 [OWN_GMP] [SCALE_FACTORS <factor>...] [PROPERTIES <name> <value>...])
 #     A GoogleTest executable whose cases are registered with CTest under the
 #     given label. Widget tests run with the offscreen platform; GL tests
 #     (option GL) need an X display with Mesa, which the test script provides
@@ -17,12 +17,17 @@
 #     LIBRARY_MEMORY_STRICT set, so that an allocation of GMP or FLINT
 #     outside a library_memory run ends it (engine/library_memory.h), but
 #     for those that use GMP, MPFR or FLINT themselves (OWN_GMP), as a
-#     reference to compare with.
+#     reference to compare with. PROPERTIES are further CTest properties
+#     of every case, such as the PROCESSORS that a case keeps busy, so that
+#     ctest -j does not run more of them side by side than the machine
+#     holds; they may replace the TIMEOUT of 600 s.
 #
-#   calc_add_widget_tests(LABEL <label> LIBS ...)
+#   calc_add_widget_tests(LABEL <label> LIBS ... [EXCEPT <file>...])
 #     One calc_add_test executable per *_test.cpp file of the calling folder,
 #     named <label>_<file name>, with the shared widget test entry (which
 #     makes the QApplication) and QtTest. Adding a test file needs no edit.
+#     The files named in EXCEPT are left to the folder to add itself (with
+#     PROPERTIES of their own).
 #
 #   calc_add_fuzzer(NAME <target> SOURCES ... [LIBS ...] [CORPUS <dir>])
 #     A libFuzzer target, built only when FUZZ is on. The test script runs
@@ -30,7 +35,7 @@
 include(GoogleTest)
 
 function(calc_add_test)
-  cmake_parse_arguments(T "GL;OWN_GMP" "NAME;LABEL" "SOURCES;LIBS;SCALE_FACTORS" ${ARGN})
+  cmake_parse_arguments(T "GL;OWN_GMP" "NAME;LABEL" "SOURCES;LIBS;SCALE_FACTORS;PROPERTIES" ${ARGN})
   if(NOT BUILD_TESTING OR FUZZ)
     return()
   endif()
@@ -75,13 +80,22 @@ function(calc_add_test)
   # variables would reach the tests with its first variable only.
   set(emulator ${CMAKE_COMMAND} -E env ${unset} ${env} LC_ALL=C.UTF-8)
   set_target_properties(${T_NAME} PROPERTIES CROSSCOMPILING_EMULATOR "${emulator}")
+  # The properties as one flat list of names and values: an empty value
+  # would drop out of it and shift the names after it.
+  set(properties LABELS "${T_LABEL}")
+  if(NOT "TIMEOUT" IN_LIST T_PROPERTIES)
+    list(APPEND properties TIMEOUT 600)
+  endif()
+  if(lock)
+    list(APPEND properties RESOURCE_LOCK "${lock}")
+  endif()
+  list(APPEND properties ${T_PROPERTIES})
   if(NOT T_SCALE_FACTORS)
     gtest_discover_tests(${T_NAME}
       DISCOVERY_MODE PRE_TEST
       NO_PRETTY_VALUES
       DISCOVERY_TIMEOUT 60
-      PROPERTIES LABELS "${T_LABEL}" TIMEOUT 600
-                 RESOURCE_LOCK "${lock}")
+      PROPERTIES ${properties})
   endif()
   foreach(factor ${T_SCALE_FACTORS})
     gtest_discover_tests(${T_NAME}
@@ -90,16 +104,19 @@ function(calc_add_test)
       DISCOVERY_TIMEOUT 60
       TEST_PREFIX "scale${factor}."
       EXTRA_ARGS "--scale-factor=${factor}"
-      PROPERTIES LABELS "${T_LABEL}" TIMEOUT 600
-                 RESOURCE_LOCK "${lock}")
+      PROPERTIES ${properties})
   endforeach()
 endfunction()
 
 function(calc_add_widget_tests)
-  cmake_parse_arguments(W "" "LABEL" "LIBS" ${ARGN})
+  cmake_parse_arguments(W "" "LABEL" "LIBS;EXCEPT" ${ARGN})
   find_package(Qt5 REQUIRED COMPONENTS Test)
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   foreach(src ${sources})
+    get_filename_component(file ${src} NAME)
+    if(file IN_LIST W_EXCEPT)
+      continue()
+    endif()
     get_filename_component(what ${src} NAME_WE)
     calc_add_test(NAME ${W_LABEL}_${what} LABEL ${W_LABEL}
                   SOURCES ${src} ${CMAKE_SOURCE_DIR}/tests/widget_test_main.cpp

@@ -9,8 +9,11 @@
 // what a user would see: the picture shows the chart's or curve's points
 // that lie in view (unless a box or Cancel said why not), a step that
 // assigned V or W shows its chart, Qt warned of nothing, and V and W hold
-// what was last assigned to them. The parent bounds each step by a
-// watchdog (a guard against hangs, not a timing). A failing session is
+// what was last assigned to them. The parent watches each step for a hang:
+// a step that keeps the processor busy past a bound scaled to the build
+// (sanitizers, no optimisation), or whose process takes no processor time
+// at all for a minute, is hung; a step that is merely slow, on a slow or
+// busy machine, is not (see runSequence). A failing session is
 // shrunk: steps are left out while it still fails the same way, and the
 // seed and the shortest sequence found are printed, with a code that
 // SESSION_WALK_REPLAY runs again.
@@ -20,8 +23,12 @@
 //     app_session_walk_test --gtest_filter='*ChosenSeeds*'
 // (the count and the length may be left out: 1 seed, 30 steps).
 #include "tests/app/graph_fixture.h"
+#include "tests/sanitizers.h"
 
 #include <QAction>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -45,6 +52,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -57,6 +65,7 @@
 #include "forms/setupui.h"
 #include "tests/app/file_dialogs.h"
 #include "widgets/spinboxui.h"
+#include "widgets/worksheetui.h"
 
 namespace {
 
@@ -352,10 +361,15 @@ void confirmRange(RangeUI *r)
 // shows and what V and W must hold.
 class Walker {
 public:
-    Walker()
+    // The settings and the files go into folders of `folder`, which the
+    // parent made and removes, however the session ends.
+    explicit Walker(const QString &folder) : files(folder + QStringLiteral("/files"))
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir.path());
-        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir.path());
+        const QString settingsDir = folder + QStringLiteral("/settings");
+        QDir().mkpath(settingsDir);
+        QDir().mkpath(files.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsDir);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsDir);
         resetVariables();
         documentSaved = true;
         plotVariable = 0;
@@ -380,6 +394,7 @@ public:
         QApplication::processEvents();
         v = valueTexts['v'];
         w = valueTexts['w'];
+        curveDrawn = valueTexts['y'];
         previousHandler = qInstallMessageHandler(recordWarning);
     }
 
@@ -394,14 +409,18 @@ public:
         const std::u16string vBefore = v, wBefore = w;
         cancelled = false;
         opened = false;
+        plotted = false;
         qtWarnings.clear();
+        rusage before{};
+        ::getrusage(RUSAGE_SELF, &before);
         Details d(step.detail);
         switch (step.kind) {
         case Kind::calculate:
             type(d.pick(calculations));
             break;
         case Kind::plotY:
-            type(d.pick(curves).text);
+            // Typed on the Graphic tab or another, Y= draws its curve.
+            plotted = type(d.pick(curves).text);
             break;
         case Kind::assignV: {
             const QString list = QLatin1Char('[') + values(d, 1 + d.below(30)).join(QLatin1Char(',')) +
@@ -533,6 +552,8 @@ public:
             break;
         }
         QApplication::processEvents();
+        if (plotted)
+            curveDrawn = valueTexts['y'];
         check();
         if (!qtWarnings.isEmpty())
             problem += "Qt warned: " + qtWarnings.front().toStdString() + "; ";
@@ -552,9 +573,15 @@ public:
         if (!pictures.isEmpty() && window->graphUI1_1->backBuffer)
             window->graphUI1_1->backBuffer->save(
                 QStringLiteral("%1/step%2.png").arg(pictures).arg(++stepNumber, 3, 10, QLatin1Char('0')));
-        if (verbose)
-            std::fprintf(stderr, "  %s: graph %d, chart %d, %s\n", describe(step).c_str(), window->graphUI1_1->mode,
-                         window->graphUI1_1->stat, seen.c_str());
+        if (verbose) {
+            rusage after{};
+            ::getrusage(RUSAGE_SELF, &after);
+            auto seconds = [](const timeval &t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+            std::fprintf(stderr, "  %s: graph %d, chart %d, %s (%.2f s of processor time)\n", describe(step).c_str(),
+                         window->graphUI1_1->mode, window->graphUI1_1->stat, seen.c_str(),
+                         seconds(after.ru_utime) + seconds(after.ru_stime) - seconds(before.ru_utime) -
+                             seconds(before.ru_stime));
+        }
         return problem;
     }
 
@@ -586,8 +613,25 @@ private:
         line->setFocus();
         if (MainUI::inResultState(line))
             window->resetInput(false, true);
+        // Whatever the line holds (a line of the history that Up recalled
+        // when the arrows of a trace move reached the line) is typed over.
+        line->selectAll();
+        QTest::keyClick(line, Qt::Key_Delete);
+        // The Worksheet empties its line after Return whatever the result,
+        // and shows an error as the paragraph of the result.
+        WorksheetUI *const sheet = line == window->histories[MainUI::worksheetTab].line ? window->worksheetUI2_1 : nullptr;
+        const int paragraphs = sheet ? sheet->document()->blockCount() : 0;
         QTest::keyClicks(line, text);
         QTest::keyClick(line, Qt::Key_Return);
+        if (sheet) {
+            const QTextDocument *document = sheet->document();
+            if (document->blockCount() <= paragraphs)
+                return false;
+            for (QTextBlock block = document->lastBlock(); block.isValid(); block = block.previous())
+                if (block.text().startsWith(QLatin1Char('\t')))
+                    return !block.text().startsWith(QLatin1String("\tERROR")) && boxes.empty();
+            return false;
+        }
         return !line->text().startsWith(QLatin1String("ERROR")) && boxes.empty();
     }
 
@@ -776,42 +820,59 @@ private:
         const QColor chartColour = curveColor(g.settings.statistic_color).lighter(110);
         int inView = 0, shown = 0;
         std::string what;
+        bool consistent = false;  // a curve that the picture may show is shown
+        // The black of an outline or of a scale number's figures, off the
+        // axes' lines.
+        auto ink = [&image, &g](const QRect &area) {
+            for (int y = area.top(); y <= area.bottom(); ++y)
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    if (!image.valid(x, y) || std::abs(y - g.xAxisRow) <= 1 || std::abs(x - g.yAxisColumn) <= 1)
+                        continue;
+                    const QColor pixel(image.pixel(x, y));
+                    if (pixel.hsvSaturation() < 40 && pixel.value() < 100)
+                        return true;
+                }
+            return false;
+        };
         if (g.stat == 1) {
             // A bar stands from the x axis to its count, a third of the
-            // scale to each side of its value; bars of at least a few
-            // pixels each way show their filling.
+            // scale to each side of its value (its columns mapped as the
+            // drawing maps them), outline included; the bars are drawn in
+            // the order of their values, each with a black outline over the
+            // bar before. Its filling shows between its outline and the
+            // next bar's left edge; a bar too narrow for that is its outline
+            // alone, which must show instead.
             what = "bars";
             const std::vector<double> &bars = g.statValues(0);
             const double scale = view.scl[0];
-            // Bars that touch or overlap are seen as one: their outlines
-            // may cover the filling of the narrow ones.
-            QRect cluster;
-            auto count = [&] {
-                if (cluster.width() < 6)
-                    return;
-                ++inView;
-                shown += drawn(cluster, chartColour) ? 1 : 0;
-            };
+            auto left = [&](double v) { return g.column(v - scale / 3); };
             for (std::size_t i = 0; i < bars.size() && inView < 200;) {
                 std::size_t end = i + 1;
                 while (end < bars.size() && bars[end] == bars[i])
                     ++end;
-                const QRect bar = QRect(QPoint(g.column(bars[i] - scale / 3), g.row(double(end - i))),
-                                        QPoint(g.column(bars[i] + scale / 3), g.xAxisRow))
-                                      .normalized()
-                                      .adjusted(1, 1, -1, -1) &
-                                  plot;
+                const double v = bars[i];
+                const int right = left(v) + g.column(v + 2 * scale / 3) - g.column(v) + 1;
+                const int top = g.row(double(end - i));
+                const int nextLeft = end < bars.size() ? left(bars[end]) : right;
                 i = end;
-                if (bar.height() < 6 || bar.width() < 1)
+                const QRect whole = QRect(QPoint(left(v), top), QPoint(right, g.xAxisRow - 2)) & plot;
+                if (whole.height() < 6 || whole.width() < 1)
                     continue;
-                if (!cluster.isEmpty() && bar.left() <= cluster.right() + 2) {
-                    cluster |= bar;
+                // (A rectangle of no width would be turned round by &.)
+                const QPoint fillingEnd(std::min(right, nextLeft) - 1, g.xAxisRow - 2);
+                const QRect filling = fillingEnd.x() > left(v) + 1
+                                          ? QRect(QPoint(left(v) + 1, top + 1), fillingEnd) & plot
+                                          : QRect();
+                const bool narrow = filling.width() < 2 || filling.height() < 2;
+                // A narrow bar on the y axis's line is not told from it.
+                if (narrow && whole.left() >= g.yAxisColumn - 1 && whole.right() <= g.yAxisColumn + 1)
                     continue;
-                }
-                count();
-                cluster = bar;
+                ++inView;
+                if (!narrow)
+                    shown += drawn(filling, chartColour) ? 1 : 0;
+                else
+                    shown += drawn(whole, chartColour) || ink(whole) ? 1 : 0;
             }
-            count();
         } else if (g.stat == 2) {
             what = "points";
             const std::vector<double> &xs = g.statValues(0);
@@ -821,22 +882,55 @@ private:
                 if (!plot.contains(p))
                     continue;
                 ++inView;
-                shown += drawn(around(p, 3), chartColour) ? 1 : 0;
+                // The scale numbers are drawn after the points, each
+                // outlined in white: a point under one is hidden.
+                shown += drawn(around(p, 3), chartColour) || ink(around(p, 3)) ? 1 : 0;
             }
         } else {
-            const std::u16string y = valueTexts['y'];
-            for (const Curve &c : curves) {
-                if (y != QString::fromLatin1(c.text + 2).toStdU16String())
-                    continue;
-                what = std::string("the curve ") + c.text;
-                const QColor curveColour = curveColor(g.settings.scientific_color).lighter(110);
-                for (int i = 1; i < 200; ++i) {
-                    const double x = view.min[0] + (view.max[0] - view.min[0]) * i / 200.0;
-                    const QPoint p(g.column(x), g.row(c.at(x)));
-                    if (!plot.contains(p))
+            // The curve of Y as it is, or as it was last drawn for certain:
+            // a drawing that Cancel stopped keeps the graph as it was, with
+            // its curve, and so do the redraws after it until Y is drawn
+            // again; a Cancel clicked once the drawing had ended (its dialog
+            // still showing) stopped nothing. The picture must show one of
+            // them where it lies in view.
+            std::vector<std::u16string> candidates{valueTexts['y']};
+            if (!plotted && curveDrawn != valueTexts['y'])
+                candidates.push_back(curveDrawn);
+            const QColor curveColour = curveColor(g.settings.scientific_color).lighter(110);
+            for (const std::u16string &y : candidates) {
+                // A curve that the walk did not type (none, or one that
+                // Open or New left) it cannot judge.
+                if (std::none_of(std::begin(curves), std::end(curves), [&](const Curve &c) {
+                        return y == QString::fromLatin1(c.text + 2).toStdU16String();
+                    }))
+                    consistent = true;
+                for (const Curve &c : curves) {
+                    if (y != QString::fromLatin1(c.text + 2).toStdU16String())
                         continue;
-                    ++inView;
-                    shown += drawn(around(p, 2), curveColour) ? 1 : 0;
+                    int curveInView = 0, curveShown = 0;
+                    for (int i = 1; i < 200; ++i) {
+                        const double x = view.min[0] + (view.max[0] - view.min[0]) * i / 200.0;
+                        const QPoint p(g.column(x), g.row(c.at(x)));
+                        if (!plot.contains(p))
+                            continue;
+                        // The axes' lines and ticks are drawn over the curve
+                        // where it crosses them.
+                        const bool seen = drawn(around(p, 2), curveColour);
+                        if (!seen && (std::abs(p.y() - g.xAxisRow) <= 4 || std::abs(p.x() - g.yAxisColumn) <= 4))
+                            continue;
+                        ++curveInView;
+                        curveShown += seen ? 1 : 0;
+                    }
+                    if (what.empty() || (!consistent && (curveInView == 0 || curveShown > 0))) {
+                        what = std::string("the curve ") + c.text;
+                        inView = curveInView;
+                        shown = curveShown;
+                    }
+                    if (curveInView == 0 || curveShown > 0) {
+                        consistent = true;
+                        if (curveShown > 0)
+                            curveDrawn = y;
+                    }
                 }
             }
         }
@@ -847,11 +941,10 @@ private:
             return shown < inView ? std::to_string(inView - shown) + " of " + std::to_string(inView) + " " + what +
                                         " in view are not drawn"
                                   : "";
-        return inView > 0 && shown == 0 ? what + " is in view" : "";
+        return inView > 0 && shown == 0 && !consistent ? what + " is in view" : "";
     }
 
-    QTemporaryDir settingsDir;
-    QTemporaryDir files;
+    QDir files;
     FileDialogAnswers dialogs;
     std::unique_ptr<MainUI> window;
     std::vector<QString> boxes;
@@ -859,6 +952,8 @@ private:
     std::string seen;  // what the last check saw
     bool cancelled = false;  // the step clicked Cancel
     bool opened = false;     // the step opened a document
+    bool plotted = false;    // the step typed a Y= that was taken
+    std::u16string curveDrawn;  // Y as last drawn for certain
     // V and W as last assigned, and as last saved.
     std::u16string v, w;
     std::optional<std::pair<std::u16string, std::u16string>> saved;
@@ -888,11 +983,76 @@ struct Outcome {
     std::string what;
 };
 
-// The guard against a hung step: far above what any step takes.
-constexpr int watchdogSeconds = 60;
+std::uint64_t environmentNumber(const char *name, std::uint64_t fallback)
+{
+    const char *text = std::getenv(name);
+    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
+}
+
+// The watch against a hung step. A step is hung when it makes no progress,
+// not when it is slow: the machine may be busy with other work, or the
+// build slowed by sanitizers. Its process's processor time tells the two
+// apart, where the clock on the wall cannot.
+//  - A step that keeps the processor busy (a loop that never ends, with or
+//    without turns of the event loop) is hung once it has used ten times
+//    the processor time that the longest step takes in this build: a
+//    100,000-pair import with its progress dialog took 3.6 s at the most
+//    in the Release build, 17 s in the sanitized Debug build (at a load of
+//    25 on 8 cores), whatever share of the machine the step got.
+//  - A step that waits for what never comes (a deadlock, a dialog that no
+//    one answers) takes almost no processor time: it is hung once a minute
+//    has passed in which it took less than a tenth of a second of it. A
+//    step that has work to do takes that much in a minute even with a
+//    small share of a busy machine; a process that is ready to run but not
+//    running (its state R, or a thread of it so) counts as working.
+// SESSION_WALK_STEP_CPU_SECONDS sets the first bound by hand.
+#if defined(__OPTIMIZE__)
+constexpr bool optimised = true;
+#else
+constexpr bool optimised = false;
+#endif
+constexpr double stepProcessorSeconds = optimised && !addressSanitizer ? 60 : 180;
+constexpr int idleSeconds = 60;
+constexpr double idleProcessorSeconds = 0.1;
+
+// The processor time of a process, all its threads (those ended too), in
+// seconds, and whether one of its threads is ready to run. Negative when
+// the process is gone.
+double processorSeconds(pid_t pid, bool *runnable)
+{
+    static const double tick = static_cast<double>(::sysconf(_SC_CLK_TCK));
+    // After the name in parentheses: the state, then 10 fields to utime
+    // and stime.
+    auto fields = [](const QString &path) {
+        QFile stat(path);
+        if (!stat.open(QIODevice::ReadOnly))
+            return QList<QByteArray>();
+        const QByteArray line = stat.readAll();
+        return line.mid(line.lastIndexOf(')') + 2).split(' ');
+    };
+    const QList<QByteArray> process = fields(QStringLiteral("/proc/%1/stat").arg(pid));
+    *runnable = false;
+    if (process.size() < 13)
+        return -1;
+    QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const QList<QByteArray> thread = fields(tasks.filePath(task + QStringLiteral("/stat")));
+        if (!thread.isEmpty() && thread[0] == "R")
+            *runnable = true;
+    }
+    return (process[11].toDouble() + process[12].toDouble()) / tick;
+}
 
 Outcome runSequence(const std::vector<Step> &steps, bool quiet)
 {
+    // The session's files, made here and removed here however the child
+    // ends: a child's own temporary folders were left behind at _exit, and
+    // children forked from one parent draw the same names (they inherit its
+    // random generator), so that after some 120 sessions in one process no
+    // new name was left and the data file could not be written.
+    QTemporaryDir folder;
+    if (!folder.isValid())
+        return {true, 0, "exit", "no temporary folder"};
     int channel[2];
     if (::pipe(channel) != 0)
         return {true, 0, "exit", "no pipe"};
@@ -905,7 +1065,9 @@ Outcome runSequence(const std::vector<Step> &steps, bool quiet)
             if (null >= 0)
                 ::dup2(null, STDERR_FILENO);
         }
-        Walker walker;
+        // What the program writes in the temporary folder goes there too.
+        qputenv("TMPDIR", QFile::encodeName(folder.path()));
+        Walker walker(folder.path());
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const std::string problem = walker.run(steps[i]);
             if (!problem.empty()) {
@@ -919,19 +1081,45 @@ Outcome runSequence(const std::vector<Step> &steps, bool quiet)
         ::_exit(0);
     }
     ::close(channel[1]);
+    const double cpuBound = static_cast<double>(
+        environmentNumber("SESSION_WALK_STEP_CPU_SECONDS", static_cast<std::uint64_t>(stepProcessorSeconds)));
     Outcome outcome;
     std::size_t next = 0;  // the step running
     bool done = false;
     std::string buffer;
+    bool runnable = false;
+    double stepStart = processorSeconds(child, &runnable);
+    // The last moment the step was seen working, and its processor time then.
+    auto workSeen = std::chrono::steady_clock::now();
+    double workCpu = stepStart;
     for (;;) {
         pollfd wait{channel[0], POLLIN, 0};
-        const int ready = ::poll(&wait, 1, watchdogSeconds * 1000);
+        const int ready = ::poll(&wait, 1, 1000);
         if (ready < 0 && errno == EINTR)
             continue;
         if (ready == 0) {
-            ::kill(child, SIGKILL);
-            outcome = {true, next, "hang", "no end of the step within " + std::to_string(watchdogSeconds) + " s"};
-            break;
+            const double cpu = processorSeconds(child, &runnable);
+            if (cpu < 0)
+                continue;
+            const auto now = std::chrono::steady_clock::now();
+            if (runnable || cpu - workCpu >= idleProcessorSeconds) {
+                workSeen = now;
+                workCpu = cpu;
+            }
+            std::string hang;
+            if (cpu - stepStart > cpuBound)
+                hang = "the step used " + std::to_string(static_cast<int>(cpu - stepStart)) +
+                       " s of processor time without ending (the bound in this build: " +
+                       std::to_string(static_cast<int>(cpuBound)) + " s)";
+            else if (now - workSeen >= std::chrono::seconds(idleSeconds))
+                hang = "the step did not end and its process took no processor time for " +
+                       std::to_string(idleSeconds) + " s";
+            if (!hang.empty()) {
+                ::kill(child, SIGKILL);
+                outcome = {true, next, "hang", hang};
+                break;
+            }
+            continue;
         }
         char bytes[4096];
         const ssize_t got = ::read(channel[0], bytes, sizeof bytes);
@@ -943,9 +1131,11 @@ Outcome runSequence(const std::vector<Step> &steps, bool quiet)
             buffer.erase(0, end + 1);
             if (line == "done")
                 done = true;
-            else if (line.compare(0, 3, "ok ") == 0)
+            else if (line.compare(0, 3, "ok ") == 0) {
                 next = std::stoul(line.substr(3)) + 1;
-            else if (line.compare(0, 5, "fail ") == 0) {
+                stepStart = workCpu = std::max(processorSeconds(child, &runnable), 0.0);
+                workSeen = std::chrono::steady_clock::now();
+            } else if (line.compare(0, 5, "fail ") == 0) {
                 const std::size_t space = line.find(' ', 5);
                 outcome = {true, std::stoul(line.substr(5, space - 5)), "check", line.substr(space + 1)};
             }
@@ -1029,12 +1219,6 @@ std::vector<Step> decode(const std::string &text)
     return steps;
 }
 
-std::uint64_t environmentNumber(const char *name, std::uint64_t fallback)
-{
-    const char *text = std::getenv(name);
-    return text && *text ? std::strtoull(text, nullptr, 10) : fallback;
-}
-
 // Runs the session of a seed; the text is empty when it went through, else
 // the seed, the failure and the shortest failing sequence.
 std::string walk(std::uint64_t seed, int length)
@@ -1095,6 +1279,54 @@ TEST(SessionWalkSteps, ImportOfManyValuesThenResize)
                                      << " (" << describe(steps[std::min<std::size_t>(outcome.step, 1)])
                                      << "): " << outcome.what;
     }
+}
+
+// Sequences that the walk once failed on its own account, where the program
+// did as it says: each now goes through.
+TEST(SessionWalkSteps, SequencesThatAreNoFault)
+{
+    const struct {
+        const char *what;
+        const char *code;
+    } cases[] = {
+        // Seed 7003: the cancelled drawing kept the graph without the curve,
+        // and the step after it looked for the new curve.
+        {"a cancelled drawing of Y=, then a tab", "19.4073221979,20.2007094980"},
+        // Seeds 7017 and 5010: a point under a scale number.
+        {"W= at 25 %", "7.2699645314,3.80435243"},
+        {"W= of 13 pairs", "3.2558115222"},
+        // Seeds 5007 and 5035: bars too narrow for their filling to show
+        // beside their outlines.
+        {"an import into V at 25 %", "7.471489843,12.3955185393"},
+        {"V= zoomed out twice", "7.4283028847,7.2363244323,2.1856314621"},
+        // Seed 9791: a narrow bar on the y axis's line.
+        {"V= at 25 %", "7.2272966355,2.2873505001"},
+        // Seed 9730: a curve so steep that the one place of it looked at
+        // lay where the axes cross, under their ticks.
+        {"W=, a cancelled drawing of Y=, then a typed y range", "3.1495351955,19.646098229,6.1284521661"},
+        // Up in the Worksheet's line recalled 1/0, V= was typed after it,
+        // and the error it gave was taken for the assignment.
+        {"Up on the Worksheet, then V=", "20.6,0.1,9.85,2.1"},
+    };
+    for (const auto &c : cases) {
+        const std::vector<Step> steps = decode(c.code);
+        const Outcome outcome = runSequence(steps, false);
+        EXPECT_FALSE(outcome.failed) << c.what << ": " << outcome.kind << " at step " << outcome.step + 1 << " ("
+                                     << (outcome.step < steps.size() ? describe(steps[outcome.step]) : "")
+                                     << "): " << outcome.what;
+    }
+}
+
+// A session leaves no file or folder behind, however its process ends: the
+// folders that sessions left, with names that every session forked from one
+// process draws alike, ran out after some 120 sessions.
+TEST(SessionWalkSteps, SessionLeavesNothingBehind)
+{
+    const QDir temporary(QDir::tempPath());
+    const QStringList before = temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const Outcome outcome = runSequence({{Kind::importV, 1}, {Kind::save, 1}}, false);
+    EXPECT_FALSE(outcome.failed) << outcome.kind << ": " << outcome.what;
+    EXPECT_EQ(temporary.entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
 }
 
 // Seeds chosen by hand: SESSION_WALK_SEED (the first), SESSION_WALK_COUNT

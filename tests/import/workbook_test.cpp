@@ -617,9 +617,17 @@ TEST_F(Converter, WriteFailureIsNotSuccess) {
 // conversion throws std::bad_alloc, whether the cell grid ran out or the
 // texts of cells that were stored, rather than giving the CSV of the rows
 // read before, or every row with the texts that no longer fitted left out.
+//
+// The room is counted from the process's address space, so the conversion
+// runs in a process started afresh (the death test's "threadsafe" style
+// executes the test program again for this test alone): a process that had
+// run the other tests first kept freed heap inside its address space, where
+// a line of 8 MiB had raised malloc's thresholds for giving memory back,
+// and the texts fitted there beyond the headroom.
 TEST_F(Converter, SheetThatDoesNotFitInMemoryIsOutOfMemory) {
     if (addressSanitizer)
         GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
     const struct {
         const char* name;
         std::function<void(Biff&)> sheet;
