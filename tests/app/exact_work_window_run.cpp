@@ -21,7 +21,6 @@
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
-#include <random>
 #include <string>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -29,6 +28,7 @@
 #include "app/long_work.h"
 #include "app/mainui.h"
 #include "engine/evaluator.h"
+#include "tests/app/wide_fraction_matrix.h"
 #include "tests/test_fonts.h"
 
 namespace {
@@ -41,32 +41,6 @@ long long status(const char *field)
         if (line.compare(0, length, field) == 0)
             return std::stoll(line.substr(length)) * 1024;
     return -1;
-}
-
-// A 40 x 40 matrix of fractions whose parts have 20 digits, as typed.
-QString wideFractionMatrix()
-{
-    std::mt19937_64 rng(40);
-    std::uniform_int_distribution<int> digit(0, 9);
-    const auto number = [&] {
-        QString text = QString::number(1 + digit(rng) % 9);
-        for (int k = 1; k < 20; ++k)
-            text += QString::number(digit(rng));
-        return text;
-    };
-    QString text = QStringLiteral("M = [");
-    for (int i = 0; i < 40; ++i) {
-        text += i == 0 ? QStringLiteral("[") : QStringLiteral(", [");
-        for (int j = 0; j < 40; ++j) {
-            if (j > 0)
-                text += QStringLiteral(", ");
-            if (digit(rng) < 5)
-                text += QLatin1Char('-');
-            text += number() + QLatin1Char(':') + number();
-        }
-        text += QLatin1Char(']');
-    }
-    return text + QLatin1Char(']');
 }
 
 } // namespace

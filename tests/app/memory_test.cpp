@@ -12,12 +12,12 @@
 #include <fstream>
 #include <functional>
 #include <malloc.h>
-#include <random>
 #include <string>
 #include <vector>
 
 #include "app/long_work.h"
 #include "tests/app/file_dialogs.h"
+#include "tests/app/wide_fraction_matrix.h"
 #include "tests/capped_child.h"
 #include "tests/import/ole2_builder.h"
 #include "tests/sanitizers.h"
@@ -243,32 +243,6 @@ long long peakAddressSpace()
         if (line.compare(0, 7, "VmPeak:") == 0)
             return std::stoll(line.substr(7)) * 1024;
     return -1;
-}
-
-// A 40 x 40 matrix of fractions whose parts have 20 digits, as typed.
-QString wideFractionMatrix()
-{
-    std::mt19937_64 rng(40);
-    std::uniform_int_distribution<int> digit(0, 9);
-    const auto number = [&] {
-        QString text = QString::number(1 + digit(rng) % 9);
-        for (int k = 1; k < 20; ++k)
-            text += QString::number(digit(rng));
-        return text;
-    };
-    QString text = QStringLiteral("M = [");
-    for (int i = 0; i < 40; ++i) {
-        text += i == 0 ? QStringLiteral("[") : QStringLiteral(", [");
-        for (int j = 0; j < 40; ++j) {
-            if (j > 0)
-                text += QStringLiteral(", ");
-            if (digit(rng) < 5)
-                text += QLatin1Char('-');
-            text += number() + QLatin1Char(':') + number();
-        }
-        text += QLatin1Char(']');
-    }
-    return text + QLatin1Char(']');
 }
 
 // Exact work that fills the address space lets the window's events through
