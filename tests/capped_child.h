@@ -3,6 +3,7 @@
 // without the memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -56,12 +57,26 @@ inline std::string inChild(const std::function<std::string()> &work)
     return report;
 }
 
+// Grows the stack by bytes below the caller, touching it.
+[[gnu::noinline]] inline void growStack(std::size_t bytes)
+{
+    auto *const block = static_cast<volatile char *>(__builtin_alloca(bytes));
+    for (std::size_t at = bytes; at > 0; at -= at < 4096 ? at : 4096)
+        block[at - 1] = 0;
+}
+
 // Runs prepare and then, with the address space held to its size then plus
-// headroom bytes, command, in a child process (inChild).
+// headroom bytes, command, in a child process (inChild). The stack is grown
+// by a megabyte first, as a program's that has run a while: what the cap
+// holds is the heap. A stack still to grow under the cap would need address
+// space of its own, on a page that falls with where the system happened to
+// put the stack's top, and a command that runs where the stack has to grow
+// has a test of its own.
 inline std::string inCappedChild(const std::function<void()> &prepare, long long headroom,
                                  const std::function<std::string()> &command)
 {
     return inChild([&] {
+        growStack(std::size_t(1) << 20);
         prepare();
         const rlim_t limit = static_cast<rlim_t>(addressSpace() + headroom);
         const rlimit held{limit, limit};

@@ -153,14 +153,6 @@ TEST(ExactMemory, EveryCapEndsWholeOrOutOfMemory)
     }
 }
 
-// Grows the stack by bytes below the caller, touching it.
-[[gnu::noinline]] void growStack(std::size_t bytes)
-{
-    auto* const block = static_cast<volatile char*>(__builtin_alloca(bytes));
-    for (std::size_t at = bytes; at > 0; at -= std::min<std::size_t>(at, 4096))
-        block[at - 1] = 0;
-}
-
 // Every block malloc can still give, from large to small, chained through
 // their first words, but for a hole of hole bytes given back at the end
 // (none for 0): after it, an allocation that the hole does not serve fails.
@@ -226,9 +218,6 @@ TEST(ExactMemory, ReadingANumberWithNoMemoryLeftIsOutOfMemory)
             for (const std::size_t hole : holes) {
                 const std::string report = inCappedChild(
                     [&] {
-                        // The stack the reading takes is there: what
-                        // runs out is the heap.
-                        growStack(std::size_t(1) << 20);
                         if (afterExactWork)
                             show(zelk::determinant(small));
                     },
