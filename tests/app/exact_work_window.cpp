@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <sys/wait.h>
 #include <vector>
 
@@ -17,18 +20,27 @@
 
 namespace {
 
-// The run's report, or how its process ended.
+// The run's report, or how its process ended. The run's temporary files
+// (its settings) go in a folder of the test's, removed after it however the
+// run ended: a run held at its cap may end before it cleans up.
 std::string run(const std::string &argument)
 {
-    const std::string command = std::string(EXACT_WORK_WINDOW_RUN) + " " + argument + " 2>/dev/null";
+    char folder[] = "/tmp/exact-work-window-XXXXXX";
+    if (::mkdtemp(folder) == nullptr)
+        return "no folder";
+    const std::string command = "TMPDIR=" + std::string(folder) + " " + EXACT_WORK_WINDOW_RUN + " " + argument + " 2>/dev/null";
     FILE *pipe = ::popen(command.c_str(), "r");
-    if (pipe == nullptr)
+    std::error_code ignored;
+    if (pipe == nullptr) {
+        std::filesystem::remove_all(folder, ignored);
         return "no process";
+    }
     std::string report;
     char buffer[256];
     while (std::fgets(buffer, sizeof buffer, pipe) != nullptr)
         report += buffer;
     const int status = ::pclose(pipe);
+    std::filesystem::remove_all(folder, ignored);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return "the process ended (status " + std::to_string(status) + ")";
     while (!report.empty() && report.back() == '\n')
