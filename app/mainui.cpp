@@ -571,7 +571,7 @@ bool MainUI::eventFilter(QObject *watched, QEvent *e)
         return true;
     if (coordinateLineKey(watched, e))
         return true;
-    if (clipboardKey(watched, e) || lineContextMenu(watched, e))
+    if (clipboardKey(watched, e) || lineContextMenu(watched, e) || lineInsertion(watched, e))
         return true;
     typedOnResult(watched, e);
     if (graphEventFilter(watched, e))

@@ -5,7 +5,9 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -360,6 +362,42 @@ TEST_F(WindowTest, PasteThatDoesNotFitIsRefusedWithAWord)
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(line->text().size(), room);
     }
+}
+
+// A text dropped onto the line from elsewhere is held to the room the line
+// has left as a paste is: refused with a word where it does not fit (the
+// line kept its first 32,765 characters and read 0.398... for 0.398...e5),
+// put in whole where it does.
+TEST_F(WindowTest, DropThatDoesNotFitIsRefusedWithAWord)
+{
+    open();
+    QLineEdit *line = lineOf(MainUI::graphicTab);
+    const int room = line->maxLength();
+    const auto drop = [line](const QString &text) {
+        QMimeData data;
+        data.setText(text);
+        // The drag enters the line first, which makes it the drop's target.
+        const QPoint at(line->width() - 2, line->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &event);
+        QApplication::processEvents();
+    };
+    line->clear();
+    type(line, "1+");
+    boxes.clear();
+    drop(QStringLiteral("0.") + QString(40000, QLatin1Char('3')) + QStringLiteral("e5"));
+    EXPECT_TRUE(line->text() == QLatin1String("1+")) << "the line holds " << line->text().size() << " characters";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "The dropped text is too long for the input line: 40,004 characters, where the line has room for "
+              "32,765. Nothing was dropped.");
+
+    boxes.clear();
+    drop(QString(room - 2, QLatin1Char('3')));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(line->text().size(), room);
 }
 
 }  // namespace
