@@ -1,5 +1,6 @@
 // MainUI: construction, the window's own events and shutdown.
 #include "app/mainui.h"
+#include "app/result_text.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -115,6 +116,11 @@ MainUI::MainUI(QWidget *parent, const char *name) : CalculatorUI(parent, name, Q
     // A result of millions of characters is laid out a piece at a time, and
     // Cancel cuts it short.
     worksheetUI2_1->stopPoll = &LongWork::poll;
+    // A result copied from the worksheet reads back as the same value, as
+    // one copied from a line does.
+    worksheetUI2_1->copiedResult = [this](const QString &shown, int from, int length) {
+        return ungroupedText(shown, from, length, imperial);
+    };
     installGraphSeries();
 
     setWindowTitle(QStringLiteral("Oblarn Tallyon 5.1"));
@@ -571,7 +577,7 @@ bool MainUI::eventFilter(QObject *watched, QEvent *e)
         return true;
     if (coordinateLineKey(watched, e))
         return true;
-    if (clipboardKey(watched, e) || lineContextMenu(watched, e))
+    if (clipboardKey(watched, e) || lineContextMenu(watched, e) || lineInsertion(watched, e))
         return true;
     typedOnResult(watched, e);
     if (graphEventFilter(watched, e))

@@ -324,6 +324,15 @@ private:
     // Whether the clipboard's text fits into the line in place of its
     // selection; a box says so where it does not.
     bool pasteFits(QLineEdit *line);
+    // Whether text fits into room characters of a line; a box says so where
+    // it does not, naming the text (what) and what was not done (done), at
+    // once or, with later, once the event loop turns.
+    bool insertionFits(const QString &text, int room, const QString &what, const QString &done, bool later = false);
+    // A text dropped onto a line from elsewhere, or the X selection pasted
+    // by the middle button: refused with a box where it does not fit, as a
+    // paste is (the line would keep the first characters only); true when
+    // refused.
+    bool lineInsertion(QObject *watched, QEvent *e);
     // The Copy and Paste keys on an input line or a trace coordinate line,
     // which go the ways of the Edit menu's Copy and Paste; true when taken.
     bool clipboardKey(QObject *watched, QEvent *e);

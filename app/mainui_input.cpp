@@ -14,7 +14,11 @@
 #include <QMenu>
 #include <QPointer>
 #include <QContextMenuEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
 #include <functional>
 #include <memory>
 #include <new>
@@ -234,20 +238,62 @@ void MainUI::copySelection(QLineEdit *line)
 
 bool MainUI::pasteFits(QLineEdit *line)
 {
-    const QString pasted = QApplication::clipboard()->text();
-    const int room = line->maxLength() - (line->text().size() - line->selectedText().size());
-    if (pasted.size() <= room)
+    return insertionFits(QApplication::clipboard()->text(),
+                         line->maxLength() - (line->text().size() - line->selectedText().size()),
+                         QStringLiteral("The text on the clipboard"), QStringLiteral("Nothing was pasted."));
+}
+
+bool MainUI::insertionFits(const QString &text, int room, const QString &what, const QString &done, bool later)
+{
+    if (text.size() <= room)
         return true;
     // The line would keep the first characters only, and read them as
     // another number: 0.398...e5 without its exponent.
     BoxRequest box;
     box.icon = QMessageBox::Warning;
     box.title = QStringLiteral("Paste");
-    box.text = QStringLiteral("The text on the clipboard is too long for the input line: %1 characters, where the "
-                              "line has room for %2. Nothing was pasted.")
-                   .arg(QLocale(QLocale::English).toString(pasted.size()), QLocale(QLocale::English).toString(room));
+    box.text = QStringLiteral("%1 is too long for the input line: %2 characters, where the line has room for %3. %4")
+                   .arg(what, QLocale(QLocale::English).toString(text.size()),
+                        QLocale(QLocale::English).toString(room), done);
     box.buttons = QMessageBox::Ok;
-    showBox(this, box);
+    if (later)
+        QTimer::singleShot(0, this, [this, box] { showBox(this, box); });
+    else
+        showBox(this, box);
+    return false;
+}
+
+bool MainUI::lineInsertion(QObject *watched, QEvent *e)
+{
+    auto *line = qobject_cast<QLineEdit *>(watched);
+    if (!line || line->isReadOnly())
+        return false;
+    if (e->type() == QEvent::Drop) {
+        auto *drop = static_cast<QDropEvent *>(e);
+        // A text moved within the line takes no more room than it had.
+        if (drop->source() == line || !drop->mimeData()->hasText())
+            return false;
+        // The box comes after the drop, so that the program the text came
+        // from hears at once that it was not taken.
+        if (insertionFits(drop->mimeData()->text(), line->maxLength() - line->text().size(),
+                          QStringLiteral("The dropped text"), QStringLiteral("Nothing was dropped."), true))
+            return false;
+        drop->setDropAction(Qt::IgnoreAction);
+        drop->accept();
+        line->update();
+        return true;
+    }
+    // The middle button pastes the selection where the system has one,
+    // after taking the line's own selection away.
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent *>(e)->button() == Qt::MiddleButton &&
+        QApplication::clipboard()->supportsSelection() &&
+        line->rect().contains(static_cast<QMouseEvent *>(e)->pos())) {
+        if (insertionFits(QApplication::clipboard()->text(QClipboard::Selection),
+                          line->maxLength() - line->text().size(), QStringLiteral("The selected text"),
+                          QStringLiteral("Nothing was pasted.")))
+            return false;
+        return true;
+    }
     return false;
 }
 

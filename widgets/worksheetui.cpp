@@ -2,10 +2,13 @@
 
 #include "widgets/worksheetui.h"
 
+#include <algorithm>
+
 #include <QAbstractTextDocumentLayout>
 #include <QEvent>
 #include <QFont>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -142,6 +145,33 @@ void WorksheetUI::show() {
 void WorksheetUI::resizeEvent(QResizeEvent *event) {
   QTextEdit::resizeEvent(event);
   adjust();
+}
+
+QMimeData *WorksheetUI::createMimeDataFromSelection() const {
+  const QTextCursor selection = textCursor();
+  if (!copiedResult || !selection.hasSelection()) return QTextEdit::createMimeDataFromSelection();
+  const int start = selection.selectionStart();
+  const int end = selection.selectionEnd();
+  QString text;
+  for (QTextBlock block = document()->findBlock(start); block.isValid() && block.position() <= end;
+       block = block.next()) {
+    if (block.position() > start) text += QLatin1Char('\n');
+    const QString shown = block.text();
+    const int from = std::max(start - block.position(), 0);
+    const int to = std::min(end - block.position(), int(shown.size()));
+    if (to <= from) continue;
+    // A result stands in italics after a tab, an error in red.
+    QTextCursor first(block);
+    first.movePosition(QTextCursor::NextCharacter);
+    const QTextCharFormat format = first.charFormat();
+    const bool result = format.fontItalic() && format.foreground().color() != QColor(Qt::red);
+    text += result ? copiedResult(shown, from, to - from) : shown.mid(from, to - from);
+  }
+  // What the view's own copy does with a paragraph's characters.
+  text.replace(QChar::Nbsp, QLatin1Char(' '));
+  auto *data = new QMimeData;
+  data->setText(text);
+  return data;
 }
 
 bool WorksheetUI::event(QEvent *event) {

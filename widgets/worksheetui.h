@@ -14,6 +14,7 @@
 #include <QColor>
 #include <QTextCharFormat>
 #include <QTextEdit>
+#include <functional>
 
 class QLineEdit;
 class QTextCursor;
@@ -50,6 +51,11 @@ class WorksheetUI : public QTextEdit {
   // The line where the next calculation is typed (a child of the viewport).
   QLineEdit *const inputLine;
 
+  // The text a copy takes from part of a result's paragraph (shown, from
+  // from, length characters): the window takes the digit grouping out, so
+  // that a copied result reads back as the same value. Unset, as shown.
+  std::function<QString(const QString &shown, int from, int length)> copiedResult;
+
   // A long result is added a piece at a time, and stopPoll is asked between
   // the pieces; true ends the result where it is, with "..." after it.
   // Unset, nothing stops it.
@@ -75,6 +81,9 @@ class WorksheetUI : public QTextEdit {
 
  protected:
   bool event(QEvent *event) override;
+  // The selection as plain text, the results' parts through copiedResult:
+  // for the clipboard (the view's Copy) as for the X selection.
+  QMimeData *createMimeDataFromSelection() const override;
   void resizeEvent(QResizeEvent *event) override;
 
  private:

@@ -5,12 +5,18 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QDropEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QTimer>
+#include <QTextDocument>
+#include <QTextCursor>
+#include <QTextBlock>
 #include <QPushButton>
 #include <QRadioButton>
 
 #include "widgets/buttongroupbox.h"
+#include "widgets/worksheetui.h"
 
 namespace {
 
@@ -325,6 +331,57 @@ TEST_F(WindowTest, CopiedResultReadsBackAsTheSameValue)
     EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "[1,048,576]");
 }
 
+// A result copied from the worksheet's history by the view's own menu goes
+// without its grouping as one copied from a line does, and reads back as
+// the same value; the typed calculation above it goes as typed, the
+// display keeps the grouping.
+TEST_F(WindowTest, ResultCopiedFromTheWorksheetReadsBackAsTheSameValue)
+{
+    MainUI &w = open();
+    WorksheetUI *sheet = w.worksheetUI2_1;
+    QLineEdit *line = enter(MainUI::worksheetTab, "[1000.5,2]*1000");
+    QTextDocument *document = sheet->document();
+    const QTextBlock result = document->findBlockByNumber(1);
+    ASSERT_EQ(result.text().toStdString(), "\t[1,000,500.; 2,000.]");
+    // The calculation and its result selected, as a drag over both would.
+    QTextCursor selection(document);
+    selection.setPosition(0);
+    selection.setPosition(result.position() + result.length() - 1, QTextCursor::KeepAnchor);
+    sheet->setTextCursor(selection);
+    // A right click on the selection through the window system opens the
+    // view's menu; its Copy is chosen.
+    bool chosen = false;
+    QTimer::singleShot(0, [&chosen] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr);
+        const QString copyKey = QKeySequence(QKeySequence::Copy).toString(QKeySequence::NativeText);
+        for (QAction *action : menu->actions())
+            if (action->text().endsWith(QLatin1Char('\t') + copyKey) && action->isEnabled()) {
+                action->trigger();
+                chosen = true;
+            }
+        menu->close();
+    });
+    const QRect rect = sheet->cursorRect(QTextCursor(result));
+    QTest::mouseClick(w.windowHandle(), Qt::RightButton, Qt::NoModifier,
+                      sheet->viewport()->mapTo(&w, rect.center() + QPoint(4, 0)));
+    EXPECT_TRUE(chosen);
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "[1000.5,2]*1000\n\t[1000500., 2000.]");
+    EXPECT_EQ(result.text().toStdString(), "\t[1,000,500.; 2,000.]");
+
+    // The result alone, pasted into a calculation: the same value again.
+    selection.setPosition(result.position() + 1);
+    selection.setPosition(result.position() + result.length() - 1, QTextCursor::KeepAnchor);
+    sheet->setTextCursor(selection);
+    sheet->copy();
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "[1000500., 2000.]");
+    line->setFocus();
+    type(line, "V=");
+    QTest::keyClick(line, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(QString::fromStdU16String(valueTexts['v']).toStdString(), "[1000500., 2000.]");
+}
+
 // A paste longer than the room the line has left is refused with a word,
 // by Ctrl+V as by the Edit menu; cut to the room, the digits of 0.398...e5
 // would read as 0.398... A paste that fits goes in whole.
@@ -360,6 +417,42 @@ TEST_F(WindowTest, PasteThatDoesNotFitIsRefusedWithAWord)
         EXPECT_TRUE(boxes.empty());
         EXPECT_EQ(line->text().size(), room);
     }
+}
+
+// A text dropped onto the line from elsewhere is held to the room the line
+// has left as a paste is: refused with a word where it does not fit (the
+// line kept its first 32,765 characters and read 0.398... for 0.398...e5),
+// put in whole where it does.
+TEST_F(WindowTest, DropThatDoesNotFitIsRefusedWithAWord)
+{
+    open();
+    QLineEdit *line = lineOf(MainUI::graphicTab);
+    const int room = line->maxLength();
+    const auto drop = [line](const QString &text) {
+        QMimeData data;
+        data.setText(text);
+        // The drag enters the line first, which makes it the drop's target.
+        const QPoint at(line->width() - 2, line->height() / 2);
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &enter);
+        QDropEvent event(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(line, &event);
+        QApplication::processEvents();
+    };
+    line->clear();
+    type(line, "1+");
+    boxes.clear();
+    drop(QStringLiteral("0.") + QString(40000, QLatin1Char('3')) + QStringLiteral("e5"));
+    EXPECT_TRUE(line->text() == QLatin1String("1+")) << "the line holds " << line->text().size() << " characters";
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].text.toStdString(),
+              "The dropped text is too long for the input line: 40,004 characters, where the line has room for "
+              "32,765. Nothing was dropped.");
+
+    boxes.clear();
+    drop(QString(room - 2, QLatin1Char('3')));
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_EQ(line->text().size(), room);
 }
 
 }  // namespace
