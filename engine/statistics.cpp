@@ -514,15 +514,15 @@ void set_exact(mpq_ptr q, const normed& x, mpq_ptr part, mpq_ptr denominator)
 }
 
 // numerator/denominator · 2^power as a real, to the digits a real holds, of
-// any numerator and denominator (reduced or not): the quotient truncated to
+// any numerator and denominator, reduced or not: the quotient truncated to
 // a double, what is left of it truncated to the next, and so on for the
 // four parts of a real, each rounded once to the range of a double as it is
-// scaled into place; past 2^4000 infinite, below 2^-4000 zero. The
-// quotient of the integers is taken to some 240 bits (a short division,
-// however wide they are), and further where a part falls below them while
-// a remainder is left: the parts are those of the value, not of the
-// integers that stand for it. GMP calls and plain arithmetic only, for a
-// library_memory run.
+// scaled into place (so that past the range it is no number); past 2^4000
+// infinite, below 2^-4000 zero. The quotient of the integers is taken to
+// some 240 bits (a short division, however wide they are), and further
+// where a part would fall below them while a remainder is left: the parts
+// are those of the value, not of the integers that stand for it. GMP calls
+// and plain arithmetic only, for a library_memory run.
 floating quotient(mpz_srcptr numerator, mpz_srcptr denominator, long power = 0)
 {
     if (mpz_sgn(numerator) == 0)
@@ -564,8 +564,12 @@ floating quotient(mpz_srcptr numerator, mpz_srcptr denominator, long power = 0)
             } else if (mpz_sgn(q) != 0) {
                 long exponent;
                 const double d = mpz_get_d_2exp(&exponent, q);  // toward zero, in [0.5, 1)
-                mpz_set_d(rest, std::ldexp(d, 53));
-                mpz_mul_2exp(rest, rest, static_cast<mp_bitcnt_t>(exponent - 53));
+                if (exponent <= 53) {
+                    mpz_set_d(rest, std::ldexp(d, static_cast<int>(exponent)));
+                } else {
+                    mpz_set_d(rest, std::ldexp(d, 53));
+                    mpz_mul_2exp(rest, rest, static_cast<mp_bitcnt_t>(exponent - 53));
+                }
                 mpz_sub(q, q, rest);
                 r = add_quad_double(r, std::ldexp(negative ? -d : d, static_cast<int>(exponent - shift)));
             }
