@@ -624,7 +624,8 @@ public:
             if (mpz_cmp_ui(b, 1) != 0) {
                 mpz_gcd(g.get(), c, b);
                 if (mpz_cmp(g.get(), b) != 0) {
-                    // c·f is the least common multiple of c and b.
+                    // c becomes the least common multiple of c and b: c
+                    // times f = b/gcd(c, b), and every sum over it with it.
                     mpz_divexact(g.get(), b, g.get());
                     mpz_mul(c, c, g.get());
                     mpz_mul(cd_.get(), cd_.get(), g.get());
