@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <optional>
 #include <type_traits>
 
 #include <gmp.h>
@@ -450,36 +451,40 @@ bool accumulate(const rows& pairs, deviation_sums<T>& s, products which)
     return true;
 }
 
-// The limbs of a rational: the work of GMP's operations on it grows with
-// them.
-long limbs(mpq_srcptr q)
-{
-    return static_cast<long>(mpz_size(mpq_numref(q)) + mpz_size(mpq_denref(q)));
-}
-
-// A rational number of any width, of a library_memory scope: GMP's work
-// runs inside the scope, so that where GMP runs out of memory the work ends
-// by std::bad_alloc and the scope takes back what GMP held; the number is
+// A number of any width, of a library_memory scope: GMP's work runs inside
+// the scope, so that where GMP runs out of memory the work ends by
+// std::bad_alloc and the scope takes back what GMP held; the number is
 // cleared only where no allocation failed.
-class rational {
+template <class Number, void (*Init)(Number), void (*Clear)(Number)>
+class scoped {
 public:
-    explicit rational(zelk::library_memory& memory) : memory_(memory)
+    explicit scoped(zelk::library_memory& memory) : memory_(memory)
     {
-        memory.run([&] { mpq_init(value_); });
+        memory.run([&] { Init(value_); });
     }
-    ~rational()
+    ~scoped()
     {
         if (!memory_.failed())
-            mpq_clear(value_);
+            Clear(value_);
     }
-    rational(const rational&) = delete;
-    rational& operator=(const rational&) = delete;
-    mpq_ptr get() { return value_; }
+    scoped(const scoped&) = delete;
+    scoped& operator=(const scoped&) = delete;
+    Number get() { return value_; }
 
 private:
     zelk::library_memory& memory_;
-    mpq_t value_;
+    typename std::remove_pointer<Number>::type value_[1];
 };
+using rational = scoped<mpq_ptr, mpq_init, mpq_clear>;
+using integer = scoped<mpz_ptr, mpz_init, mpz_clear>;
+
+// The limbs of integers: the work of GMP's operations on them grows with
+// them.
+template <class... Integers>
+long limbs(Integers... z)
+{
+    return (1L + ... + static_cast<long>(mpz_size(z)));
+}
 
 // A real exactly: the sum of its parts, each double a rational. GMP calls
 // only, for a library_memory run.
@@ -508,165 +513,295 @@ void set_exact(mpq_ptr q, const normed& x, mpq_ptr part, mpq_ptr denominator)
     }
 }
 
-// numerator/denominator as a real, to the digits a real holds. GMP calls
+// numerator/denominator · 2^power as a real, to the digits a real holds, of
+// any numerator and denominator, reduced or not: the quotient truncated to
+// a double, what is left of it truncated to the next, and so on for the
+// four parts of a real, each rounded once to the range of a double as it is
+// scaled into place (so that past the range it is no number); past 2^4000
+// infinite, below 2^-4000 zero. The quotient of the integers is taken to
+// some 240 bits (a short division, however wide they are), and further
+// where a part would fall below them while a remainder is left: the parts
+// are those of the value, not of the integers that stand for it. GMP calls
 // and plain arithmetic only, for a library_memory run.
-floating quotient(mpz_srcptr numerator, mpz_srcptr denominator)
+floating quotient(mpz_srcptr numerator, mpz_srcptr denominator, long power = 0)
 {
-    // A quotient of some 240 bits: the parts of a real and a few more.
-    const long shift = 240 - static_cast<long>(mpz_sizeinbase(numerator, 2)) +
-                       static_cast<long>(mpz_sizeinbase(denominator, 2));
-    mpz_t q, taken;
-    mpz_inits(q, taken, nullptr);
-    if (shift >= 0)
-        mpz_mul_2exp(q, numerator, static_cast<mp_bitcnt_t>(shift));
-    else
-        mpz_tdiv_q_2exp(q, numerator, static_cast<mp_bitcnt_t>(-shift));
-    mpz_tdiv_q(q, q, denominator);
-    floating r;
+    if (mpz_sgn(numerator) == 0)
+        return floating();
+    const bool negative = (mpz_sgn(numerator) < 0) != (mpz_sgn(denominator) < 0);
+    // numerator·2^taken / denominator, whose whole part has 240 or 241
+    // bits, stands for the value times 2^shift.
+    long taken = 240 - static_cast<long>(mpz_sizeinbase(numerator, 2)) +
+                 static_cast<long>(mpz_sizeinbase(denominator, 2));
+    long shift = taken - power;
     if (shift > 4000 || shift < -4000) {
-        r = shift > 0 ? floating() : floatingInf;
-        if (mpz_sgn(q) < 0)
-            r = negate(r);
-    } else {
-        for (int k = 0; k < 4 && mpz_sgn(q) != 0; ++k) {
-            const double d = mpz_get_d(q);  // toward zero
-            mpz_set_d(taken, d);
-            mpz_sub(q, q, taken);
-            r = add_quad_double(r, std::ldexp(d, -static_cast<int>(shift)));
-        }
+        const floating r = shift > 0 ? floating() : floatingInf;
+        return negative ? negate(r) : r;
     }
-    mpz_clears(q, taken, nullptr);
+    mpz_t q, rest;
+    mpz_inits(q, rest, nullptr);
+    floating r;
+    for (;;) {
+        bool inexact;
+        if (taken >= 0) {
+            mpz_mul_2exp(q, numerator, static_cast<mp_bitcnt_t>(taken));
+            inexact = false;
+        } else {
+            mpz_tdiv_q_2exp(q, numerator, static_cast<mp_bitcnt_t>(-taken));
+            inexact = mpz_scan1(numerator, 0) < static_cast<mp_bitcnt_t>(-taken);
+        }
+        mpz_tdiv_qr(q, rest, q, denominator);
+        inexact = inexact || mpz_sgn(rest) != 0;
+        mpz_abs(q, q);
+        // A part truncated from q is the value's own while q keeps 53 bits
+        // or more, or holds the value whole; a part of less than 2^-1100
+        // scales to zero whatever it is.
+        const auto short_of_bits = [&] { return inexact && mpz_sizeinbase(q, 2) < 53 && shift <= 1152; };
+        r = floating();
+        bool wider = false;
+        for (int k = 0; k < 4 && !wider; ++k) {
+            if (short_of_bits()) {
+                wider = true;
+            } else if (mpz_sgn(q) != 0) {
+                long exponent;
+                const double d = mpz_get_d_2exp(&exponent, q);  // toward zero, in [0.5, 1)
+                if (exponent <= 53) {
+                    mpz_set_d(rest, std::ldexp(d, static_cast<int>(exponent)));
+                } else {
+                    mpz_set_d(rest, std::ldexp(d, 53));
+                    mpz_mul_2exp(rest, rest, static_cast<mp_bitcnt_t>(exponent - 53));
+                }
+                mpz_sub(q, q, rest);
+                r = add_quad_double(r, std::ldexp(negative ? -d : d, static_cast<int>(exponent - shift)));
+            }
+        }
+        if (!wider)
+            break;
+        taken += 256;
+        shift += 256;
+    }
+    mpz_clears(q, rest, nullptr);
     return r;
 }
 
-// The sums of the least-squares line exactly, in rationals (every real is a
-// sum of doubles, so a rational): n·Σxy − Σx·Σy, n·Σx² − (Σx)² and
-// n·Σy² − (Σy)², and the intercept's numerator Σy·Σx² − Σx·Σxy. They serve
-// data whose deviations or sums of products lose more digits than a real
-// holds to spare: an intercept far below the terms it is the difference of,
-// a sum of products that cancels (1e-70 beside 0.3), two x a few units of
-// the last digit apart, whose correlation must still be exactly ±1. Where
-// GMP runs out of memory, each ends by std::bad_alloc.
+// The least-squares line and the correlation exactly (every real is a sum
+// of doubles, so a rational), for data whose deviations or sums of products
+// lose more digits than a real holds to spare: an intercept far below the
+// terms it is the difference of, a sum of products that cancels (1e-70
+// beside 0.3), two x a few units of the last digit apart, whose correlation
+// must still be exactly ±1.
+//
+// The sums of fractions of wide denominators run to millions of bits for
+// thousands of pairs, and GMP's rationals spend most of their time on the
+// greatest common divisors that reduce them, each one call that cannot be
+// interrupted. So the sums are kept as integers over common denominators
+// instead: Σx = A/c, Σx² = A2/c², Σy = B/d, Σy² = B2/d², Σxy = AB/(c·d),
+// where c and d are common multiples of the denominators of x and of y
+// (taken with the gcd of a wide and a narrow number, which is quick), and
+// every statistic is a quotient of products of them, in which the common
+// denominators mostly cancel: n·Σxy − Σx·Σy = (n·AB − A·B)/(c·d), and so
+// on. Each product is a call of its own, the watch asked between them, and
+// only the quotient at the end is taken to the digits of a real. Where GMP
+// runs out of memory, each ends by std::bad_alloc.
 class exact_line {
 public:
+    exact_line()
+    {
+        memory_.run([&] {
+            for (mpz_ptr c : {cx_.get(), cy_.get(), cxx_.get(), cyy_.get(), cd_.get()})
+                mpz_set_ui(c, 1);
+        });
+    }
+
     // False when the watch stopped the work.
     bool measure(const rows& pairs)
     {
-        rational sx(memory_), sy(memory_), sxx(memory_), sxy(memory_), syy(memory_), x(memory_), y(memory_),
-            t(memory_), part(memory_), denominator(memory_);
+        rational x(memory_), y(memory_), part(memory_), denominator(memory_);
+        integer g(memory_), t(memory_), u(memory_);
+        // One coordinate's term: its denominator made a divisor of the
+        // common one, then its terms added.
+        const auto take = [&](mpq_ptr v, mpz_ptr c, mpz_ptr c2, mpz_ptr sum, mpz_ptr squares) {
+            mpz_srcptr a = mpq_numref(v), b = mpq_denref(v);
+            if (mpz_cmp_ui(b, 1) != 0) {
+                mpz_gcd(g.get(), c, b);
+                if (mpz_cmp(g.get(), b) != 0) {
+                    // c becomes the least common multiple of c and b: c
+                    // times f = b/gcd(c, b), and every sum over it with it.
+                    mpz_divexact(g.get(), b, g.get());
+                    mpz_mul(c, c, g.get());
+                    mpz_mul(cd_.get(), cd_.get(), g.get());
+                    mpz_mul(sum, sum, g.get());
+                    mpz_mul(sxy_.get(), sxy_.get(), g.get());
+                    mpz_mul(g.get(), g.get(), g.get());
+                    mpz_mul(c2, c2, g.get());
+                    mpz_mul(squares, squares, g.get());
+                }
+            }
+            mpz_divexact(u.get(), c, b);
+            mpz_addmul(sum, u.get(), a);
+            mpz_mul(t.get(), b, b);
+            mpz_divexact(u.get(), c2, t.get());
+            mpz_mul(t.get(), a, a);
+            mpz_addmul(squares, u.get(), t.get());
+        };
         // The watch counts the limbs the sums hold, not the pairs: sums of
         // fractions of wide denominators grow with every pair, to millions
         // of bits for thousands of pairs, and one pair's work with them.
-        step_watch watch;
         long work = 1;
         for (const normed& row : pairs) {
-            if (watch.step(work))
+            if (watch_.step(work))
                 return false;
             memory_.run([&] {
                 set_exact(x.get(), x_of(row), part.get(), denominator.get());
                 set_exact(y.get(), y_of(row), part.get(), denominator.get());
-                mpq_add(sx.get(), sx.get(), x.get());
-                mpq_add(sy.get(), sy.get(), y.get());
-                mpq_mul(t.get(), x.get(), x.get());
-                mpq_add(sxx.get(), sxx.get(), t.get());
-                mpq_mul(t.get(), x.get(), y.get());
-                mpq_add(sxy.get(), sxy.get(), t.get());
-                mpq_mul(t.get(), y.get(), y.get());
-                mpq_add(syy.get(), syy.get(), t.get());
+                take(x.get(), cx_.get(), cxx_.get(), sx_.get(), sxx_.get());
+                take(y.get(), cy_.get(), cyy_.get(), sy_.get(), syy_.get());
+                mpz_mul(t.get(), mpq_denref(x.get()), mpq_denref(y.get()));
+                mpz_divexact(u.get(), cd_.get(), t.get());
+                mpz_mul(t.get(), mpq_numref(x.get()), mpq_numref(y.get()));
+                mpz_addmul(sxy_.get(), u.get(), t.get());
             });
-            work = 1 + limbs(sx.get()) + limbs(sy.get()) + limbs(sxx.get()) + limbs(sxy.get()) + limbs(syy.get());
+            work = limbs(sx_.get(), sy_.get(), sxx_.get(), sxy_.get(), syy_.get(), cx_.get(), cy_.get(), cxx_.get(),
+                         cyy_.get(), cd_.get());
         }
-        memory_.run([&] { mpq_set_ui(n_.get(), static_cast<unsigned long>(pairs.size()), 1); });
-        // n·Σab − Σa·Σb, and the watch asked after each: with sums of
-        // millions of bits every product takes a while.
-        const auto centred = [&](mpq_ptr into, mpq_ptr ab, mpq_ptr a, mpq_ptr b) {
-            memory_.run([&] {
-                mpq_mul(into, n_.get(), ab);
-                mpq_mul(t.get(), a, b);
-                mpq_sub(into, into, t.get());
-            });
-            return watch.step(limbs(into) + limbs(ab) + limbs(a) + limbs(b));
-        };
-        if (centred(sxy_.get(), sxy.get(), sx.get(), sy.get()) || centred(sxx_.get(), sxx.get(), sx.get(), sx.get()) ||
-            centred(syy_.get(), syy.get(), sy.get(), sy.get()))
+        n_ = static_cast<unsigned long>(pairs.size());
+        return true;
+    }
+
+    // Each false when the watch stopped the work.
+    bool covariance(floating& r)
+    {
+        // (n·AB − A·B)/(c·d) / (n·(n − 1)).
+        if (!centred(xy_, sxy_.get(), sx_.get(), sy_.get()))
             return false;
-        memory_.run([&] {
-            mpq_mul(intercept_.get(), sy.get(), sxx.get());
-            mpq_mul(t.get(), sx.get(), sxy.get());
-            mpq_sub(intercept_.get(), intercept_.get(), t.get());
-        });
-        return !watch.step(limbs(intercept_.get()));
+        if (n_ < 2) {
+            r = floatingNaN;
+            return true;
+        }
+        integer d(memory_);
+        return step(d.get(), [&] {
+            mpz_mul_ui(d.get(), cd_.get(), n_);
+            mpz_mul_ui(d.get(), d.get(), n_ - 1);
+        }) && ratio(r, xy_->get(), d.get());
     }
-
-    floating covariance()
+    // (n·AB − A·B)/(c·d) / ((n·A2 − A²)/c²); no line exists when all x are
+    // equal.
+    bool beta(floating& r)
     {
-        rational d(memory_);
-        memory_.run([&] {
-            mpq_set_ui(d.get(), mpz_get_ui(mpq_numref(n_.get())) - 1, 1);
-            mpq_mul(d.get(), d.get(), n_.get());
-        });
-        return ratio(sxy_.get(), d.get());
+        if (!centred(xx_, sxx_.get(), sx_.get(), sx_.get()))
+            return false;
+        if (mpz_sgn(xx_->get()) == 0) {
+            r = floatingNaN;
+            return true;
+        }
+        if (!centred(xy_, sxy_.get(), sx_.get(), sy_.get()))
+            return false;
+        integer a(memory_), b(memory_);
+        return step(a.get(), [&] { mpz_mul(a.get(), xy_->get(), cx_.get()); }) &&
+               step(b.get(), [&] { mpz_mul(b.get(), xx_->get(), cy_.get()); }) && ratio(r, a.get(), b.get());
     }
-    // No line exists when all x are equal.
-    floating beta() { return ratio(sxy_.get(), sxx_.get()); }
-    floating alpha() { return ratio(intercept_.get(), sxx_.get()); }
-
-    // (n·Σxy − Σx·Σy) / √((n·Σx² − (Σx)²)·(n·Σy² − (Σy)²)): its square is
-    // taken exactly, so that a square of 1 gives exactly ±1.
-    floating correlation()
+    // (Σy·Σx² − Σx·Σxy) / (n·Σx² − (Σx)²) = (B·A2 − A·AB) / (d·(n·A2 − A²)).
+    bool alpha(floating& r)
     {
-        rational d(memory_), r2(memory_);
-        floating r;
-        memory_.run([&] {
-            mpq_mul(d.get(), sxx_.get(), syy_.get());
-            const int sign = mpq_sgn(sxy_.get());
-            if (mpq_sgn(d.get()) == 0) {
-                r = floatingNaN;
-            } else if (sign != 0) {
-                mpq_mul(r2.get(), sxy_.get(), sxy_.get());
-                mpq_div(r2.get(), r2.get(), d.get());
-                if (mpq_cmp_ui(r2.get(), 1, 1) >= 0) {
-                    r = floating(1.0);
-                } else {
-                    // The square of a correlation near 1e-148 lies where a
-                    // real's lower parts are lost: the root is taken of it
-                    // times 4^m, near 1, and divided by 2^m again, exactly.
-                    const long m = (static_cast<long>(mpz_sizeinbase(mpq_denref(r2.get()), 2))
-                                    - static_cast<long>(mpz_sizeinbase(mpq_numref(r2.get()), 2))) / 2;
-                    mpq_mul_2exp(r2.get(), r2.get(), static_cast<mp_bitcnt_t>(2 * m));
-                    r = times_power_of_two(root(quotient(mpq_numref(r2.get()), mpq_denref(r2.get()))),
-                                           -static_cast<int>(std::min(m, 100000L)));
-                }
-                if (sign < 0)
-                    r = negate(r);
-            }
-        });
-        return r;
+        if (!centred(xx_, sxx_.get(), sx_.get(), sx_.get()))
+            return false;
+        if (mpz_sgn(xx_->get()) == 0) {
+            r = floatingNaN;
+            return true;
+        }
+        integer a(memory_), t(memory_), b(memory_);
+        return step(a.get(), [&] { mpz_mul(a.get(), sy_.get(), sxx_.get()); }) &&
+               step(t.get(), [&] { mpz_mul(t.get(), sx_.get(), sxy_.get()); }) &&
+               step(a.get(), [&] { mpz_sub(a.get(), a.get(), t.get()); }) &&
+               step(b.get(), [&] { mpz_mul(b.get(), xx_->get(), cy_.get()); }) && ratio(r, a.get(), b.get());
+    }
+    // (n·Σxy − Σx·Σy) / √((n·Σx² − (Σx)²)·(n·Σy² − (Σy)²)), in which the
+    // common denominators cancel: its square is taken exactly, so that a
+    // square of 1 gives exactly ±1.
+    bool correlation(floating& r)
+    {
+        if (!centred(xx_, sxx_.get(), sx_.get(), sx_.get()) || !centred(yy_, syy_.get(), sy_.get(), sy_.get()))
+            return false;
+        if (mpz_sgn(xx_->get()) == 0 || mpz_sgn(yy_->get()) == 0) {
+            r = floatingNaN;
+            return true;
+        }
+        if (!centred(xy_, sxy_.get(), sx_.get(), sy_.get()))
+            return false;
+        const int sign = mpz_sgn(xy_->get());
+        if (sign == 0) {
+            r = floating();
+            return true;
+        }
+        integer a(memory_), b(memory_);
+        if (!step(a.get(), [&] { mpz_mul(a.get(), xy_->get(), xy_->get()); }) ||
+            !step(b.get(), [&] { mpz_mul(b.get(), xx_->get(), yy_->get()); }))
+            return false;
+        if (mpz_cmp(a.get(), b.get()) >= 0) {
+            r = floating(1.0);
+        } else {
+            // The square of a correlation near 1e-148 lies where a real's
+            // lower parts are lost: the root is taken of it times 4^m, near
+            // 1, and divided by 2^m again, exactly.
+            const long m = (static_cast<long>(mpz_sizeinbase(b.get(), 2)) -
+                            static_cast<long>(mpz_sizeinbase(a.get(), 2))) / 2;
+            floating square;
+            if (!step(a.get(), [&] { square = quotient(a.get(), b.get(), 2 * m); }))
+                return false;
+            r = times_power_of_two(root(square), -static_cast<int>(std::min(m, 100000L)));
+        }
+        if (sign < 0)
+            r = negate(r);
+        return true;
     }
 
 private:
-    // a / b as a real; undefined where b is 0.
-    floating ratio(mpq_ptr a, mpq_ptr b)
+    // One step of GMP calls, then the watch asked with the limbs of the
+    // integer it made: false when the watch stopped the work.
+    template <class Calls>
+    bool step(mpz_srcptr made, Calls&& calls)
     {
-        if (mpq_sgn(b) == 0)
-            return floatingNaN;
-        rational t(memory_);
-        floating r;
-        memory_.run([&] {
-            mpq_div(t.get(), a, b);
-            r = mpq_sgn(t.get()) == 0 ? floating() : quotient(mpq_numref(t.get()), mpq_denref(t.get()));
-        });
-        return r;
+        memory_.run(calls);
+        return !watch_.step(limbs(made));
+    }
+
+    // n·Σab − Σa·Σb over the common denominators, once: n·ab − a·b.
+    bool centred(std::optional<integer>& into, mpz_ptr ab, mpz_ptr a, mpz_ptr b)
+    {
+        if (into)
+            return true;
+        into.emplace(memory_);
+        mpz_ptr c = into->get();
+        if (!step(c, [&] { mpz_mul(c, a, b); }) || !step(c, [&] {
+                mpz_neg(c, c);
+                mpz_addmul_ui(c, ab, n_);
+            })) {
+            into.reset();
+            return false;
+        }
+        return true;
+    }
+
+    // a / b as a real, b not 0.
+    bool ratio(floating& r, mpz_ptr a, mpz_ptr b)
+    {
+        return step(a, [&] { r = quotient(a, b); });
     }
 
     // First, so that it outlives the numbers of the scope.
     zelk::library_memory memory_{zelk::library_memory::long_work};
-    rational n_{memory_}, sxy_{memory_}, sxx_{memory_}, syy_{memory_}, intercept_{memory_};
+    step_watch watch_;
+    unsigned long n_ = 0;
+    // The common denominators of x and of y, their squares and their
+    // product, and the sums over them.
+    integer cx_{memory_}, cy_{memory_}, cxx_{memory_}, cyy_{memory_}, cd_{memory_};
+    integer sx_{memory_}, sy_{memory_}, sxx_{memory_}, syy_{memory_}, sxy_{memory_};
+    // The centred sums over the same denominators, as a statistic needs them.
+    std::optional<integer> xy_, xx_, yy_;
 };
 
 // A statistic of the pairs worked out exactly, where every x and y is a
 // finite number; plain where one is not. Cancelled where the watch stopped
-// the walk or the sums.
+// the walk, the sums or the products after them.
 template <class Statistic>
 normed exactly(const rows& pairs, const normed& plain, Statistic statistic)
 {
@@ -679,7 +814,8 @@ normed exactly(const rows& pairs, const normed& plain, Statistic statistic)
                 return plain;
     }
     exact_line exact;
-    return exact.measure(pairs) ? normed(statistic(exact)) : normed(zelk::cancelled);
+    floating r;
+    return exact.measure(pairs) && statistic(exact, r) ? normed(r) : normed(zelk::cancelled);
 }
 
 // Whether Σ dx·dy kept few of the digits of its terms, which then lie far
@@ -701,7 +837,7 @@ normed covariance(const normed& pairs)
     const T c = over(s.sxy, constant<T>(static_cast<double>(pairs.elements().size()) - 1.0));
     const normed plain = as_value(times_power_of_two(c, s.x.power() + s.y.power()));
     if (plain.is_real() && cancelled(s))
-        return exactly(pairs.elements(), plain, [](exact_line& exact) { return exact.covariance(); });
+        return exactly(pairs.elements(), plain, [](exact_line& exact, floating& r) { return exact.covariance(r); });
     return plain;
 }
 
@@ -729,7 +865,7 @@ normed beta(const normed& pairs)
         return normed(zelk::cancelled);
     const normed plain = as_value(slope(s));
     if (plain.is_real() && cancelled(s))
-        return exactly(pairs.elements(), plain, [](exact_line& exact) { return exact.beta(); });
+        return exactly(pairs.elements(), plain, [](exact_line& exact, floating& r) { return exact.beta(r); });
     return plain;
 }
 
@@ -757,7 +893,7 @@ normed alpha(const normed& pairs)
         numbers && (std::fabs(d.real().x0) < std::fabs(zelk::to_floating(a).x0) * 0x1p-8 || cancelled(s));
     const normed plain = as_value(times_power_of_two(scaled, s.y.power()));
     if (!fastDouble && numbers && isfinite(d.real()) && lost)
-        return exactly(pairs.elements(), plain, [](exact_line& exact) { return exact.alpha(); });
+        return exactly(pairs.elements(), plain, [](exact_line& exact, floating& r) { return exact.alpha(r); });
     return plain;
 }
 
@@ -789,7 +925,7 @@ normed correlation(const normed& pairs)
             plain = normed(floating(-1.0));
     }
     if (r.is_real() && (cancelled(s) || (close && !fastDouble)))
-        return exactly(pairs.elements(), plain, [](exact_line& exact) { return exact.correlation(); });
+        return exactly(pairs.elements(), plain, [](exact_line& exact, floating& r) { return exact.correlation(r); });
     return plain;
 }
 

@@ -246,6 +246,39 @@ TEST_F(BuiltinWatch, ExactSumsAreWatchedByTheirSize)
     EXPECT_EQ(show(builtin_alpha(p)), whole);
 }
 
+// After the exact sums, the statistics multiply them with each other: sums
+// of millions of bits for thousands of pairs, each product a while. Each
+// product is a step of its own, the watch asked after it, so that the
+// correlation, which multiplies the sums five times more than the
+// covariance, turns as many times more over the same pairs, and a stop
+// at its last turn, after the products, ends it like any other.
+TEST_F(BuiltinWatch, ProductsOfExactSumsAreWatched)
+{
+    rows data;
+    for (int k = 0; k < 1000; ++k) {
+        // (k + 1)/(2^200 + 2k + 1) and y = ±x: Σ dx·dy cancels, so that
+        // every statistic is worked out exactly, over sums of some 5000
+        // limbs.
+        const floating denominator(std::ldexp(1.0, 200), static_cast<double>(2 * k + 1), 0.0, 0.0);
+        const normed x(zelk::fraction(floating(static_cast<double>(k + 1)), denominator));
+        data.push_back(V({x, k % 2 ? zelk::value_subtract(I(0), x) : x}));
+    }
+    const normed p(std::move(data));
+    const auto turns = [&](normed (*statistic)(const normed&)) {
+        watch(0);
+        const std::string whole = show(statistic(p));
+        EXPECT_NE(whole, "Cancelled");
+        return asked;
+    };
+    const int covariance = turns(builtin_covariance);
+    EXPECT_GE(turns(builtin_beta), covariance + 2);
+    EXPECT_GE(turns(builtin_alpha), covariance + 2);
+    const int correlation = turns(builtin_correlation);
+    EXPECT_GE(correlation, covariance + 4);
+    watch(correlation);
+    EXPECT_EQ(show(builtin_correlation(p)), "Cancelled");
+}
+
 } // namespace
 
 // The length of a vector sums its squares in quad precision, a second for
