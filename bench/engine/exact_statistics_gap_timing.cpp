@@ -2,8 +2,8 @@
 // evaluation watch, where the window answers its events: W is PAIRS pairs
 // x = y = (k + 1)/(10^18 + 2k + 1), k = 0, 1, ..., fractions of 19-digit
 // denominators whose exact sums run to millions of bits, and its intercept,
-// 0, is the difference of terms far larger, so that alpha, beta,
-// covariance and correlation all take the exact road. At each turn the
+// 0, is the difference of terms far larger, so that alpha takes the exact
+// road (beta, covariance and correlation hold in reals). At each turn the
 // program reads the thread's own processor time (CLOCK_THREAD_CPUTIME_ID),
 // so the longest stretch is the work done between two chances to answer,
 // whatever else the machine runs. With "alternating", y = (-1)^k x
