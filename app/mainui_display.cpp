@@ -109,6 +109,17 @@ bool MainUI::runCalculation(const Calculation &calculation)
             error = message;
             failed = true;
         });
+        // An error shown in the line takes the last result's place: a
+        // vector of millions of elements goes here, a block at a time with
+        // the window answering between, not in one piece after the work.
+        const int tab = currentTab();
+        const bool errorInLine =
+            tab != variablesTab && tab != vectorsTab && tab != matricesTab && tab != worksheetTab;
+        if (failed && !(nested && evaluationStopped()) && errorInLine && lastResult.is_vector()) {
+            zelk::normed replaced = std::move(lastResult);
+            lastResult = zelk::normed(std::string());
+            zelk::release_in_pieces(replaced.elements(), [] { LongWork::poll(); });
+        }
     } catch (const std::bad_alloc &) {
         outOfMemory = true;
     } catch (const std::length_error &) {

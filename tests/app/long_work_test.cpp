@@ -283,6 +283,32 @@ TEST_F(LongWorkTest, WindowTurnsItsEventsBeforeTheDialog)
     EXPECT_EQ(line->text(), "7");
 }
 
+// A last result of a million elements that an error shown in the line
+// replaces goes a block of elements at a time, the window's events let
+// through between (it went in one piece after the work, a fifth of a second
+// and more for millions); the error is shown as before.
+TEST_F(LongWorkTest, ErrorReplacingALongResultLetsTheWindowTurn)
+{
+    MainUI &w = open();
+    QLineEdit *line = w.lineEdit1_1;
+    type(line, "[1 {1000000}]");
+    QTest::keyClick(line, Qt::Key_Return);
+    ASSERT_TRUE(w.lastResult.is_vector() && w.lastResult.elements().size() == 1000000u);
+    LongWork::showDelay = std::numeric_limits<int>::max();
+    LongWork::eventsInterval = 0;
+    int turns = 0;
+    QTimer turn;
+    turn.setInterval(0);
+    QObject::connect(&turn, &QTimer::timeout, [&] { turns += LongWork::running() ? 1 : 0; });
+    turn.start();
+    type(line, "1+)");
+    QTest::keyClick(line, Qt::Key_Return);
+    turn.stop();
+    EXPECT_GE(turns, 8);
+    EXPECT_TRUE(line->text().startsWith(QStringLiteral("ERROR: "))) << line->text().toStdString();
+    EXPECT_TRUE(w.lastResult.is_text());
+}
+
 // Runs work with a zero timer that clicks Cancel of the shown progress
 // dialog at the cancelAt-th turn of the events while long work runs; gives
 // the number of such turns seen.
