@@ -4,8 +4,8 @@
 // program as before (GMP's message, or FLINT's own: it is told by a null
 // block). The blocks are the C library's, with no header of ours, so that a
 // block got through the functions set before ours, or freed through those
-// set after, is the same kind of block. And the stack and the window's room
-// of the work in a scope.
+// set after, is the same kind of block. And the stack, and the window's room
+// and margin, of the work in a scope.
 #include "engine/library_memory.h"
 
 #include <algorithm>
@@ -39,6 +39,15 @@ constexpr std::size_t pageBytes = 4096;
 // and what the window system's libraries take to paint them, many times
 // over.
 constexpr std::size_t roomBytes = std::size_t(16) << 20;
+
+// The margin long work leaves beside the room, for the threads that run
+// beside it: the reader of the X connection takes a block for every event
+// and reply, and the C library's heap grows by a mebibyte at a time once
+// its own break cannot move. Looked for at each run and after every
+// marginLook bytes the libraries take, so that the work's growth in
+// between comes out of the margin's spare part.
+constexpr std::size_t marginBytes = std::size_t(4) << 20;
+constexpr std::size_t marginLook = std::size_t(256) << 10;
 
 thread_local bool roomWanted = false;
 thread_local int roomScopes = 0;
@@ -75,7 +84,7 @@ void* allocate(std::size_t size, bool zeroed)
     library_memory* const scope = current;
     if (scope == nullptr || !scope->running())
         stray(size);
-    if (scope != nullptr && !scope->reserve())
+    if (scope != nullptr && (!scope->reserve() || !scope->leaves_margin(size)))
         failing(size);
     // A block of no bytes is still a block of its own.
     void* block = zeroed ? std::calloc(1, size ? size : 1) : std::malloc(size ? size : 1);
@@ -95,7 +104,7 @@ void* reallocate(void* block, std::size_t size)
         return allocate(size, false);
     if (scope == nullptr || !scope->running())
         stray(size);
-    if (scope != nullptr && !scope->reserve())
+    if (scope != nullptr && (!scope->reserve() || !scope->leaves_margin(size)))
         failing(size);
     // On failure the old block stays as it was, and its number with it.
     void* moved = std::realloc(block, size ? size : 1);
@@ -235,6 +244,34 @@ void prepare_stack()
     stackReady = reinterpret_cast<char*>(std::min(bottom, touch_stack(stackNeed)));
 }
 
+// Whether the address space has room for bytes more: a mapping of that
+// size that takes no memory, tried and given back.
+bool space_for(std::size_t bytes)
+{
+    void* const trial = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (trial == MAP_FAILED)
+        return false;
+    ::munmap(trial, bytes);
+    return true;
+}
+
+// Takes the room when a turn gave it away, only when the margin is left
+// beside it (never held with less: the threads beside the work would find
+// nothing while the work unwinds), and looks for the margin when it is
+// held.
+bool hold_room_and_margin()
+{
+    if (room != nullptr)
+        return space_for(marginBytes);
+    if (!space_for(roomBytes + marginBytes))
+        return false;
+    void* const block = ::mmap(nullptr, roomBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (block == MAP_FAILED)
+        return false;
+    room = block;
+    return true;
+}
+
 std::size_t slot_of(const void* block, std::size_t capacity)
 {
     const auto key = reinterpret_cast<std::uintptr_t>(block) >> 4;
@@ -292,14 +329,27 @@ void library_memory::give_room()
     }
 }
 
-void library_memory::hold_room()
+void library_memory::keep_room_and_margin()
 {
-    if (room != nullptr)
-        return;
-    void* const block = ::mmap(nullptr, roomBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (block == MAP_FAILED)
+    // What the work did between its runs (its own blocks, outside the
+    // libraries) counts too.
+    taken_ = 0;
+    if (!hold_room_and_margin()) {
+        // As after a failed allocation: what follows has the room at once.
+        give_room();
         throw std::bad_alloc();
-    room = block;
+    }
+}
+
+bool library_memory::leaves_margin(std::size_t size)
+{
+    if (!keeps_room_)
+        return true;
+    taken_ += size;
+    if (taken_ < marginLook)
+        return true;
+    taken_ = 0;
+    return space_for(marginBytes + size);
 }
 
 void library_memory::fail()

@@ -36,7 +36,13 @@
 // std::bad_alloc when it cannot. Otherwise the work could fill the address
 // space to its last page in between, and the painting and the event reading
 // that run at the watch's turn would fail inside the window system's
-// libraries, where nothing ends cleanly.
+// libraries, where nothing ends cleanly. The window's other threads run
+// beside the work, not only at its turns (the reader of the X connection
+// takes a block for every event and reply that comes), and share the
+// address space with it: so long work also leaves a margin beside the
+// block, which it looks for as it goes (at each run, and after every few
+// hundred kilobytes its libraries take) and ends by std::bad_alloc when it
+// is gone.
 #pragma once
 
 #include <csetjmp>
@@ -72,7 +78,7 @@ public:
         if (failed_)
             throw std::bad_alloc();
         if (keeps_room_)
-            hold_room();
+            keep_room_and_margin();
         if (sigsetjmp(jump_, 0) != 0) {
             armed_ = false;
             failed_ = true;
@@ -108,19 +114,22 @@ public:
     // The hooks, for library_memory.cpp.
     void fail();
     bool reserve();
+    bool leaves_margin(std::size_t size);
     void record(void* block);
     bool forget(void* block);
     bool running() const { return armed_; }
 
 private:
-    // Takes the room back when a turn gave it away; throws std::bad_alloc
-    // when it cannot be had.
-    static void hold_room();
+    // Takes the room back when a turn gave it away, and looks for the
+    // margin beside it; throws std::bad_alloc when either cannot be had.
+    void keep_room_and_margin();
 
     sigjmp_buf jump_;
     bool armed_ = false;
     bool failed_ = false;
     bool keeps_room_ = false;
+    // The bytes the libraries took since the margin was last looked for.
+    std::size_t taken_ = 0;
     library_memory* outer_ = nullptr;
     // An open-addressed set of the recorded blocks: in the scope itself for
     // the few blocks of brief work, in memory of its own beyond them.
