@@ -341,6 +341,14 @@ void library_memory::keep_room_and_margin()
     }
 }
 
+void library_memory::expect(std::size_t bytes)
+{
+    if (keeps_room_ && !space_for(marginBytes + bytes)) {
+        give_room();
+        throw std::bad_alloc();
+    }
+}
+
 bool library_memory::leaves_margin(std::size_t size)
 {
     if (!keeps_room_)

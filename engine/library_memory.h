@@ -89,6 +89,11 @@ public:
         armed_ = false;
     }
 
+    // Before a large block of the work's own (outside the libraries, which
+    // the run's look does not see): ends by std::bad_alloc when taking it
+    // would leave less than the margin beside the room.
+    void expect(std::size_t bytes);
+
     // True once an allocation failed: the numbers made in this scope may be
     // half-way through a change and must not be cleared; the scope gives
     // their memory back.

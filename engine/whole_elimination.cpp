@@ -429,6 +429,7 @@ bool modular_elimination(scaled_rows& w, mpz_ptr det, std::vector<mp_limb_t>* pr
     if (adjugate) {
         // One prime of 62 bits for every 61 of the bound, and a few spare.
         const auto expected = mpz_sizeinbase(target, 2) / 61 + 4;
+        memory.expect((expected + expected * count) * sizeof(mp_limb_t));
         primes->reserve(expected);
         adjugate->reserve(expected * count);
     }
