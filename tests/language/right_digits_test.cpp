@@ -5,43 +5,17 @@
 // the statistics of data at the edges. Each expected text is the exact value
 // of the typed calculation (mpmath at 1000 bits, Python's integers and
 // fractions) in the calculator's layout.
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "engine/evaluator.h"
-#include "language/calculation.h"
+#include "tests/language/shown_digits_case.h"
 
 namespace {
 
-struct Case {
-    const char *name;
-    const char *text;
-    const char *shown;
-    int angle;  // 0 degrees, 1 radians, 2 grads
-    int precision;
-};
-
-class RightDigits : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override { resetVariables(); }
-    void TearDown() override { resetVariables(); }
-};
+using Case = DigitsCase;
+class RightDigits : public DigitsTest {};
 
 TEST_P(RightDigits, AsReference)
 {
-    const Case &c = GetParam();
-    DisplayOptions options;
-    options.precision = c.precision;
-    const Shown shown = calculate(QString::fromUtf8(c.text), {Notation::infix, 1, c.angle}, options);
-    EXPECT_EQ(shown.lines.join(" | ").toStdString(), std::string(c.shown));
+    EXPECT_EQ(shownFor(GetParam()), std::string(GetParam().shown));
 }
-
-std::string caseName(const ::testing::TestParamInfo<Case> &info)
-{
-    return info.param.name;
-}
-
 
 // In degrees and grads the angles of closed-form sines and tangents (the
 // multiples of 15 degrees: sin 30 = 1/2, tan 60 = √3) are exact both ways: the
@@ -110,7 +84,7 @@ const Case exactAnglesCases[] = {
      "1.04719755119659774615421446109316762806572313312503527365831", 1, 60},
 };
 INSTANTIATE_TEST_SUITE_P(ExactAngles, RightDigits,
-                         ::testing::ValuesIn(exactAnglesCases), caseName);
+                         ::testing::ValuesIn(exactAnglesCases), digitsCaseName);
 
 // The integer operators take the whole integer a real or a fraction holds,
 // every part of it, not its leading double; one outside the 64-bit range (or
@@ -150,7 +124,7 @@ const Case wholeIntegerOperandsCases[] = {
      "ERROR: Out of Range", 1, 30},
 };
 INSTANTIATE_TEST_SUITE_P(WholeIntegerOperands, RightDigits,
-                         ::testing::ValuesIn(wholeIntegerOperandsCases), caseName);
+                         ::testing::ValuesIn(wholeIntegerOperandsCases), digitsCaseName);
 
 // A product whose running value passes below the reals that hold all their
 // digits and comes back (a fraction or integer after the underflow turned the
@@ -174,7 +148,7 @@ const Case productsThroughAnUnderflowCases[] = {
      "[1.e-100, [1.e-100, 6.]]", 1, 30},
 };
 INSTANTIATE_TEST_SUITE_P(ProductsThroughAnUnderflow, RightDigits,
-                         ::testing::ValuesIn(productsThroughAnUnderflowCases), caseName);
+                         ::testing::ValuesIn(productsThroughAnUnderflowCases), digitsCaseName);
 
 // The reciprocal of a power below the reals that hold all their digits
 // carried its lost digits up: such negative powers are built with their power
@@ -189,7 +163,7 @@ const Case negativePowersOfSmallNumbersCases[] = {
      "1.87392770388479398867540199203581234243084690309927815579669e286 | 1.e250", 1, 60},
 };
 INSTANTIATE_TEST_SUITE_P(NegativePowersOfSmallNumbers, RightDigits,
-                         ::testing::ValuesIn(negativePowersOfSmallNumbersCases), caseName);
+                         ::testing::ValuesIn(negativePowersOfSmallNumbersCases), digitsCaseName);
 
 // The correlation of data near the bottom of the range, whose square lies
 // among the subnormals, and the intercept of data whose whole slope times a
@@ -219,6 +193,6 @@ const Case statisticsAtTheEdgesCases[] = {
      "0.25", 1, 60},
 };
 INSTANTIATE_TEST_SUITE_P(StatisticsAtTheEdges, RightDigits,
-                         ::testing::ValuesIn(statisticsAtTheEdgesCases), caseName);
+                         ::testing::ValuesIn(statisticsAtTheEdgesCases), digitsCaseName);
 
 } // namespace

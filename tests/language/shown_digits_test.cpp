@@ -5,36 +5,16 @@
 // equal values, the least-squares line and sums that overflow on their way. Each expected text is the exact value (MPFR at 400 bits, or
 // mpmath) of the function of the number that `floating` holds for the typed
 // literal, in the calculator's layout.
-#include <gtest/gtest.h>
-
-#include <string>
-
-#include "engine/evaluator.h"
-#include "language/calculation.h"
+#include "tests/language/shown_digits_case.h"
 
 namespace {
 
-struct Case {
-    const char *name;
-    const char *text;
-    const char *shown;
-    int angle;  // 0 degrees, 1 radians, 2 grads
-    int precision;
-};
-
-class ShownDigits : public ::testing::TestWithParam<Case> {
-protected:
-    void SetUp() override { resetVariables(); }
-    void TearDown() override { resetVariables(); }
-};
+using Case = DigitsCase;
+class ShownDigits : public DigitsTest {};
 
 TEST_P(ShownDigits, AsMpfr)
 {
-    const Case &c = GetParam();
-    DisplayOptions options;
-    options.precision = c.precision;
-    const Shown shown = calculate(QString::fromUtf8(c.text), {Notation::infix, 1, c.angle}, options);
-    EXPECT_EQ(shown.lines.join(" | ").toStdString(), std::string(c.shown));
+    EXPECT_EQ(shownFor(GetParam()), std::string(GetParam().shown));
 }
 
 const Case cases[] = {
@@ -68,12 +48,8 @@ const Case cases[] = {
     {"atanh_small_at_60", "atanh(1e-20)", "1.00000000000000000000000000000000000000003333333333333333333e-20", 1, 60},
     {"acosh_near_1_at_60", "acosh(1.00000000000000000001)", "1.4142135623730950488005102129077204993623397864238708184659e-10", 1, 60},
 };
-std::string caseName(const ::testing::TestParamInfo<Case> &info)
-{
-    return info.param.name;
-}
 
-INSTANTIATE_TEST_SUITE_P(Functions, ShownDigits, ::testing::ValuesIn(cases), caseName);
+INSTANTIATE_TEST_SUITE_P(Functions, ShownDigits, ::testing::ValuesIn(cases), digitsCaseName);
 
 // Powers and exponentials at the bottom of the range. A power whose way
 // passes the top of the range still gives what the type holds; a result
@@ -96,7 +72,7 @@ const Case bottomCases[] = {
     {"exp_near_the_bottom", "exp(-740)", "4.e-322", 1, 30},
     {"root_between_zero_and_the_smallest", "2^(-1074.5)", "0.", 1, 30},
 };
-INSTANTIATE_TEST_SUITE_P(BottomOfTheRange, ShownDigits, ::testing::ValuesIn(bottomCases), caseName);
+INSTANTIATE_TEST_SUITE_P(BottomOfTheRange, ShownDigits, ::testing::ValuesIn(bottomCases), digitsCaseName);
 
 // The length of a vector and the polar radius of huge or tiny coordinates,
 // whose squares leave the range of a double.
@@ -112,7 +88,7 @@ const Case lengthCases[] = {
     {"polar_tiny_at_60", "polar([1e-170, -1e-170])",
      "[1.41421356237309504880168872420969807856967187537694807317668e-170, -45.]", 0, 60},
 };
-INSTANTIATE_TEST_SUITE_P(Lengths, ShownDigits, ::testing::ValuesIn(lengthCases), caseName);
+INSTANTIATE_TEST_SUITE_P(Lengths, ShownDigits, ::testing::ValuesIn(lengthCases), digitsCaseName);
 
 // Values that are all equal deviate from their mean by nothing: their spread
 // is exactly zero, not the noise of a rounded mean.
@@ -125,7 +101,7 @@ const Case equalValueCases[] = {
     {"covariance_of_a_level_line", "covariance([[1, -471.3], [2, -471.3], [4, -471.3]])", "0.", 1, 30},
     {"variance_of_unequal_values", "variance([-471.3, -471.3, -471.2])", "0.00333333333333333333333333333333", 1, 30},
 };
-INSTANTIATE_TEST_SUITE_P(EqualValues, ShownDigits, ::testing::ValuesIn(equalValueCases), caseName);
+INSTANTIATE_TEST_SUITE_P(EqualValues, ShownDigits, ::testing::ValuesIn(equalValueCases), digitsCaseName);
 
 // The least-squares line and the correlation, worked out from deviations:
 // undefined where all x (or, for the correlation, all y) are equal, within
@@ -158,7 +134,7 @@ const Case lineCases[] = {
     {"correlation_of_two_points_at_60", "correlation([[99.4, -248.2], [99.265, -248.14]])", "-1.", 1, 60},
     {"correlation_not_below_minus_one", "correlation([[99.4, -248.2], [99.265, -248.14]]) >= -1", "1.", 1, 30},
 };
-INSTANTIATE_TEST_SUITE_P(LeastSquaresLine, ShownDigits, ::testing::ValuesIn(lineCases), caseName);
+INSTANTIATE_TEST_SUITE_P(LeastSquaresLine, ShownDigits, ::testing::ValuesIn(lineCases), digitsCaseName);
 
 // Sums that leave the range of a double on their way to a result that it
 // holds, and differences of 64-bit integers that would wrap around.
@@ -181,7 +157,7 @@ const Case wayCases[] = {
      "18000000000000000000.", 1, 30},
     {"length_of_wide_integers", "|[(3037000500 or 0), 0]|", "3037000500.", 0, 30},
 };
-INSTANTIATE_TEST_SUITE_P(SumsOnTheirWay, ShownDigits, ::testing::ValuesIn(wayCases), caseName);
+INSTANTIATE_TEST_SUITE_P(SumsOnTheirWay, ShownDigits, ::testing::ValuesIn(wayCases), digitsCaseName);
 
 // Data of mixed kinds, data at either end of the range and products on
 // their way out of it: the power of two that scales the data is chosen from
@@ -240,7 +216,7 @@ const Case endsCases[] = {
      "5.99231044954105233333333333333e307 | 1.79769313486231e308 | -1.19846208990821046666666666667e308 | 1.7e308", 1,
      30},
 };
-INSTANTIATE_TEST_SUITE_P(MixedKindsAndTheEnds, ShownDigits, ::testing::ValuesIn(endsCases), caseName);
+INSTANTIATE_TEST_SUITE_P(MixedKindsAndTheEnds, ShownDigits, ::testing::ValuesIn(endsCases), digitsCaseName);
 
 // Sums of products that cancel down to far below their terms (1e-70 beside
 // 0.3), deviations a few units of the last digit of their values, and
@@ -273,7 +249,7 @@ const Case cancelCases[] = {
     {"product_through_the_subnormals_reordered", "product([1e300, 3e-160, 2e-160]); product([2e-160, 1e300, 3e-160])",
      "6.e-20 | 6.e-20", 1, 60},
 };
-INSTANTIATE_TEST_SUITE_P(SumsThatCancel, ShownDigits, ::testing::ValuesIn(cancelCases), caseName);
+INSTANTIATE_TEST_SUITE_P(SumsThatCancel, ShownDigits, ::testing::ValuesIn(cancelCases), digitsCaseName);
 
 // An undefined argument gives an undefined angle, on the axes too.
 const Case undefinedCases[] = {
@@ -284,6 +260,6 @@ const Case undefinedCases[] = {
     {"polar_undefined_x", "polar([acos(2), 0])", "[NAN, NAN]", 0, 30},
     {"polar_undefined_y", "polar([0, acos(2)])", "[NAN, NAN]", 0, 30},
 };
-INSTANTIATE_TEST_SUITE_P(UndefinedArguments, ShownDigits, ::testing::ValuesIn(undefinedCases), caseName);
+INSTANTIATE_TEST_SUITE_P(UndefinedArguments, ShownDigits, ::testing::ValuesIn(undefinedCases), digitsCaseName);
 
 } // namespace
