@@ -204,6 +204,17 @@ bool strictFromEnvironment()
     return true;
 }
 
+// Whether the address space has room for bytes more: a mapping of that
+// size that takes no memory, tried and given back.
+bool space_for(std::size_t bytes)
+{
+    void* const trial = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (trial == MAP_FAILED)
+        return false;
+    ::munmap(trial, bytes);
+    return true;
+}
+
 // Touches the stack from here down by bytes, so that the pages exist;
 // gives the lowest address touched. Out of line, so that the block is
 // below the caller's frame.
@@ -236,23 +247,9 @@ void prepare_stack()
         stackReady = reinterpret_cast<char*>(bottom);
         return;
     }
-    void* const trial =
-        ::mmap(nullptr, stackNeed + pageBytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (trial == MAP_FAILED)
+    if (!space_for(stackNeed + pageBytes))
         throw std::bad_alloc();
-    ::munmap(trial, stackNeed + pageBytes);
     stackReady = reinterpret_cast<char*>(std::min(bottom, touch_stack(stackNeed)));
-}
-
-// Whether the address space has room for bytes more: a mapping of that
-// size that takes no memory, tried and given back.
-bool space_for(std::size_t bytes)
-{
-    void* const trial = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (trial == MAP_FAILED)
-        return false;
-    ::munmap(trial, bytes);
-    return true;
 }
 
 // Takes the room when a turn gave it away, only when the margin is left
