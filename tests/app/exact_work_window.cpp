@@ -1,11 +1,14 @@
-// Exact work that fills the address space, with the window on the X
+// Exact work that fills the address space, with the program on the X
 // server's screen: the work lets the window's events through while it runs
-// (its dialog, its painting), and where they found no room, the window hung
-// with "Calculating..." up or lost its display ("The X11 connection broke").
-// Each run is a process of its own (exact_work_window_run.cpp), under caps
-// across the band where the exact inverse runs out, found from what it takes
-// here; every run ends with the inverse or the one box, and the window then
-// paints and answers the next calculation.
+// (its dialog, its painting), and the reader of the X connection takes in
+// events beside it all the time; where they found no room, the window hung
+// with "Calculating..." up or lost its display ("The X11 connection
+// broke"). Each run is a process of its own (exact_work_window_run.cpp),
+// started as the program is, under a cap, with the document open and the
+// pointer moving over the window, at caps across the band where the exact
+// inverse runs out, found from what it takes here; every run ends with the
+// inverse or the one box, and the window then paints and answers the next
+// calculation.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -48,31 +51,45 @@ std::string run(const std::string &argument)
     return report;
 }
 
+// The band: from where the work's largest block no longer fits (about a
+// mebibyte and a half below what it takes) to where it all fits, in steps of
+// a sixteenth of a mebibyte (an eighth with events at every turn); and far
+// below and well above it (not as much as 64 MB above, where a thread could
+// take a heap of its own).
 TEST(ExactWorkWindow, FillingTheMemoryLeavesTheWindowAnswering)
 {
     if (addressSanitizer)
         GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
-    const std::string whole = run("measure");
-    const std::size_t space = whole.find(' ');
-    ASSERT_NE(space, std::string::npos) << whole;
-    ASSERT_EQ(whole.substr(space + 1), "inverse");
-    const long long needed = std::stoll(whole.substr(0, space));
-    const long long mebibyte = 1 << 20;
-    std::vector<long long> headrooms = {needed / 2};
-    for (long long step = -8; step <= 4; ++step)
-        headrooms.push_back(needed + step * mebibyte / 8);
-    headrooms.push_back(needed + 64 * mebibyte);
-    int outOfMemory = 0;
-    for (const long long headroom : headrooms) {
-        SCOPED_TRACE("headroom " + std::to_string(headroom) + " of " + std::to_string(needed));
-        const std::string report = run(std::to_string(headroom));
-        EXPECT_TRUE(report == "inverse" || report == "out of memory") << report;
-        outOfMemory += report == "out of memory";
-        if (headroom == headrooms.back()) {
-            EXPECT_EQ(report, "inverse");
+    struct Timing {
+        const char *name;
+        const char *argument;
+        int stepsPerMebibyte;
+    };
+    for (const Timing timing : {Timing{"the program's own timings", "", 16}, Timing{"events at every turn", " eager", 8}}) {
+        SCOPED_TRACE(timing.name);
+        const std::string whole = run(std::string("measure") + timing.argument);
+        const std::size_t space = whole.find(' ');
+        ASSERT_NE(space, std::string::npos) << whole;
+        ASSERT_EQ(whole.substr(space + 1), "inverse");
+        const long long needed = std::stoll(whole.substr(0, space));
+        const long long mebibyte = 1 << 20;
+        const long long step = mebibyte / timing.stepsPerMebibyte;
+        std::vector<long long> headrooms = {needed / 2};
+        for (long long headroom = needed - 3 * mebibyte / 2; headroom <= needed + mebibyte / 4; headroom += step)
+            headrooms.push_back(headroom);
+        headrooms.push_back(needed + 8 * mebibyte);
+        int outOfMemory = 0;
+        for (const long long headroom : headrooms) {
+            SCOPED_TRACE("headroom " + std::to_string(headroom) + " of " + std::to_string(needed));
+            const std::string report = run(std::to_string(headroom) + timing.argument);
+            EXPECT_TRUE(report == "inverse" || report == "out of memory") << report;
+            outOfMemory += report == "out of memory";
+            if (headroom == headrooms.back()) {
+                EXPECT_EQ(report, "inverse");
+            }
         }
+        EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
     }
-    EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
 }
 
 } // namespace

@@ -1,30 +1,46 @@
-// One run of the window for exact_work_window.cpp, in a process of its own
-// (the X connection is the process's): the window on the screen, M a 40 x 40
-// matrix of fractions with 20-digit parts, then, with the address space held
-// to what it uses then plus the headroom given (none for "measure"), M^-1
-// typed, with events at every turn of the work (or, with a second argument
-// "paced", at the window's own times). The boxes are the program's
-// own, on the screen, closed as they come. Prints what came (the inverse or
-// the box), whether the window then paints and answers 2+3, and for
-// "measure" the address space the inverse took. A hang ends by SIGALRM.
+// One run of the program for exact_work_window.cpp, in a process of its own
+// (the X connection is the process's), started as the user starts it: the
+// program's application object with a document whose M is a 40 x 40 matrix
+// of fractions with 20-digit parts, opened at the start. Then, with the
+// address space held to what the program uses then plus the headroom given
+// (none for "measure"), M^-1 typed, with the dialog and the events at the
+// program's own times (or, with a second argument "eager", a dialog at once
+// and events at every turn of the work), while the pointer moves over the
+// window. The boxes are the program's own, on the screen, closed as they
+// come. Prints what came (the inverse or the box), whether the window then
+// paints and answers 2+3, and for "measure" the address space the inverse
+// took. A hang ends by SIGALRM, a lost display by the process's end.
+//
+// The process runs under a cap from its start, as the program under
+// prlimit: its threads find no room for heaps of their own (the C library
+// reserves 64 MB of address space for each), and take every block they
+// need, the reader of the X connection one for each event and reply, by a
+// mapping of its own, out of the address space the work fills.
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QSettings>
+#include <QSplashScreen>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
+#include <X11/Xlib.h>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <malloc.h>
 #include <string>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include "app/app.h"
+#include "app/document_file.h"
 #include "app/long_work.h"
 #include "app/mainui.h"
 #include "engine/evaluator.h"
@@ -43,33 +59,76 @@ long long status(const char *field)
     return -1;
 }
 
+// A process of its own, with its own X connection, that moves the pointer
+// to and fro over the top left of the screen, where the window stands, until
+// the run ends: each move is an event that the run's X reader takes in
+// while the work runs.
+pid_t movePointer()
+{
+    const pid_t mover = ::fork();
+    if (mover != 0)
+        return mover;
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    Display *display = XOpenDisplay(nullptr);
+    if (display == nullptr)
+        ::_exit(0);
+    const Window root = DefaultRootWindow(display);
+    for (int k = 0;; ++k) {
+        XWarpPointer(display, None, root, 0, 0, 0, 0, 60 + k % 400, 60 + (k * 7) % 400);
+        XSync(display, False);
+        ::usleep(500);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     if (argc != 2 && argc != 3)
         return 2;
-    // "paced": the dialog and the events at the window's own times.
-    const bool paced = argc == 3 && std::strcmp(argv[2], "paced") == 0;
+    // Less room than a thread's heap takes, from the start; the program
+    // starts in less. The work is measured in as much room.
+    const long long startRoom = 60 << 20;
+    const rlimit startCap{static_cast<rlim_t>(status("VmSize:") + startRoom), RLIM_INFINITY};
+    ::setrlimit(RLIMIT_AS, &startCap);
+    // "eager": the dialog at once and events at every turn.
+    const bool eager = argc == 3 && std::strcmp(argv[2], "eager") == 0;
     const bool measure = std::strcmp(argv[1], "measure") == 0;
     const long long headroom = measure ? 0 : std::atoll(argv[1]);
     useTestFonts();
-    QApplication app(argc, argv);
-    QTemporaryDir settings;
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    MainUI window(nullptr, "Tallyon");
-    window.show();
+    QTemporaryDir folder;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, folder.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.path());
+    const QString documentPath = QDir(folder.path()).filePath(QStringLiteral("wide.wdq"));
+    {
+        std::u16string definitions[128];
+        for (char letter = 'a'; letter <= 'z'; ++letter)
+            definitions[static_cast<unsigned char>(letter)] = u"0";
+        const QString matrix = wideFractionMatrix().section(QLatin1Char('='), 1).trimmed();
+        definitions[static_cast<unsigned char>('m')] = matrix.toStdU16String();
+        QFile file(documentPath);
+        if (!file.open(QIODevice::WriteOnly) || file.write(documentBytes(definitions)) < 0)
+            return 5;
+    }
+    const pid_t mover = movePointer();
+    QByteArray document = documentPath.toLocal8Bit();
+    int programArgc = 2;
+    char program[] = "calculator";
+    char *programArgv[] = {program, document.data(), nullptr};
+    prepareApplication();
+    App application(programArgc, programArgv, 0);
+    MainUI &window = *application.mainWindow;
     if (!QTest::qWaitForWindowExposed(&window))
         return 3;
+    // The document opens at the start-up event, which closes the splash.
+    if (!QTest::qWaitFor([&] { return !application.splash->isVisible(); }))
+        return 4;
     QApplication::setActiveWindow(&window);
     QApplication::processEvents();
-    if (!window.evaluate(wideFractionMatrix()))
-        return 4;
     QLineEdit *line = window.lineEdit1_1;
     line->clear();
     QApplication::processEvents();
-    if (!paced) {
+    if (eager) {
         LongWork::showDelay = 0;
         LongWork::eventsInterval = 0;
     }
@@ -84,10 +143,9 @@ int main(int argc, char **argv)
     closer.start(20);
     ::malloc_trim(0);
     const long long before = status("VmSize:");
-    if (!measure) {
-        const rlimit held{static_cast<rlim_t>(before + headroom), static_cast<rlim_t>(before + headroom)};
-        ::setrlimit(RLIMIT_AS, &held);
-    }
+    const long long cap = before + (measure ? startRoom : headroom);
+    const rlimit held{static_cast<rlim_t>(cap), static_cast<rlim_t>(cap)};
+    ::setrlimit(RLIMIT_AS, &held);
     ::alarm(120);
     QTest::keyClicks(line, QStringLiteral("M^-1"));
     QTest::keyClick(line, Qt::Key_Return);
@@ -110,5 +168,6 @@ int main(int argc, char **argv)
         report = std::to_string(peak - before) + " " + report;
     std::printf("%s\n", report.c_str());
     std::fflush(stdout);
+    ::kill(mover, SIGKILL);
     ::_exit(0);
 }
