@@ -14,9 +14,11 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <fcntl.h>
 #include <flint/flint.h>
 #include <gmp.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -46,7 +48,7 @@ constexpr std::size_t roomBytes = std::size_t(16) << 20;
 // its own break cannot move. Looked for at each run and after every
 // marginLook bytes the libraries take, so that the work's growth in
 // between comes out of the margin's spare part.
-constexpr std::size_t marginBytes = std::size_t(4) << 20;
+constexpr std::size_t marginBytes = library_memory::margin;
 constexpr std::size_t marginLook = std::size_t(256) << 10;
 
 thread_local bool roomWanted = false;
@@ -204,10 +206,47 @@ bool strictFromEnvironment()
     return true;
 }
 
-// Whether the address space has room for bytes more: a mapping of that
-// size that takes no memory, tried and given back.
+// The address space this process may still map under its limit: the limit
+// less what is mapped now (the size the kernel holds against the limit),
+// read without mapping anything. False when there is no limit or the size
+// cannot be read.
+bool space_left(std::size_t& left)
+{
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return false;
+    const int file = ::open("/proc/self/statm", O_RDONLY | O_CLOEXEC);
+    if (file < 0)
+        return false;
+    char text[128];
+    const ssize_t length = ::read(file, text, sizeof text - 1);
+    ::close(file);
+    std::size_t pages = 0;
+    ssize_t at = 0;
+    for (; at < length && text[at] >= '0' && text[at] <= '9'; ++at)
+        pages = pages * 10 + static_cast<std::size_t>(text[at] - '0');
+    if (at == 0 || at == length || text[at] != ' ')
+        return false;
+    // The kernel holds the limit in whole pages.
+    const auto page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    const std::size_t limited = static_cast<std::size_t>(limit.rlim_cur / page) * page;
+    const std::size_t mapped = pages * page;
+    left = limited > mapped ? limited - mapped : 0;
+    return true;
+}
+
+// Whether the address space has room for bytes more. Under a limit, read
+// off what is left: a trial mapping of the size would take it away from the
+// process's other threads while it stands, and the reader of the X
+// connection, which takes a page for every event beside the work, failed in
+// that moment when the bytes were all that was left. Without a limit (or a
+// size to read) a mapping of the size that takes no memory, tried and
+// given back.
 bool space_for(std::size_t bytes)
 {
+    std::size_t left = 0;
+    if (space_left(left))
+        return left >= bytes;
     void* const trial = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (trial == MAP_FAILED)
         return false;

@@ -115,6 +115,9 @@ public:
     // Gives the room back for the events of a watch's turn; the next run
     // takes it again.
     static void give_room();
+    // The address space long work leaves free beside the room, for the
+    // threads that run beside it.
+    static constexpr std::size_t margin = std::size_t(4) << 20;
 
     // The hooks, for library_memory.cpp.
     void fail();

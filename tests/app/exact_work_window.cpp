@@ -52,10 +52,12 @@ std::string run(const std::string &argument)
 }
 
 // The band: from where the work's largest block no longer fits (about a
-// mebibyte and a half below what it takes) to where it all fits, in steps of
-// a sixteenth of a mebibyte (an eighth with events at every turn); and far
-// below and well above it (not as much as 64 MB above, where a thread could
-// take a heap of its own).
+// mebibyte and a half below the least headroom at which the inverse comes
+// whole) to where it all fits, in steps of a sixteenth of a mebibyte (an
+// eighth with events at every turn); and far below and well above it (not as
+// much as 64 MB above, where a thread could take a heap of its own). The
+// least headroom is found by halving, from what the work takes at its
+// peak, which leaves out the margin the work keeps free for the window.
 TEST(ExactWorkWindow, FillingTheMemoryLeavesTheWindowAnswering)
 {
     if (addressSanitizer)
@@ -71,23 +73,26 @@ TEST(ExactWorkWindow, FillingTheMemoryLeavesTheWindowAnswering)
         const std::size_t space = whole.find(' ');
         ASSERT_NE(space, std::string::npos) << whole;
         ASSERT_EQ(whole.substr(space + 1), "inverse");
-        const long long needed = std::stoll(whole.substr(0, space));
+        const long long peak = std::stoll(whole.substr(0, space));
         const long long mebibyte = 1 << 20;
         const long long step = mebibyte / timing.stepsPerMebibyte;
-        std::vector<long long> headrooms = {needed / 2};
-        for (long long headroom = needed - 3 * mebibyte / 2; headroom <= needed + mebibyte / 4; headroom += step)
-            headrooms.push_back(headroom);
-        headrooms.push_back(needed + 8 * mebibyte);
         int outOfMemory = 0;
-        for (const long long headroom : headrooms) {
-            SCOPED_TRACE("headroom " + std::to_string(headroom) + " of " + std::to_string(needed));
+        const auto expectSound = [&](long long headroom) {
+            SCOPED_TRACE("headroom " + std::to_string(headroom) + ", peak " + std::to_string(peak));
             const std::string report = run(std::to_string(headroom) + timing.argument);
             EXPECT_TRUE(report == "inverse" || report == "out of memory") << report;
             outOfMemory += report == "out of memory";
-            if (headroom == headrooms.back()) {
-                EXPECT_EQ(report, "inverse");
-            }
+            return report;
+        };
+        long long fails = peak / 2;
+        long long fits = peak + 8 * mebibyte;
+        ASSERT_EQ(expectSound(fits), "inverse");
+        while (fits - fails > step) {
+            const long long middle = fails + (fits - fails) / 2 / step * step;
+            (expectSound(middle) == "inverse" ? fits : fails) = middle;
         }
+        for (long long headroom = fits - 3 * mebibyte / 2; headroom <= fits + mebibyte / 4; headroom += step)
+            expectSound(headroom);
         EXPECT_GT(outOfMemory, 0) << "the sweep never reached the band where the work runs out";
     }
 }

@@ -9,6 +9,7 @@
 #include <gmp.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,9 @@
 #include <functional>
 #include <malloc.h>
 #include <random>
+#include <signal.h>
+#include <sys/mman.h>
+#include <sys/time.h>
 #include <string>
 #include <vector>
 
@@ -323,6 +327,56 @@ TEST(ExactMemory, ExactStatisticsWithNoRoomForTheStackAreOutOfMemory)
         }
     }
     EXPECT_GT(outOfMemory, 0);
+}
+
+// Long work under the window's watch looks, as it goes, for the margin it
+// leaves the window's other threads (the reader of the X connection takes a
+// page for every event beside the work). The look itself must take nothing
+// from them: where it tried a mapping of the margin's size, the margin was
+// gone for that moment, and an event read then ended the program with "The
+// X11 connection broke". Here the address space is held to exactly the
+// margin beside the room, and a timer's signal takes a page and gives it
+// back, at any moment of the work's looks, as the reader does beside them.
+std::atomic<int> pagesRefused{0};
+
+void takeAPage(int)
+{
+    void* const page = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (page == MAP_FAILED)
+        pagesRefused.fetch_add(1);
+    else
+        ::munmap(page, 4096);
+}
+
+TEST(ExactMemory, LookingForTheMarginTakesNothingFromOtherThreads)
+{
+    if (addressSanitizer)
+        GTEST_SKIP() << "the address space cannot be held under AddressSanitizer";
+    const std::string report = inChild([] {
+        growStack(std::size_t(1) << 20);
+        struct sigaction action = {};
+        action.sa_handler = takeAPage;
+        action.sa_flags = SA_RESTART;
+        ::sigaction(SIGALRM, &action, nullptr);
+        zelk::library_memory::keep_room(true);
+        zelk::library_memory memory(zelk::library_memory::long_work);
+        // The first run takes the room.
+        memory.run([] {});
+        const rlimit held{static_cast<rlim_t>(addressSpace() + zelk::library_memory::margin), RLIM_INFINITY};
+        ::setrlimit(RLIMIT_AS, &held);
+        const itimerval often{{0, 50}, {0, 50}};
+        ::setitimer(ITIMER_REAL, &often, nullptr);
+        int looks = 0;
+        try {
+            for (; looks < 5000; ++looks)
+                memory.run([] {});
+        } catch (const std::bad_alloc&) {
+        }
+        const itimerval stop{};
+        ::setitimer(ITIMER_REAL, &stop, nullptr);
+        return std::to_string(looks) + " looks, " + std::to_string(pagesRefused.load()) + " pages refused";
+    });
+    EXPECT_EQ(report, "5000 looks, 0 pages refused");
 }
 
 // A call into GMP that escaped its scope, as the reader's did: counted, and
