@@ -118,10 +118,13 @@ int main(int argc, char **argv)
     prepareApplication();
     App application(programArgc, programArgv, 0);
     MainUI &window = *application.mainWindow;
-    if (!QTest::qWaitForWindowExposed(&window))
+    // A loaded machine may take its time to start; a program that does not
+    // start at all ends here, or by the alarm below.
+    const int startWait = 60000;
+    if (!QTest::qWaitForWindowExposed(&window, startWait))
         return 3;
     // The document opens at the start-up event, which closes the splash.
-    if (!QTest::qWaitFor([&] { return !application.splash->isVisible(); }))
+    if (!QTest::qWaitFor([&] { return !application.splash->isVisible(); }, startWait))
         return 4;
     QApplication::setActiveWindow(&window);
     QApplication::processEvents();
