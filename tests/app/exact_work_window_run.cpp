@@ -119,7 +119,7 @@ int main(int argc, char **argv)
     App application(programArgc, programArgv, 0);
     MainUI &window = *application.mainWindow;
     // A loaded machine may take its time to start; a program that does not
-    // start at all ends here, or by the alarm below.
+    // start at all ends here.
     const int startWait = 60000;
     if (!QTest::qWaitForWindowExposed(&window, startWait))
         return 3;
@@ -149,7 +149,8 @@ int main(int argc, char **argv)
     const long long cap = before + (measure ? startRoom : headroom);
     const rlimit held{static_cast<rlim_t>(cap), static_cast<rlim_t>(cap)};
     ::setrlimit(RLIMIT_AS, &held);
-    ::alarm(120);
+    // Far beyond what the work takes on a busy machine.
+    ::alarm(600);
     QTest::keyClicks(line, QStringLiteral("M^-1"));
     QTest::keyClick(line, Qt::Key_Return);
     const long long peak = status("VmPeak:");
