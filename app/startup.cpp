@@ -5,6 +5,12 @@
 #include <QSplashScreen>
 #include <QTimer>
 #include <csignal>
+#include <cstdlib>
+#include <exception>
+#include <new>
+#include <pthread.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 void prepareApplication()
 {
@@ -43,4 +49,85 @@ void waitWithSplash(QSplashScreen *splash, int milliseconds)
     QEventLoop loop;
     QTimer::singleShot(milliseconds, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+bool addressSpaceFor(std::size_t bytes)
+{
+    void *const trial = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (trial == MAP_FAILED)
+        return false;
+    ::munmap(trial, bytes);
+    return true;
+}
+
+namespace {
+
+// The threads wait here until every one has started, so that each has a
+// stack of its own at once; they take no memory of the heap.
+struct StartGate {
+    pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
+    pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
+    int arrived = 0;
+    bool open = false;
+};
+
+void *waitAtTheGate(void *argument)
+{
+    auto *const gate = static_cast<StartGate *>(argument);
+    pthread_mutex_lock(&gate->lock);
+    ++gate->arrived;
+    pthread_cond_broadcast(&gate->changed);
+    while (!gate->open)
+        pthread_cond_wait(&gate->changed, &gate->lock);
+    pthread_mutex_unlock(&gate->lock);
+    return nullptr;
+}
+
+std::terminate_handler previousTerminate = nullptr;
+
+[[noreturn]] void endOnShortage()
+{
+    if (const std::exception_ptr escaped = std::current_exception()) {
+        try {
+            std::rethrow_exception(escaped);
+        } catch (const std::bad_alloc &) {
+            reportShortage();
+            std::_Exit(1);
+        } catch (...) {
+        }
+    }
+    if (previousTerminate != nullptr)
+        previousTerminate();
+    std::abort();
+}
+
+}  // namespace
+
+bool prepareThreadStacks(int count)
+{
+    StartGate gate;
+    pthread_t threads[8];
+    int started = 0;
+    while (started < count && started < 8 && pthread_create(&threads[started], nullptr, &waitAtTheGate, &gate) == 0)
+        ++started;
+    pthread_mutex_lock(&gate.lock);
+    while (gate.arrived < started)
+        pthread_cond_wait(&gate.changed, &gate.lock);
+    gate.open = true;
+    pthread_cond_broadcast(&gate.changed);
+    pthread_mutex_unlock(&gate.lock);
+    for (int i = 0; i < started; ++i)
+        pthread_join(threads[i], nullptr);
+    return started >= count;
+}
+
+void reportShortage()
+{
+    static const char text[] = "Not enough memory.\n";
+    (void)!::write(STDERR_FILENO, text, sizeof text - 1);
+}
+
+void endUncaughtShortage()
+{
+    previousTerminate = std::set_terminate(&endOnShortage);
 }
