@@ -1,7 +1,7 @@
-// The program's entry: the start's checks of memory (room for the start-up
-// in the address space, the stacks of the toolkit's threads, and a word
-// instead of an abort for an allocation that fails where nothing catches
-// it), the application attributes that must come first and the file-size
+// The program's entry: the start's memory (room for the start-up in the
+// address space, the stacks and heaps of the toolkit's threads made first,
+// and a word instead of an abort for an allocation that fails where nothing
+// catches it), the application attributes that must come first and the file-size
 // signal ignored (prepareApplication), the application object (which builds
 // and shows the main window), and the event loop.
 #include "app/app.h"
@@ -11,7 +11,7 @@
 int main(int argc, char **argv)
 {
     endUncaughtShortage();
-    if (!addressSpaceFor(startupSpaceBytes) || !prepareThreadStacks(startupThreads)) {
+    if (!prepareStartupMemory()) {
         reportShortage();
         return 1;
     }

@@ -51,19 +51,11 @@ void waitWithSplash(QSplashScreen *splash, int milliseconds)
     loop.exec();
 }
 
-bool addressSpaceFor(std::size_t bytes)
-{
-    void *const trial = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-    if (trial == MAP_FAILED)
-        return false;
-    ::munmap(trial, bytes);
-    return true;
-}
-
 namespace {
 
 // The threads wait here until every one has started, so that each has a
-// stack of its own at once; they take no memory of the heap.
+// stack of its own at once. They take nothing of the heap: a thread's first
+// block would make it a heap of its own (64 MB of address space).
 struct StartGate {
     pthread_mutex_t lock = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t changed = PTHREAD_COND_INITIALIZER;
@@ -103,8 +95,11 @@ std::terminate_handler previousTerminate = nullptr;
 
 }  // namespace
 
-bool prepareThreadStacks(int count)
+bool prepareStartupMemory(std::size_t room, int count)
 {
+    void *const held = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (held == MAP_FAILED)
+        return false;
     StartGate gate;
     pthread_t threads[8];
     int started = 0;
@@ -118,6 +113,7 @@ bool prepareThreadStacks(int count)
     pthread_mutex_unlock(&gate.lock);
     for (int i = 0; i < started; ++i)
         pthread_join(threads[i], nullptr);
+    ::munmap(held, room);
     return started >= count;
 }
 

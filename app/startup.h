@@ -10,28 +10,26 @@
 class QSplashScreen;
 
 // The address space the start-up takes beyond what the program holds when
-// main begins (its libraries loaded): the platform plugin and its
-// connection, the stacks of the threads the toolkit starts, fonts, the
-// splash screen, the main window and its first painting, with a margin.
-// Where less is left, the toolkit's own start fails in ways nothing above it
-// can catch (a thread that never starts and is waited for, a painting on an
-// image that could not be made), so the start ends before it, with a word.
-constexpr std::size_t startupSpaceBytes = std::size_t(48) << 20;
+// main begins (its libraries loaded) and the stacks of the toolkit's
+// threads: the platform plugin and its connection, fonts, the splash
+// screen, the main window and its first painting, with a margin. Where less
+// is left, the toolkit's own start fails in ways nothing above it can catch
+// (a painting on an image that could not be made, a keyboard map read from
+// a block that could not be had), so the start ends before it, with a word.
+constexpr std::size_t startupRoomBytes = std::size_t(40) << 20;
 
 // Threads the toolkit starts at start-up: the reader of the display
 // connection and the session bus's.
 constexpr int startupThreads = 2;
 
-// Whether the address space has room for bytes more: a mapping of that size
-// that takes no memory, tried and given back.
-bool addressSpaceFor(std::size_t bytes);
-
-// Starts count threads at once and joins them: their stacks stay with the
-// system's thread library for the next threads, so the toolkit's threads
-// start from them and never wait for address space. A thread started for
-// something the toolkit waits on but that cannot start is waited for
-// forever. False when they could not all be started.
-bool prepareThreadStacks(int count);
+// Makes the start's memory before the toolkit starts: with the start-up's
+// room held, threads for the toolkit's are started together and joined.
+// Their stacks stay with the system's thread library for the next threads,
+// so the toolkit's threads start from them and never wait for a stack that
+// cannot be had (a thread started for something the toolkit then waits on,
+// that cannot start, is waited for forever). False when the room or the
+// threads could not be had: the start cannot go on.
+bool prepareStartupMemory(std::size_t room = startupRoomBytes, int threads = startupThreads);
 
 // The start's word when memory is short: "Not enough memory." on the error
 // output. Takes no memory.
