@@ -7,9 +7,11 @@
 #include <csignal>
 #include <cstdlib>
 #include <exception>
+#include <malloc.h>
 #include <new>
 #include <pthread.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 void prepareApplication()
@@ -97,6 +99,11 @@ std::terminate_handler previousTerminate = nullptr;
 
 bool prepareStartupMemory(std::size_t room, int count)
 {
+    // Before any thread's first allocation: the allocator fixes its count
+    // of heaps then.
+    rlimit space{};
+    if (::getrlimit(RLIMIT_AS, &space) == 0 && space.rlim_cur != RLIM_INFINITY)
+        ::mallopt(M_ARENA_MAX, 1);
     void *const held = ::mmap(nullptr, room, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
     if (held == MAP_FAILED)
         return false;

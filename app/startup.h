@@ -29,6 +29,12 @@ constexpr int startupThreads = 2;
 // cannot be had (a thread started for something the toolkit then waits on,
 // that cannot start, is waited for forever). False when the room or the
 // threads could not be had: the start cannot go on.
+// Under a cap on the address space (RLIMIT_AS), every thread allocates from
+// the program's one heap: the system's allocator would otherwise reserve
+// 64 MB of address space for a heap of each thread's own, at the thread's
+// first allocation wherever that much happens to be free, and a toolkit
+// thread doing so in the middle of the start left the window's first
+// painting without room (a segmentation fault inside the toolkit).
 bool prepareStartupMemory(std::size_t room = startupRoomBytes, int threads = startupThreads);
 
 // The start's word when memory is short: "Not enough memory." on the error

@@ -5,7 +5,9 @@
 // or keyboard set-up, or never showed its window ("QThread::start: Thread
 // creation error", the splash screen up for ever). Each cap of a sweep above
 // the libraries' own size must give the main window or end at once with
-// "Not enough memory." and status 1.
+// "Not enough memory." and status 1, also where the toolkit's threads
+// could take heaps of their own (64 MB of address space each) in the middle
+// of the start.
 #include <gtest/gtest.h>
 
 #include <X11/Xatom.h>
@@ -227,13 +229,15 @@ TEST_F(StartUnderCap, EachCapGivesTheWindowOrTheWord)
     ASSERT_GT(loaded, 0);
 
     // Caps from the libraries' size up to well past what the start takes,
-    // every 2 MB, with a document and without, a few starts at a time; and
-    // one with room to spare, which must show the window. (The caps from
-    // about 75 MB past the libraries on, where the toolkit's threads can
-    // take heaps of their own, 64 MB each, in the middle of the start, are
-    // not swept: there a painting inside the toolkit can still fail.)
+    // every 2 MB, with a document and without; caps where the toolkit's
+    // threads could each take a heap of their own (64 MB of address space)
+    // in the middle of the start and leave the window's first painting
+    // without room; and one with room to spare, which must show the window.
+    // A few starts at a time.
     std::vector<std::pair<long long, bool>> caps;
     for (long long above = 1; above <= 71; above += 2)
+        caps.push_back({loaded + above * mebibyte, above % 4 == 1});
+    for (long long above = 153; above <= 171; above += 2)
         caps.push_back({loaded + above * mebibyte, above % 4 == 1});
     caps.push_back({loaded + 512 * mebibyte, true});
     std::vector<Start> starts;
