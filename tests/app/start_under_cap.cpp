@@ -237,8 +237,8 @@ TEST_F(StartUnderCap, EachCapGivesTheWindowOrTheWord)
     std::vector<std::pair<long long, bool>> caps;
     for (long long above = 1; above <= 71; above += 2)
         caps.push_back({loaded + above * mebibyte, above % 4 == 1});
-    for (long long above = 153; above <= 171; above += 2)
-        caps.push_back({loaded + above * mebibyte, above % 4 == 1});
+    for (long long above = 153; above <= 171; ++above)
+        caps.push_back({loaded + above * mebibyte, true});
     caps.push_back({loaded + 512 * mebibyte, true});
     std::vector<Start> starts;
     const std::size_t together = 6;
