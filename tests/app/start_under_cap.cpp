@@ -85,6 +85,9 @@ protected:
             ::setenv("XDG_CONFIG_HOME", (settings + "/.config").c_str(), 1);
             ::setenv("XDG_RUNTIME_DIR", home.c_str(), 1);
             ::setenv("QT_QPA_PLATFORM", "xcb", 1);
+            // The suite's own fonts: a font scan that runs out of memory may
+            // leave empty caches behind, and the machine's must stay whole.
+            ::setenv("FONTCONFIG_FILE", TEST_FONTS_CONF, 1);
             ::unsetenv("LIBRARY_MEMORY_STRICT");
             const rlimit limit{static_cast<rlim_t>(cap), static_cast<rlim_t>(cap)};
             ::setrlimit(RLIMIT_AS, &limit);
@@ -241,7 +244,7 @@ TEST_F(StartUnderCap, EachCapGivesTheWindowOrTheWord)
         caps.push_back({loaded + above * mebibyte, true});
     caps.push_back({loaded + 512 * mebibyte, true});
     std::vector<Start> starts;
-    const std::size_t together = 6;
+    const std::size_t together = 3;
     for (std::size_t first = 0; first < caps.size(); first += together) {
         std::vector<Start> batch;
         for (std::size_t i = first; i < caps.size() && i < first + together; ++i)
