@@ -5,8 +5,46 @@
 #pragma once
 
 #include <QString>
+#include <cstddef>
 
 class QSplashScreen;
+
+// The address space the start-up takes beyond what the program holds when
+// main begins (its libraries loaded) and the stacks of the toolkit's
+// threads: the platform plugin and its connection, fonts, the splash
+// screen, the main window and its first painting, with a margin. Where less
+// is left, the toolkit's own start fails in ways nothing above it can catch
+// (a painting on an image that could not be made, a keyboard map read from
+// a block that could not be had), so the start ends before it, with a word.
+constexpr std::size_t startupRoomBytes = std::size_t(40) << 20;
+
+// Threads the toolkit starts at start-up: the reader of the display
+// connection and the session bus's.
+constexpr int startupThreads = 2;
+
+// Makes the start's memory before the toolkit starts: with the start-up's
+// room held, threads for the toolkit's are started together and joined.
+// Their stacks stay with the system's thread library for the next threads,
+// so the toolkit's threads start from them and never wait for a stack that
+// cannot be had (a thread started for something the toolkit then waits on,
+// that cannot start, is waited for forever). False when the room or the
+// threads could not be had: the start cannot go on.
+// Under a cap on the address space (RLIMIT_AS), every thread allocates from
+// the program's one heap: the system's allocator would otherwise reserve
+// 64 MB of address space for a heap of each thread's own, at the thread's
+// first allocation wherever that much happens to be free, and a toolkit
+// thread doing so in the middle of the start left the window's first
+// painting without room (a segmentation fault inside the toolkit).
+bool prepareStartupMemory(std::size_t room = startupRoomBytes, int threads = startupThreads);
+
+// The start's word when memory is short: "Not enough memory." on the error
+// output. Takes no memory.
+void reportShortage();
+
+// An allocation that fails where nothing catches it (while the window is
+// built, or the box that would say so cannot be made) ends the program with
+// the word above and status 1, not by an abort.
+void endUncaughtShortage();
 
 // High-DPI scaling and pixmaps: set before the application object exists, so
 // that the forms' fixed sizes are logical pixels on a high-density screen;
