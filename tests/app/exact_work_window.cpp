@@ -54,10 +54,10 @@ std::string run(const std::string &argument)
 // The band: from where the work's largest block no longer fits (about a
 // mebibyte and a half below the least headroom at which the inverse comes
 // whole) to where it all fits, in steps of a sixteenth of a mebibyte (an
-// eighth with events at every turn); and far below and well above it (not as
-// much as 64 MB above, where a thread could take a heap of its own). The
-// least headroom is found by halving, from what the work takes at its
-// peak, which leaves out the margin the work keeps free for the window.
+// eighth with events at every turn). The least headroom is found by
+// halving, between half the work's peak and 8 MB above it (not as much as
+// 64 MB, where a thread could take a heap of its own); the peak leaves out
+// the margin the work keeps free for the window.
 TEST(ExactWorkWindow, FillingTheMemoryLeavesTheWindowAnswering)
 {
     if (addressSanitizer)
